@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -34,6 +35,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
+#include "model/translationorigin.h"
 #include "model/translationsbylanguage.h"
 #include "properties/propertybool.h"
 #include "properties/propertyenum.h"
@@ -463,6 +465,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         items.reserve(entries.size());
         for (const TranslationToSave& entry : entries)
             items.append(exportItem(entry.node(), entry.translation()));
+        addOrigins(*project, node, entries, items);
         itemsMade = true;
     };
     const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
@@ -588,6 +591,9 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
         inputs.addText(QString::number(item.segments.size()));
         for (const QString& segment : item.segments)
             inputs.addText(segment);
+        inputs.addText(QString::number(item.origin.size()));
+        for (const QString& segment : item.origin)
+            inputs.addText(segment);
         inputs.addText(QString::number(item.parameters.size()));
         for (const auto& [name, attributes] : item.parameters) {
             inputs.addText(name);
@@ -624,6 +630,37 @@ FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Transl
             item.parameters.append({parameter.name(), parameter.attributes()});
     }
     return item;
+}
+
+void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const QList<TranslationToSave>& entries,
+                            QList<ExportItem>& items) const
+{
+    if (m_frameworkInfo.usesCompositeNames())
+        return;
+    QList<ConceptNode*> ids;
+    QSet<const ConceptNode*> seen;
+    for (const TranslationToSave& entry : entries) {
+        auto* idNode = dynamic_cast<ConceptNode*>(entry.node());
+        if (idNode && !seen.contains(idNode)) {
+            seen.insert(idNode);
+            ids.append(idNode);
+        }
+    }
+    const TranslationIdOrigins origins(project, unit, ids);
+    if (!origins.anyMoved())
+        return;
+    for (qsizetype i = 0; i < entries.size() && i < items.size(); ++i) {
+        const auto* idNode = dynamic_cast<const ConceptNode*>(entries.at(i).node());
+        if (!idNode)
+            continue;
+        const QString previous = origins.previousId(idNode);
+        if (previous.isEmpty() || previous == idNode->translationId(WithoutPackageAndFile))
+            continue;
+        // The script finds the entry under the segments it had, and takes it along with what
+        // the file holds around it.
+        const QStringList& path = idNode->origin().treePath;
+        items[i].origin = path.mid(segmentsSkipped(path));
+    }
 }
 
 QList<LoaderScript::ConfigurationMember> FileLoader::configurationMembers(const Project& project)
@@ -685,6 +722,8 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
         }
         if (gettextMetadata && item.pluralForm.isEmpty())
             script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
+        if (!item.origin.isEmpty())
+            script.scriptSetSegmentsMetadata(item.segments, QStringLiteral("origin"), item.origin);
     }
     return script.scriptGetSaveFile(path, existingContent);
 }
@@ -693,7 +732,10 @@ bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QL
 {
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
-    const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
+    // So does the key a renamed or moved ID had in the file.
+    const auto countable = [](const ExportItem& item) {
+        return item.segments.size() <= 0xFFFF && item.origin.isEmpty();
+    };
     return hasSaveFile && !savesMetadata(primaryLanguage) && std::all_of(items.cbegin(), items.cend(), countable);
 }
 

@@ -36,6 +36,9 @@ public:
         bool sourceChanged = false;
         QString comment;
         QList<LoaderScript::Parameter> parameters;
+        /// The segments the ID's text had in the file before a rename or move; empty when it
+        /// stands where it stood, or is new there.
+        QStringList origin;
     };
 
     /// A loader without a script: it finds nothing in a file and writes nothing.
@@ -98,6 +101,9 @@ public:
     /// below the file, for a language folder), split into ID, plural ID and context where the
     /// framework joins them into one name.
     ExportItem exportItem(const TreeNode* node, const Translation* translation) const;
+    /// Tells the items of the IDs renamed or moved within the unit's file the key they had.
+    void addOrigins(const Project& project, const TreeNode* unit, const QList<TranslationToSave>& entries,
+                    QList<ExportItem>& items) const;
     /// The options of the project's framework configuration that a script can take, in order.
     /// Throws ErrorDoesNotExist for a member the configuration names but cannot deliver.
     static QList<LoaderScript::ConfigurationMember> configurationMembers(const Project& project);
