@@ -136,6 +136,10 @@ public:
     /// and loads them, and proposes a source language when the project has none.
     DroppedFilesResult addDroppedLanguageFiles(const QStringList& paths, const QString& packageName,
                                                const LanguageFileMappingQuestion& mapFiles);
+    /// The folder a project that has no file yet proposes for it: the folder of the first
+    /// translation files dropped on it (the dropped folder, or the one that holds the dropped
+    /// files); empty when none were.
+    QString newProjectFolder() const;
     /// Makes the language the source language whose texts are the IDs (one undo macro "set
     /// source language"), reloading the files when that needs it.
     void setIdsAsSourceTexts(const QString& languageCode);
@@ -279,4 +283,6 @@ private:
     QStringList m_unwrittenFiles;
     /// Whether the last saveProject got as far as writing the project file.
     bool m_projectFileWritten = false;
+    /// The folder of the first files dropped on the project (newProjectFolder).
+    QString m_droppedFolder;
 };
