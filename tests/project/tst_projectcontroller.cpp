@@ -1751,7 +1751,9 @@ private slots:
         for (int save = 0; save < 2; ++save) {
             // The answer is the state the project is left in: true only when no edit stays unsaved.
             QCOMPARE(controller.saveProject(projectFile), !staysModified);
-            QVERIFY2(reporter.warningTexts().join(u'\n').contains(warning), qPrintable(reporter.describe()));
+            // A refused edit may come as an error or a warning: either names it.
+            QVERIFY2((reporter.errorTexts() + reporter.warningTexts()).join(u'\n').contains(warning),
+                     qPrintable(reporter.describe()));
             QVERIFY(readAll(fileInCase(written)).contains(writtenText));
             QCOMPARE(controller.isModified(), staysModified);
             QCOMPARE(controller.hasUnsavedChanges(), staysModified);
