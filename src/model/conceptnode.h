@@ -3,6 +3,7 @@
 #include "model/conceptdisplayname.h"
 #include "model/conceptparameters.h"
 #include "model/translation.h"
+#include "model/translationorigin.h"
 #include "model/treenode.h"
 #include "properties/propertylistt.h"
 
@@ -68,12 +69,18 @@ public:
     /// there are several, else the first; empty when there is none.
     QString translationText(const QString& pluralForm, const QString& language) const;
 
+    /// Where the ID's texts stand in the translation files (see TranslationOrigin): set by
+    /// loads and saves, carried by paste and duplicate; unset for an ID the user added.
+    const TranslationOrigin& origin() const { return m_origin; }
+    void setOrigin(TranslationOrigin origin) { m_origin = std::move(origin); }
+
 private:
     PropertyString m_description;
     PropertyString m_comment;
     PropertyListT<Translation> m_translations;
     ConceptDisplayName m_conceptDisplayName;
     ConceptParameters m_parameters;
+    TranslationOrigin m_origin;
 };
 
 /// The texts of one language's translations as one text: in gettext projects each

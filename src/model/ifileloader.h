@@ -108,7 +108,10 @@ public:
     virtual void releaseThreadResources() { }
 
     /// Writes the file of `language` for a package or file node. Throws Error or LexonError;
-    /// warnings that do not stop the write go to `reporter`.
+    /// warnings that do not stop the write go to `reporter`. The IDs below the node may have
+    /// been renamed, moved or copied since the file was read: TranslationIdOrigins (made from
+    /// the node and the IDs written) tells which entry of the old file each ID takes over, so
+    /// that a writer keeps what stood beside the old ID.
     virtual void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                      IErrorReporter* reporter) = 0;
     /// True when prepareTranslationFile works: saveTranslationFile is then the same as

@@ -11,6 +11,7 @@
 #include "model/isvalidpathvisitor.h"
 #include "model/packagenode.h"
 #include "model/project.h"
+#include "model/translationorigin.h"
 #include "properties/gundomacroguard.h"
 
 #include <QHash>
@@ -397,6 +398,7 @@ TreeNode* TreeManipulator::duplicate(TreeNode* node, INodeTextCodec& codec)
         GLogStream("TreeManipulator", CRIT) << "duplication of tree node failed" << reason;
         return nullptr;
     }
+    markOriginsCopied(node, copy.data());
     makeNameUnique(copy, folder);
     folder->children()->append(copy, tr("duplicate"));
     folder->updateTreePaths(m_project);

@@ -8,12 +8,34 @@
 #include "model/treenodelist.h"
 #include "properties/propertyvisitor.h"
 
+#include <QUuid>
+
+#include <atomic>
+
+namespace {
+
+quint64 nextNodeSerial()
+{
+    // Nodes are made on the loaders' worker threads too.
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+} // namespace
+
 TreeNode::TreeNode(GProject* project)
     : PropertyStructStatic(project)
     , m_name(project)
     , m_treePath(project)
+    , m_serial(nextNodeSerial())
 {
     adoptDeclaredMembers(staticSchema());
+}
+
+QString TreeNode::runToken()
+{
+    static const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return token;
 }
 
 TreeNode::~TreeNode()

@@ -52,6 +52,12 @@ public:
     virtual bool isFile() const { return false; }
     virtual bool isPackage() const { return false; }
 
+    /// A number no other node of this run of the program has: it tells a node apart from a
+    /// later one made with the same name (a package removed and added again). Never stored.
+    quint64 serial() const { return m_serial; }
+    /// The same number for the program's run: part of what identifies a node outside it.
+    static QString runToken();
+
     QString name() const { return m_name.value(); }
     PropertyString* nameProperty() { return &m_name; }
     const PropertyString* nameProperty() const { return &m_name; }
@@ -85,6 +91,7 @@ protected:
 private:
     PropertyString m_name;
     PropertyStringList m_treePath;
+    const quint64 m_serial;
 };
 
 /// The characters a package or file name must not contain: nine that file systems or

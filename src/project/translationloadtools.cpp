@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "model/translationbuffer.h"
 #include "model/translationfiles.h"
+#include "model/translationorigin.h"
 #include "model/translationpackage.h"
 #include "model/translationurl.h"
 #include "model/treeconflicthandler.h"
@@ -70,6 +71,10 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     if (applyLoadedTranslations(replace))
         forgetIds.dismiss();
     m_project->updateTranslationPackagesFromTree();
+    // What the files were read again hold: every ID stands where it is now (the others get an
+    // origin with the reached files, below).
+    if (replace)
+        markTranslationOrigins(translationSaveUnits(*m_project), false);
     // Once for a batch of loads (binding many files), not after each of them.
     if (m_batch.isOpen())
         m_reportLoadedProject = true;
@@ -418,6 +423,8 @@ void TranslationLoadTools::recordReachedFiles()
     TranslationFileStates& states = m_project->translationFileStates();
     const QSet<QString> newFiles = std::exchange(m_newFiles, {});
     const QHash<QString, QByteArray> now = saveFingerprints(*m_project);
+    // The IDs the loads brought stand in the files under the paths they have now.
+    markTranslationOrigins(translationSaveUnits(*m_project), true);
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         // A new file of a binding is not on disk: what the project holds for it is to be
         // written, or the binding would point at a place without the language's texts.

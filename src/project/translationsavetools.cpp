@@ -28,6 +28,7 @@
 #include "model/translationurl.h"
 #include "model/translationfiles.h"
 #include "model/translationfilestates.h"
+#include "model/translationorigin.h"
 #include "model/treenodelist.h"
 #include "project/savefingerprints.h"
 #include "properties/propertylistt.h"
@@ -269,7 +270,24 @@ bool TranslationSaveTools::saveTranslationFiles()
     }
     dropEarly();
     removeStaleNamespaceFiles(savedLanguages);
+    markWrittenOrigins(plan);
     return result;
+}
+
+void TranslationSaveTools::markWrittenOrigins(const Plan& plan) const
+{
+    // Where a file of a unit was left unwritten, some file still holds the IDs where they
+    // stood: the unit's IDs keep their origins until a save writes all of its files.
+    QList<TreeNode*> written;
+    for (TreeNode* unit : plan.units) {
+        const bool all = std::none_of(plan.languages.begin(), plan.languages.end(), [&](const QString& language) {
+            const QString file = m_project->translationFilePath(language, unit);
+            return !file.isEmpty() && m_unwritten.contains(file);
+        });
+        if (all)
+            written.append(unit);
+    }
+    markTranslationOrigins(written, false);
 }
 
 void TranslationSaveTools::dropPrepared()

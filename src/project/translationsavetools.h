@@ -113,6 +113,9 @@ private:
     void dropPrepared();
     /// What the loader writes for the unit: the preparation made ahead, or made now.
     Prepared takePrepared(const QString& language, TreeNode* unit);
+    /// After a save: the IDs of each unit whose files were all written (or held already what
+    /// they hold) stand in them under their current paths.
+    void markWrittenOrigins(const Plan& plan) const;
     /// Notes a file of unwrittenFiles.
     void noteUnwritten(const QString& file);
     /// Warns that the file was left as it is on disk, and why.

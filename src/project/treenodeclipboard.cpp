@@ -17,9 +17,12 @@
 #include "properties/io/detectfileformat.h"
 #include "properties/gundomacroguard.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMimeData>
 #include <QObject>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <memory>
@@ -35,6 +38,104 @@ bool childrenAreConcepts(const TreeNode* node)
             return false;
     }
     return true;
+}
+
+// The payload's root carries where the copied IDs' texts stand in the translation files, so
+// that a cut and paste within the project moves an ID with its entries instead of making a
+// new one. One item per ID in collectConceptNodes order: null, or [unit serial, copied (0/1),
+// tree path...]; the run token keeps serials of another run of the program (a payload left
+// on the desktop's clipboard) from matching this run's nodes.
+const QString originsAttribute = QStringLiteral("lx_origins");
+
+QByteArray originsOfNodes(const QList<TreeNode*>& nodes)
+{
+    QJsonArray items;
+    bool any = false;
+    for (TreeNode* node : nodes) {
+        const QList<ConceptNode*> concepts = collectConceptNodes(node);
+        for (const ConceptNode* idNode : concepts) {
+            const TranslationOrigin& origin = idNode->origin();
+            if (!origin.isSet()) {
+                items.append(QJsonValue());
+                continue;
+            }
+            any = true;
+            QJsonArray item{double(origin.unit), origin.copied ? 1 : 0};
+            for (const QString& segment : origin.treePath)
+                item.append(segment);
+            items.append(item);
+        }
+    }
+    if (!any)
+        return {};
+    QJsonArray all{TreeNode::runToken(), items};
+    return QJsonDocument(all).toJson(QJsonDocument::Compact);
+}
+
+/// The origins the payload's root carries; empty when it carries none of this run.
+QJsonArray originsOfPayload(const QByteArray& payload)
+{
+    QXmlStreamReader reader(payload);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (reader.tokenType() != QXmlStreamReader::StartElement)
+        return {};
+    const QString text = reader.attributes().value(originsAttribute).toString();
+    if (text.isEmpty())
+        return {};
+    const QJsonArray all = QJsonDocument::fromJson(text.toUtf8()).array();
+    if (all.size() != 2 || all.at(0).toString() != TreeNode::runToken())
+        return {};
+    return all.at(1).toArray();
+}
+
+/// Gives the pasted IDs the origins the payload carries. An ID whose entries another ID
+/// still stands on (a copy, not a cut, or a second paste) becomes a copy of it.
+void applyPayloadOrigins(const QJsonArray& origins, const QList<QSharedPointer<TreeNode>>& nodes, Project* project)
+{
+    if (origins.isEmpty())
+        return;
+    // Origins name the project's packages (or their file nodes); another project's never match.
+    QSet<quint64> units;
+    const TreeNodeList* packages = project->folderNode()->children();
+    for (int i = 0; i < packages->count(); ++i) {
+        units.insert(packages->at(i)->serial());
+        if (const auto* package = dynamic_cast<const FolderNode*>(packages->at(i))) {
+            for (int j = 0; j < package->children()->count(); ++j)
+                units.insert(package->children()->at(j)->serial());
+        }
+    }
+    QSet<QPair<quint64, QStringList>> standing;
+    const QList<ConceptNode*> existing = collectConceptNodes(project->folderNode());
+    for (const ConceptNode* idNode : existing) {
+        const TranslationOrigin& origin = idNode->origin();
+        if (origin.isSet() && !origin.copied)
+            standing.insert({origin.unit, origin.treePath});
+    }
+    qsizetype at = 0;
+    for (const QSharedPointer<TreeNode>& node : nodes) {
+        if (!node)
+            continue;
+        const QList<ConceptNode*> concepts = collectConceptNodes(node.data());
+        for (ConceptNode* idNode : concepts) {
+            const QJsonArray item = origins.at(at++).toArray();
+            if (item.size() < 2)
+                continue;
+            TranslationOrigin origin;
+            origin.unit = quint64(item.at(0).toDouble());
+            if (!units.contains(origin.unit))
+                continue;
+            origin.copied = item.at(1).toInt() != 0;
+            for (qsizetype i = 2; i < item.size(); ++i)
+                origin.treePath.append(item.at(i).toString());
+            const QPair<quint64, QStringList> key{origin.unit, origin.treePath};
+            if (!origin.copied && standing.contains(key))
+                origin.copied = true;
+            else if (!origin.copied)
+                standing.insert(key);
+            idNode->setOrigin(origin);
+        }
+    }
 }
 
 } // namespace
@@ -73,7 +174,17 @@ void TreeNodeClipboard::copyNodes(const QList<TreeNode*>& nodes, const QString& 
     DataModelWriter writer(m_project.data());
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
-    data->setData(mimeType(), writePropertiesFragment(writer, properties).toUtf8());
+    QByteArray payload = writePropertiesFragment(writer, properties).toUtf8();
+    const QByteArray origins = originsOfNodes(outermost);
+    if (!origins.isEmpty()) {
+        static const QByteArray root = QByteArrayLiteral("<properties");
+        if (payload.startsWith(root)) {
+            payload.insert(root.size(),
+                           " " + originsAttribute.toUtf8() + "=\"" + QString::fromUtf8(origins).toHtmlEscaped().toUtf8()
+                               + '"');
+        }
+    }
+    data->setData(mimeType(), payload);
     m_clipboard->setMimeData(std::move(data));
 }
 
@@ -155,6 +266,8 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     if (!m_project)
         return {};
     const QList<QSharedPointer<TreeNode>> nodes = readNodes();
+    if (const QMimeData* data = m_clipboard->mimeData(); data && !nodes.isEmpty())
+        applyPayloadOrigins(originsOfPayload(data->data(mimeType())), nodes, m_project.data());
     if (!target) {
         const TreeNodeList* packages = m_project->folderNode()->children();
         if (packages->count() != 1) {

@@ -7,6 +7,7 @@
 #include "model/defaultprototypes.h"
 #include "model/foldernode.h"
 #include "model/project.h"
+#include "model/translationorigin.h"
 #include "model/treemanipulator.h"
 #include "project/datamodelreader.h"
 #include "project/nodetextcodec.h"
@@ -46,6 +47,7 @@ private slots:
     void conceptGetsAFreeName();
     void folderCopiesItsSubtree();
     void failedCopyChangesNothing();
+    void copiesStartFromTheOriginalsEntries();
 
 private:
     QTemporaryDir m_dir;
@@ -123,6 +125,24 @@ void tst_Duplicate::failedCopyChangesNothing()
     // The root has no folder to hold a copy.
     NodeTextCodec realCodec;
     QCOMPARE(manipulator.duplicate(m_project->folderNode(), realCodec), nullptr);
+}
+
+void tst_Duplicate::copiesStartFromTheOriginalsEntries()
+{
+    // A duplicate stands in no file: the save makes it new entries from the original's.
+    TreeNode* package = m_project->findNode({"main"});
+    markTranslationOrigins({package}, false);
+    TreeManipulator manipulator(m_project.get());
+    NodeTextCodec codec;
+    auto* folder = dynamic_cast<FolderNode*>(manipulator.duplicate(m_project->findNode({"main", "files"}), codec));
+    QVERIFY(folder);
+    auto* open = static_cast<ConceptNode*>(folder->findChild(QStringLiteral("open")));
+    QCOMPARE(open->origin(), TranslationOrigin({package->serial(), {"main", "files", "open"}, true}));
+    auto* again = static_cast<ConceptNode*>(manipulator.duplicate(open, codec));
+    QVERIFY(again);
+    QCOMPARE(again->origin(), open->origin());
+    // The original still stands where it stood.
+    QVERIFY(!static_cast<ConceptNode*>(m_project->findNode({"main", "files", "open"}))->origin().copied);
 }
 
 QTEST_GUILESS_MAIN(tst_Duplicate)

@@ -246,6 +246,34 @@ private slots:
         QCOMPARE(loader->calls, QStringList({"de b", "de c"}));
     }
 
+    void idsStandWhereTheSaveWroteThemAll()
+    {
+        // A renamed ID stands under its new name once every file of its package holds it;
+        // where one file was left unwritten, that file still holds the old name.
+        auto loader = QSharedPointer<FakeLoader>::create(infoText(QStringLiteral("language-file"), false, true));
+        QSharedPointer<Project> project(new Project(loader));
+        QList<ConceptNode*> renamed;
+        for (const char* code : {"de", "fr"})
+            addLanguage(project.data(), QString::fromLatin1(code));
+        for (const QString name : {QStringLiteral("a"), QStringLiteral("b")}) {
+            TranslationPackage* package = addPackage(project.data(), name);
+            for (const QString code : {QStringLiteral("de"), QStringLiteral("fr")})
+                addUrl(project.data(), package, code, m_dir.filePath(name + u'-' + code + QStringLiteral(".json")));
+            ConceptNode* idNode = addConceptAt(project.data(), {name, QStringLiteral("new")});
+            idNode->setOrigin({project->findNode({name})->serial(), {name, QStringLiteral("old")}, false});
+            renamed.append(idNode);
+        }
+        loader->failing.insert(QStringLiteral("fr b"));
+        RecordingReporter reporter;
+        TranslationSaveTools tools(project, &reporter);
+        QVERIFY(!tools.saveTranslationFiles());
+        QCOMPARE(renamed.at(0)->origin().treePath, QStringList({"a", "new"}));
+        QCOMPARE(renamed.at(1)->origin().treePath, QStringList({"b", "old"}));
+        loader->failing.clear();
+        QVERIFY(tools.saveTranslationFiles());
+        QCOMPARE(renamed.at(1)->origin().treePath, QStringList({"b", "new"}));
+    }
+
     void projectWithoutLanguagesWritesNothing()
     {
         auto loader = QSharedPointer<FakeLoader>::create(infoText(QStringLiteral("language-file"), false, true));

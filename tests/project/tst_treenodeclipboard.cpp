@@ -1,4 +1,6 @@
 #include "model/collectnodesvisitor.h"
+#include "model/translationorigin.h"
+#include "model/treemanipulator.h"
 #include "project/treenodeclipboard.h"
 #include "idfixture.h"
 
@@ -116,6 +118,7 @@ private slots:
         ConceptNode* welcome = static_cast<ConceptNode*>(node("app/welcome"));
         welcome->findTranslation("de", QString())->textProperty()->setValueWithoutUndo("Willkommen");
         welcome->commentProperty()->setValueWithoutUndo("greeting");
+        markTranslationOrigins({node("app")}, false);
         clipboard.copyNodesWithIds({node("app/menu"), welcome});
 
         auto other = makeProject();
@@ -133,11 +136,59 @@ private slots:
         QCOMPARE(welcomeCopy->findTranslation("de", QString())->text(), "Willkommen");
         QCOMPARE(welcomeCopy->findTranslation("en", QString())->text(), "welcome");
         QCOMPARE(welcomeCopy->comment(), "greeting");
+        // Its entries stand in the other project's files, not in these.
+        QVERIFY(!welcomeCopy->origin().isSet());
         QCOMPARE(other->undoStack()->count(), 1);
         QCOMPARE(other->undoStack()->command(0)->text(), "paste from clipboard");
         QCOMPARE(other->undoStack()->command(0)->child(1)->text(), "paste item");
         other->undoStack()->undo();
         QCOMPARE(dump(other.data()), QStringList({"app/", "lib/"}));
+    }
+
+    void pasteCarriesOrigins_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QList<bool>>("copied");
+        QTest::newRow("cut, paste") << true << QList<bool>{false};
+        QTest::newRow("copy, paste") << false << QList<bool>{true};
+        QTest::newRow("cut, paste twice") << true << QList<bool>{false, true};
+    }
+    void pasteCarriesOrigins()
+    {
+        // A move is a cut and a paste: the pasted IDs still stand in the files' entries of
+        // the IDs cut; a copy, or a second paste, only starts from them.
+        QFETCH(bool, cut);
+        QFETCH(QList<bool>, copied);
+        TreeNode* unit = node("app");
+        markTranslationOrigins({unit}, false);
+        clipboard.copyNodes({node("app/menu")}, QString());
+        if (cut)
+            TreeManipulator(project).removeNode(node("app/menu"), false);
+        FolderNode* target = addNode<FolderNode>(project.data(), {"app", "moved"});
+        for (const bool copy : std::as_const(copied)) {
+            const QList<ConceptNode*> before = collectConceptNodes(target);
+            QVERIFY(!clipboard.paste(target).error.isSet());
+            QStringList names;
+            for (ConceptNode* pasted : collectConceptNodes(target)) {
+                if (before.contains(pasted))
+                    continue;
+                names << pasted->name();
+                QCOMPARE(pasted->origin(), TranslationOrigin({unit->serial(), {"app", "menu", pasted->name()}, copy}));
+            }
+            QCOMPARE(names, QStringList({"close", "open"}));
+        }
+    }
+
+    void originsOfAnotherRunAreDropped()
+    {
+        markTranslationOrigins({node("app")}, false);
+        clipboard.copyNodes({node("app/welcome")}, QString());
+        QByteArray bytes = payload();
+        QVERIFY(bytes.contains(TreeNode::runToken().toUtf8()));
+        putPayload(bytes.replace(TreeNode::runToken().toUtf8(), "00000000-0000-0000-0000-000000000000"));
+        TreeManipulator(project).removeNode(node("app/welcome"), false);
+        QVERIFY(!clipboard.paste(node("app")).error.isSet());
+        QVERIFY(!static_cast<ConceptNode*>(node("app/welcome"))->origin().isSet());
     }
 
     void pasteTarget_data()

@@ -1,0 +1,99 @@
+#include "model/translationorigin.h"
+
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/project.h"
+
+#include <algorithm>
+
+void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset)
+{
+    for (TreeNode* unit : units) {
+        if (!unit)
+            continue;
+        const QList<ConceptNode*> ids = collectConceptNodes(unit);
+        for (ConceptNode* idNode : ids) {
+            if (onlyUnset && idNode->origin().isSet())
+                continue;
+            idNode->setOrigin({unit->serial(), idNode->treePath(), false});
+        }
+    }
+}
+
+void markOriginsCopied(TreeNode* original, TreeNode* copy)
+{
+    const QList<ConceptNode*> from = collectConceptNodes(original);
+    const QList<ConceptNode*> to = collectConceptNodes(copy);
+    for (qsizetype i = 0; i < from.size() && i < to.size(); ++i) {
+        TranslationOrigin origin = from.at(i)->origin();
+        origin.copied = true;
+        to.at(i)->setOrigin(origin.isSet() ? origin : TranslationOrigin());
+    }
+}
+
+TranslationIdOrigins::TranslationIdOrigins(const Project& project, const TreeNode* unit, const QList<ConceptNode*>& ids)
+    : m_ids(ids)
+{
+    const quint64 serial = unit ? unit->serial() : 0;
+    // Most saves follow no rename: a look at each ID's origin tells, without forming its ID.
+    m_anyMoved = serial != 0 && std::any_of(ids.begin(), ids.end(), [serial](const ConceptNode* idNode) {
+                     const TranslationOrigin& origin = idNode->origin();
+                     return origin.unit == serial && (origin.copied || origin.treePath != idNode->treePath());
+                 });
+    if (!m_anyMoved)
+        return;
+
+    QList<QString> current;
+    QList<QString> origin;
+    current.reserve(ids.size());
+    origin.reserve(ids.size());
+    for (const ConceptNode* idNode : ids) {
+        current.append(idNode->translationId(WithoutPackageAndFile));
+        const TranslationOrigin& o = idNode->origin();
+        origin.append(o.unit == serial ? project.translationIdForPath(o.treePath, WithoutPackageAndFile) : QString());
+    }
+    auto claim = [this](const QString& id, const ConceptNode* idNode) {
+        if (id.isEmpty() || m_takers.contains(id))
+            return false;
+        m_takers.insert(id, idNode);
+        m_previous.insert(idNode, id);
+        return true;
+    };
+    // IDs still under the name they stand under first: a node pasted twice after a cut
+    // loses to the one still in place.
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!ids.at(i)->origin().copied && !origin.at(i).isEmpty() && origin.at(i) == current.at(i))
+            claim(origin.at(i), ids.at(i));
+    }
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const ConceptNode* idNode = ids.at(i);
+        if (origin.at(i).isEmpty() || (!idNode->origin().copied && origin.at(i) == current.at(i)))
+            continue;
+        if (idNode->origin().copied || !claim(origin.at(i), idNode))
+            m_copiedFrom.insert(idNode, origin.at(i));
+    }
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const ConceptNode* idNode = ids.at(i);
+        if (!m_previous.contains(idNode) && !m_copiedFrom.contains(idNode))
+            claim(current.at(i), idNode);
+    }
+    m_takersKnown = true;
+}
+
+QString TranslationIdOrigins::previousId(const ConceptNode* idNode) const
+{
+    if (!m_anyMoved)
+        return idNode->translationId(WithoutPackageAndFile);
+    return m_previous.value(idNode);
+}
+
+const ConceptNode* TranslationIdOrigins::takerOf(const QString& fileId) const
+{
+    if (!m_takersKnown) {
+        // Without a move each ID takes its own entry; the first of several IDs alike.
+        for (auto it = m_ids.crbegin(); it != m_ids.crend(); ++it)
+            m_takers.insert((*it)->translationId(WithoutPackageAndFile), *it);
+        m_takersKnown = true;
+    }
+    return m_takers.value(fileId);
+}

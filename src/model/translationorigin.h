@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ConceptNode;
+class Project;
+class TreeNode;
+
+/// Where a translation ID's texts stand in the translation files: in the files of which save
+/// unit (a package, or in "language-dir" frameworks a package's file node) and under which
+/// tree path. A ConceptNode keeps one as a plain member, never stored in the project file and
+/// outside undo: it changes only when the files change (a load, a save that wrote them) or
+/// when the node is made (a paste, a duplicate). A rename or move changes the node's tree path
+/// and leaves its origin, so the save sees the old ID beside the new one; an undo restores the
+/// tree path, and the two agree again.
+struct TranslationOrigin
+{
+    /// TreeNode::serial of the save unit whose files hold the texts; 0 when no file holds
+    /// them (an ID the user added, one pasted from another project).
+    quint64 unit = 0;
+    /// The node's tree path when its files were last read or written: the package's (and
+    /// file node's) names first, then the segments of the ID.
+    QStringList treePath;
+    /// True for a copy: the texts the node started with are those of the ID at treePath,
+    /// which stays where it is; the node itself stands in no file yet.
+    bool copied = false;
+
+    bool isSet() const { return unit != 0; }
+    bool operator==(const TranslationOrigin&) const = default;
+};
+
+/// Marks every ID below the save units as standing in their files under its current tree path
+/// (after a load or a save that wrote them). With onlyUnset, an ID that has an origin keeps it.
+void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset);
+
+/// What the IDs written to the files of one save unit take over from those files: the writer's
+/// road to a renamed, moved or copied ID's old unit, entry or key. Made by a writer for each
+/// file it writes, from the unit handed to IFileLoader::saveTranslationFile or
+/// prepareTranslationFile and the IDs it writes there; reads the tree only, so it may be made
+/// on the save's worker threads. IDs are in TranslationIdMode WithoutPackageAndFile, the form
+/// the files hold (segments joined by the framework's delimiter).
+///
+/// Each entry of the files is taken over by at most one ID:
+/// - an ID that stands in the unit's files takes the entry of its origin (its own ID when it
+///   was not renamed, its old one after a rename or a move within the unit);
+/// - where two IDs claim one entry (a node pasted twice after a cut), the one still under that
+///   ID wins, else the first in tree order; the others count as copies of it;
+/// - an ID without a claim of its own (added by the user, pasted from elsewhere, copied)
+///   takes the entry of its current ID if no other ID claims that entry; so a deleted ID added
+///   again keeps its entry, as it did before origins were known. A copy takes none.
+/// An entry no ID takes belongs to an ID the user deleted (or that was renamed away).
+class TranslationIdOrigins
+{
+public:
+    /// unit: the package or file node whose file is written; ids: the IDs written to it. The
+    /// nodes must outlive this object, which one thread uses at a time.
+    TranslationIdOrigins(const Project& project, const TreeNode* unit, const QList<ConceptNode*>& ids);
+
+    /// The ID of the files' entry the node takes over (see above); empty when it takes none
+    /// and gets a new entry. The node's current ID unless it was renamed or moved.
+    QString previousId(const ConceptNode* idNode) const;
+    /// For a node that takes no entry over: the ID of the entry in the same files it was
+    /// copied from (copy, duplicate, a second paste), whose content the new entry may start
+    /// from (its source text, notes); empty otherwise. The entry may be taken by another ID
+    /// or by nobody (the original was deleted since).
+    QString copiedFromId(const ConceptNode* idNode) const { return m_copiedFrom.value(idNode); }
+    /// The node that takes over the files' entry of the ID, or null when none does (an ID the
+    /// user deleted, or renamed away).
+    const ConceptNode* takerOf(const QString& fileId) const;
+    /// Whether some ID was renamed, moved or copied within the unit since its files were read
+    /// or written. Where none was, every ID takes the entry of its own ID, as writers always
+    /// did: the answers above cost a look at the node then, nothing was worked out ahead.
+    bool anyMoved() const { return m_anyMoved; }
+
+private:
+    QList<ConceptNode*> m_ids;
+    QHash<const ConceptNode*, QString> m_previous;
+    QHash<const ConceptNode*, QString> m_copiedFrom;
+    mutable QHash<QString, const ConceptNode*> m_takers;
+    mutable bool m_takersKnown = false;
+    bool m_anyMoved = false;
+};
+
+/// Gives each ID at and below `copy` the origin of a copy of the ID at the same place below
+/// `original` (the two trees alike, as a duplicate makes them).
+void markOriginsCopied(TreeNode* original, TreeNode* copy);
