@@ -38,6 +38,7 @@ const QString resxInfoScript = QStringLiteral(R"js(info = {
     "file-extensions": ["resx"],
     "delimiter": ".",
     "requires-reload-on-source-language-change": true,
+    "runtime-shows-empty-texts": true,
     "translation-order-default": "keep_original",
     "configuration": [
         {
@@ -71,6 +72,19 @@ const QString dataTag = QStringLiteral("data");
 const QString valueTag = QStringLiteral("value");
 const QString commentTag = QStringLiteral("comment");
 const QString nameAttribute = QStringLiteral("name");
+
+// Whether the file is the neutral resources of its set (Strings.resx beside Strings.de.resx):
+// no culture stands between its base name and the extension. The neutral resources are what
+// the application falls back to, so they hold the source language.
+bool isNeutralResources(const QString& path)
+{
+    const QString baseName = QFileInfo(path).completeBaseName();
+    const qsizetype dot = baseName.lastIndexOf(u'.');
+    if (dot < 0)
+        return true;
+    static const LanguageCodes codes;
+    return codes.normalizeCode(baseName.mid(dot + 1)).isEmpty();
+}
 
 // The XML of an entry's child, empty (never null) when the entry has none: an empty
 // translation is a translation, not a missing one.
@@ -301,6 +315,8 @@ void FileLoaderRESX::loadHere(const QString& path, const QString& format, Transl
         // Every file reports its comments; only the source-language file's reach the IDs.
         importer->setComment(idPath, childXml(entry, commentTag));
     }
+    if (isNeutralResources(path))
+        importer->proposeAsSourceLanguage();
 }
 
 void FileLoaderRESX::setChildXml(const QString& text, QDomElement& entry, const QString& childName)

@@ -194,7 +194,7 @@ QSet<QString> TreeManipulator::childNames(const FolderNode* folder)
     return names;
 }
 
-void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames)
+void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames) const
 {
     if (!node)
         return;
@@ -203,10 +203,15 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<
         takenNames.insert(name);
         return;
     }
+    // Where keys are identifiers a number in brackets would make the key unusable: the copy
+    // of appTitle is appTitle2, that of appTitle2 appTitle3.
+    const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
+    const bool identifiers = info && info->keysAreIdentifiers();
     static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
+    static const QRegularExpression trailingNumber(QStringLiteral("^(.*?)(\\d+)$"));
     QString base = name;
     int number = 2;
-    const QRegularExpressionMatch match = numbered.match(name);
+    const QRegularExpressionMatch match = (identifiers ? trailingNumber : numbered).match(name);
     if (match.hasMatch()) {
         base = match.captured(1);
         bool ok = false;
@@ -215,7 +220,7 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<
     }
     QString candidate;
     do {
-        candidate = QStringLiteral("%1 (%2)").arg(base).arg(number++);
+        candidate = identifiers ? base + QString::number(number++) : QStringLiteral("%1 (%2)").arg(base).arg(number++);
     } while (takenNames.contains(candidate));
     node->nameProperty()->setValueWithoutUndo(candidate);
     takenNames.insert(candidate);

@@ -44,7 +44,7 @@ public:
     void makeNameUnique(const QSharedPointer<TreeNode>& node, FolderNode* folder);
     /// The same against the names a folder's children bear (takenNames), for many nodes
     /// entering one folder; the node's name, new or not, joins them.
-    static void makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames);
+    void makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames) const;
     /// The names of the folder's children.
     static QSet<QString> childNames(const FolderNode* folder);
     QList<FolderNode*> foldersAlongPath(const QStringList& path) const;

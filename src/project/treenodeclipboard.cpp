@@ -290,6 +290,7 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     {
         GUndoMacroGuard guard(m_project->undoStack(), tr("paste from clipboard"), true);
         // Gathered once: a paste of many nodes into a large folder would gather them per node.
+        const TreeManipulator manipulator(m_project);
         QSet<QString> names = TreeManipulator::childNames(folder);
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!node)
@@ -301,7 +302,7 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
             node = fitNodeToTarget(node, folder);
             if (!node)
                 continue;
-            TreeManipulator::makeNameUnique(node, names);
+            manipulator.makeNameUnique(node, names);
             folder->children()->append(node, tr("paste item"));
         }
         folder->updateTreePaths(m_project.data());

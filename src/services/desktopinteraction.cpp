@@ -131,7 +131,7 @@ bool openPage(const QUrl& url)
                 .arg(QDir::toNativeSeparators(url.toLocalFile())));
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return openWithDesktop(url);
 }
 
 void explainRefusedLink(const QUrl& url)

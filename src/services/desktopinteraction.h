@@ -25,7 +25,7 @@ bool openInTextEditor(const QString& path, int line, QString* editorName = nullp
 /// Opens a page of the web site or an installed document with the desktop's handler. An
 /// address without a scheme (the web site's base address is not configured) and a missing
 /// local document are never handed to the desktop: the user is told why, through the message
-/// box seam. False when nothing was opened.
+/// box seam; so is a page the desktop refuses (`openWithDesktop`). False when nothing was opened.
 bool openPage(const QUrl& url);
 
 /// Tells the user why a clicked link was refused: a page link without an address while the

@@ -114,13 +114,13 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, const QVariantMap& extraData, co
         ? QString()
         : QStringLiteral(", ") + m_extraDataNames.join(QStringLiteral(", ")).toHtmlEscaped();
     const QString privacy =
-        urlProvider()->redirectUrl(QStringLiteral("privacy"), GUrlProvider::Parameters()).toString(QUrl::FullyEncoded);
+        hrefValue(urlProvider()->redirectUrl(QStringLiteral("privacy"), GUrlProvider::Parameters()));
     auto* consent = linkLabel(
         tr("By clicking 'Send' you agree that the data entered above (including application name and version, "
            "operating system%1) is sent to and stored by us for the purpose of answering your request. The data is "
            "transmitted through an encrypted internet connection and processed according to our "
-           "<a href='%2'>privacy policy</a>. You can withdraw this consent at any time with effect for the future.")
-            .arg(names, privacy.toHtmlEscaped()),
+           "<a href=\"%2\">privacy policy</a>. You can withdraw this consent at any time with effect for the future.")
+            .arg(names, privacy),
         this);
     consent->setObjectName(QStringLiteral("consentLabel"));
     consent->setWordWrap(true);
@@ -201,9 +201,9 @@ void FeedbackDialog::buildTabs()
     m_supportQuestion = expandingTextEdit(support);
     m_supportQuestion->setObjectName(QStringLiteral("supportQuestionEdit"));
     support->contentLayout()->addWidget(m_supportQuestion);
-    const QString supportPage = urlProvider()->supportPageUrl().toString(QUrl::FullyEncoded);
-    support->contentLayout()->addWidget(linkLabel(
-        tr("Have you checked our <a href='%1'>knowledge base</a>?").arg(supportPage.toHtmlEscaped()), support));
+    const QString supportPage = hrefValue(urlProvider()->supportPageUrl());
+    support->contentLayout()->addWidget(
+        linkLabel(tr("Have you checked our <a href=\"%1\">knowledge base</a>?").arg(supportPage), support));
     m_tabs->addTab(support, tr("Support Question"));
 
     auto* feature = new FeedbackPage(m_tabs, QStringLiteral("idea.svg"));

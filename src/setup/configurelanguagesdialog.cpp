@@ -111,7 +111,7 @@ void ConfigureLanguagesDialog::setupForm()
     title->setObjectName(QStringLiteral("title"));
     layout->addWidget(title);
     auto* listLayout = new QVBoxLayout;
-    m_subtitle = new QLabel(formText("<html><head/><body><p>Add or remove languages and their corresponsing "
+    m_subtitle = new QLabel(formText("<html><head/><body><p>Add or remove languages and their corresponding "
                                      "translation files:</p></body></html>"),
                             this);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));

@@ -4,6 +4,7 @@
 #include "model/customlanguagelist.h"
 #include "model/editorconfiguration.h"
 #include "model/project.h"
+#include "widgets/widgethelpers.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -51,6 +52,7 @@ CustomLanguageEditDialog::CustomLanguageEditDialog(QWidget* parent, CustomLangua
     setObjectName(QStringLiteral("CustomLanguageEditDialog"));
     setWindowTitle(tr("Define custom language code"));
     resize(349, 234);
+    keepTitleWhole(this);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(tr("<b>Define custom language code</b>"), this);
     title->setObjectName(QStringLiteral("title"));

@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "setup/customlanguageeditdialog.h"
 #include "widgets/dialoganswerer.h"
+#include "widgets/widgethelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@ CustomLanguagesDialog::CustomLanguagesDialog(QWidget* parent, QSharedPointer<Pro
     setWindowModality(Qt::WindowModal);
     setModal(true);
     resize(350, 248);
+    keepTitleWhole(this);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(tr("<b>Custom language codes:</b>"), this);
     title->setObjectName(QStringLiteral("title"));

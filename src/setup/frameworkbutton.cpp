@@ -3,9 +3,12 @@
 #include "widgets/gsvgiconengine.h"
 #include "widgets/iconpaths.h"
 
+#include <QEvent>
 #include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,7 +110,13 @@ void FrameworkButton::setupMainButton(bool group)
 {
     m_mainButton = new QToolButton(this);
     m_mainButton->setIconSize(QSize(32, 32));
-    m_mainButton->setFixedSize(buttonWidth, buttonHeight);
+    // 110 wide at least, wider where the style's font and padding need it for the label: a
+    // narrower button would cut the label in the middle ("Ruby on Rails").
+    m_mainButton->setMinimumSize(buttonWidth, buttonHeight);
+    m_mainButton->setMaximumHeight(buttonHeight);
+    m_mainButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_mainButton->resize(buttonWidth, buttonHeight);
+    m_mainButton->installEventFilter(this);
     m_mainButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_mainButton->setProperty("type", QStringLiteral("frameworkButton"));
     const QStringList entry = group ? frameworkGroupTable().value(m_id) : frameworkButtonTable().value(m_id);
@@ -121,6 +130,18 @@ void FrameworkButton::setupMainButton(bool group)
     } else {
         connect(m_mainButton, &QToolButton::clicked, this, [this] { emit frameworkSelected(m_id); });
     }
+}
+
+bool FrameworkButton::eventFilter(QObject* watched, QEvent* event)
+{
+    // The label's width is known once the page's style sheet reached the button: the layout
+    // takes it as the button's minimum width when the button shows.
+    if (watched == m_mainButton && event->type() == QEvent::Show) {
+        const int width = std::max(buttonWidth, m_mainButton->sizeHint().width());
+        if (m_mainButton->minimumWidth() != width)
+            m_mainButton->setMinimumWidth(width);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrameworkButton::addVariantButton(const QString& variantId)

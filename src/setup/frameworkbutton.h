@@ -34,6 +34,9 @@ public:
 signals:
     void frameworkSelected(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setupMainButton(bool group);
     void addVariantButton(const QString& variantId);

@@ -10,6 +10,7 @@
 #include "setup/languageselectionwidget.h"
 #include "shell/themestylesheets.h"
 #include "widgets/theme.h"
+#include "widgets/widgethelpers.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -66,6 +67,7 @@ void SourceLanguageDialog::setupLayout()
     setWindowTitle(tr("Source language"));
     setWindowModality(Qt::WindowModal);
     resize(285, 270);
+    keepTitleWhole(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);

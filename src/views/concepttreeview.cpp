@@ -3,11 +3,13 @@
 #include "core/error.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
 #include "model/packagenode.h"
 #include "model/project.h"
 #include "model/treemanipulator.h"
 #include "model/treeorder.h"
 #include "project/itemselectionmodel.h"
+#include "properties/propertystring.h"
 #include "project/nodetextcodec.h"
 #include "shell/themecolors.h"
 #include "views/concepttableviewhelper.h"
@@ -18,6 +20,7 @@
 #include "views/projectformat.h"
 #include "views/treenodecontextmenu.h"
 #include "widgets/dragdrophelper.h"
+#include "widgets/gmessagebox.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -390,6 +393,22 @@ void ConceptTreeView::duplicateSelectedItem()
         setCurrentIndex(index);
         edit(index);
     }
+}
+
+bool ConceptTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger == EditKeyPressed && m_project && !projectAllowsIdEditing(m_project.data())) {
+        TreeNode* node = nodeAt(index);
+        if (node && !dynamic_cast<PackageNode*>(node)) {
+            const IFrameworkInfo* info = m_project->frameworkInfo();
+            GMessageBox::information(tr("The IDs of this project cannot be renamed."),
+                                     tr("In a project of the framework \"%1\" the IDs come from the source code: "
+                                        "rename the ID there and update the translation files from it.")
+                                         .arg(info ? info->name() : m_project->frameworkProperty()->value()));
+            return false;
+        }
+    }
+    return QTreeView::edit(index, trigger, event);
 }
 
 void ConceptTreeView::setExpandedRecursively(const QModelIndex& index, bool expanded, bool recursive)

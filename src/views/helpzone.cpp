@@ -11,6 +11,7 @@
 #include "translation/urlprovider.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/glinkdispatcher.h"
+#include "widgets/linkopening.h"
 
 #include <QCoreApplication>
 
@@ -176,9 +177,9 @@ void HelpZone::checkOnlineTranslations()
         }
         emit showMachineTranslations();
     });
-    const QString privacy = UrlProvider().translationServicePrivacyPolicyUrl().toString();
+    const QString privacy = hrefValue(UrlProvider().translationServicePrivacyPolicyUrl());
     addIssue(tr("<b>Display machine translations?</b><br>Enable this feature to display translation suggestions from "
-                "Google translate. See our <a href='%1'>privacy policy</a> for details!")
+                "Google translate. See our <a href=\"%1\">privacy policy</a> for details!")
                  .arg(privacy),
              QStringLiteral("accept-tracking-agreement"), {enable});
 }

@@ -106,6 +106,7 @@ int GErrorDialog::showErrors()
     m_form->errorView->setHtml(m_entries.join(QLatin1String("<hr/>")));
     addSignImages();
     clear();
+    keepOverAShownWindow();
     return DialogAnswerer::runModal(*this);
 }
 
@@ -114,6 +115,20 @@ int GErrorDialog::showError(const Error& error)
     clear();
     addError(error);
     return showErrors();
+}
+
+void GErrorDialog::keepOverAShownWindow()
+{
+    // A dialog that reports before it shows itself (a file it cannot read) or after it closed
+    // would place the box over a window that is not on the screen: in the screen's corner.
+    QWidget* parent = parentWidget();
+    if (!parent || parent->window()->isVisible())
+        return;
+    QWidget* owner = parent->window()->parentWidget();
+    while (owner && !owner->window()->isVisible())
+        owner = owner->window()->parentWidget();
+    if (owner)
+        setParent(owner->window(), windowFlags());
 }
 
 void GErrorDialog::clear()

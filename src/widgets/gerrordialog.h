@@ -29,6 +29,8 @@ protected:
 
 private:
     void updateHeadline();
+    /// Moves the dialog to the nearest shown window above its parent, where that is hidden.
+    void keepOverAShownWindow();
     /// The error and warning signs the rows show, as images of the document.
     void addSignImages();
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -69,6 +70,20 @@ void GMessageBox::setTexts(const QString& text, const QString& informativeText)
         return;
     m_box->setText(text);
     m_box->setInformativeText(informativeText + QLatin1Char('\n'));
+}
+
+void GMessageBox::setTextsSelectable()
+{
+    if (!m_box)
+        return;
+    const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    m_box->setTextFormat(Qt::PlainText);
+    m_box->setTextInteractionFlags(selectable);
+    // The box makes its informative label itself and lets it take links only.
+    if (auto* informative = m_box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informative->setTextFormat(Qt::PlainText);
+        informative->setTextInteractionFlags(selectable);
+    }
 }
 
 void GMessageBox::setButtons(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)

@@ -19,6 +19,8 @@ public:
     GMessageBox& operator=(const GMessageBox&) = delete;
 
     void setTexts(const QString& text, const QString& informativeText);
+    /// Shows both texts as plain text that the user can select and copy (call after `setTexts`).
+    void setTextsSelectable();
     /// Replaces the standard buttons; no buttons and no default removes them all.
     void setButtons(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
     QPushButton* addButton(const QString& text, QMessageBox::ButtonRole role);

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <utility>
@@ -15,6 +17,40 @@ RefusedLinkNotice& refusedLinkNotice()
 {
     static RefusedLinkNotice notice;
     return notice;
+}
+
+DesktopOpener& desktopOpener()
+{
+    static DesktopOpener opener;
+    return opener;
+}
+
+// The desktop's refusal would otherwise pass in silence (only Qt's log names it): the user
+// gets the address to open it himself.
+void showDesktopRefused(const QUrl& url)
+{
+    QString text;
+    QString informative;
+    if (url.isLocalFile()) {
+        const QString path = QDir::toNativeSeparators(url.toLocalFile());
+        text = QFileInfo(url.toLocalFile()).isDir()
+            ? QCoreApplication::translate("LinkOpening", "The desktop could not open the folder.")
+            : QCoreApplication::translate("LinkOpening", "The desktop could not open the file.");
+        informative = QCoreApplication::translate("LinkOpening",
+                                                  "No program of the desktop is set up to open it. Its path, to "
+                                                  "open it yourself:\n%1")
+                          .arg(path);
+    } else {
+        text = QCoreApplication::translate("LinkOpening", "The desktop could not open the link.");
+        informative = QCoreApplication::translate("LinkOpening",
+                                                  "No web browser or mail program of the desktop is set up to "
+                                                  "open it. Its address, to open it yourself:\n%1")
+                          .arg(url.toString(QUrl::FullyEncoded));
+    }
+    GMessageBox box(GMessageBox::Warning);
+    box.setTexts(text, informative);
+    box.setTextsSelectable();
+    box.exec();
 }
 
 } // namespace
@@ -44,7 +80,27 @@ bool openClickedLink(const QUrl& url, LinkScope scope)
             showRefusedLink(url);
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return openWithDesktop(url);
+}
+
+QString hrefValue(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+}
+
+DesktopOpener setDesktopOpener(DesktopOpener opener)
+{
+    return std::exchange(desktopOpener(), std::move(opener));
+}
+
+bool openWithDesktop(const QUrl& url)
+{
+    const DesktopOpener& opener = desktopOpener();
+    if (opener ? opener(url) : QDesktopServices::openUrl(url))
+        return true;
+    gWarning() << "the desktop did not open" << url.toString(QUrl::FullyEncoded);
+    showDesktopRefused(url);
+    return false;
 }
 
 RefusedLinkNotice setRefusedLinkNotice(RefusedLinkNotice notice)

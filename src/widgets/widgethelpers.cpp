@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -247,4 +248,23 @@ QFont equalAdvanceFont()
             return candidate;
     }
     return system;
+}
+
+int titleBarWidth(const QWidget* window)
+{
+    // Title bars draw the title in a bold font somewhat larger than the application's and
+    // keep about 200 pixels for the window menu, the three window buttons and their margins.
+    constexpr int controls = 200;
+    QFont font = window->font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.1);
+    else
+        font.setPixelSize(int(std::ceil(font.pixelSize() * 1.1)));
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(window->windowTitle()))) + controls;
+}
+
+void keepTitleWhole(QWidget* window)
+{
+    window->setMinimumWidth(std::max(window->minimumWidth(), titleBarWidth(window)));
 }

@@ -63,3 +63,11 @@ bool hasEqualAdvances(const QFont& font);
 QFont equalAdvanceFont();
 /// Expanding with stretch 100 in the directions asked for, Minimum with stretch 0 in the others.
 void setExpandingSizePolicy(QWidget* widget, bool horizontal, bool vertical);
+
+/// The width a desktop's title bar needs to show the window's title whole: the title in a
+/// bold, slightly larger font than the window's, beside the window menu and the window
+/// buttons that title bars put on either side.
+int titleBarWidth(const QWidget* window);
+/// Keeps the window at least `titleBarWidth` wide, so that the title bar shows its title
+/// whole rather than cut in the middle. Call after setting the title.
+void keepTitleWhole(QWidget* window);

@@ -239,6 +239,8 @@ private slots:
             "NoValue // Only a comment",
             "Blank= ",
             "Blank // ",
+            // The neutral resources of a set are the source language's.
+            "propose en",
         };
         QCOMPARE(consumer.lines, expected);
         QVERIFY(importer.errors().isEmpty());
@@ -250,7 +252,8 @@ private slots:
         RecordingConsumer consumer;
         TranslationImporterObject importer(&consumer);
         loader.loadTranslationFile(fixture("duplicates.resx"), QStringLiteral("resx"), &importer, QString());
-        QCOMPARE(consumer.lines, QStringList({"Title=First title", "Title // ", "Title=Second title", "Title // "}));
+        QCOMPARE(consumer.lines,
+                 QStringList({"Title=First title", "Title // ", "Title=Second title", "Title // ", "propose "}));
     }
 
     void loadBrokenFiles_data()

@@ -1,6 +1,9 @@
 #include "services/about.h"
 #include "services/startupenvironment.h"
+#include "support/desktopstandin.h"
 #include "support/linkcatcher.h"
+#include "support/linkclicking.h"
+#include "widgets/dialoganswerer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -76,6 +79,19 @@ private slots:
         emit browser->anchorClicked(QUrl("https://libsodium.org/"));
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://libsodium.org/")});
         QVERIFY(browser->toPlainText().startsWith("LexonEdit contains"));
+    }
+
+    // Without a browser the click is not lost: a box shows the address to open by hand.
+    void linkTheDesktopRefusesIsShown()
+    {
+        ScriptedDialogAnswerer answers;
+        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        About about(nullptr);
+        QVERIFY(linkclicking::clickLink(about.findChild<QTextBrowser*>("textBrowser"), QStringLiteral("https://")));
+        QCOMPARE(desktop.offered.size(), 1);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().contains(desktop.offered.first().toString(QUrl::FullyEncoded)),
+                 qPrintable(answers.messages().first()));
     }
 };
 

@@ -5,7 +5,9 @@
 #include "services/gapplicationaddons.h"
 #include "services/startupenvironment.h"
 #include "services/systeminquiry.h"
+#include "support/desktopstandin.h"
 #include "support/httptestserver.h"
+#include "support/linkclicking.h"
 #include "support/servicefailures.h"
 #include "support/localhosttls.h"
 #include "widgets/gspinner.h"
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QUrlQuery>
 
 namespace {
 
@@ -164,7 +167,7 @@ private slots:
         QVERIFY(labels.contains("Your question:"));
         const QString knowledgeBase = labels.filter("knowledge base").value(0);
         QVERIFY2(
-            knowledgeBase.startsWith("Have you checked our <a href='" + server.baseUrl() + "/api/redirect?s=support"),
+            knowledgeBase.startsWith("Have you checked our <a href=\"" + server.baseUrl() + "/api/redirect?s=support"),
             qPrintable(knowledgeBase));
     }
 
@@ -204,6 +207,38 @@ private slots:
         FeedbackDialog dialog(nullptr, QVariantMap(), names);
         const QString text = child<QLabel>(dialog, "consentLabel")->text();
         QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+
+    // Addresses built with a query reach the desktop exactly as built: "&", never "&amp;".
+    void linksReachTheDesktopAsBuilt_data()
+    {
+        QTest::addColumn<QString>("linkText");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("privacy policy") << "privacy policy"
+                                        << "privacy";
+        QTest::newRow("knowledge base") << "knowledge base"
+                                        << "support";
+    }
+
+    void linksReachTheDesktopAsBuilt()
+    {
+        QFETCH(QString, linkText);
+        QFETCH(QString, target);
+        FeedbackDialog dialog(nullptr);
+        QLabel* label = nullptr;
+        for (QLabel* candidate : dialog.findChildren<QLabel*>()) {
+            if (candidate->text().contains(linkText + QStringLiteral("</a>")))
+                label = candidate;
+        }
+        QVERIFY(label);
+        DesktopStandIn desktop;
+        QVERIFY(linkclicking::clickLink(label, QStringLiteral("s=") + target));
+        QCOMPARE(desktop.offered.size(), 1);
+        const LocalUrlProvider provider;
+        const QUrl built =
+            target == QLatin1String("privacy") ? provider.redirectUrl(target, {}) : provider.supportPageUrl();
+        QCOMPARE(desktop.offered.first().toString(QUrl::FullyEncoded), built.toString(QUrl::FullyEncoded));
+        QCOMPARE(QUrlQuery(desktop.offered.first()).queryItemValue(QStringLiteral("p")), QStringLiteral("LexonEdit"));
     }
 
     void crashReportPage()

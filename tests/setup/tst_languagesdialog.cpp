@@ -373,7 +373,7 @@ private slots:
         QDir().mkpath(locales + QStringLiteral("/de-DE"));
         const QSharedPointer<Project> p = project(QStringLiteral("i18next"), {"main"}, {"de-DE"});
         ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
-        QVERIFY(dialog.subtitle()->text().contains(QStringLiteral("translation directories")));
+        QVERIFY(dialog.subtitle()->text().contains(QStringLiteral("their corresponding translation directories")));
         QVERIFY(
             dialog.packagesWidget()->dropZone()->findChild<QLabel*>()->text().contains(QStringLiteral("directories")));
         // No menu: the folder chooser at once.

@@ -390,6 +390,17 @@ private slots:
             startPage()->findChild<QToolButton*>(QStringLiteral("openDemoProjectButton"))->isVisibleTo(startPage()));
         QVERIFY(!startPage()->findChild<QLabel*>(QStringLiteral("recentProjectsLabel"))->isVisibleTo(startPage()));
         saveShot(m_wizard.get(), QStringLiteral("wizard-start"));
+        // Every label shows whole in the wizard's style: no button is narrower than its label
+        // needs ("Ruby on Rails"), none narrower than 110.
+        for (int i = 0; i < grid->count(); ++i) {
+            QToolButton* main = qobject_cast<FrameworkButton*>(grid->itemAt(i)->widget())->mainButton();
+            QVERIFY2(
+                main->width() >= main->sizeHint().width(),
+                qPrintable(
+                    QStringLiteral("%1: %2 < %3").arg(main->text()).arg(main->width()).arg(main->sizeHint().width())));
+            QVERIFY(main->width() >= 110);
+            QCOMPARE(main->height(), 100);
+        }
     }
 
     void recentProjects()

@@ -4,6 +4,7 @@
 #include "core/gsettings.h"
 #include "services/gurlprovider.h"
 #include "shell/gmainwindowfactory.h"
+#include "support/desktopstandin.h"
 #include "support/linkcatcher.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/grecentfileprovider.h"
@@ -17,6 +18,7 @@
 #include <QFileOpenEvent>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -509,6 +511,35 @@ private slots:
         QCOMPARE(links.opened.at(3), app()->urlProvider()->acknowledgementsUrl());
         QVERIFY(QUrlQuery(links.opened.at(1)).toString().contains(QStringLiteral("tutorials")));
         setDataDirectory(previous.path());
+    }
+
+    // A desktop without a handler for the installed documents: a box names each document's
+    // path, so that the user can open it himself.
+    void helpDocumentsTheDesktopRefusesAreShown()
+    {
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkdir(QStringLiteral("documents")));
+        for (const char* name : {"documents/LicenseAgreement.html", "documents/Acknowledgements.html"}) {
+            QFile file(data.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QDir previous = dataDirectory();
+        setDataDirectory(data.path());
+        const auto restore = qScopeGuard([&previous] { setDataDirectory(previous.path()); });
+        ScriptedDialogAnswerer answers;
+        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        const QList<QAction*> help = app()->helpMenuActions();
+        help.at(2)->trigger();
+        help.at(3)->trigger();
+        QCOMPARE(desktop.offered.size(), 2);
+        QCOMPARE(answers.messages().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString path = QDir::toNativeSeparators(desktop.offered.at(i).toLocalFile());
+            QVERIFY(path.endsWith(i == 0 ? QStringLiteral("LicenseAgreement.html")
+                                         : QStringLiteral("Acknowledgements.html")));
+            QVERIFY2(answers.messages().at(i).split(QLatin1Char('\n')).contains(path),
+                     qPrintable(answers.messages().at(i)));
+        }
     }
 
     // The process works in the home directory but keeps the one it was started in.

@@ -34,6 +34,7 @@ private slots:
     void filterChangeReappliesSelection();
     void renameWithF2AndTab();
     void renameIgnoresEmptyAndUnchanged();
+    void renameRefusedSaysWhy();
     void duplicateConditions();
     void expandAndCollapseKeys();
     void cutCopyPaste();
@@ -238,6 +239,31 @@ void tst_ConceptTreeView::renameWithF2AndTab()
     QTRY_VERIFY(!openEditor());
     // The view itself renamed nothing.
     QCOMPARE(b->name(), QStringLiteral("b"));
+}
+
+// F2 on an ID of a framework whose IDs come from the source code says why no editor opens.
+void tst_ConceptTreeView::renameRefusedSaysWhy()
+{
+    Options fixed;
+    fixed.framework = QStringLiteral("gettext");
+    fixed.editable = false;
+    m_project = makeViewsProject(fixed);
+    setLanguages(m_project.data(), {"de", "en"}, "en");
+    treefixture::addPackage(m_project.data(), "app");
+    treefixture::addConceptAt(m_project.data(), {"app", "b"});
+    m_selection->setProject(m_project.data());
+    build();
+    m_selection->setSelection({m_project->findNode({"app", "b"})});
+    ScriptedDialogAnswerer answers;
+    QSignalSpy renames(m_view, &ConceptTreeView::renameTreeNode);
+    QTest::keyClick(m_view, Qt::Key_F2);
+    QVERIFY(!openEditor());
+    QCOMPARE(answers.messages().size(), 1);
+    QVERIFY2(answers.messages().first().startsWith(QStringLiteral("The IDs of this project cannot be renamed.")),
+             qPrintable(answers.messages().first()));
+    QVERIFY2(answers.messages().first().contains(QStringLiteral("\"gettext\"")),
+             qPrintable(answers.messages().first()));
+    QCOMPARE(renames.count(), 0);
 }
 
 void tst_ConceptTreeView::renameIgnoresEmptyAndUnchanged()

@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "support/desktopstandin.h"
 #include "support/linkcatcher.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gerrordialog.h"
@@ -24,6 +25,27 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+
+namespace {
+
+// Notes whether each message box shows its informative text as plain text the user can
+// select, then closes it as Escape would.
+class SelectableTextAnswerer : public ScriptedDialogAnswerer
+{
+public:
+    void answerMessageBox(QMessageBox& box) override
+    {
+        const auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        selectable << (informative && informative->textFormat() == Qt::PlainText
+                       && informative->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)
+                       && informative->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+        ScriptedDialogAnswerer::answerMessageBox(box);
+    }
+
+    QList<bool> selectable;
+};
+
+} // namespace
 
 class tst_Dialogs : public QObject
 {
@@ -333,6 +355,53 @@ private slots:
         QCOMPARE(told, QList<QUrl>{QUrl(QStringLiteral("/api/redirect?s=privacy"))});
         QVERIFY(answers.messages().isEmpty());
         QVERIFY(m_links.opened.isEmpty());
+    }
+
+    // A desktop without browser or handlers: a box says so and shows the address or the path
+    // as selectable plain text, so that the user can open it himself.
+    void refusedByTheDesktop_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("shown");
+        const QString address = QStringLiteral("https://example.org/api/redirect?s=privacy&p=LexonEdit&l=<b>");
+        QTest::newRow("web page") << QUrl(address) << "The desktop could not open the link."
+                                  << "https://example.org/api/redirect?s=privacy&p=LexonEdit&l=%3Cb%3E";
+        QTest::newRow("mail") << QUrl(QStringLiteral("mailto:help@example.org"))
+                              << "The desktop could not open the link."
+                              << "mailto:help@example.org";
+        const QString file = QDir::temp().filePath(QStringLiteral("lx <refused> file.po"));
+        QTest::newRow("file") << QUrl::fromLocalFile(file) << "The desktop could not open the file." << file;
+        QTest::newRow("folder") << QUrl::fromLocalFile(QDir::tempPath()) << "The desktop could not open the folder."
+                                << QDir::tempPath();
+    }
+
+    void refusedByTheDesktop()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QString, headline);
+        QFETCH(QString, shown);
+        SelectableTextAnswerer answers;
+        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        QVERIFY(!openClickedLink(url, LinkScope::WebProgramAndLocalFile));
+        QCOMPARE(desktop.offered, QList<QUrl>{url});
+        QCOMPARE(answers.messages().size(), 1);
+        const QStringList lines = answers.messages().first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), headline);
+        QVERIFY2(lines.contains(shown), qPrintable(answers.messages().first()));
+        QCOMPARE(answers.selectable, QList<bool>{true});
+        QVERIFY(m_links.opened.isEmpty());
+    }
+
+    // A desktop that takes the address says nothing more.
+    void takenByTheDesktop()
+    {
+        ScriptedDialogAnswerer answers;
+        DesktopStandIn desktop;
+        const QUrl url(QStringLiteral("https://example.org/a?b=1&c=2"));
+        QVERIFY(openWithDesktop(url));
+        QCOMPARE(desktop.offered, QList<QUrl>{url});
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // --- progress dialog

@@ -7,6 +7,7 @@
 #include "shell/themestylesheets.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/theme.h"
+#include "widgets/widgethelpers.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -51,6 +52,7 @@ void ChangeApprovedFlagsDialog::setupUi()
     setObjectName(QStringLiteral("ChangeApprovedFlagsDialog"));
     setWindowTitle(tr("Change Approved flag"));
     resize(355, 233);
+    keepTitleWhole(this);
     auto* outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_2"));
     QMargins margins = outer->contentsMargins();

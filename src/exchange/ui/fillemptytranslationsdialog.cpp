@@ -6,6 +6,7 @@
 #include "properties/propertystring.h"
 #include "setup/languageselectionwidget.h"
 #include "widgets/dialoganswerer.h"
+#include "widgets/widgethelpers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ void FillEmptyTranslationsDialog::setupUi()
     setObjectName(QStringLiteral("FillEmptyTranslationsDialog"));
     setWindowTitle(tr("Fill empty translations"));
     resize(271, 193);
+    keepTitleWhole(this);
     auto* outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_2"));
     QMargins margins = outer->contentsMargins();

@@ -13,11 +13,12 @@
 #include "widgets/dialoganswerer.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/grecentfileprovider.h"
+#include "widgets/linkopening.h"
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFontDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -435,7 +436,9 @@ void PreferencesDialog::on_dictionaryLinkLabel_linkActivated(const QString& link
 
 void PreferencesDialog::on_openDictFolderButton_clicked()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_userDictPath));
+    // The folder is where the user puts dictionaries of his own: a first visit finds it made.
+    QDir().mkpath(m_userDictPath);
+    openWithDesktop(QUrl::fromLocalFile(m_userDictPath));
 }
 
 void PreferencesDialog::on_autoUpdatesCheckBox_clicked(bool checked)
@@ -488,5 +491,6 @@ void PreferencesDialog::openWebSiteLink(const QString& link)
 
 void PreferencesDialog::on_increaseQuotaButton_clicked()
 {
-    QDesktopServices::openUrl(QUrl(m_increaseQuotaLink, QUrl::StrictMode));
+    // The address comes from the server: it leaves through the kit's link rule.
+    openClickedLink(QUrl(m_increaseQuotaLink, QUrl::StrictMode));
 }

@@ -154,6 +154,11 @@ void PreTranslateDialog::setupForm()
     verticalLayout_2->addStretch(100);
 
     statusLabel = label(this, QStringLiteral("statusLabel"), tr("Trying to connect translation server..."));
+    // A server's or the network's message can be long: it wraps within the dialog.
+    statusLabel->setWordWrap(true);
+    // The link to more credits comes from the server: it leaves through the kit's link rule.
+    connect(statusLabel, &QLabel::linkActivated, this,
+            [](const QString& link) { openClickedLink(QUrl(link, QUrl::TolerantMode)); });
     verticalLayout_2->addWidget(statusLabel);
 
     verticalLayout_2->addLayout(setupButtons());
@@ -300,7 +305,6 @@ void PreTranslateDialog::selectService(const QString& id)
 void PreTranslateDialog::accountInfo(const AccountInfo& info)
 {
     maxParallelRequests = info.maxParallelConnections;
-    statusLabel->setOpenExternalLinks(true);
     if (info.quotaUsed < info.quota) {
         waitingForAccount = false;
         translateButton->setEnabled(!mLanguages->selectedLanguages().isEmpty());
@@ -308,12 +312,10 @@ void PreTranslateDialog::accountInfo(const AccountInfo& info)
         updateEstimate();
         return;
     }
-    // The link comes from the server: it goes into a quoted attribute.
-    QString link = info.increaseQuotaLink.toHtmlEscaped();
-    link.replace(QLatin1Char('\''), QLatin1String("%27"));
+    // The link comes from the server: it goes into a double-quoted attribute, escaped.
     statusLabel->setText(tr("<div style='color:red'>%1 characters have been translated.<br/>Translation limit "
-                            "reached. <a href='%2'>Get more translations...</a></div>")
-                             .arg(QString::number(info.quotaUsed), link));
+                            "reached. <a href=\"%2\">Get more translations...</a></div>")
+                             .arg(QString::number(info.quotaUsed), info.increaseQuotaLink.toHtmlEscaped()));
 }
 
 void PreTranslateDialog::updateEstimate()

@@ -124,8 +124,7 @@ QVBoxLayout* StartConsistencyCheckDialog::setupDescription()
            "policy</a> for details!</small>");
     QLabel* descriptionLabel = linkLabel(
         QString(description)
-            .replace(QStringLiteral("POLICY_URL"),
-                     UrlProvider().translationServicePrivacyPolicyUrl().toString(QUrl::FullyEncoded).toHtmlEscaped()),
+            .replace(QStringLiteral("POLICY_URL"), hrefValue(UrlProvider().translationServicePrivacyPolicyUrl())),
         this);
     descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
     formatLayout->addWidget(descriptionLabel);
@@ -186,6 +185,8 @@ void StartConsistencyCheckDialog::setupStatus(QVBoxLayout* layout)
     m_statusLabel = new QLabel(tr("Trying to connect server..."), this);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setTextFormat(Qt::RichText);
+    // A server's or the network's message can be long: it wraps within the dialog.
+    m_statusLabel->setWordWrap(true);
     // The link to more credits leaves through the kit's link rule.
     connect(m_statusLabel, &QLabel::linkActivated, this, [](const QString& link) { openClickedLink(QUrl(link)); });
     layout->addWidget(m_statusLabel);
@@ -329,7 +330,7 @@ void StartConsistencyCheckDialog::onAccountInfo(const AccountInfo& info)
         return;
     }
     m_statusLabel->setText(QStringLiteral("<div style='color:red'>%1 characters have been translated.<br/>Translation "
-                                          "limit reached. <a href='%2'>Get more translations...</a></div>")
+                                          "limit reached. <a href=\"%2\">Get more translations...</a></div>")
                                .arg(QString::number(info.quotaUsed), info.increaseQuotaLink.toHtmlEscaped()));
 }
 

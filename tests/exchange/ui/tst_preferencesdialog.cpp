@@ -5,6 +5,7 @@
 #include "shell/globalsettings.h"
 #include "spellcheck/loader.h"
 #include "support/actinganswerer.h"
+#include "support/desktopstandin.h"
 #include "support/httptestserver.h"
 #include "support/linkcatcher.h"
 #include "support/servicefailures.h"
@@ -14,6 +15,8 @@
 #include "widgets/grecentfileprovider.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +239,27 @@ private slots:
         QCOMPARE(links.opened.first().toLocalFile(), folder);
         QVERIFY(!links.opened.first().toString().startsWith("file:////"));
         Sonnet::Loader::instance()->init({});
+    }
+
+    // "Open..." on a desktop without a file manager: a box names the folder, which the first
+    // visit has made, so that the user can open it himself.
+    void dictionaryFolderTheDesktopRefusesIsShown()
+    {
+        const QString folder = Sonnet::Loader::instance()->userDictPath();
+        QDir(folder).removeRecursively();
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        showTab(dialog, 1);
+        ScriptedDialogAnswerer answers;
+        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        QTest::mouseClick(dialog.openDictFolderButton(), Qt::LeftButton);
+        QCOMPARE(desktop.offered, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().startsWith(QStringLiteral("The desktop could not open the folder.")),
+                 qPrintable(answers.messages().first()));
+        QVERIFY2(answers.messages().first().split(QLatin1Char('\n')).contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(answers.messages().first()));
     }
 
     void credits_data()

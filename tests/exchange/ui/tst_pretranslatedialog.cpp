@@ -14,6 +14,8 @@
 #include "properties/gundostack.h"
 #include "setup/languageselectionwidget.h"
 #include "shell/globalsettings.h"
+#include "support/desktopstandin.h"
+#include "support/linkclicking.h"
 #include "support/settingssandbox.h"
 
 #include <QAbstractButton>
@@ -305,7 +307,7 @@ private slots:
         QTest::addColumn<bool>("translatable");
         QTest::newRow("used up") << qint64(500) << qint64(500)
                                  << "<div style='color:red'>500 characters have been translated.<br/>Translation "
-                                    "limit reached. <a href='https://shop.test/credits?a=%27x%27&amp;b=1'>Get more "
+                                    "limit reached. <a href=\"https://shop.test/credits?a='x'&amp;b=1\">Get more "
                                     "translations...</a></div>"
                                  << false;
         QTest::newRow("beyond 32 bits") << qint64(6000000000) << qint64(1)
@@ -328,8 +330,13 @@ private slots:
                 QTRY_COMPARE(languages->selectedLanguages(), QStringList({"de", "fr"}));
                 QTRY_COMPARE(child<QLabel>(dialog, "statusLabel")->text(), status);
                 QCOMPARE(child<QPushButton>(dialog, "translateButton")->isEnabled(), translatable);
-                if (!translatable)
+                if (!translatable) {
                     QVERIFY(saveScreenshot(dialog, QStringLiteral("pretranslatedialog-limit")));
+                    // The server's link reaches the desktop as the server wrote it.
+                    DesktopStandIn desktop;
+                    QVERIFY(linkclicking::clickLink(child<QLabel>(dialog, "statusLabel"), QStringLiteral("shop.test")));
+                    QCOMPARE(desktop.offered, QList<QUrl>{QUrl(QStringLiteral("https://shop.test/credits?a='x'&b=1"))});
+                }
             }();
             return int(QDialog::Rejected);
         });

@@ -221,9 +221,10 @@ private slots:
         QVERIFY(!dialog.checkSelectedOnly()->isEnabled());
         QCOMPARE(dialog.conceptsToCheck().size(), 3);
         QTRY_VERIFY(dialog.statusLabel()->text().contains(QStringLiteral("Translation limit reached")));
-        QCOMPARE(dialog.statusLabel()->text(),
-                 QStringLiteral("<div style='color:red'>1000 characters have been translated.<br/>Translation limit "
-                                "reached. <a href='https://example.test/credits'>Get more translations...</a></div>"));
+        QCOMPARE(
+            dialog.statusLabel()->text(),
+            QStringLiteral("<div style='color:red'>1000 characters have been translated.<br/>Translation limit "
+                           "reached. <a href=\"https://example.test/credits\">Get more translations...</a></div>"));
         QTest::qWait(50);
         QVERIFY(!dialog.checkButton()->isEnabled());
         // The estimate never replaces the red text.
