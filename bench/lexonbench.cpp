@@ -6,6 +6,7 @@
 #include "exchangebench.h"
 #include "folderbench.h"
 #include "growthbench.h"
+#include "treesavebench.h"
 #include "projectgenerator.h"
 #include "savebench.h"
 #include "windowbench.h"
@@ -358,6 +359,16 @@ int main(int argc, char** argv)
         QStringLiteral("Measures the program's window instead (gettext unless --framework is given): open to the "
                        "painted ID tree, an ID selected with every language shown, peak memory, beside the engine's "
                        "open; with --growth also at twice the IDs."));
+    QCommandLineOption treeSaveOption(
+        QStringLiteral("tree-save"),
+        QStringLiteral("Measures the save after a change to the ID tree (rename, move, copy, delete, an added "
+                       "language) beside the save after a text change, at --ids, twice and four times as many "
+                       "IDs (i18next unless --framework is given)."));
+    QCommandLineOption treeChangeChild(QLatin1String(treeChangeChildOption),
+                                       QStringLiteral("Opens the project, changes it as the second argument says and "
+                                                      "saves (internal)."),
+                                       QStringLiteral("project"));
+    treeChangeChild.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption editAllChild(QLatin1String(editAllChildOption),
                                     QStringLiteral("Opens the project, edits every language and saves (internal)."),
                                     QStringLiteral("project"));
@@ -381,7 +392,7 @@ int main(int argc, char** argv)
                        longValueOption, noExchangeOption, onlyOption,         poFolderOption,    samplePoFolderOption,
                        growthOption,    openChild,        cycleChild,         openWrapperOption, editAllChild,
                        bindChild,       moDomainOption,   writeProjectOption, windowOption,      wholeExchangeOption,
-                       exchangeChild});
+                       exchangeChild,   treeSaveOption,   treeChangeChild});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -406,6 +417,8 @@ int main(int argc, char** argv)
     if (parser.isSet(editAllChild))
         return runEditAllChild(parser.value(editAllChild),
                                parser.positionalArguments().value(0, QStringLiteral("1")).toInt());
+    if (parser.isSet(treeChangeChild))
+        return runTreeChangeChild(parser.value(treeChangeChild), parser.positionalArguments().value(0));
     if (parser.isSet(bindChild)) {
         try {
             return runBindChild(parser.value(bindChild), parser.positionalArguments().value(0));
@@ -426,6 +439,8 @@ int main(int argc, char** argv)
         parser.isSet(poFolderOption) || parser.isSet(samplePoFolderOption) || parser.isSet(moDomainOption);
     if (frameworks.isEmpty() && parser.isSet(windowOption))
         frameworks = {QStringLiteral("gettext")};
+    if (frameworks.isEmpty() && parser.isSet(treeSaveOption))
+        frameworks = {QStringLiteral("i18next")};
     if (frameworks.isEmpty() && !parser.isSet(longValueOption) && !folderMode)
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
@@ -444,11 +459,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!parser.isSet(growthOption) || parser.isSet(windowOption))
+    if ((!parser.isSet(growthOption) || parser.isSet(windowOption)) && !parser.isSet(treeSaveOption))
         std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
         for (const QString& framework : frameworks) {
-            if (parser.isSet(windowOption))
+            if (parser.isSet(treeSaveOption))
+                benchTreeSaves(framework, spec, runs);
+            else if (parser.isSet(windowOption))
                 benchWindow(framework, spec, runs, parser.isSet(growthOption));
             else if (parser.isSet(growthOption))
                 benchGrowth(framework, spec, runs, parser.isSet(wholeExchangeOption));

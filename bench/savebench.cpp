@@ -6,9 +6,14 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/lexonerror.h"
+#include "model/packagenode.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "properties/propertylistt.h"
+#include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 
 #include <QDir>
@@ -161,6 +166,120 @@ int runEditAllChild(const QString& projectFile, int rounds)
         if (!measureSave(controller, projectFile, &figures) || reporter.errors)
             return 1;
     }
+    printSaveChildResult(figures);
+    return 0;
+}
+
+QStringList treeChanges()
+{
+    return {QStringLiteral("text"), QStringLiteral("rename"), QStringLiteral("move"),
+            QStringLiteral("copy"), QStringLiteral("delete"), QStringLiteral("language")};
+}
+
+namespace {
+
+// The folders below the first package (and its first file, in frameworks with one folder per
+// language) in tree order, with the IDs each holds.
+QList<std::pair<FolderNode*, qsizetype>> topFolders(Project& project)
+{
+    QList<std::pair<FolderNode*, qsizetype>> folders;
+    const QList<PackageNode*> packages = project.packageNodes();
+    if (packages.isEmpty())
+        return folders;
+    FolderNode* top = packages.first();
+    if (top->children()->count() > 0 && top->children()->at(0)->isFile())
+        top = static_cast<FolderNode*>(top->children()->at(0));
+    for (int i = 0; i < top->children()->count(); ++i) {
+        TreeNode* child = top->children()->at(i);
+        if (child->isFolder() && !child->isFile())
+            folders.append({static_cast<FolderNode*>(child), collectConceptNodes(child).size()});
+    }
+    return folders;
+}
+
+// Makes the change; the number of IDs (or languages) it reached, or -1 where it failed.
+qsizetype changeTree(ProjectController& controller, Project& project, const QString& change)
+{
+    if (change == QLatin1String("text"))
+        return editEveryLanguage(project, 1);
+    if (change == QLatin1String("language")) {
+        // Beside the first language's file or folder, named after the new language.
+        const QStringList present = project.languageCodes(LanguageSet::All);
+        QString code;
+        for (const char* candidate : {"is-IS", "ka-GE", "gl-ES", "cy-GB", "ga-IE"}) {
+            if (!present.contains(QLatin1String(candidate))) {
+                code = QLatin1String(candidate);
+                break;
+            }
+        }
+        const QList<PackageNode*> packages = project.packageNodes();
+        if (packages.isEmpty() || !controller.addLanguage(code))
+            return -1;
+        const QString packageName = packages.first()->name();
+        const TranslationPackage* package = project.findTranslationPackage(packageName);
+        if (!package || package->translationUrls()->count() == 0)
+            return -1;
+        const TranslationUrl* first = package->translationUrls()->at(0);
+        QString path = first->path();
+        const qsizetype at = path.lastIndexOf(first->language());
+        if (at < 0)
+            return -1;
+        path.replace(at, first->language().size(), code);
+        return controller.setNewFile(packageName, code, path) ? 1 : -1;
+    }
+    const QList<std::pair<FolderNode*, qsizetype>> folders = topFolders(project);
+    if (folders.size() < 2)
+        return -1;
+    if (change == QLatin1String("rename")) {
+        FolderNode* folder = folders.first().first;
+        if (controller.renameNode(folder, folder->name() + QStringLiteral("Renamed")).code() != LexonErrorCode::None)
+            return -1;
+        return folders.first().second;
+    }
+    // Top folders in tree order up to a quarter of the IDs; the last folder is the target.
+    const qsizetype ids = collectConceptNodes(project.folderNode()).size();
+    QList<TreeNode*> selected;
+    qsizetype reached = 0;
+    for (qsizetype i = 0; i + 1 < folders.size() && reached * 4 < ids; ++i) {
+        selected.append(folders.at(i).first);
+        reached += folders.at(i).second;
+    }
+    controller.selectionModel()->setSelectionNoUndo(selected);
+    if (change == QLatin1String("delete")) {
+        controller.removeSelectedIds();
+        return reached;
+    }
+    const QStringList target = folders.last().first->treePath();
+    if (!controller.copyOrMoveSelectedIds(target, change == QLatin1String("copy")))
+        return -1;
+    return reached;
+}
+
+} // namespace
+
+SaveFigures measureTreeChangeInChild(const QString& projectFile, const QString& change)
+{
+    return readSaveChildResult(
+        runSelfForResult({QStringLiteral("--") + QLatin1String(treeChangeChildOption), projectFile, change},
+                         saveResultTag, saveResultFields));
+}
+
+int runTreeChangeChild(const QString& projectFile, const QString& change)
+{
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    SaveFigures figures;
+    const QSharedPointer<Project> project = openMeasured(controller, reporter, projectFile, &figures.open);
+    if (project.isNull())
+        return 1;
+    const qsizetype reached = changeTree(controller, *project, change);
+    if (reached < 0 || reporter.errors) {
+        std::fprintf(stderr, "the change '%s' failed\n", qPrintable(change));
+        return 1;
+    }
+    figures.languagesEdited = int(reached);
+    if (!measureSave(controller, projectFile, &figures) || reporter.errors)
+        return 1;
     printSaveChildResult(figures);
     return 0;
 }

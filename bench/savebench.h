@@ -34,6 +34,7 @@ struct SaveFigures
 
 /// The options under which lexonbench runs as those processes (internal options).
 inline constexpr const char* editAllChildOption = "edit-all-child";
+inline constexpr const char* treeChangeChildOption = "tree-change-child";
 inline constexpr const char* bindChildOption = "bind-child";
 
 /// Opens the project in a process of its own, edits one text in every language but the
@@ -42,6 +43,18 @@ SaveFigures measureEditAllInChild(const QString& projectFile);
 /// The child's side of measureEditAllInChild; returns the process's exit code. With rounds, edits
 /// and saves that many times (for profiling later saves; the figures are the last save's).
 int runEditAllChild(const QString& projectFile, int rounds = 1);
+
+/// The changes measureTreeChangeInChild makes before the save: texts only ("text", as
+/// measureEditAllInChild), or a change to the ID tree as the window's actions make it: a
+/// folder renamed ("rename"), top folders of a quarter of the IDs moved or copied into another
+/// folder ("move", "copy") or deleted ("delete"), a language added with a file of its own
+/// ("language").
+QStringList treeChanges();
+/// Opens the project in a process of its own, makes the change and saves it. languagesEdited
+/// is then the number of IDs (or, for "language", of languages) the change reached.
+SaveFigures measureTreeChangeInChild(const QString& projectFile, const QString& change);
+/// The child's side of measureTreeChangeInChild.
+int runTreeChangeChild(const QString& projectFile, const QString& change);
 
 /// Binds the PO files of the folder to a new gettext project in a process of its own, as a
 /// drop of the folder does, and saves the project as projectFile: the binding, then its

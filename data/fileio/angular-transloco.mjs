@@ -5,6 +5,9 @@ import { nestedFileInfo, JS_TEST_EXCLUDES } from './common/info.mjs';
 
 export const info = nestedFileInfo('json', {
     'name': 'angular-transloco',
+    // Transloco takes an empty value for a missing one unless told otherwise.
+    'runtime-shows-empty-texts': false,
+    'save-empty-translations-default': true,
     'description': 'Angular with Transloco: JSON files, one per language',
     'copy-template-defaults': ["{{ '%1' | transloco }}", "t('%1')", "this.translocoService.translate('%1')"],
     'translation-order-default': 'alphabetically',

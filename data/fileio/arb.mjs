@@ -18,6 +18,9 @@ export const info = {
     'copy-template-defaults': ['AppLocalizations.of(context)!.%1', 'l10n.%1', '%1'],
     'exclude-dirs': ['build', '.dart_tool', '.git', 'ios', 'android', 'web', 'linux', 'macos', 'windows'],
     'modifies-existing-files': true,
+    'runtime-shows-empty-texts': true,
+    // Message names become the methods of the generated class: Dart identifiers.
+    'identifier-keys': true,
     'save-empty-translations-default': false,
     'translation-order-default': 'primary_language',
     'source-language-is-mandatory': true,
@@ -157,6 +160,19 @@ export const fileio = makeJsonFileio({
     flatFormat: 'arb',
     ignoreKey: key => key.charAt(0) === '@',
     attachedKey: key => (key.charAt(0) === '@' && key.charAt(1) !== '@' ? key.slice(1) : null),
+    // A renamed message takes its own "@key" along: description, placeholders in their order.
+    carried(e, oldKey, oldParent, newParent, style) {
+        const meta = field(oldParent, '@' + oldKey);
+        if (!meta)
+            return;
+        meta.key = '@' + e.key;
+        meta.rawKey = quote(meta.key, style);
+        oldParent.entries = oldParent.entries.filter(x => x !== meta);
+        if (newParent !== oldParent)
+            newParent.entries.push(meta);
+        else
+            oldParent.entries.push(meta);
+    },
     languageOf(root) {
         const locale = field(root, '@@locale');
         return locale && locale.value.type === 'string' ? locale.value.value : '';

@@ -8,6 +8,7 @@ export const info = laravelInfo({
     'name': 'laravel-json',
     'description': 'Laravel: JSON files, one per language, keyed by the source texts',
     'file-mode': 'language-file',
+    'runtime-shows-empty-texts': true,
     'file-extensions': ['json'],
     'copy-template-defaults': ["__('%1')", "{{ __('%1') }}", "@lang('%1')"],
     'source-scanner-rx': '(?:\\b__|\\btrans|\\btrans_choice|@lang|@choice|Lang::get|Lang::choice)\\(\\s*%QUOTEDID%',

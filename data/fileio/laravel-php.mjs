@@ -8,7 +8,7 @@
 import Engine from './vendor/php-parser.mjs';
 import { INDEX_FROM, TreeMerger, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting } from './common/export.mjs';
+import { exportFunctions, exportFormat, parseExisting, savedKeys } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { FileSyntaxError, hexValue, lineAt, lineCounter } from './common/util.mjs';
 
@@ -842,6 +842,23 @@ function detectUnit(root) {
     return '    ';
 }
 
+// The head of an entry ("'title' => ") with another key, quoted as the old one was.
+function renamedHead(head, key) {
+    const q = head.charAt(0);
+    let end = 0;
+    if (q === "'" || q === '"') {
+        end = 1;
+        while (end < head.length && head.charAt(end) !== q)
+            end += head.charAt(end) === '\\' ? 2 : 1;
+        ++end;
+    } else {
+        while (end < head.length && !/[\s=]/.test(head.charAt(end)))
+            ++end;
+    }
+    const written = q === '"' ? '"' + String(key).replace(/[\\"$]/g, '\\$&') + '"' : quote(key);
+    return written + head.slice(end);
+}
+
 function quote(text) {
     return "'" + String(text).replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
 }
@@ -962,10 +979,17 @@ function write(s, existing) {
         textOf: node => node.value,
         makeText: text => ({ type: 'string', value: text }),
         makeObject: () => ({ type: 'object', entries: [] }),
-        makeEntry: (key, value) => ({ key: key, value: value })
+        makeEntry: (key, value) => ({ key: key, value: value }),
+        // A renamed or moved key keeps the comments above it and the way its line is written.
+        renameKey: (e, key) => {
+            if (typeof e.head === 'string')
+                e.head = renamedHead(e.head, key);
+            e.key = key;
+        },
+        savedKeys: savedKeys(s.items)
     });
     for (let i = 0; i < s.items.length; ++i)
-        merger.put(s.items[i].segments, s.items[i].text);
+        merger.put(s.items[i].segments, s.items[i].text, s.items[i].meta);
     merger.finish();
     return serialize(doc);
 }

@@ -6,7 +6,7 @@
 // of unchanged texts are written back as they were.
 
 import { TreeMerger } from './common/tree-merge.mjs';
-import { exportFunctions, hasContent, parseExisting, parseOrNull } from './common/export.mjs';
+import { exportFunctions, hasContent, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
 
@@ -23,7 +23,9 @@ export const info = {
     'copy-template-defaults': ['%1', 'getString("%1")', 'messages.getString("%1")'],
     'exclude-dirs': ['target', 'build', 'out', 'bin', '.gradle', '.idea', '.git', 'node_modules'],
     'modifies-existing-files': true,
-    'save-empty-translations-default': true,
+    // ResourceBundle returns an empty value as it is, without looking at the parent bundle.
+    'runtime-shows-empty-texts': true,
+    'save-empty-translations-default': false,
     'translation-order-default': 'keep_original',
     'enable-id-extraction': true,
     'sources-to-scan': ['*.java', '*.kt', '*.groovy', '*.jsp', '*.xhtml'],
@@ -400,10 +402,19 @@ function write(s, existing) {
         textOf: node => node.value,
         makeText: text => ({ type: 'string', value: text, raw: null }),
         makeObject: () => ({ type: 'object', entries: [] }),
-        makeEntry: (key, value) => ({ key: key, lead: [], head: null, value: value })
+        makeEntry: (key, value) => ({ key: key, lead: [], head: null, value: value }),
+        // A renamed or moved key keeps its line's separator and the comments above it.
+        renameKey: (e, key) => {
+            if (typeof e.head === 'string') {
+                const b = findBounds(e.head, 0, e.head.length);
+                e.head = e.head.slice(0, b.keyStart) + escapeText(key, true, style) + e.head.slice(b.keyEnd);
+            }
+            e.key = key;
+        },
+        savedKeys: savedKeys(s.items)
     });
     for (let i = 0; i < s.items.length; ++i)
-        merger.put(s.items[i].segments, s.items[i].text);
+        merger.put(s.items[i].segments, s.items[i].text, s.items[i].meta);
     merger.finish();
     return serialize(out, style);
 }

@@ -66,6 +66,22 @@ function fromBase64(text) {
     return bytes;
 }
 
+/// The sheet with every cell text-formatted ("@"), so that a spreadsheet keeps what is typed
+/// into a cell as text: "=2+2" and "0042" stay as typed (the program's sheetData does the same).
+function textFormatted(sheet) {
+    var data = sheet['!data'] || [];
+    for (var r = 0; r < data.length; ++r) {
+        var row = data[r];
+        if (!row)
+            continue;
+        for (var c = 0; c < row.length; ++c) {
+            if (row[c])
+                row[c].z = '@';
+        }
+    }
+    return sheet;
+}
+
 /// table: an array of rows (row 0 the header), each an array of strings. Returns the
 /// workbook file in Base64.
 export function exportSheet(table) {
@@ -75,7 +91,7 @@ export function exportSheet(table) {
     // object per cell; any other table the library makes into a sheet itself.
     var prepared = typeof NativeBytes != 'undefined' ? NativeBytes.sheetData(table) : null;
     var sheet = prepared ? { '!data': [], '!ref': prepared.ref, '!prepared': prepared }
-                         : utils.aoa_to_sheet(table, { dense: true });
+                         : textFormatted(utils.aoa_to_sheet(table, { dense: true }));
     var book = utils.book_new();
     utils.book_append_sheet(book, sheet, SHEET_NAME);
     // Shared strings keep every text as written: inline string cells come back unescaped
@@ -87,11 +103,14 @@ export function exportSheet(table) {
 /// What a spreadsheet shows of a cell as the library read it: a text as it is; a number of the
 /// General format as the number, to the 15 significant digits spreadsheets show, and of any
 /// other format (dates, percentages, decimals) as the text that format gives; a boolean as it
-/// is (shown TRUE or FALSE); an error as { error: its text, such as "#N/A" }; null for an
-/// empty cell; any other value as an object without text, which the program refuses.
+/// is (shown TRUE or FALSE); an error as { error: its text, such as "#N/A" }; a formula as
+/// { formula: its text, such as "=2+2" } (what it gave is no text the translator typed); null
+/// for an empty cell; any other value as an object without text, which the program refuses.
 function cellValue(cell) {
     if (cell == null)
         return null;
+    if (cell.t != 'e' && (cell.f != null || cell.F != null))
+        return { formula: '=' + (cell.f != null ? cell.f : cell.F) };
     switch (cell.t) {
     case 's':
         return cell.v == null ? '' : String(cell.v);
@@ -113,34 +132,76 @@ function cellValue(cell) {
     return { kind: String(cell.t) };
 }
 
-/// The rows of a sheet of the library's dense reading, from the first row and column of its
-/// range: a row that holds cells as wide as the range, an empty one as no cells (the first
-/// excepted). The array's firstRow and firstColumn tell where the range starts (from 0).
+// The limits of reading a sheet, as the program reads the workbooks it writes
+// (src/exchange/workbooksheet.h): the rows' cells, missing ones included, and one per row, up
+// to FREE_CELLS whatever the sheet holds, beyond up to CELLS_PER_HELD_CELL per cell held,
+// never past MAX_CELLS.
+var FREE_CELLS = 1048576;
+var CELLS_PER_HELD_CELL = 64;
+var MAX_CELLS = 33554432;
+
+/// The indexes of an array's elements that are not null, in order (a sheet's rows and cells
+/// are sparse: a cell of the last row or column must not cost every row or column before it).
+function heldIndexes(array) {
+    var indexes = [];
+    var keys = Object.keys(array);
+    for (var k = 0; k < keys.length; ++k) {
+        var n = +keys[k];
+        if (n >= 0 && n % 1 === 0 && String(n) === keys[k] && array[n] != null)
+            indexes.push(n);
+    }
+    return indexes.sort(function (a, b) { return a - b; });
+}
+
+/// The rows of a sheet of the library's dense reading, read by the cells they hold (the range
+/// the sheet declares is not looked at): each row that holds a cell, from the first column any
+/// cell is in to the row's own last cell. The array's lines tell each row's number in the
+/// sheet (from 1), firstRow and firstColumn where the rows start (from 0).
 function sheetRows(sheet) {
     var rows = [];
+    rows.lines = [];
     rows.firstRow = 0;
     rows.firstColumn = 0;
-    if (sheet['!ref'] == null)
-        return rows;
-    var range = utils.decode_range(sheet['!ref']);
     var data = sheet['!data'] || [];
-    rows.firstRow = range.s.r;
-    rows.firstColumn = range.s.c;
-    for (var r = range.s.r; r <= range.e.r; ++r) {
-        var cells = data[r];
+    var rowIndexes = heldIndexes(data);
+    var held = [];
+    var first = -1;
+    var cells = 0;
+    for (var i = 0; i < rowIndexes.length; ++i) {
+        var columns = heldIndexes(data[rowIndexes[i]]);
+        if (columns.length === 0)
+            continue;
+        held.push([rowIndexes[i], columns]);
+        cells += columns.length;
+        if (first < 0 || columns[0] < first)
+            first = columns[0];
+    }
+    var cost = 0;
+    for (var h = 0; h < held.length; ++h)
+        cost += 1 + held[h][1][held[h][1].length - 1] - first + 1;
+    var allowed = Math.min(Math.max(FREE_CELLS, cells * CELLS_PER_HELD_CELL), MAX_CELLS);
+    if (cost > allowed)
+        throw new Error('The workbook cannot be read: the ' + cells + ' cells of its sheet lie in rows of ' + cost
+                        + ' cells in all, more than the ' + allowed + ' it may take.');
+    for (var r = 0; r < held.length; ++r) {
+        var rowCells = data[held[r][0]];
+        var last = held[r][1][held[r][1].length - 1];
         var row = [];
-        if (cells || r == range.s.r) {
-            for (var c = range.s.c; c <= range.e.c; ++c)
-                row.push(cellValue(cells ? cells[c] : null));
-        }
+        for (var c = first; c <= last; ++c)
+            row.push(cellValue(rowCells[c]));
         rows.push(row);
+        rows.lines.push(held[r][0] + 1);
+    }
+    if (held.length > 0) {
+        rows.firstRow = held[0][0];
+        rows.firstColumn = first;
     }
     return rows;
 }
 
 /// data: a workbook file in Base64. Returns the first sheet as an array of rows, each an
-/// array of cell values (see cellValue). Blank rows stay, so that row numbers in messages
-/// are those of the sheet.
+/// array of cell values (see cellValue): the rows that hold cells, with their numbers in the
+/// sheet (see sheetRows), so that messages name rows as the sheet does.
 export function importSheet(data) {
     // A workbook of the plain form this program writes is read by the program, with the
     // values the library reads; any other the library reads itself.
@@ -149,7 +210,7 @@ export function importSheet(data) {
         if (rows)
             return rows;
     }
-    var options = { dense: true, cellFormula: false, cellHTML: false, cellStyles: false, cellNF: true };
+    var options = { dense: true, cellFormula: true, cellHTML: false, cellStyles: false, cellNF: true };
     if (typeof NativeBytes != 'undefined')
         options.type = 'base64';
     else {

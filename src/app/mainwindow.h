@@ -106,6 +106,8 @@ protected:
     bool canSaveDocument() override;
     /// The information about saving, while the setting asks for it.
     bool confirmSaveDialog() override;
+    /// The folder of the translation files dropped on a new project, else the most recent file's.
+    QString newDocumentLocation() const override;
     void saveCustomWindowSettings(GSettings& settings) override;
     void restoreCustomWindowSettings(GSettings& settings) override;
 

@@ -100,6 +100,12 @@ bool MainWindow::confirmSaveDialog()
     return InfoOnSaveDialog::showIfEnabled(this, extensions.value(0)) != QDialog::Rejected;
 }
 
+QString MainWindow::newDocumentLocation() const
+{
+    const QString dropped = m_projectController ? m_projectController->newProjectFolder() : QString();
+    return dropped.isEmpty() ? GMainWindow::newDocumentLocation() : dropped;
+}
+
 bool MainWindow::writeDocument(const QString& path)
 {
     const bool saved = m_projectController->saveProject(path);

@@ -4,6 +4,7 @@
 #include "core/glogstream.h"
 #include "model/collectnodesvisitor.h"
 #include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
 #include "model/conceptnode.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/project.h"
@@ -38,6 +39,7 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
     m_project = project;
     m_filePath = filePath;
     m_refusedCells.clear();
+    m_warnings.clear();
     m_firstColumn = 0;
     try {
         failIf(m_project.isNull(), QStringLiteral("No project to import into."));
@@ -46,10 +48,12 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
         mapColumns();
         checkRefusedCells();
         checkRows();
+        noteCellsLeftOut();
     } catch (const Error& error) {
         m_rows.clear();
         m_rowLines.clear();
         m_refusedCells.clear();
+        m_warnings.clear();
         m_languagesFound.clear();
         m_knownIds.clear();
         m_newIds.clear();
@@ -142,6 +146,93 @@ void Importer::mapColumns()
     }
     failIf(!m_approvedColumns.isEmpty() && !withoutApproved.isEmpty(),
            QStringLiteral("'Approved' column missing for ") + withoutApproved.join(QLatin1Char(',')));
+    noteColumnsLeftOut(header, candidates);
+}
+
+QString Importer::columnName(int column) const
+{
+    QString name;
+    for (int number = m_firstColumn + column + 1; number > 0; number = (number - 1) / 26)
+        name.prepend(QLatin1Char(char('A' + (number - 1) % 26)));
+    return name;
+}
+
+void Importer::noteColumnsLeftOut(const QStringList& header, const QStringList& candidates)
+{
+    QSet<int> read{m_packageColumn, m_idColumn, m_commentColumn};
+    for (const int column : std::as_const(m_languageColumns))
+        read.insert(column);
+    for (const int column : std::as_const(m_approvedColumns))
+        read.insert(column);
+    const QStringList all = m_project->languageCodes(LanguageSet::All);
+    const auto projectLanguage = [](const QStringList& codes, const QString& heading) {
+        for (const QString& code : codes)
+            if (code.toLower() == heading)
+                return true;
+        return false;
+    };
+    const QString approvedSuffix = QStringLiteral(" approved");
+    for (int column = 0; column < header.size(); ++column) {
+        const QString& heading = header.at(column);
+        if (heading.isEmpty() || read.contains(column))
+            continue;
+        const QString shown = m_rows.first().at(column).trimmed();
+        const bool approved = heading.endsWith(approvedSuffix);
+        const QString language = approved ? heading.chopped(approvedSuffix.size()) : heading;
+        QString why;
+        const qsizetype first = header.indexOf(heading);
+        if (first < column)
+            why = QStringLiteral("column %1 has the same heading").arg(columnName(int(first)));
+        else if (heading == QLatin1String("description"))
+            why = QStringLiteral("descriptions are not imported");
+        else if (projectLanguage(candidates, language))
+            why = QStringLiteral("the file has no column of texts in %1").arg(language);
+        else if (projectLanguage(all, language))
+            why = QStringLiteral("the texts of the source language are not imported");
+        else
+            why = QStringLiteral("%1 is no language of the project")
+                      .arg(approved ? shown.chopped(approvedSuffix.size()).trimmed() : shown);
+        m_warnings << QStringLiteral("Column %1 (\"%2\") is left out: %3.").arg(columnName(column), shown, why);
+    }
+}
+
+QString Importer::cellMisfit(qsizetype row, const QString& language, const QString& cell, qsizetype forms) const
+{
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    if (forms == 0 || !framework || !framework->supportsPluralForms())
+        return QString();
+    const qsizetype parts = joinedTextPartCount(cell);
+    if (parts == forms)
+        return QString();
+    const auto counted = [](qsizetype n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QString text = QStringLiteral("%1 %2, %3: the cell holds %4 where %5 has %6 (a text per form, separated by "
+                                  "\" | \"); it is not imported.")
+                       .arg(m_rowWord)
+                       .arg(lineOfRow(row))
+                       .arg(language, counted(parts, "text", "texts"), rowTranslationId(m_rows.at(row)),
+                            counted(forms, "form", "forms"));
+    if (parts > forms)
+        text += QStringLiteral(" A \"|\" inside a text is written \"\\|\".");
+    return text;
+}
+
+void Importer::noteCellsLeftOut()
+{
+    for (qsizetype i = 1; i < m_rows.size(); ++i) {
+        const QString id = rowTranslationId(m_rows.at(i));
+        if (id.isNull())
+            continue;
+        // An ID the import creates gets one text per language.
+        const ConceptNode* node = m_idIndex.value(id);
+        for (const QString& code : std::as_const(m_languagesFound)) {
+            const QString misfit = cellMisfit(i, code, m_rows.at(i).value(m_languageColumns.value(code)),
+                                              node ? node->translationsForLanguage(code).size() : 1);
+            if (!misfit.isEmpty())
+                m_warnings << misfit;
+        }
+    }
 }
 
 void Importer::checkRefusedCells()
@@ -160,11 +251,9 @@ void Importer::checkRefusedCells()
                 && rowTranslationId(m_rows.at(cell.row)).isNull()))
             continue;
         // Cells are named as the file names them: column letters, then the row number.
-        QString name;
-        for (int column = m_firstColumn + cell.column + 1; column > 0; column = (column - 1) / 26)
-            name.prepend(QLatin1Char(char('A' + (column - 1) % 26)));
         const int line = lineOfRow(cell.row);
-        failIf(true, QStringLiteral("Cell %1%2 holds %3.").arg(name).arg(line).arg(cell.holds), line);
+        failIf(true, QStringLiteral("Cell %1%2 holds %3.").arg(columnName(cell.column)).arg(line).arg(cell.holds),
+               line);
     }
 }
 
@@ -217,8 +306,7 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     {
         GUndoMacroGuard guard(stack, tr("Import translations"), true);
         for (qsizetype i = 1; i < m_rows.size(); ++i) {
-            const QStringList& row = m_rows.at(i);
-            const QString id = rowTranslationId(row);
+            const QString id = rowTranslationId(m_rows.at(i));
             ConceptNode* node = id.isNull() ? nullptr : m_idIndex.value(id);
             if (!node) {
                 if (!createMissingIds || id.isEmpty())
@@ -239,7 +327,7 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
                 if (!node)
                     continue;
             }
-            importRow(node, row, languages, importComments, approvedFlag);
+            importRow(node, i, languages, importComments, approvedFlag);
             result.nodes << node;
         }
     }
@@ -250,14 +338,19 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     return result;
 }
 
-void Importer::importRow(ConceptNode* node, const QStringList& row, const QStringList& languages, bool importComments,
+void Importer::importRow(ConceptNode* node, qsizetype rowIndex, const QStringList& languages, bool importComments,
                          ApprovedFlag approvedFlag)
 {
+    const QStringList& row = m_rows.at(rowIndex);
     for (const QString& code : languages) {
         const QList<Translation*> translations = node->translationsForLanguage(code);
         // A language the table has no column for is left alone: its text is not in the file.
         const auto column = m_languageColumns.constFind(code);
         if (translations.isEmpty() || column == m_languageColumns.constEnd())
+            continue;
+        // A cell whose parts are not the ID's forms would cut a text or leave a form behind:
+        // it is left out, text and flag (the read told of it).
+        if (!cellMisfit(rowIndex, code, row.value(column.value()), translations.size()).isEmpty())
             continue;
         setTranslationTextsFromJoined(node, row.value(column.value()), translations,
                                       QStringLiteral("import translation"));

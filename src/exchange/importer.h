@@ -62,6 +62,11 @@ public:
     QStringList knownIds() const { return m_knownIds; }
     QStringList newIds() const { return m_newIds; }
     bool hasApprovedColumns() const { return !m_approvedColumns.isEmpty(); }
+    /// What the read found the import will leave out, and why: each column it does not read
+    /// (named by its letters and heading), each cell of a known ID whose parts do not match the
+    /// ID's forms (named by its row and language; an ID the import creates has one form). Such a
+    /// cell is not imported.
+    QStringList warnings() const { return m_warnings; }
     bool hasCommentColumn() const { return m_commentColumn != -1; }
 
     /// The table as read (row 0 the header), padded by the mapping.
@@ -92,6 +97,8 @@ protected:
     QList<RefusedCell> m_refusedCells;
     /// The file's column of the table's first column (0 for A), to name cells as the file does.
     int m_firstColumn = 0;
+    /// How messages name a row: by its line in a text file, by its row in a sheet.
+    QString m_rowWord = QStringLiteral("Line");
     QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
 
 private:
@@ -100,6 +107,15 @@ private:
     /// Fails at the first refused cell that the import would use, naming it.
     void checkRefusedCells();
     void checkRows();
+    /// Notes every column the import does not read, and why.
+    void noteColumnsLeftOut(const QStringList& header, const QStringList& candidates);
+    /// Notes every cell of a known ID whose parts do not match the ID's forms.
+    void noteCellsLeftOut();
+    /// The column's name as the file names it (A, B, ... AA).
+    QString columnName(int column) const;
+    /// Why the cell of a language in a table row does not fit an ID of that many forms (its
+    /// parts are not one per plural form), or an empty text when it fits.
+    QString cellMisfit(qsizetype row, const QString& language, const QString& cell, qsizetype forms) const;
     /// "package:id" of the row; a null string when the package or the ID cell is blank.
     QString rowTranslationId(const QStringList& row, QString* packageOut = nullptr) const;
     /// The file's line (or row) number of a table row, for messages.
@@ -107,13 +123,14 @@ private:
     /// The flag an approved cell stands for: "true", "yes", "approved" or a number above 0.
     static bool approvedCellValue(const QString& cell);
     /// Applies one row to its node inside the import's macro.
-    void importRow(ConceptNode* node, const QStringList& row, const QStringList& languages, bool importComments,
+    void importRow(ConceptNode* node, qsizetype rowIndex, const QStringList& languages, bool importComments,
                    ApprovedFlag approvedFlag);
 
     QString m_filePath;
     QStringList m_languagesFound;
     QStringList m_knownIds;
     QStringList m_newIds;
+    QStringList m_warnings;
     QHash<QString, ConceptNode*> m_idIndex;
     int m_packageColumn = -1;
     int m_idColumn = -1;

@@ -5,6 +5,9 @@
 #include "csv/stringdata.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace {
 
@@ -35,9 +38,24 @@ ImporterCSV::~ImporterCSV() = default;
 LexonError ImporterCSV::read(const QSharedPointer<Project>& project, const QString& filePath)
 {
     return readWith(project, filePath, [this, &filePath]() {
-        QByteArray bytes = normalizeLineEnds(FileTools::readFile(filePath, false));
+        QByteArray bytes = FileTools::readFile(filePath, false);
+        // Text saved as "Unicode text" is UTF-16 (or UTF-32) with a byte-order mark that says
+        // which: read as such.
+        const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+        if (marked && *marked != QStringConverter::Utf8) {
+            QStringDecoder decoder(*marked, QStringDecoder::Flag::Stateless);
+            const QString text = decoder.decode(bytes);
+            const bool wide = *marked == QStringConverter::Utf32LE || *marked == QStringConverter::Utf32BE;
+            // A code unit cut short is no error to the decoder.
+            failIf(decoder.hasError() || bytes.size() % (wide ? 4 : 2) != 0,
+                   QStringLiteral("File does not contain valid %1 text, though its byte-order mark says so.")
+                       .arg(QLatin1String(QStringConverter::nameForEncoding(*marked))));
+            bytes = text.toUtf8();
+        }
+        bytes = normalizeLineEnds(bytes);
         if (!isValidUtf8(bytes))
-            failIf(true, QStringLiteral("File does not contain valid UTF-8 text."), firstInvalidUtf8Line(bytes));
+            failIf(true, QStringLiteral("File does not contain valid UTF-8 text: %1").arg(encodingAdvice(bytes)),
+                   firstInvalidUtf8Line(bytes));
         const qsizetype lf = bytes.indexOf('\n');
         const QString separator = detectSeparator(QString::fromUtf8(lf < 0 ? bytes : bytes.left(lf)));
         QBuffer buffer(&bytes);
@@ -49,8 +67,20 @@ LexonError ImporterCSV::read(const QSharedPointer<Project>& project, const QStri
                                                       &rowLines, &failedLine);
         failIf(!parsed || data.isEmpty(), QStringLiteral("File does not contain valid CSV."),
                failedLine > 0 ? failedLine : -1);
-        setRows(data, rowLines);
+        // Only the comma-separated kind of the export writes the single-quote fix.
+        setRows(data, rowLines, separator == QLatin1String(","));
     });
+}
+
+QString ImporterCSV::encodingAdvice(const QByteArray& data)
+{
+    const QString howToSave = QStringLiteral("Save it as UTF-8 (a spreadsheet program offers CSV in UTF-8, or "
+                                             "\"Unicode text\") and import it again.");
+    // UTF-16 without its mark: a zero byte beside most ASCII characters.
+    const QByteArray head = data.left(4096);
+    if (head.size() >= 2 && head.count('\0') * 3 >= head.size())
+        return QStringLiteral("it seems to be UTF-16 without a byte-order mark. ") + howToSave;
+    return QStringLiteral("it seems to be in a single-byte encoding such as Windows-1252. ") + howToSave;
 }
 
 QString ImporterCSV::detectSeparator(const QString& headerLine)
@@ -105,15 +135,17 @@ int ImporterCSV::firstInvalidUtf8Line(const QByteArray& data)
     return 0;
 }
 
-void ImporterCSV::setRows(const QtCSV::StringData& data, const QList<int>& rowLines)
+void ImporterCSV::setRows(const QtCSV::StringData& data, const QList<int>& rowLines, bool singleQuoteFix)
 {
     m_rows.clear();
     m_rowLines = rowLines;
     m_rows.reserve(data.rowCount());
     for (QStringList row : data.rows()) {
-        for (QString& cell : row) {
-            if (cell.startsWith(QLatin1String("''")) || cell.startsWith(QLatin1String("'=")))
-                cell.remove(0, 1);
+        if (singleQuoteFix) {
+            for (QString& cell : row) {
+                if (cell.startsWith(QLatin1String("''")) || cell.startsWith(QLatin1String("'=")))
+                    cell.remove(0, 1);
+            }
         }
         m_rows.append(row);
     }

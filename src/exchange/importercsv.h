@@ -9,7 +9,8 @@ class StringData;
 }
 
 /// Reads delimited UTF-8 text (";", "," or TAB separated, '"' around quoted cells): the
-/// files of the CSV exporter, of office suites and tab-separated text.
+/// files of the CSV exporter, of office suites and tab-separated text; UTF-16 and UTF-32
+/// text with a byte-order mark too.
 class ImporterCSV : public Importer
 {
 public:
@@ -30,8 +31,12 @@ public:
     /// The 1-based line of the first bytes that are not UTF-8; 0 when there are none.
     static int firstInvalidUtf8Line(const QByteArray& data);
 
+    /// What text that is not UTF-8 seems to be, and how to save it as UTF-8.
+    static QString encodingAdvice(const QByteArray& data);
+
 private:
-    /// Takes the parsed rows; a cell beginning with "''" or "'=" loses its first character,
-    /// which reverses the exporter's single-quote fix.
-    void setRows(const QtCSV::StringData& data, const QList<int>& rowLines);
+    /// Takes the parsed rows; with singleQuoteFix (a comma-separated file, as the exporter
+    /// writes with the fix) a cell beginning with "''" or "'=" loses its first character,
+    /// which reverses it.
+    void setRows(const QtCSV::StringData& data, const QList<int>& rowLines, bool singleQuoteFix);
 };

@@ -13,13 +13,19 @@ public:
 
     LexonError read(const QSharedPointer<Project>& project, const QString& filePath) override;
 
-    /// Takes the script's rows: texts as they are, numbers in the script's spelling, booleans as
-    /// a spreadsheet shows them (TRUE, FALSE), null and missing cells empty; any other cell (an
-    /// error { error: "#N/A" }, an object, a number that is no value) is refused when the
-    /// import would use it. The value's "firstRow" and "firstColumn" (from 0) tell where the
-    /// sheet's rows start, for messages. A value without "length" gives no rows.
+    /// Takes the script's rows: texts as they are, numbers as a spreadsheet shows them (1E+21,
+    /// 1E-07), booleans as a spreadsheet shows them (TRUE, FALSE), null and missing cells empty;
+    /// any other cell (an error { error: "#N/A" }, a formula { formula: "=2+2" }, an object, a
+    /// number that is no value) is refused when the import would use it. The value's "lines"
+    /// (each row's number in the sheet), else "firstRow", and "firstColumn" (from 0) tell
+    /// where the rows lie, for messages. A value without "length" gives no rows.
     void setRows(const QJSValue& value);
 
+    /// A number the script writes (JavaScript's spelling) as a spreadsheet shows it.
+    static QString spreadsheetNumberText(const QString& scriptText);
+
 private:
+    void takeSheetPlace(const QJSValue& value);
+
     ExcelScript m_script;
 };

@@ -319,7 +319,7 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
         markup.append("<row r=\"").append(rowNumber).append("\">");
         for (qsizetype c = 0; c < cells.size(); ++c) {
             ++count;
-            markup.append("<c r=\"").append(names.at(c)).append(rowNumber).append("\" t=\"s\"><v>");
+            markup.append("<c r=\"").append(names.at(c)).append(rowNumber).append("\" s=\"1\" t=\"s\"><v>");
             appendNumber(markup, cells.at(c));
             markup.append("</v></c>");
         }
@@ -333,6 +333,10 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
     result.setProperty(QStringLiteral("strings"), strings);
     result.setProperty(QStringLiteral("count"), count);
     result.setProperty(QStringLiteral("unique"), int(texts->distinct.size()));
+    // Every cell is text-formatted ("@", the workbook's first format after General), so that a
+    // spreadsheet keeps what is typed into it as text: "=2+2" and "0042" stay as typed.
+    result.setProperty(QStringLiteral("z"), QStringLiteral("@"));
+    result.setProperty(QStringLiteral("style"), 1);
     return result;
 }
 
@@ -342,10 +346,8 @@ QJSValue ScriptBytes::unzipBase64(const QString& base64)
     QList<workbook::Part> parts;
     if (engine == nullptr || !unpacked(base64, parts))
         return QJSValue(QJSValue::NullValue);
-    // The library reads every cell of a sheet's range: one past the limits is refused here.
-    QString error;
-    if (!m_unpackError.isEmpty() || !workbook::checkSheetRanges(parts, error)) {
-        engine->throwError(m_unpackError.isEmpty() ? error : m_unpackError);
+    if (!m_unpackError.isEmpty()) {
+        engine->throwError(m_unpackError);
         return QJSValue(QJSValue::UndefinedValue);
     }
     // Every part as a byte string: the library turns the few binary parts it reads into
@@ -384,8 +386,8 @@ QJSValue ScriptBytes::readSheet(const QString& base64)
     QList<workbook::Part> parts;
     if (engine == nullptr || !unpacked(base64, parts))
         return none;
-    // A damaged archive or a sheet past the limits is refused here; the library would find
-    // the same.
+    // A damaged archive or a sheet past the limits is refused here; the library and the
+    // script would find the same.
     workbook::PlainSheet sheet;
     QString error = m_unpackError;
     const workbook::SheetReading reading =
@@ -426,6 +428,12 @@ QJSValue ScriptBytes::readSheet(const QString& base64)
         result.setProperty(quint32(r), row);
         m_rowsRead.append(cells);
     }
+    QJSValue lines = engine->newArray(quint32(sheet.lines.size()));
+    for (qsizetype r = 0; r < sheet.lines.size(); ++r)
+        lines.setProperty(quint32(r), sheet.lines.at(r));
+    result.setProperty(QStringLiteral("lines"), lines);
+    result.setProperty(QStringLiteral("firstRow"), sheet.lines.isEmpty() ? 0 : sheet.lines.first() - 1);
+    result.setProperty(QStringLiteral("firstColumn"), sheet.firstColumn);
     m_rowsValue = result;
     return result;
 }

@@ -54,7 +54,8 @@ public:
     /// then makes the sheet itself.
     Q_INVOKABLE QJSValue sheetData(const QJSValue& table);
     /// The first sheet of a workbook given in Base64 as the script's importSheet returns it
-    /// (rows of cell values, null for a missing cell), for a workbook of the plain form this
+    /// (the rows that hold cells, each an array of cell values, null for a missing cell; on the
+    /// array `lines`, each row's number in the sheet, and `firstRow`, `firstColumn`), for a workbook of the plain form this
     /// program writes: a single sheet of shared-string cells, each shared string one text.
     /// Null for any other workbook, which the library then reads itself. Throws a script error
     /// saying what is wrong for an archive that cannot be read or a sheet past the limits
@@ -63,7 +64,7 @@ public:
     /// The entries of a ZIP archive given in Base64, as an array of [name, content] pairs in
     /// the order of its central directory, each content a byte string. Null when the bytes are
     /// not a ZIP archive; throws a script error saying what is wrong (naming the part) for an
-    /// archive it cannot read or a sheet whose range the library would read past the limits.
+    /// archive it cannot read.
     Q_INVOKABLE QJSValue unzipBase64(const QString& base64);
 
     /// Forgets the bytes behind the byte strings handed out and the archive offered (after

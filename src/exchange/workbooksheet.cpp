@@ -6,8 +6,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 
 namespace workbook {
 
@@ -186,22 +184,38 @@ struct CellAt
 
 bool readCellReference(QStringView ref, CellAt& cell)
 {
+    // Each digit is checked against the sheet's size before it is added.
     qsizetype i = 0;
     int column = 0;
-    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z' && column <= 16384)
+    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z' && column <= kSheetColumns)
         column = column * 26 + (ref[i++].unicode() - u'A' + 1);
-    if (i == 0 || i == ref.size() || ref[i] == u'0' || column > 16384)
+    if (i == 0 || i == ref.size() || ref[i] == u'0' || column > kSheetColumns)
         return false;
     int row = 0;
     for (; i < ref.size(); ++i) {
-        if (ref[i] < u'0' || ref[i] > u'9' || row > 1048576)
+        if (ref[i] < u'0' || ref[i] > u'9' || row > kSheetRows)
             return false;
         row = row * 10 + (ref[i].unicode() - u'0');
     }
-    if (row > 1048576)
+    if (row > kSheetRows)
         return false;
     cell = {row - 1, column - 1};
     return true;
+}
+
+/// A row number as the sheet writes it (1 to the sheet's last row, digits only); 0 for any
+/// other text.
+int readRowNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 7 || text[0] == u'0')
+        return 0;
+    int row = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        row = row * 10 + (c.unicode() - u'0');
+    }
+    return row <= kSheetRows ? row : 0;
 }
 
 /// Valid UTF-8 without a byte-order mark, decoded; false otherwise (the library decodes
@@ -215,58 +229,18 @@ bool decodeUtf8(const QByteArray& bytes, QString& text)
     return !decoder.hasError();
 }
 
-/// The range of a sheet as its reference gives it ("A1:C10"); false for any other text.
-bool readRange(QStringView ref, CellAt& first, CellAt& last)
-{
-    const qsizetype colon = ref.indexOf(u':');
-    return colon > 0 && readCellReference(ref.left(colon), first) && readCellReference(ref.mid(colon + 1), last)
-        && first.row <= last.row && first.column <= last.column;
-}
-
-/// Whether reading a sheet of this range, with values in `rowsWithCells` of its rows and
-/// `cells` cells, stays within the limits; else the reason in `error`.
-bool rangeWithinLimits(const QString& part, const CellAt& first, const CellAt& last, qint64 rowsWithCells, qint64 cells,
-                       QString& error)
-{
-    const qint64 height = qint64(last.row) - first.row + 1;
-    const qint64 width = qint64(last.column) - first.column + 1;
-    const qint64 cost = height + std::min(rowsWithCells, height) * width;
-    if (cost <= std::max(kFreeSheetCells, cells * kCellsPerHeldCell) && cost <= kMaxSheetCells)
-        return true;
-    const QString range = columnName(first.column) + QString::number(first.row + 1) + QLatin1Char(':')
-        + columnName(last.column) + QString::number(last.row + 1);
-    const QString limit = cost > kMaxSheetCells ? QStringLiteral("the %1 cells a sheet may have").arg(kMaxSheetCells)
-                                                : QStringLiteral("the %1 cells it holds").arg(cells);
-    error = QStringLiteral("The workbook cannot be read: the declared sheet range %1 of %2 exceeds %3.")
-                .arg(range, part, limit);
-    return false;
-}
-
-/// The rows of a sheet part of plain shared-string cells, as the library's reading and its
-/// conversion to rows give them: a row per sheet row of its range, each cell the index of its
-/// shared string, -1 (null) where a row has no cell.
-SheetReading readSheetRows(const QString& part, QStringView xml, const QStringList& strings, QList<QList<int>>& rows,
-                           QString& error)
+/// The rows of a sheet part of plain shared-string cells, read by the cells they hold (the
+/// range the sheet declares is not looked at): each cell the index of its shared string, -1
+/// (null) where a row has no cell between the sheet's first column and its own last cell.
+SheetReading readSheetRows(QStringView xml, const QStringList& strings, PlainSheet& sheet, QString& error)
 {
     const qsizetype dataStart = xml.indexOf(QLatin1String("<sheetData>"));
     if (dataStart < 0 || xml.count(QLatin1String("sheetData")) != 2
         || xml.indexOf(QLatin1String("</sheetData>")) < dataStart)
         return SheetReading::NotPlain;
-    // The range: the library takes the first dimension element's first quoted range.
-    const QStringView head = xml.mid(0, dataStart);
-    const qsizetype dimension = head.indexOf(QLatin1String("dimension"));
-    if (dimension < 1 || head[dimension - 1] != u'<'
-        || !head.mid(dimension).startsWith(QLatin1String("dimension ref=\"")))
-        return SheetReading::NotPlain;
-    const qsizetype refStart = dimension + 15;
-    const qsizetype refEnd = head.indexOf(u'"', refStart);
-    CellAt first;
-    CellAt last;
-    if (refEnd < 0 || refEnd - dimension > 48 || !readRange(head.mid(refStart, refEnd - refStart), first, last))
-        return SheetReading::NotPlain;
 
-    // The cells as they come (column and string), the rows in order; the rows of the range
-    // are made only once its size is known to follow the cells.
+    // The cells as they come (column and string), the rows in order; the rows are made only
+    // once their cost is known to follow the cells.
     struct StoredRow
     {
         int row;
@@ -274,6 +248,7 @@ SheetReading readSheetRows(const QString& part, QStringView xml, const QStringLi
     };
     QList<StoredRow> stored;
     qint64 cellCount = 0;
+    int firstColumn = kSheetColumns;
     qsizetype at = dataStart + 11;
     QList<std::pair<QStringView, QStringView>> attributes;
     bool empty = false;
@@ -283,22 +258,28 @@ SheetReading readSheetRows(const QString& part, QStringView xml, const QStringLi
             break;
         if (!skip(xml, at, QLatin1String("<row")) || !readAttributes(xml, at, attributes, empty) || empty)
             return SheetReading::NotPlain;
-        bool ok = false;
-        const int rowNumber = attribute(attributes, QLatin1String("r")).toInt(&ok);
-        if (!ok || rowNumber - 1 <= previousRow || rowNumber - 1 < first.row || rowNumber - 1 > last.row)
+        const int rowNumber = readRowNumber(attribute(attributes, QLatin1String("r")));
+        if (rowNumber == 0 || rowNumber - 1 <= previousRow)
             return SheetReading::NotPlain;
         previousRow = rowNumber - 1;
         int previousColumn = -1;
         while (!skip(xml, at, QLatin1String("</row>"))) {
+            // A cell's style does not change the text of a shared string.
             if (!skip(xml, at, QLatin1String("<c")) || !readAttributes(xml, at, attributes, empty) || empty
-                || attributes.size() != 2 || attribute(attributes, QLatin1String("t")) != QLatin1String("s"))
+                || attribute(attributes, QLatin1String("t")) != QLatin1String("s"))
                 return SheetReading::NotPlain;
+            for (const auto& [name, value] : attributes) {
+                if (name != QLatin1String("r") && name != QLatin1String("t")
+                    && (name != QLatin1String("s") || value.isEmpty()
+                        || !std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); })))
+                    return SheetReading::NotPlain;
+            }
             CellAt cell;
             if (!readCellReference(attribute(attributes, QLatin1String("r")), cell) || cell.row != previousRow
-                || cell.column <= previousColumn || cell.column < first.column || cell.column > last.column
-                || !skip(xml, at, QLatin1String("<v>")))
+                || cell.column <= previousColumn || !skip(xml, at, QLatin1String("<v>")))
                 return SheetReading::NotPlain;
             previousColumn = cell.column;
+            bool ok = false;
             const qsizetype valueEnd = xml.indexOf(u'<', at);
             const int index = valueEnd > at ? xml.mid(at, valueEnd - at).toInt(&ok) : -1;
             if (!ok || index < 0 || index >= strings.size())
@@ -308,28 +289,27 @@ SheetReading readSheetRows(const QString& part, QStringView xml, const QStringLi
                 return SheetReading::NotPlain;
             if (stored.isEmpty() || stored.last().row != previousRow)
                 stored.append(StoredRow{previousRow, {}});
-            stored.last().cells.append({cell.column - first.column, index});
+            stored.last().cells.append({cell.column, index});
+            firstColumn = std::min(firstColumn, cell.column);
             ++cellCount;
         }
     }
-    if (!rangeWithinLimits(part, first, last, stored.size(), cellCount, error))
+    qint64 cost = 0;
+    for (const StoredRow& row : std::as_const(stored))
+        cost += 1 + row.cells.last().first - firstColumn + 1;
+    if (!readingWithinLimits(cost, cellCount, error))
         return SheetReading::Refused;
-    const int width = last.column - first.column + 1;
-    rows.clear();
-    rows.reserve(last.row - first.row + 1);
-    auto next = stored.cbegin();
-    for (int r = first.row; r <= last.row; ++r) {
-        if (next != stored.cend() && next->row == r) {
-            QList<int> row(width, -1);
-            for (const auto& [column, index] : next->cells)
-                row[column] = index;
-            rows.append(row);
-            ++next;
-        } else if (r == first.row) {
-            rows.append(QList<int>(width, -1));
-        } else {
-            rows.append(QList<int>());
-        }
+    sheet.rows.clear();
+    sheet.lines.clear();
+    sheet.rows.reserve(stored.size());
+    sheet.lines.reserve(stored.size());
+    sheet.firstColumn = stored.isEmpty() ? 0 : firstColumn;
+    for (const StoredRow& held : std::as_const(stored)) {
+        QList<int> row(held.cells.last().first - firstColumn + 1, -1);
+        for (const auto& [column, index] : held.cells)
+            row[column - firstColumn] = index;
+        sheet.rows.append(row);
+        sheet.lines.append(held.row + 1);
     }
     return SheetReading::Read;
 }
@@ -494,71 +474,20 @@ SheetReading readPlainSheet(const QList<Part>& parts, PlainSheet& sheet, QString
     if (!declared(sheetPath) || !declared(stringsPath) || !text(sheetPath, sheetXml) || !text(stringsPath, stringsXml)
         || !readSharedStrings(stringsXml, sheet.strings))
         return SheetReading::NotPlain;
-    return readSheetRows(sheetPath, sheetXml, sheet.strings, sheet.rows, error);
+    return readSheetRows(sheetXml, sheet.strings, sheet, error);
 }
 
-bool checkSheetRanges(const QList<Part>& parts, QString& error)
+bool readingWithinLimits(qint64 cost, qint64 cells, QString& error)
 {
-    for (const Part& part : parts) {
-        const QByteArrayView xml(part.content);
-        const qsizetype dataStart = isMarkup(part.name) ? xml.indexOf("sheetData") : -1;
-        if (dataStart < 0)
-            continue;
-        // The range declared as the library finds it: the first quoted "X:Y" in the 50 bytes
-        // from the first dimension element before the sheet's data.
-        CellAt first{INT_MAX, INT_MAX};
-        CellAt last{-1, -1};
-        const QByteArrayView head = xml.first(dataStart);
-        for (qsizetype d = head.indexOf("dimension"); d >= 0; d = head.indexOf("dimension", d + 1)) {
-            if (d == 0 || (head[d - 1] != '<' && head[d - 1] != ':'))
-                continue;
-            const QByteArrayView window = head.sliced(d, std::min<qsizetype>(50, head.size() - d));
-            const qsizetype open = window.indexOf('"');
-            const qsizetype close = open < 0 ? -1 : window.indexOf('"', open + 1);
-            CellAt from;
-            CellAt to;
-            if (close > open && readRange(QString::fromLatin1(window.sliced(open + 1, close - open - 1)), from, to)) {
-                first = from;
-                last = to;
-            }
-            break;
-        }
-        // The rows and cells it holds, and the cells' span.
-        qint64 rowTags = 0;
-        qint64 cellTags = 0;
-        for (qsizetype at = xml.indexOf('<', dataStart); at >= 0; at = xml.indexOf('<', at + 1)) {
-            qsizetype nameEnd = at + 1;
-            qsizetype localStart = nameEnd;
-            while (nameEnd < xml.size()
-                   && (std::isalnum(uchar(xml[nameEnd])) || xml[nameEnd] == ':' || xml[nameEnd] == '_')) {
-                if (xml[nameEnd] == ':')
-                    localStart = nameEnd + 1;
-                ++nameEnd;
-            }
-            const QByteArrayView local = xml.sliced(localStart, nameEnd - localStart);
-            if (local == "row") {
-                ++rowTags;
-            } else if (local == "c") {
-                ++cellTags;
-                qsizetype tagEnd = xml.indexOf('>', nameEnd);
-                if (tagEnd < 0)
-                    tagEnd = xml.size();
-                const QByteArrayView tag = xml.sliced(nameEnd, tagEnd - nameEnd);
-                const qsizetype r = tag.indexOf(" r=\"");
-                const qsizetype rEnd = r < 0 ? -1 : tag.indexOf('"', r + 4);
-                CellAt cell;
-                if (rEnd > r && rEnd - r < 16
-                    && readCellReference(QString::fromLatin1(tag.sliced(r + 4, rEnd - r - 4)), cell)) {
-                    first = {std::min(first.row, cell.row), std::min(first.column, cell.column)};
-                    last = {std::max(last.row, cell.row), std::max(last.column, cell.column)};
-                }
-                at = tagEnd - 1;
-            }
-        }
-        if (last.row >= 0 && !rangeWithinLimits(part.name, first, last, std::max<qint64>(rowTags, 1), cellTags, error))
-            return false;
-    }
-    return true;
+    if (cost <= std::max(kFreeSheetCells, cells * kCellsPerHeldCell) && cost <= kMaxSheetCells)
+        return true;
+    const qint64 allowed = std::min(std::max(kFreeSheetCells, cells * kCellsPerHeldCell), kMaxSheetCells);
+    error = QStringLiteral("The workbook cannot be read: the %1 cells of its sheet lie in rows of %2 cells in all, "
+                           "more than the %3 it may take.")
+                .arg(cells)
+                .arg(cost)
+                .arg(allowed);
+    return false;
 }
 
 } // namespace workbook

@@ -23,21 +23,27 @@ QString columnName(int column);
 /// Whether a part is markup (.xml, .rels, .vml).
 bool isMarkup(const QString& name);
 
-/// A sheet's reading gives a row per row of its range and, in each row with cells, a value per
-/// column of the range: its cost follows the range it declares. Up to kFreeSheetCells that cost
-/// is taken whatever the sheet holds; beyond, up to kCellsPerHeldCell times the cells it holds,
-/// and never past kMaxSheetCells.
+/// A sheet is read by the cells it holds, whatever range it declares: a row per row that holds
+/// cells, each from the first column any cell of the sheet is in to its own last cell. Its cost
+/// (the rows and their cells, missing ones included) is taken up to kFreeSheetCells whatever
+/// the sheet holds; beyond, up to kCellsPerHeldCell times the cells it holds, and never past
+/// kMaxSheetCells. The spreadsheet script reads other workbooks by the same rule.
 inline constexpr qint64 kFreeSheetCells = qint64(1) << 20;
 inline constexpr qint64 kCellsPerHeldCell = 64;
 inline constexpr qint64 kMaxSheetCells = qint64(1) << 25;
+/// The rows and columns a sheet has.
+inline constexpr int kSheetRows = 1048576;
+inline constexpr int kSheetColumns = 16384;
 
-/// The first sheet of a workbook of the plain form: its shared strings and, per row of its
-/// range, the index of each cell's shared string (-1 for a missing cell; a row without cells is
-/// empty, but the first row is always full).
+/// The first sheet of a workbook of the plain form: its shared strings and, per row that holds
+/// cells, the index of each cell's shared string (-1 for a missing cell), from firstColumn to
+/// the row's last cell; lines holds each row's number in the sheet (from 1).
 struct PlainSheet
 {
     QStringList strings;
     QList<QList<int>> rows;
+    QList<int> lines;
+    int firstColumn = 0;
 };
 
 enum class SheetReading {
@@ -51,8 +57,8 @@ enum class SheetReading {
 /// The first sheet of the parts of a workbook, when it has the plain form.
 SheetReading readPlainSheet(const QList<Part>& parts, PlainSheet& sheet, QString& error);
 
-/// The range each worksheet part declares (or its cells span) checked against the cells it
-/// holds, as above: false with the reason in `error` for a sheet whose reading would cost more.
-bool checkSheetRanges(const QList<Part>& parts, QString& error);
+/// Whether reading rows of `cost` cells in all (their cells, missing ones included, and one per
+/// row) for `cells` cells held stays within the limits above; else the reason in `error`.
+bool readingWithinLimits(qint64 cost, qint64 cells, QString& error);
 
 } // namespace workbook

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -34,6 +35,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
+#include "model/translationorigin.h"
 #include "model/translationsbylanguage.h"
 #include "properties/propertybool.h"
 #include "properties/propertyenum.h"
@@ -108,9 +110,9 @@ QStringConverter::Encoding utf16Encoding(ByteOrderMark mark)
         path);
 }
 
-QString decode(const QByteArray& bytes, const QString& encoding, const QString& path)
+// The bytes as text, given the byte-order mark they start with.
+QString decode(const QByteArray& bytes, ByteOrderMark mark, const QString& encoding, const QString& path)
 {
-    const ByteOrderMark mark = byteOrderMark(bytes);
     if (mark == ByteOrderMark::Utf32)
         throw Error(FileTools::errorText(QCoreApplication::translate("FileLoader", "Failed to read %1: %2"), path,
                                          QCoreApplication::translate(
@@ -144,11 +146,16 @@ QString decode(const QByteArray& bytes, const QString& encoding, const QString& 
 // A file's bytes as a script sees them: decoded, with every line end a LF. A CR alone ends a
 // line as a CR LF does, as Java's properties and YAML read it; a save gives the lines the
 // file's own line ends again.
-QString textForScript(const QByteArray& bytes, const QString& encoding, const QString& path)
+QString textForScript(const QByteArray& bytes, ByteOrderMark mark, const QString& encoding, const QString& path)
 {
-    QString text = decode(bytes, encoding, path);
+    QString text = decode(bytes, mark, encoding, path);
     normaliseLineEnds(&text);
     return text;
+}
+
+QString textForScript(const QByteArray& bytes, const QString& encoding, const QString& path)
+{
+    return textForScript(bytes, byteOrderMark(bytes), encoding, path);
 }
 
 QByteArray encode(const QString& text, const QString& encoding, const QString& path)
@@ -169,11 +176,21 @@ QByteArray encode(const QString& text, const QString& encoding, const QString& p
     return bytes;
 }
 
-// How a file is laid out, so that a save keeps it: its byte-order mark and its line ends.
+// How a file is laid out, so that a save keeps it: its byte-order mark and its line ends. Worked
+// out once from the bytes a save reads, and applied once to what it writes.
 struct FileShape
 {
     ByteOrderMark mark = ByteOrderMark::None;
     LineEnds ends = LineEnds::None;
+
+    // Whether the bytes past the mark are the text a script sees, in UTF-8: read as UTF-8 and
+    // without a line end that the script would see otherwise. A text worked out on them keeps
+    // the mark and gets no CR LF.
+    bool holdsScriptTextInUtf8(const QString& encoding) const
+    {
+        const bool utf8 = mark == ByteOrderMark::Utf8 || (mark == ByteOrderMark::None && isUtf8(encoding));
+        return utf8 && (ends == LineEnds::None || ends == LineEnds::Lf);
+    }
 };
 
 FileShape shapeOfBytes(const QByteArray& bytes)
@@ -343,9 +360,13 @@ void FileLoader::loadScript(const QString& scriptPath)
             return value.isString() ? value.toString() : QString();
         };
         // The shortcut stands for the script's saveFile: without it, files are saved otherwise.
-        if (m_script.hasSaveFile())
+        if (m_script.hasSaveFile()) {
             m_plainJson = PlainJson::Framework{plainJson.property(QStringLiteral("delimiter")).toString(),
                                                format("nestedFormat"), format("flatFormat")};
+            if (const QString indent = format("indent"); !indent.isEmpty())
+                m_plainJson->indent = indent;
+            m_plainJson->flatFile = plainJson.property(QStringLiteral("flatFile")).toBool();
+        }
     }
 }
 
@@ -444,6 +465,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         items.reserve(entries.size());
         for (const TranslationToSave& entry : entries)
             items.append(exportItem(entry.node(), entry.translation()));
+        addOrigins(*project, node, entries, items);
         itemsMade = true;
     };
     const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
@@ -468,20 +490,32 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // them and the texts as the translations keep them; no item is made unless it declines.
     // It works on the file's bytes where they are the script's text in UTF-8.
     const bool plainFromTree = m_plainJson && savesFromTree(primaryLanguage);
+    PlainJson::Placement placement;
+    if (m_plainJson)
+        placement = PlainJson::Placement::of(*m_plainJson, configuredFormat(configuration));
+    // The file's shape, read once: what it is written like, whichever road gives its text.
+    const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     std::optional<QByteArray> bytes;
-    if (plainFromTree && modifies)
-        bytes = plainJsonSaveBytes(entries, existingBytes, encoding);
+    if (plainFromTree && modifies && shape.holdsScriptTextInUtf8(encoding)) {
+        const qsizetype markSize = markLength(shape.mark);
+        const PlainJson::RewrittenBytes rewritten =
+            plainJsonSaveBytes(entries, QByteArrayView(existingBytes).sliced(markSize), placement);
+        if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Unchanged)
+            bytes = existingBytes;
+        else if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Changed)
+            bytes = markSize ? existingBytes.left(markSize) + rewritten.bytes : rewritten.bytes;
+    }
     if (!bytes) {
         // Decoded only for the script: the bytes of a file left alone decoded when it was read.
         if (modifies)
-            existingContent = textForScript(existingBytes, encoding, path);
+            existingContent = textForScript(existingBytes, shape.mark, encoding, path);
         QString text;
         if (plainFromTree) {
-            text = plainJsonSave(entries, existingContent);
+            text = plainJsonSave(entries, existingContent, placement);
         } else if (m_plainJson) {
             makeItems();
             if (savesFromLists(true, primaryLanguage, items))
-                text = plainJsonSave(items, existingContent);
+                text = plainJsonSave(items, existingContent, placement);
         }
         if (text.isNull()) {
             makeItems();
@@ -510,7 +544,6 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         }
         if (text.isNull())
             return prepared;
-        const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
         if (shape.ends == LineEnds::Mixed) {
             keepMixedLineEnds(path, text, modifies ? existingContent : readFileForScript(path, encoding), prepared);
             if (modifies)
@@ -558,6 +591,9 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
         inputs.addText(QString::number(item.segments.size()));
         for (const QString& segment : item.segments)
             inputs.addText(segment);
+        inputs.addText(QString::number(item.origin.size()));
+        for (const QString& segment : item.origin)
+            inputs.addText(segment);
         inputs.addText(QString::number(item.parameters.size()));
         for (const auto& [name, attributes] : item.parameters) {
             inputs.addText(name);
@@ -594,6 +630,37 @@ FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Transl
             item.parameters.append({parameter.name(), parameter.attributes()});
     }
     return item;
+}
+
+void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const QList<TranslationToSave>& entries,
+                            QList<ExportItem>& items) const
+{
+    if (m_frameworkInfo.usesCompositeNames())
+        return;
+    QList<ConceptNode*> ids;
+    QSet<const ConceptNode*> seen;
+    for (const TranslationToSave& entry : entries) {
+        auto* idNode = dynamic_cast<ConceptNode*>(entry.node());
+        if (idNode && !seen.contains(idNode)) {
+            seen.insert(idNode);
+            ids.append(idNode);
+        }
+    }
+    const TranslationIdOrigins origins(project, unit, ids);
+    if (!origins.anyMoved())
+        return;
+    for (qsizetype i = 0; i < entries.size() && i < items.size(); ++i) {
+        const auto* idNode = dynamic_cast<const ConceptNode*>(entries.at(i).node());
+        if (!idNode)
+            continue;
+        const QString previous = origins.previousId(idNode);
+        if (previous.isEmpty() || previous == idNode->translationId(WithoutPackageAndFile))
+            continue;
+        // The script finds the entry under the segments it had, and takes it along with what
+        // the file holds around it.
+        const QStringList& path = idNode->origin().treePath;
+        items[i].origin = path.mid(segmentsSkipped(path));
+    }
 }
 
 QList<LoaderScript::ConfigurationMember> FileLoader::configurationMembers(const Project& project)
@@ -655,6 +722,8 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
         }
         if (gettextMetadata && item.pluralForm.isEmpty())
             script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
+        if (!item.origin.isEmpty())
+            script.scriptSetSegmentsMetadata(item.segments, QStringLiteral("origin"), item.origin);
     }
     return script.scriptGetSaveFile(path, existingContent);
 }
@@ -663,7 +732,10 @@ bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QL
 {
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
-    const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
+    // So does the key a renamed or moved ID had in the file.
+    const auto countable = [](const ExportItem& item) {
+        return item.segments.size() <= 0xFFFF && item.origin.isEmpty();
+    };
     return hasSaveFile && !savesMetadata(primaryLanguage) && std::all_of(items.cbegin(), items.cend(), countable);
 }
 
@@ -688,16 +760,25 @@ qsizetype FileLoader::segmentsSkipped(const QStringList& treePath) const
     return skip;
 }
 
-QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const
+QString FileLoader::configuredFormat(const QList<LoaderScript::ConfigurationMember>& configuration)
 {
-    // A file that is new or empty is the document's to write.
-    if (!m_plainJson || existingContent.isEmpty())
+    for (const auto& [name, value] : configuration) {
+        if (name == QLatin1String("format"))
+            return value.toString();
+    }
+    return QString();
+}
+
+QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString& existingContent,
+                                  const PlainJson::Placement& placement) const
+{
+    if (!m_plainJson)
         return QString();
     std::vector<PlainJson::SavedText> saved;
     saved.reserve(items.size());
     for (const ExportItem& item : items)
         saved.push_back({&item.segments, &item.text});
-    return PlainJson::writeTexts(existingContent, saved);
+    return PlainJson::writeTexts(existingContent, saved, placement);
 }
 
 std::vector<PlainJson::SavedText> FileLoader::savedTexts(const QList<TranslationToSave>& entries,
@@ -723,37 +804,19 @@ std::vector<PlainJson::SavedText> FileLoader::savedTexts(const QList<Translation
     return saved;
 }
 
-QString FileLoader::plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent) const
+QString FileLoader::plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent,
+                                  const PlainJson::Placement& placement) const
 {
-    if (existingContent.isEmpty())
-        return QString();
     std::vector<QString> texts;
-    return PlainJson::writeTexts(existingContent, savedTexts(entries, &texts));
+    return PlainJson::writeTexts(existingContent, savedTexts(entries, &texts), placement);
 }
 
-std::optional<QByteArray> FileLoader::plainJsonSaveBytes(const QList<TranslationToSave>& entries,
-                                                         const QByteArray& existingBytes, const QString& encoding) const
+PlainJson::RewrittenBytes FileLoader::plainJsonSaveBytes(const QList<TranslationToSave>& entries,
+                                                         QByteArrayView existing,
+                                                         const PlainJson::Placement& placement) const
 {
-    // The bytes are the text the script would see, in UTF-8, where they are read as UTF-8
-    // and hold no line end that the script would see otherwise; the file then keeps its
-    // byte-order mark and gets no CR LF. Anything else goes the way of the decoded text.
-    const ByteOrderMark mark = byteOrderMark(existingBytes);
-    if (mark != ByteOrderMark::Utf8 && (mark != ByteOrderMark::None || !isUtf8(encoding)))
-        return std::nullopt;
-    if (existingBytes.contains('\r'))
-        return std::nullopt;
-    const qsizetype markSize = markLength(mark);
     std::vector<QString> texts;
-    PlainJson::RewrittenBytes rewritten =
-        PlainJson::writeUtf8Texts(QByteArrayView(existingBytes).sliced(markSize), savedTexts(entries, &texts));
-    switch (rewritten.outcome) {
-    case PlainJson::RewrittenBytes::Outcome::Unchanged:
-        return existingBytes;
-    case PlainJson::RewrittenBytes::Outcome::Changed:
-        return markSize ? existingBytes.left(markSize) + rewritten.bytes : rewritten.bytes;
-    default:
-        return std::nullopt;
-    }
+    return PlainJson::writeUtf8Texts(existing, savedTexts(entries, &texts), placement);
 }
 
 void FileLoader::keepMixedLineEnds(const QString& path, const QString& text, const QString& existingContent,

@@ -36,6 +36,9 @@ public:
         bool sourceChanged = false;
         QString comment;
         QList<LoaderScript::Parameter> parameters;
+        /// The segments the ID's text had in the file before a rename or move; empty when it
+        /// stands where it stood, or is new there.
+        QStringList origin;
     };
 
     /// A loader without a script: it finds nothing in a file and writes nothing.
@@ -98,6 +101,9 @@ public:
     /// below the file, for a language folder), split into ID, plural ID and context where the
     /// framework joins them into one name.
     ExportItem exportItem(const TreeNode* node, const Translation* translation) const;
+    /// Tells the items of the IDs renamed or moved within the unit's file the key they had.
+    void addOrigins(const Project& project, const TreeNode* unit, const QList<TranslationToSave>& entries,
+                    QList<ExportItem>& items) const;
     /// The options of the project's framework configuration that a script can take, in order.
     /// Throws ErrorDoesNotExist for a member the configuration names but cannot deliver.
     static QList<LoaderScript::ConfigurationMember> configurationMembers(const Project& project);
@@ -114,13 +120,18 @@ private:
 
     /// The text the script's saveFile would give for a file written from flat lists, where
     /// the program can work it out alone (see PlainJson); a null string where the script must.
-    QString plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const;
+    /// An empty existing content is a new file.
+    QString plainJsonSave(const QList<ExportItem>& items, const QString& existingContent,
+                          const PlainJson::Placement& placement) const;
     /// The same from the translations to save, where savesFromTree: no item is made.
-    QString plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent) const;
-    /// The same worked out on the file's bytes, where they are UTF-8 as the script would see
-    /// them: the bytes to write; nothing where the decoded text must decide.
-    std::optional<QByteArray> plainJsonSaveBytes(const QList<TranslationToSave>& entries,
-                                                 const QByteArray& existingBytes, const QString& encoding) const;
+    QString plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent,
+                          const PlainJson::Placement& placement) const;
+    /// The same worked out on the bytes of the file past its byte-order mark, which the caller
+    /// knows to be UTF-8 as the script would see them.
+    PlainJson::RewrittenBytes plainJsonSaveBytes(const QList<TranslationToSave>& entries, QByteArrayView existing,
+                                                 const PlainJson::Placement& placement) const;
+    /// The file format the configuration names; empty where it names none.
+    static QString configuredFormat(const QList<LoaderScript::ConfigurationMember>& configuration);
     /// What the rewrite is told of the translations to save (see plainJsonSave).
     std::vector<PlainJson::SavedText> savedTexts(const QList<TranslationToSave>& entries,
                                                  std::vector<QString>* texts) const;

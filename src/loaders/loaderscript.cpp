@@ -153,6 +153,11 @@ void LoaderScript::scriptSetMetadata(const QStringList& segments, const QString&
          QStringLiteral("Failed to save metadata for"), QString(), &segments);
 }
 
+void LoaderScript::scriptSetSegmentsMetadata(const QStringList& segments, const QString& key, const QStringList& value)
+{
+    scriptSetMetadata(segments, key, segmentsToScript(value));
+}
+
 void LoaderScript::scriptSetParametersMetadata(const QStringList& segments, const QString& key,
                                                const QList<Parameter>& parameters)
 {

@@ -64,6 +64,8 @@ public:
                                const QString& context);
     /// Skipped when the script has no setMetadata.
     void scriptSetMetadata(const QStringList& segments, const QString& key, const QJSValue& value);
+    /// Metadata whose value is a list of segments (the key a renamed ID had in the file).
+    void scriptSetSegmentsMetadata(const QStringList& segments, const QString& key, const QStringList& value);
     void scriptSetParametersMetadata(const QStringList& segments, const QString& key,
                                      const QList<Parameter>& parameters);
     /// The new content of the file: a null string when the script answers undefined (or has no

@@ -29,9 +29,34 @@ struct Framework
     /// Empty where the framework has no such format.
     QString nestedFormat;
     QString flatFormat;
+    /// The indentation of a new file.
+    QString indent = QStringLiteral("  ");
+    /// Whether the framework reads dotted keys only: new keys of a file without nested
+    /// objects are never nested.
+    bool flatFile = false;
 
     /// Whether a file read in `format` has its keys split at the delimiter into segments.
     bool splits(const QString& format) const { return !nestedFormat.isEmpty() && format != flatFormat; }
+};
+
+/// Where a save puts keys the file does not hold yet, and how a new file is laid out.
+struct Placement
+{
+    QString delimiter;
+    /// Whether the save's format splits IDs at the delimiter (a file without nested objects
+    /// and without dotted keys then gets nested ones).
+    bool splitsFormat = false;
+    bool flatFile = false;
+    QString indent = QStringLiteral("  ");
+
+    /// For a save of `format` (the configured one; empty for the framework's first format).
+    static Placement of(const Framework& framework, const QString& format)
+    {
+        const QString effective = format.isEmpty()
+            ? (framework.nestedFormat.isEmpty() ? framework.flatFormat : framework.nestedFormat)
+            : format;
+        return {framework.delimiter, framework.splits(effective), framework.flatFile, framework.indent};
+    }
 };
 
 /// The translations one call of the importer's addTranslations takes, as the script sends
@@ -100,13 +125,26 @@ QString reorderTexts(const QString& text, const std::vector<SavedText>& saved);
 /// The same reorder of a file's bytes read as UTF-8, as rewriteUtf8Texts is to rewriteTexts.
 RewrittenBytes reorderUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved);
 
-/// What a save of the file gives without the script, tried as the script tries it: the
-/// texts put in where they stand (rewriteTexts), else the file put in the saved order
-/// (reorderTexts). A null string where the script must decide.
-QString writeTexts(const QString& text, const std::vector<SavedText>& saved);
+/// The file's text after a save of texts that it need not hold, as the script's save through
+/// its document gives it: as reorderTexts, and beyond it the texts the file holds that are not
+/// saved are dropped (and the objects they leave empty), and saved texts the file lacks get
+/// new keys where the document's merge puts them (`placement`), quoted as the file's escapes
+/// have them. A text that is empty or all JSON space is a new file, laid out as the writer lays
+/// out one. Only where the file holds nothing but strings and the objects that hold them, laid
+/// out as the writer lays out the file, no key the project cannot hold, and no ID that two
+/// keys spell where the set of texts changed; a null string where the script must decide.
+QString mergeTexts(const QString& text, const std::vector<SavedText>& saved, const Placement& placement);
 
-/// The same of a file's bytes read as UTF-8 (rewriteUtf8Texts, else reorderUtf8Texts).
-RewrittenBytes writeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved);
+/// The same merge of a file's bytes read as UTF-8, as rewriteUtf8Texts is to rewriteTexts.
+RewrittenBytes mergeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement& placement);
+
+/// What a save of the file gives without the script, tried as the script tries it: the
+/// texts put in where they stand (rewriteTexts), else the merge (mergeTexts), which also
+/// puts a file in the saved order. A null string where the script must decide.
+QString writeTexts(const QString& text, const std::vector<SavedText>& saved, const Placement& placement);
+
+/// The same of a file's bytes read as UTF-8 (rewriteUtf8Texts, else mergeUtf8Texts).
+RewrittenBytes writeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement& placement);
 
 /// A JSON string literal of the text as the script's writer makes it for a file that uses
 /// ASCII escapes (asciiOnly) or escaped slashes.

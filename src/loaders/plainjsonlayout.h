@@ -409,13 +409,16 @@ protected:
     }
 
     // The literal of a saved text as the file's escapes have it.
-    QString literalOf(const SavedText& saved)
+    QString literalOf(const SavedText& saved) { return quoted(textOf(saved)); }
+
+    // The literal of a text (a new key) as the file's escapes have it.
+    QString quoted(const QString& text)
     {
         if (!m_styleKnown) {
             m_style = quoteStyleOf(m_p, m_n);
             m_styleKnown = true;
         }
-        return quote(textOf(saved), m_style.asciiOnly, m_style.escapeSlash);
+        return quote(text, m_style.asciiOnly, m_style.escapeSlash);
     }
 
     const Unit* m_p;
@@ -467,5 +470,6 @@ inline bool isUtf8(QByteArrayView bytes)
 // The rewrite and the reorder of bytes known to be well-formed UTF-8.
 RewrittenBytes rewriteValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved);
 RewrittenBytes reorderValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved);
+RewrittenBytes mergeValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement& placement);
 
 } // namespace PlainJson::detail

@@ -1,7 +1,8 @@
-// The plain JSON road's reorderer: a file that holds just the saved texts, whatever their
-// order, put in the order saved.
+// The plain JSON road's reorderer and merger: a file that holds just the saved texts, whatever
+// their order, put in the order saved; and one whose texts the save changes (texts dropped,
+// texts added at new keys), as the document's merge writes it.
 
-#include "loaders/plainjsonlayout.h"
+#include "loaders/plainjsonkeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,54 +16,15 @@ using namespace detail;
 
 namespace {
 
-// A hash of a key's characters as UTF-16 code units, the same for the file's units (UTF-16
-// or UTF-8) and for a segment's.
-class KeyHash
-{
-public:
-    void add(char16_t unit) { m_hash = (m_hash ^ unit) * 0x100000001b3ULL; }
-    quint32 value() const { return quint32(m_hash ^ (m_hash >> 32)); }
-
-private:
-    quint64 m_hash = 0xcbf29ce484222325ULL;
-};
-
-quint32 hashOf(const char16_t* p, qsizetype n)
-{
-    KeyHash hash;
-    for (qsizetype i = 0; i < n; ++i)
-        hash.add(p[i]);
-    return hash.value();
-}
-
-quint32 hashOf(const uchar* p, qsizetype n)
-{
-    KeyHash hash;
-    for (qsizetype i = 0; i < n;) {
-        if (p[i] < 0x80) {
-            hash.add(p[i++]);
-            continue;
-        }
-        const char32_t code = decodeUtf8(p, &i);
-        if (code < 0x10000) {
-            hash.add(char16_t(code));
-        } else {
-            hash.add(char16_t(0xD7C0 + (code >> 10)));
-            hash.add(char16_t(0xDC00 | (code & 0x3FF)));
-        }
-    }
-    return hash.value();
-}
-
-quint32 hashOf(const QString& text)
-{
-    return hashOf(reinterpret_cast<const char16_t*>(text.constData()), text.size());
-}
-
 // Puts a file that holds just the saved texts, each a string at the keys of its segments, in
 // the order saved, in its own units: each object's entries go in the order of the first text
 // saved below them, each with its key as the file spells it and, where the text stayed, its
 // value as the file spells it; new texts are quoted as the file's escapes have them.
+//
+// Given where new keys go (a merge), the file's texts need not be the saved ones: a text that
+// is not saved is dropped, and so is an object left empty; a saved text the file lacks is put
+// where the document's merge puts it (found through keys that join segments, else at new keys
+// in the deepest object on its way), appended to its object and then ordered like the others.
 template<typename Unit>
 class Reorderer : public LayoutReader<Unit>
 {
@@ -79,27 +41,36 @@ class Reorderer : public LayoutReader<Unit>
 public:
     using typename Base::Output;
 
-    Reorderer(const Unit* p, qsizetype n, const std::vector<SavedText>& saved)
+    Reorderer(const Unit* p, qsizetype n, const std::vector<SavedText>& saved, const Placement* placement = nullptr)
         : Base(p, n)
         , m_saved(saved)
+        , m_placement(placement)
     {
     }
 
     /// False where the script must decide.
     bool reorder()
     {
+        if (m_placement && std::all_of(m_p, m_p + m_n, [](Unit c) { return isJsonSpace(c); }))
+            return fresh();
         if (!this->readBounds())
             return false;
-        if (m_n >= qsizetype(Entry::kObject))
+        if (m_n >= qsizetype(Entry::kCreated))
             return false;
         // Every entry has a key, two quotes: the entries are made as many as there may be at
         // once, rather than grown and copied (what is not used of them is never touched).
         m_entries.reserve(size_t(std::count(m_p, m_p + m_n, Unit(u'"'))) / 2 + 1);
         m_pos = this->m_start;
         m_entries.emplace_back();
-        if (!object(0, 0) || m_pos != this->m_end || m_leaves != m_saved.size())
+        if (!object(0, 0) || m_pos != this->m_end || (!m_placement && m_leaves != m_saved.size()))
             return false;
-        if (!indexKeys() || !order())
+        m_fileEntries = m_entries.size();
+        // The document's separator for new keys where the file has none to tell.
+        if (!this->m_sepKnown) {
+            m_sep = ascii<Unit>(": ");
+            this->m_sepKnown = true;
+        }
+        if (!indexKeys() || !order() || !changesKept())
             return false;
         m_out.resize(m_n + m_n / 16);
         put(m_p, this->m_start);
@@ -113,6 +84,33 @@ public:
     Output takeOutput() { return std::move(m_out); }
 
 private:
+    // A file that is new, or holds nothing: the saved texts at new keys, laid out as the
+    // writer lays out a new file.
+    bool fresh()
+    {
+        Units<Unit> indent;
+        if constexpr (std::is_same_v<Unit, char16_t>) {
+            const QString& text = m_placement->indent;
+            indent.assign(reinterpret_cast<const char16_t*>(text.constData()),
+                          reinterpret_cast<const char16_t*>(text.constData()) + text.size());
+        } else {
+            const QByteArray text = m_placement->indent.toUtf8();
+            indent.assign(text.cbegin(), text.cend());
+        }
+        m_spacing.emplace(false, ascii<Unit>(","), indent);
+        m_sep = ascii<Unit>(": ");
+        this->m_sepKnown = true;
+        m_entries.emplace_back();
+        m_fileEntries = 1;
+        if (!indexKeys() || !order())
+            return false;
+        write(0, 0);
+        static const Unit lineFeed[] = {Unit(u'\n')};
+        put(lineFeed, 1);
+        m_out.resize(m_used);
+        return true;
+    }
+
     // One entry of the file (0 is the root object): where its key literal and, for a text, its
     // value literal are (an object has no value literal), their values where they have escapes
     // (an index into m_escaped, or -1), the hash of its key, and its place in the saved order.
@@ -121,6 +119,8 @@ private:
     struct Entry
     {
         static constexpr quint32 kObject = 0xFFFFFFFF;
+        // The key and value places of an entry the save adds: its key is in m_escaped.
+        static constexpr quint32 kCreated = 0xFFFFFFFE;
         quint32 keyFrom = 0;
         quint32 keyTo = 0;
         quint32 valueFrom = kObject;
@@ -135,6 +135,7 @@ private:
         qint32 savedAs = -1;
 
         bool isObject() const { return valueFrom == kObject; }
+        bool isCreated() const { return keyFrom == kCreated; }
     };
 
     // The object at m_pos, the entry `node`, at depth: only strings and objects that hold them,
@@ -145,6 +146,18 @@ private:
             return false;
         ++m_pos;
         m_spacing->at(depth);
+        if (depth == 0 && m_placement) {
+            // An empty file object gets the saved texts; one left empty is written as it was.
+            qsizetype i = m_pos;
+            while (i < m_n && isJsonSpace(m_p[i]))
+                ++i;
+            if (i < m_n && m_p[i] == u'}') {
+                m_emptyRootFrom = m_pos;
+                m_emptyRootTo = i;
+                m_pos = i + 1;
+                return true;
+            }
+        }
         // Deeper objects add the spaces of their depths, which may move these: read again below.
         const Units<Unit>& opens = m_spacing->opens[depth];
         const Units<Unit>& between = m_spacing->betweens[depth];
@@ -187,11 +200,15 @@ private:
                 m_pos = m_literalEnd;
                 ++m_leaves;
             } else if (c == u'{') {
+                if (depth == 0)
+                    m_rootHasObject = true;
                 if (!object(entry, depth + 1))
                     return false;
             } else {
                 return false;
             }
+            if (depth == 0 && m_placement && !m_rootDotted)
+                m_rootDotted = keyHolds(m_entries[size_t(entry)], m_placement->delimiter);
             if (this->gap(m_spacing->betweens[depth], u'"'))
                 continue;
             if (!this->gap(m_spacing->closes[depth], u'}'))
@@ -206,6 +223,18 @@ private:
         if (e.escapedKey >= 0)
             return m_escaped[size_t(e.escapedKey)];
         return toQString(m_p + e.keyFrom + 1, e.keyTo - e.keyFrom - 2);
+    }
+
+    // Whether the entry's key holds the text.
+    bool keyHolds(const Entry& e, const QString& part) const
+    {
+        if (part.isEmpty())
+            return false;
+        if (e.escapedKey < 0 && part.size() == 1 && part.at(0).unicode() < 0x80) {
+            const Unit c = Unit(part.at(0).unicode());
+            return std::find(m_p + e.keyFrom + 1, m_p + e.keyTo - 1, c) != m_p + e.keyTo - 1;
+        }
+        return keyText(e).contains(part);
     }
 
     bool keyIs(const Entry& e, const QString& segment) const
@@ -237,19 +266,43 @@ private:
         while (2 * size < 3 * m_entries.size())
             size *= 2;
         m_keyTable.assign(size, Slot());
-        const size_t mask = size - 1;
         for (size_t entry = 1; entry < m_entries.size(); ++entry) {
-            const Entry& e = m_entries[entry];
-            size_t i = slotOf(e.hash, e.parent);
-            for (; m_keyTable[i].entry != 0; i = (i + 1) & mask) {
-                if (m_keyTable[i].hash != e.hash)
-                    continue;
-                const Entry& other = m_entries[size_t(m_keyTable[i].entry)];
-                if (other.parent == e.parent && keyText(other) == keyText(e))
-                    return false;
-            }
-            m_keyTable[i] = {e.hash, qint32(entry)};
+            if (!enterKey(qint32(entry), true))
+                return false;
         }
+        return true;
+    }
+
+    // Enters the key of one entry, given `twice` false where the key is known to be new to
+    // its object; false where the object has the key already.
+    bool enterKey(qint32 entry, bool twice)
+    {
+        if (3 * (m_keysEntered + 1) > 2 * m_keyTable.size()) {
+            // Keys the save adds: the table grows, every key entered again.
+            std::vector<Slot> old(2 * m_keyTable.size(), Slot());
+            std::swap(old, m_keyTable);
+            const size_t mask = m_keyTable.size() - 1;
+            for (const Slot& slot : old) {
+                if (slot.entry == 0)
+                    continue;
+                size_t i = slotOf(slot.hash, m_entries[size_t(slot.entry)].parent);
+                while (m_keyTable[i].entry != 0)
+                    i = (i + 1) & mask;
+                m_keyTable[i] = slot;
+            }
+        }
+        const size_t mask = m_keyTable.size() - 1;
+        const Entry& e = m_entries[size_t(entry)];
+        size_t i = slotOf(e.hash, e.parent);
+        for (; m_keyTable[i].entry != 0; i = (i + 1) & mask) {
+            if (!twice || m_keyTable[i].hash != e.hash)
+                continue;
+            const Entry& other = m_entries[size_t(m_keyTable[i].entry)];
+            if (other.parent == e.parent && keyText(other) == keyText(e))
+                return false;
+        }
+        m_keyTable[i] = {e.hash, entry};
+        ++m_keysEntered;
         return true;
     }
 
@@ -269,7 +322,8 @@ private:
     }
 
     // Each object's entries as a list in the order of the first text saved below them, and the
-    // saved text of each text entry; false where a text is not the file's or is saved twice.
+    // saved text of each text entry; false where a text is not the file's (and no merge puts it
+    // elsewhere) or is saved twice.
     bool order()
     {
         // The IDs of one object share its key's segment, mostly the very string: found once,
@@ -282,6 +336,7 @@ private:
             qint32 entry = 0;
         };
         std::vector<Found> found;
+        std::vector<qint32> path;
         for (size_t i = 0; i < m_saved.size(); ++i) {
             prefetchAhead(m_saved, i, kSegments);
             const QStringList& segments = *m_saved[i].segments;
@@ -291,6 +346,7 @@ private:
                 return false;
             if (found.size() < size_t(depth))
                 found.resize(size_t(depth));
+            path.clear();
             qint32 node = 0;
             for (qsizetype j = 0; j < depth; ++j) {
                 const QString& segment = segments.at(skipped + j);
@@ -301,25 +357,186 @@ private:
                 } else {
                     child = find(node, segment);
                     if (child == 0)
-                        return false;
+                        break;
                     last = {node, segment.constData(), segment.size(), child};
                 }
-                Entry& parent = m_entries[size_t(node)];
-                if (child != parent.firstChild && m_entries[size_t(child)].nextSibling == 0
-                    && parent.lastChild != child) {
-                    if (parent.firstChild == 0)
-                        parent.firstChild = child;
-                    else
-                        m_entries[size_t(parent.lastChild)].nextSibling = child;
-                    parent.lastChild = child;
-                }
+                path.push_back(child);
                 node = child;
             }
+            // Not at the keys of its segments one by one: where the document's merge puts it.
+            if (qsizetype(path.size()) != depth && (!m_placement || !place(segments.mid(skipped), &path)))
+                return false;
             // A text saved twice, or where the file holds a group of texts.
-            Entry& text = m_entries[size_t(node)];
+            Entry& text = m_entries[size_t(path.back())];
             if (text.isObject() || text.savedAs >= 0)
                 return false;
             text.savedAs = qint32(i);
+            qint32 parent = 0;
+            for (const qint32 child : path) {
+                link(parent, child);
+                parent = child;
+            }
+        }
+        return true;
+    }
+
+    // Appends the child to its parent's list, unless it is there already.
+    void link(qint32 node, qint32 child)
+    {
+        Entry& parent = m_entries[size_t(node)];
+        if (child == parent.firstChild || m_entries[size_t(child)].nextSibling != 0 || parent.lastChild == child)
+            return;
+        if (parent.firstChild == 0)
+            parent.firstChild = child;
+        else
+            m_entries[size_t(parent.lastChild)].nextSibling = child;
+        parent.lastChild = child;
+        if (size_t(child) < m_fileEntries)
+            ++m_fileEntriesKept;
+    }
+
+    bool isLinked(qint32 entry) const
+    {
+        const Entry& e = m_entries[size_t(entry)];
+        const Entry& parent = m_entries[size_t(e.parent)];
+        return e.nextSibling != 0 || parent.firstChild == entry || parent.lastChild == entry;
+    }
+
+    // The entries of a saved text the file does not hold at the keys of its segments, found or
+    // made as the document's merge finds or makes them: at keys that join segments, also of
+    // the segments split at the delimiter; else at new keys. False where the file holds a group
+    // of texts there, or a new key would be one its object has.
+    bool place(const QStringList& segments, std::vector<qint32>* path)
+    {
+        path->clear();
+        if (locate(0, segments, 0, false, path))
+            return true;
+        const QStringList atoms = splitAll(segments, m_placement->delimiter);
+        const bool split = atoms.size() != segments.size();
+        if (split && locate(0, atoms, 0, false, path))
+            return true;
+        if (locate(0, segments, 0, true, path) || (split && locate(0, atoms, 0, true, path)))
+            return false;
+        return create(segments, path);
+    }
+
+    // The entries from the object on whose keys spell the atoms from `start` on, each key one
+    // atom or several joined by the delimiter, appended to the path; with groups, the last one
+    // may be an object.
+    bool locate(qint32 object, const QStringList& atoms, qsizetype start, bool groups, std::vector<qint32>* path)
+    {
+        QString key;
+        for (qsizetype end = start; end < atoms.size(); ++end) {
+            key = end == start ? atoms.at(start) : key + m_placement->delimiter + atoms.at(end);
+            const qint32 entry = find(object, key);
+            if (entry == 0)
+                continue;
+            const bool isObject = m_entries[size_t(entry)].isObject();
+            if (end == atoms.size() - 1) {
+                if (groups || !isObject) {
+                    path->push_back(entry);
+                    return true;
+                }
+            } else if (isObject) {
+                path->push_back(entry);
+                if (locate(entry, atoms, end + 1, groups, path))
+                    return true;
+                path->pop_back();
+            }
+        }
+        return false;
+    }
+
+    // Whether new keys nest: as the file's top level does, else as the format says unless the
+    // file's top level has dotted keys.
+    bool nestsNew() const
+    {
+        if (m_rootHasObject)
+            return true;
+        if (m_placement->flatFile)
+            return false;
+        return m_placement->splitsFormat && !m_rootDotted;
+    }
+
+    bool create(const QStringList& segments, std::vector<qint32>* path)
+    {
+        path->clear();
+        const QString& delimiter = m_placement->delimiter;
+        if (!nestsNew()) {
+            const QString key = segments.join(delimiter);
+            if (find(0, key) != 0)
+                return false;
+            const qint32 entry = add(0, key, false);
+            path->push_back(entry);
+            return entry != 0;
+        }
+        const QStringList atoms = splitAll(segments, delimiter);
+        // Into the deepest object the file holds on the way, also under a key that joins atoms.
+        qint32 object = 0;
+        qsizetype next = 0;
+        for (qsizetype end = 0; end < atoms.size() - 1; ++end) {
+            if (end > next && delimiter.isEmpty())
+                break;
+            const QString key = QStringList(atoms.mid(next, end - next + 1)).join(delimiter);
+            const qint32 entry = find(object, key);
+            if (entry != 0 && m_entries[size_t(entry)].isObject()) {
+                path->push_back(entry);
+                object = entry;
+                next = end + 1;
+            }
+        }
+        for (qsizetype i = next; i < atoms.size(); ++i) {
+            // A second entry of a key would be a second definition of it.
+            if (find(object, atoms.at(i)) != 0)
+                return false;
+            object = add(object, atoms.at(i), i < atoms.size() - 1);
+            if (object == 0)
+                return false;
+            path->push_back(object);
+        }
+        return true;
+    }
+
+    // A new entry of the object; 0 where there can be no more.
+    qint32 add(qint32 parent, const QString& key, bool isObject)
+    {
+        if (m_entries.size() >= size_t(std::numeric_limits<qint32>::max()))
+            return 0;
+        Entry e;
+        e.keyFrom = Entry::kCreated;
+        e.keyTo = Entry::kCreated;
+        e.valueFrom = isObject ? Entry::kObject : Entry::kCreated;
+        e.valueTo = e.valueFrom;
+        e.parent = parent;
+        e.escapedKey = qint32(m_escaped.size());
+        m_escaped.push_back(key);
+        e.hash = hashOf(key);
+        const qint32 entry = qint32(m_entries.size());
+        m_entries.push_back(e);
+        enterKey(entry, false);
+        m_created = true;
+        return entry;
+    }
+
+    // Whether the document's merge drops what the save leaves out, as the writing drops it:
+    // not where a key the project cannot hold stays as it is, nor where two keys of the file
+    // may spell one ID (a dotted key beside nested objects), which the merge keeps apart.
+    bool changesKept() const
+    {
+        const bool dropped = m_fileEntriesKept + 1 < m_fileEntries;
+        if (!m_placement || (!dropped && !m_created))
+            return true;
+        const QString& delimiter = m_placement->delimiter;
+        bool dotted = false;
+        bool nested = false;
+        for (size_t entry = 1; entry < m_fileEntries; ++entry) {
+            const Entry& e = m_entries[entry];
+            nested = nested || e.isObject();
+            dotted = dotted || keyHolds(e, delimiter);
+            if (dotted && nested)
+                return false;
+            if (dropped && !isLinked(qint32(entry)) && unheldKey(keyText(e), delimiter))
+                return false;
         }
         return true;
     }
@@ -330,12 +547,25 @@ private:
         static const Unit close[] = {Unit(u'}')};
         put(open, 1);
         const Entry& parent = m_entries[size_t(node)];
+        if (parent.firstChild == 0) {
+            // Only the top object is written empty: the inside of an empty one it was, where
+            // that stays on its line.
+            if (m_emptyRootTo > m_emptyRootFrom
+                && std::find(m_p + m_emptyRootFrom, m_p + m_emptyRootTo, Unit(u'\n')) == m_p + m_emptyRootTo)
+                put(m_p + m_emptyRootFrom, m_emptyRootTo - m_emptyRootFrom);
+            put(close, 1);
+            return;
+        }
+        m_spacing->at(depth);
         for (qint32 entry = parent.firstChild; entry != 0; entry = m_entries[size_t(entry)].nextSibling) {
             const Entry& e = m_entries[size_t(entry)];
             const Units<Unit>& space =
                 entry == parent.firstChild ? m_spacing->opens[depth] : m_spacing->betweens[depth];
             put(space.data(), qsizetype(space.size()));
-            put(m_p + e.keyFrom, e.keyTo - e.keyFrom);
+            if (e.isCreated())
+                putLiteral(this->quoted(keyText(e)));
+            else
+                put(m_p + e.keyFrom, e.keyTo - e.keyFrom);
             put(m_sep.data(), qsizetype(m_sep.size()));
             if (e.isObject()) {
                 write(entry, depth + 1);
@@ -344,6 +574,10 @@ private:
             // Mostly the texts come in the saved order here too.
             prefetchAhead(m_saved, size_t(e.savedAs), kTexts);
             const SavedText& saved = m_saved[size_t(e.savedAs)];
+            if (e.isCreated()) {
+                putLiteral(this->literalOf(saved));
+                continue;
+            }
             const bool same = e.escapedValue >= 0 ? sameText(saved, m_escaped[size_t(e.escapedValue)])
                                                   : sameText(saved, m_p + e.valueFrom + 1, e.valueTo - e.valueFrom - 2);
             if (same)
@@ -376,7 +610,21 @@ private:
     }
 
     const std::vector<SavedText>& m_saved;
+    // Where new keys go; none for a reorder alone.
+    const Placement* m_placement;
     std::vector<Entry> m_entries;
+    // The entries read from the file come first, this many with the root; how many of them
+    // the saved texts keep.
+    size_t m_fileEntries = 0;
+    size_t m_fileEntriesKept = 0;
+    size_t m_keysEntered = 0;
+    bool m_created = false;
+    // What the file's top level holds: an object, a key with the delimiter.
+    bool m_rootHasObject = false;
+    bool m_rootDotted = false;
+    // The inside of an empty top object.
+    qsizetype m_emptyRootFrom = 0;
+    qsizetype m_emptyRootTo = 0;
     std::vector<QString> m_escaped;
     std::vector<Slot> m_keyTable;
     size_t m_leaves = 0;
@@ -388,15 +636,29 @@ private:
 
 namespace detail {
 
-RewrittenBytes reorderValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved)
+namespace {
+
+RewrittenBytes reorderOrMerge(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement* placement)
 {
     RewrittenBytes result;
-    Reorderer<uchar> reorderer(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(), saved);
+    Reorderer<uchar> reorderer(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(), saved, placement);
     if (!reorderer.reorder())
         return result;
     result.bytes = reorderer.takeOutput();
     result.outcome = result.bytes == bytes ? RewrittenBytes::Outcome::Unchanged : RewrittenBytes::Outcome::Changed;
     return result;
+}
+
+} // namespace
+
+RewrittenBytes reorderValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved)
+{
+    return reorderOrMerge(bytes, saved, nullptr);
+}
+
+RewrittenBytes mergeValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement& placement)
+{
+    return reorderOrMerge(bytes, saved, &placement);
 }
 
 } // namespace detail
@@ -414,6 +676,21 @@ RewrittenBytes reorderUtf8Texts(QByteArrayView bytes, const std::vector<SavedTex
     if (!isUtf8(bytes))
         return RewrittenBytes();
     return reorderValidUtf8(bytes, saved);
+}
+
+QString mergeTexts(const QString& text, const std::vector<SavedText>& saved, const Placement& placement)
+{
+    Reorderer<char16_t> merger(reinterpret_cast<const char16_t*>(text.constData()), text.size(), saved, &placement);
+    if (!merger.reorder())
+        return QString();
+    return merger.takeOutput();
+}
+
+RewrittenBytes mergeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement& placement)
+{
+    if (!isUtf8(bytes))
+        return RewrittenBytes();
+    return mergeValidUtf8(bytes, saved, placement);
 }
 
 } // namespace PlainJson

@@ -240,20 +240,20 @@ RewrittenBytes rewriteUtf8Texts(QByteArrayView bytes, const std::vector<SavedTex
     return rewriteValidUtf8(bytes, saved);
 }
 
-QString writeTexts(const QString& text, const std::vector<SavedText>& saved)
+QString writeTexts(const QString& text, const std::vector<SavedText>& saved, const Placement& placement)
 {
     const QString rewritten = rewriteTexts(text, saved);
-    return rewritten.isNull() ? reorderTexts(text, saved) : rewritten;
+    return rewritten.isNull() ? mergeTexts(text, saved, placement) : rewritten;
 }
 
-RewrittenBytes writeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved)
+RewrittenBytes writeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement& placement)
 {
     if (!isUtf8(bytes))
         return RewrittenBytes();
     RewrittenBytes rewritten = rewriteValidUtf8(bytes, saved);
     if (rewritten.outcome != RewrittenBytes::Outcome::Declined)
         return rewritten;
-    return reorderValidUtf8(bytes, saved);
+    return mergeValidUtf8(bytes, saved, placement);
 }
 
 QString quote(const QString& text, bool asciiOnly, bool escapeSlash)

@@ -216,6 +216,11 @@ QString joinTranslationTexts(const ConceptNode* node, const QList<Translation*>&
     return translations.isEmpty() ? QString() : translations.first()->text();
 }
 
+qsizetype joinedTextPartCount(const QString& text)
+{
+    return text.split(pluralTextSeparator).size();
+}
+
 void setTranslationTextsFromJoined(const ConceptNode* node, const QString& text,
                                    const QList<Translation*>& translations, const QString& undoText)
 {

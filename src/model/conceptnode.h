@@ -86,6 +86,8 @@ private:
 /// The texts of one language's translations as one text: in gettext projects each
 /// escaped ("\" and "|") and joined with " | ", else the first text.
 QString joinTranslationTexts(const ConceptNode* node, const QList<Translation*>& translations);
+/// How many texts a joined text of a gettext project holds (one per plural form).
+qsizetype joinedTextPartCount(const QString& text);
 /// The inverse of joinTranslationTexts; surplus parts and translations are left alone.
 void setTranslationTextsFromJoined(const ConceptNode* node, const QString& text,
                                    const QList<Translation*>& translations, const QString& undoText);

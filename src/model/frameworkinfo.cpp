@@ -138,7 +138,11 @@ void FrameworkInfo::readInfo(const QJSValue& info, const QString& definitionFile
     m_modifiesExistingFiles = boolKey(info, QStringLiteral("modifies-existing-files"), false);
     m_copyWithoutNamespace = boolKey(info, QStringLiteral("copy-without-namespace"), false);
     m_namespaceIsOptionalInSourceCode = boolKey(info, QStringLiteral("namespace-is-optional-in-source-code"), false);
-    m_saveEmptyTranslationsDefault = boolKey(info, QStringLiteral("save-empty-translations-default"), true);
+    // Where an empty entry is shown as a blank, a new project writes none unless asked to.
+    m_runtimeShowsEmptyTexts = boolKey(info, QStringLiteral("runtime-shows-empty-texts"), false);
+    m_saveEmptyTranslationsDefault =
+        boolKey(info, QStringLiteral("save-empty-translations-default"), !m_runtimeShowsEmptyTexts);
+    m_keysAreIdentifiers = boolKey(info, QStringLiteral("identifier-keys"), false);
 
     m_translationOrderDefault =
         stringKey(info, QStringLiteral("translation-order-default"), QStringLiteral("alphabetically"));

@@ -32,6 +32,8 @@ public:
     bool copyWithoutNamespace() const override { return m_copyWithoutNamespace; }
     bool namespaceIsOptionalInSourceCode() const override { return m_namespaceIsOptionalInSourceCode; }
     bool saveEmptyTranslationsDefault() const override { return m_saveEmptyTranslationsDefault; }
+    bool runtimeShowsEmptyTexts() const override { return m_runtimeShowsEmptyTexts; }
+    bool keysAreIdentifiers() const override { return m_keysAreIdentifiers; }
     QString translationOrderDefault() const override { return m_translationOrderDefault; }
     bool sourceLanguageIsMandatory() const override { return m_sourceLanguageIsMandatory; }
     bool sourceLanguageIsReadonly() const override { return m_sourceLanguageIsReadonly; }
@@ -106,6 +108,8 @@ private:
     QMap<QString, QRegularExpression> m_sourceScannerSubRegexes;
     bool m_enableIdExtraction = false;
     bool m_saveEmptyTranslationsDefault = true;
+    bool m_runtimeShowsEmptyTexts = false;
+    bool m_keysAreIdentifiers = false;
     QString m_translationOrderDefault = QStringLiteral("alphabetically");
     bool m_sourceLanguageIsMandatory = false;
     bool m_sourceLanguageIsReadonly = false;

@@ -48,6 +48,12 @@ public:
     virtual bool copyWithoutNamespace() const = 0;
     virtual bool namespaceIsOptionalInSourceCode() const = 0;
     virtual bool saveEmptyTranslationsDefault() const = 0;
+    /// The framework's runtime shows an empty entry of a file as the text, a blank, instead
+    /// of falling back to the source language: an empty entry is a translation there.
+    virtual bool runtimeShowsEmptyTexts() const = 0;
+    /// Keys must be identifiers (letters, digits and underscores, no blank): names the
+    /// program makes up, such as a copy's, are formed without blanks or brackets.
+    virtual bool keysAreIdentifiers() const = 0;
     /// "alphabetically", "primary_language" or "keep_original".
     virtual QString translationOrderDefault() const = 0;
     virtual bool sourceLanguageIsMandatory() const = 0;

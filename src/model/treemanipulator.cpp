@@ -186,10 +186,15 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, Folde
     const QString name = node->name();
     if (!names.contains(name))
         return;
+    // Where keys are identifiers a number in brackets would make the key unusable: the copy
+    // of appTitle is appTitle2, that of appTitle2 appTitle3.
+    const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
+    const bool identifiers = info && info->keysAreIdentifiers();
     static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
+    static const QRegularExpression trailingNumber(QStringLiteral("^(.*?)(\\d+)$"));
     QString base = name;
     int number = 2;
-    const QRegularExpressionMatch match = numbered.match(name);
+    const QRegularExpressionMatch match = (identifiers ? trailingNumber : numbered).match(name);
     if (match.hasMatch()) {
         base = match.captured(1);
         bool ok = false;
@@ -198,7 +203,7 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, Folde
     }
     QString candidate;
     do {
-        candidate = QStringLiteral("%1 (%2)").arg(base).arg(number++);
+        candidate = identifiers ? base + QString::number(number++) : QStringLiteral("%1 (%2)").arg(base).arg(number++);
     } while (names.contains(candidate));
     node->nameProperty()->setValueWithoutUndo(candidate);
 }

@@ -232,6 +232,7 @@ NewProjectResult ProjectController::newProject(const QString& frameworkId)
         return {nullptr, LexonError::fromError(error)};
     }
     m_project = project;
+    m_droppedFolder.clear();
     m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
     bindProject();
     m_project->undoStack()->clear();

@@ -132,6 +132,10 @@ public:
     /// and loads them, and proposes a source language when the project has none.
     DroppedFilesResult addDroppedLanguageFiles(const QStringList& paths, const QString& packageName,
                                                const LanguageFileMappingQuestion& mapFiles);
+    /// The folder a project that has no file yet proposes for it: the folder of the first
+    /// translation files dropped on it (the dropped folder, or the one that holds the dropped
+    /// files); empty when none were.
+    QString newProjectFolder() const;
     /// Makes the language the source language whose texts are the IDs (one undo macro "set
     /// source language"), reloading the files when that needs it.
     void setIdsAsSourceTexts(const QString& languageCode);
@@ -270,4 +274,6 @@ private:
     /// them): the project stays modified for them until a save writes them or a load reads
     /// them again.
     QStringList m_unwrittenFiles;
+    /// The folder of the first files dropped on the project (newProjectFolder).
+    QString m_droppedFolder;
 };

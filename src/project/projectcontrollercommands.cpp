@@ -16,6 +16,38 @@
 #include "project/sourcelanguagetools.h"
 #include "properties/gundomacroguard.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+/// The deepest folder that holds every path: a dropped folder itself, a dropped file's folder.
+QString commonFolder(const QStringList& paths)
+{
+    QStringList common;
+    bool first = true;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        const QStringList parts = QDir::cleanPath(folder).split(u'/');
+        if (first) {
+            common = parts;
+            first = false;
+            continue;
+        }
+        qsizetype same = 0;
+        while (same < common.size() && same < parts.size() && common.at(same) == parts.at(same))
+            ++same;
+        common = common.mid(0, same);
+    }
+    if (common.isEmpty())
+        return QString();
+    const QString joined = common.join(u'/');
+    return joined.isEmpty() ? QStringLiteral("/") : joined;
+}
+
+} // namespace
+
 QStringList ProjectController::defaultTreePath(TreeNode* node) const
 {
     if (!node && m_selectionModel)
@@ -91,7 +123,14 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
             setIdsAsSourceTexts(mapping.embeddedSourceLanguage);
     }
     result.outcome = bound ? DroppedFilesResult::Outcome::Bound : DroppedFilesResult::Outcome::Failed;
+    if (bound && m_droppedFolder.isEmpty())
+        m_droppedFolder = commonFolder(paths);
     return result;
+}
+
+QString ProjectController::newProjectFolder() const
+{
+    return m_droppedFolder;
 }
 
 void ProjectController::setIdsAsSourceTexts(const QString& languageCode)

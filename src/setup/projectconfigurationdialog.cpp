@@ -281,6 +281,14 @@ void ProjectConfigurationDialog::loadSettings()
     EditorConfiguration* configuration = m_project->editorConfiguration();
     if (m_project->hasPrimaryLanguage()) {
         m_saveEmptyTranslations->setChecked(configuration->saveEmptyTranslationsProperty()->value());
+        // Where the application shows an empty entry as it is, an empty entry is no gap.
+        const IFrameworkInfo* framework = m_project->frameworkInfo();
+        if (framework && framework->runtimeShowsEmptyTexts())
+            m_saveEmptyTranslations->setToolTip(
+                QDialog::tr("If checked an empty string is written to file for empty translations. Otherwise empty "
+                            "translations are omitted.\nThe application shows an empty entry as it is, a blank "
+                            "text, instead of the source language's text: leave this off unless blanks are "
+                            "wanted. Empty entries the files hold stay."));
     } else {
         m_saveEmptyTranslations->setChecked(true);
         m_saveEmptyTranslations->setEnabled(false);

@@ -130,6 +130,11 @@ void GMainWindow::saveAs()
         saveUnderChosenPath();
 }
 
+QString GMainWindow::newDocumentLocation() const
+{
+    return QFileInfo(GRecentFileProvider::instance()->mostRecentFile()).absolutePath();
+}
+
 void GMainWindow::saveUnderChosenPath()
 {
     if (!confirmSaveDialog())
@@ -138,7 +143,7 @@ void GMainWindow::saveUnderChosenPath()
     // followed by Cancel leaves the window on its previous file.
     QString startLocation = m_documentPath;
     if (startLocation.isEmpty())
-        startLocation = QFileInfo(GRecentFileProvider::instance()->mostRecentFile()).absolutePath();
+        startLocation = newDocumentLocation();
     const GFileTypes types = GMainWindowFactory::instance().typesForWindow(this);
     for (;;) {
         const QString path = GFileDialog::getSaveFileName(this, tr("Save project"), startLocation, types, false, false);

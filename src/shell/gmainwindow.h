@@ -68,6 +68,9 @@ protected:
     virtual bool canSaveDocument() { return true; }
     /// Asked each time before the file dialog of a save opens; whether to open it.
     virtual bool confirmSaveDialog() { return true; }
+    /// Where the file dialog of a save starts for a document that has no path yet: the
+    /// folder of the most recent file.
+    virtual QString newDocumentLocation() const;
     /// Asks for a path and writes the document there until a write succeeds or the user
     /// cancels; the path is recorded only once written. canSaveDocument was asked already.
     void saveUnderChosenPath();

@@ -1,5 +1,6 @@
 #include "views/editconcepttranslationswidget.h"
 
+#include "loaders/gettext/pluralcategories.h"
 #include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/iframeworkinfo.h"
@@ -428,11 +429,19 @@ QList<Translation*> EditConceptTranslationsWidget::orderedTranslations() const
     QList<Translation*> others;
     if (!m_concept)
         return source;
+    // A plural form that a language does not use (item_many in English) has no row of that
+    // language, unless the language's file gave it a text.
+    QString category;
+    const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
+    if (info && !info->pluralSuffixes().isEmpty())
+        category = pluralCategoryOfId(*info, m_concept->treePath().join(info->delimiter()));
     const auto* list = m_concept->translations();
     for (int i = 0; i < list->count(); ++i) {
         Translation* t = list->at(i);
         const QString code = t->sortKey();
         if (!m_visibleLanguages.isEmpty() && !m_visibleLanguages.contains(code))
+            continue;
+        if (!category.isEmpty() && !t->hasText() && !languageHasPluralCategory(code, category))
             continue;
         if (!m_sourceLanguage.isEmpty() && code == m_sourceLanguage)
             source << t;

@@ -202,6 +202,33 @@ private slots:
         }
     }
 
+    // The first Save of a project made from a drop proposes the dropped folder.
+    void firstSaveOfDroppedProjectStartsInDroppedFolder()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("save-drop"));
+        QDir().mkpath(folder);
+        for (const QString& language : {QStringLiteral("de"), QStringLiteral("fr")}) {
+            QFile file(QDir(folder).filePath(language + QStringLiteral(".po")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: "
+                       + language.toUtf8() + "\\n\"\n\nmsgid \"Open\"\nmsgstr \"" + language.toUtf8() + " open\"\n");
+        }
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ScriptedDialogAnswerer answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        auto* start = qobject_cast<ProjectWizardPage*>(window.projectWizard()->page(QStringLiteral("NewProject")));
+        start->dropFiles({folder});
+        QCOMPARE(window.pages()->currentIndex(), 1);
+        GlobalSettings().setShowInfoOnSave(false);
+        answers.queueFiles({});
+        window.save();
+        QCOMPARE(answers.fileRequests().size(), 1);
+        QCOMPARE(answers.fileRequests().first().kind, FileDialogRequest::SaveFile);
+        QCOMPARE(answers.fileRequests().first().directory, folder);
+    }
+
     void newWindowShowsStartPage()
     {
         MainWindow window;

@@ -220,17 +220,22 @@ QByteArray zipOf(const QList<ZipPart>& parts)
 }
 
 /// The parts of a workbook of one sheet whose range is `range` and whose rows' markup is
-/// `rows`, over the shared strings.
-QList<ZipPart> workbookParts(const QByteArray& range, const QByteArray& rows, const QList<QByteArray>& strings)
+/// `rows`, over the shared strings; `before` comes before the range's element.
+QList<ZipPart> workbookParts(const QByteArray& range, const QByteArray& rows, const QList<QByteArray>& strings,
+                             const QByteArray& before = {})
 {
-    QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst count=\""
-        + QByteArray::number(strings.size()) + "\">";
+    // The namespaces other programs write: the library reads no part without them.
+    const QByteArray kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray kPackage = "http://schemas.openxmlformats.org/package/2006/relationships";
+    QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"" + kMain
+        + "\" count=\"" + QByteArray::number(strings.size()) + "\">";
     for (const QByteArray& text : strings)
         sst += "<si><t>" + text + "</t></si>";
     sst += "</sst>";
     return {
         {"[Content_Types].xml",
-         "<Types><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/>"
          "<Override PartName=\"/xl/workbook.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
@@ -238,17 +243,22 @@ QList<ZipPart> workbookParts(const QByteArray& range, const QByteArray& rows, co
          "<Override PartName=\"/xl/sharedStrings.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>"},
         {"_rels/.rels",
-         "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-         "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+         "<Relationships xmlns=\"" + kPackage
+             + "\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+               "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml",
-         "<workbook><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         "<workbook xmlns=\"" + kMain
+             + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+               "name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
-         "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-         "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-         "Target=\"sharedStrings.xml\"/></Relationships>"},
+         "<Relationships xmlns=\"" + kPackage
+             + "\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+               "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+               "Target=\"sharedStrings.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml",
-         "<worksheet><dimension ref=\"" + range + "\"/><sheetData>" + rows + "</sheetData></worksheet>"},
+         "<worksheet xmlns=\"" + kMain + "\">" + before + "<dimension ref=\"" + range + "\"/><sheetData>" + rows
+             + "</sheetData></worksheet>"},
         {"xl/sharedStrings.xml", sst},
     };
 }
@@ -488,6 +498,40 @@ private slots:
         QCOMPARE(importer.newIds(), QStringList{"main:c"});
     }
 
+    void cellsAreTextFormatted()
+    {
+        // Every cell of a written workbook carries the text format ("@", number 49), so that a
+        // spreadsheet keeps what a translator types into it ("=2+2", "0042") as text; the
+        // program writes it as the library does.
+        useShippedScript();
+        for (const bool program : {true, false}) {
+            ExcelScript script;
+            if (!program)
+                QVERIFY(script.engine().globalObject().deleteProperty(ScriptBytes::globalName()));
+            const QByteArray bytes = script.exportSheet(tableIn(script.engine(), sampleTable()));
+            QList<workbook::Part> parts;
+            QString error;
+            QVERIFY2(workbook::readArchive(bytes, parts, error), qPrintable(error));
+            QByteArray sheet;
+            QByteArray styles;
+            for (const workbook::Part& part : parts) {
+                if (part.name == QLatin1String("xl/worksheets/sheet1.xml"))
+                    sheet = part.content;
+                else if (part.name == QLatin1String("xl/styles.xml"))
+                    styles = part.content;
+            }
+            QVERIFY2(
+                styles.contains(
+                    "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+                    "xfId=\"0\" applyNumberFormat=\"1\"/><xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+                    "xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"),
+                styles.constData());
+            const qsizetype cells = sheet.count("<c ");
+            QVERIFY(cells > 10);
+            QCOMPARE(sheet.count(" s=\"1\" t=\"s\">"), cells);
+        }
+    }
+
     void sameWorkbookAsBefore()
     {
         // The shipped script's workbooks, byte for byte as an earlier version of the program
@@ -575,17 +619,26 @@ private slots:
         fromLibrary.setRows(librarySheet);
         QCOMPARE(programRows, fromLibrary.rows());
         // The texts come back, a half of a surrogate pair alone as U+FFFD (it took the next
-        // character with it once, and the workbook could not be read).
+        // character with it once, and the workbook could not be read); the rows without cells
+        // are left out, and the others keep their numbers.
         const QVariantList read = program.toList();
-        QCOMPARE(read.size(), rows.size());
+        QList<int> lines;
+        qsizetype next = 0;
         for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (rows.at(r).isEmpty())
+                continue;
             QStringList expected = rows.at(r);
             expected.replaceInStrings(QString(QChar(0xD83D)) + QStringLiteral("lone"), QStringLiteral("\ufffdlone"));
-            QStringList got = read.at(r).toStringList();
-            if (!expected.isEmpty() || r == 0)
-                got.resize(expected.size());
-            QCOMPARE(got, expected);
+            QVERIFY(next < read.size());
+            QCOMPARE(read.at(next++).toStringList(), expected);
+            lines << int(r) + 1;
         }
+        QCOMPARE(read.size(), next);
+        QCOMPARE(programSheet.property(QStringLiteral("lines")).toVariant(),
+                 librarySheet.property(QStringLiteral("lines")).toVariant());
+        QCOMPARE(programSheet.property(QStringLiteral("lines")).toVariant().toList().size(), lines.size());
+        QCOMPARE(programSheet.property(QStringLiteral("lines")).property(quint32(lines.size() - 1)).toInt(),
+                 lines.last());
 
         const QByteArray other = readBytes(QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/other-writer.xlsx"));
         QVERIFY(bytes.property(QStringLiteral("readSheet"))
@@ -720,49 +773,110 @@ private slots:
 
     void sheetRanges_data()
     {
+        QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("range");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("cells");
-        QTest::addColumn<QByteArray>("cellAttributes");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("reason");
-        const QString wide = QStringLiteral(
-            "declared sheet range A1:XFD1000 of xl/worksheets/sheet1.xml exceeds the 1000 cells it holds");
+        const QByteArray styled = " s=\"0\"";
+        const QByteArray decoy = "<sheetPr codeName=\"sheetData\"/>";
+        QList<int> thousand;
+        for (int line = 1; line <= 1000; ++line)
+            thousand << line;
+        const QList<QList<int>> oneCellRows(1000, QList<int>{0});
         QTest::newRow("plain cells, range far past them")
-            << QByteArray("A1:XFD1000") << 1000 << 1 << QByteArray() << wide;
+            << QByteArray() << QByteArray("A1:XFD1000") << rowsMarkup(oneCellRows) << thousand << 1 << QString();
         QTest::newRow("styled cells (read by the library), range far past them")
-            << QByteArray("A1:XFD1000") << 1000 << 1 << QByteArray(" s=\"0\"") << wide;
-        QTest::newRow("rows far past the cells") << QByteArray("A1:B1048576") << 2 << 2 << QByteArray()
-                                                 << QStringLiteral("declared sheet range A1:B1048576");
-        QTest::newRow("the range of the cells") << QByteArray("A1:C1000") << 1000 << 3 << QByteArray() << QString();
+            << QByteArray() << QByteArray("A1:XFD1000") << rowsMarkup(oneCellRows, styled) << thousand << 1
+            << QString();
+        QTest::newRow("rows far past the cells") << QByteArray() << QByteArray("A1:B1048576")
+                                                 << rowsMarkup({{0, 0}, {0, 0}}) << QList<int>{1, 2} << 2 << QString();
+        QTest::newRow("the whole grid over three cells") << QByteArray() << QByteArray("A1:XFD1048576")
+                                                         << rowsMarkup({{0, 0, 0}}) << QList<int>{1} << 3 << QString();
+        QTest::newRow("decoy of the data's name before the whole grid, styled cells")
+            << decoy << QByteArray("A1:XFD1048576") << rowsMarkup({{0, 0, 0}, {0, 0, 0}}, styled) << QList<int>{1, 2}
+            << 3 << QString();
+        QTest::newRow("decoy of the data's name before the whole grid, plain cells")
+            << decoy << QByteArray("A1:XFD1048576") << rowsMarkup({{0, 0, 0}, {0, 0, 0}}) << QList<int>{1, 2} << 3
+            << QString();
+        QTest::newRow("blank rows between, range short of the cells")
+            << QByteArray() << QByteArray("A1:A1")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                          "<row r=\"7\"><c r=\"C7\" t=\"s\"><v>0</v></c></row>")
+            << QList<int>{1, 7} << 3 << QString();
+        QTest::newRow("the last cell of the grid")
+            << QByteArray() << QByteArray("A1:A1")
+            << QByteArray("<row r=\"1\"><c r=\"XFD1\" t=\"s\"><v>0</v></c></row>"
+                          "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"s\"><v>0</v></c></row>")
+            << QList<int>{1, 1048576} << 1 << QString();
+        for (const QByteArray& number : {QByteArray("-2147483648"), QByteArray("2147483648"), QByteArray("0")}) {
+            // The row's number is out of bounds; its cells say where they are.
+            QTest::addRow("row number %s", number.constData())
+                << QByteArray() << QByteArray("A1:B2")
+                << "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"" + number
+                    + "\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\" t=\"s\"><v>0</v></c></row>"
+                << QList<int>{1, 2} << 2 << QString();
+        }
+        QByteArray farApart;
+        for (int r = 1; r <= 100; ++r) {
+            const QByteArray number = QByteArray::number(r);
+            farApart += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>0</v></c><c r=\"XFD" + number
+                + "\" t=\"s\"><v>0</v></c></row>";
+        }
+        const QString spread = QStringLiteral("The workbook cannot be read: the 200 cells of its sheet lie in rows of "
+                                              "1638500 cells in all, more than the 1048576 it may take.");
+        QTest::newRow("cells far apart, plain")
+            << QByteArray() << QByteArray("A1:XFD100") << farApart << QList<int>() << 0 << spread;
+        QTest::newRow("cells far apart, styled")
+            << QByteArray() << QByteArray("A1:XFD100")
+            << QByteArray(farApart).replace(" t=", QByteArray(styled + " t=")) << QList<int>() << 0 << spread;
     }
 
     void sheetRanges()
     {
-        // Reading a sheet gives every cell of the range it declares: a range far past the cells
-        // it holds is refused, saying why, before it costs time or memory.
+        // A sheet is read by the cells it holds: the range it declares, wherever the markup puts
+        // it, neither refuses it nor drives the cost; rows without cells are left out and the
+        // others keep their numbers. Cells spread far over rows are refused, saying why, before
+        // they cost time or memory. The program's reading and the library's agree.
+        QFETCH(QByteArray, before);
         QFETCH(QByteArray, range);
-        QFETCH(int, rows);
-        QFETCH(int, cells);
-        QFETCH(QByteArray, cellAttributes);
+        QFETCH(QByteArray, rows);
+        QFETCH(QList<int>, lines);
+        QFETCH(int, width);
         QFETCH(QString, reason);
         useShippedScript();
-        QList<QList<int>> indexes(rows, QList<int>(cells, 0));
-        ExcelScript script;
-        StderrCapture capture;
-        QString message;
-        QJSValue sheet;
-        try {
-            sheet = script.importSheet(zipOf(workbookParts(range, rowsMarkup(indexes, cellAttributes), {"x"})));
-        } catch (const Error& error) {
-            message = error.text();
-        }
-        message += QString::fromUtf8(capture.take());
-        if (reason.isEmpty()) {
+        const QByteArray workbook = zipOf(workbookParts(range, rows, {"x"}, before));
+        QVariant first;
+        for (const bool program : {true, false}) {
+            ExcelScript script;
+            if (!program)
+                QVERIFY(script.engine().globalObject().deleteProperty(ScriptBytes::globalName()));
+            StderrCapture capture;
+            QString message;
+            QJSValue sheet;
+            try {
+                sheet = script.importSheet(workbook);
+            } catch (const Error& error) {
+                message = error.text();
+            }
+            message += QString::fromUtf8(capture.take());
+            if (!reason.isEmpty()) {
+                QVERIFY2(message.contains(reason), qPrintable(message));
+                continue;
+            }
             QVERIFY2(sheet.isArray(), qPrintable(message));
-            QCOMPARE(sheet.property(QStringLiteral("length")).toInt(), rows);
-            QCOMPARE(sheet.property(quint32(rows - 1)).property(QStringLiteral("length")).toInt(), cells);
-        } else {
-            QVERIFY2(message.contains(reason), qPrintable(message));
+            QCOMPARE(sheet.property(QStringLiteral("lines")).toVariant().toList().size(), lines.size());
+            QList<int> read;
+            for (const QVariant& line : sheet.property(QStringLiteral("lines")).toVariant().toList())
+                read << line.toInt();
+            QCOMPARE(read, lines);
+            QCOMPARE(sheet.property(QStringLiteral("length")).toInt(), lines.size());
+            QCOMPARE(sheet.property(quint32(lines.size() - 1)).property(QStringLiteral("length")).toInt(), width);
+            if (program)
+                first = sheet.toVariant();
+            else
+                QCOMPARE(sheet.toVariant(), first);
         }
     }
 

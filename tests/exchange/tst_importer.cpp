@@ -182,7 +182,10 @@ private slots:
                            "e\n",
                            &file)
                      .text(),
-                 file + QStringLiteral(":2: File does not contain valid UTF-8 text."));
+                 file
+                     + QStringLiteral(":2: File does not contain valid UTF-8 text: it seems to be in a single-byte "
+                                      "encoding such as Windows-1252. Save it as UTF-8 (a spreadsheet program offers "
+                                      "CSV in UTF-8, or \"Unicode text\") and import it again."));
 
         ImporterCSV empty;
         QCOMPARE(readBytes(empty, project, QByteArray(), &file).text(),
@@ -262,17 +265,162 @@ private slots:
         QCOMPARE(ImporterCSV::isValidUtf8(input), valid);
     }
 
+    // Only the comma-separated kind of the export writes the single-quote fix ("'" before a
+    // text beginning with "'" or "="), so only a comma-separated file has it taken back: in
+    // the other kinds a text beginning so is the translator's own.
+    void cellsAsRead_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList asTyped{"app", "a", "''abc", "'=SUM(A1)", "'abc"};
+        QTest::newRow("tab") << "\t" << asTyped;
+        QTest::newRow("semicolon") << ";" << asTyped;
+        QTest::newRow("comma") << "," << QStringList{"app", "a", "'abc", "=SUM(A1)", "'abc"};
+    }
     void cellsAsRead()
     {
+        QFETCH(QString, separator);
+        QFETCH(QStringList, expected);
         const QSharedPointer<Project> project = sampleProject();
         ImporterCSV importer;
-        // Tab-separated, a CR ending the first line (so every CR ends a line), and the
-        // apostrophe rule of the single-quote fix.
-        const QByteArray bytes = "Package\tTranslation ID\tde\tfr\ten\r"
-                                 "app\ta\t''abc\t'=SUM(A1)\t'abc\n";
+        // A CR ends the first line (so every CR ends a line).
+        const QByteArray bytes = QStringList{"Package", "Translation ID", "de", "fr", "en\r"}.join(separator).toUtf8()
+            + QStringList{"app", "a", "''abc", "'=SUM(A1)", "'abc\n"}.join(separator).toUtf8();
         const LexonError error = readBytes(importer, project, bytes);
         QVERIFY2(!error.isSet(), qPrintable(error.text()));
-        QCOMPARE(importer.rows().value(1), (QStringList{"app", "a", "'abc", "=SUM(A1)", "'abc"}));
+        QCOMPARE(importer.rows().value(1), expected);
+    }
+
+    // Text saved as "Unicode text" (UTF-16 with its byte-order mark, tab-separated) is read;
+    // text in another encoding is refused saying what it seems to be and how to save it.
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString text = QStringLiteral("Package\tTranslation ID\tde\r\napp\ta\tGr\u00fc\u00dfe \U0001F600\r\n");
+        QByteArray le("\xFF\xFE");
+        QByteArray be("\xFE\xFF");
+        for (const QChar c : text) {
+            le += char(c.unicode() & 0xFF);
+            le += char(c.unicode() >> 8);
+            be += char(c.unicode() >> 8);
+            be += char(c.unicode() & 0xFF);
+        }
+        const QString none;
+        QTest::newRow("UTF-16LE with mark") << le << none;
+        QTest::newRow("UTF-16BE with mark") << be << none;
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << none;
+        QTest::newRow("UTF-16 without mark")
+            << le.mid(2)
+            << "File does not contain valid UTF-8 text: it seems to be UTF-16 without a byte-order mark. Save it as "
+               "UTF-8 (a spreadsheet program offers CSV in UTF-8, or \"Unicode text\") and import it again.";
+        QTest::newRow("Windows-1252")
+            << QByteArray("Package;Translation ID;de\r\napp;a;Gr\xFC\xDF"
+                          "e \x80\r\n")
+            << "File does not contain valid UTF-8 text: it seems to be in a single-byte encoding such as "
+               "Windows-1252. Save it as UTF-8 (a spreadsheet program offers CSV in UTF-8, or \"Unicode text\") "
+               "and import it again.";
+        QTest::newRow("UTF-16 mark over an odd byte") << le.left(le.size() - 1)
+                                                      << "File does not contain valid "
+                                                         "UTF-16LE text, though its "
+                                                         "byte-order mark says so.";
+    }
+    void encodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QSharedPointer<Project> project = sampleProject();
+        ImporterCSV importer;
+        const LexonError error = readBytes(importer, project, bytes);
+        QCOMPARE(error.isSet() ? error.message() : QString(), message);
+        if (message.isEmpty())
+            QCOMPARE(importer.rows().value(1), (QStringList{"app", "a", QStringLiteral("Gr\u00fc\u00dfe \U0001F600")}));
+    }
+
+    // The columns the import does not read are named with the reason; the IDs are read as
+    // before.
+    void columnsLeftOut()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "Description", "de", "it-IT", "it-IT approved", "en",
+                                 "Notes", " DE ", "fr approved", "", "Comment"},
+                                {"app", "a", "d", "x", "y", "TRUE", "z", "n", "w", "TRUE", "", "c"}}))
+                     .isSet());
+        QCOMPARE(importer.languagesFound(), QStringList{"de"});
+        QCOMPARE(importer.knownIds(), QStringList{"app:a"});
+        QCOMPARE(importer.warnings(),
+                 (QStringList{
+                     "Column C (\"Description\") is left out: descriptions are not imported.",
+                     "Column E (\"it-IT\") is left out: it-IT is no language of the project.",
+                     "Column F (\"it-IT approved\") is left out: it-IT is no language of the project.",
+                     "Column G (\"en\") is left out: the texts of the source language are not imported.",
+                     "Column H (\"Notes\") is left out: Notes is no language of the project.",
+                     "Column I (\"DE\") is left out: column D has the same heading.",
+                     "Column J (\"fr approved\") is left out: the file has no column of texts in fr.",
+                 }));
+    }
+
+    // A cell whose parts (" | " between plural forms) are not the ID's forms is not imported,
+    // with word of it naming the row and the language; the cells that fit are imported.
+    void pluralPartsMismatch_data()
+    {
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("files");
+        QTest::addColumn<QString>("fresh");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("all fit") << "Wahr \\| Falsch"
+                                 << "Datei | Dateien"
+                                 << "Neu" << QStringList{"Wahr | Falsch", "Datei", "Dateien", "Neu"} << QStringList();
+        QTest::newRow("two parts for one form")
+            << "Wahr | Falsch"
+            << "Datei | Dateien"
+            << "Neu" << QStringList{"ja", "Datei", "Dateien", "Neu"}
+            << QStringList{"Line 2, de: the cell holds 2 texts where app:yes has 1 form (a text per form, separated by "
+                           "\" | \"); it is not imported. A \"|\" inside a text is written \"\\|\"."};
+        QTest::newRow("one part for two forms")
+            << "Ja"
+            << "Datei"
+            << "Neu" << QStringList{"Ja", "eine", "viele", "Neu"}
+            << QStringList{"Line 3, de: the cell holds 1 text where app:files has 2 forms (a text per form, separated "
+                           "by \" | \"); it is not imported."};
+        QTest::newRow("new ID of one form")
+            << "Ja"
+            << "Datei | Dateien"
+            << "A | B" << QStringList{"Ja", "Datei", "Dateien", ""}
+            << QStringList{"Line 4, de: the cell holds 2 texts where app:fresh has 1 form (a text per form, separated "
+                           "by \" | \"); it is not imported. A \"|\" inside a text is written \"\\|\"."};
+    }
+    void pluralPartsMismatch()
+    {
+        QFETCH(QString, yes);
+        QFETCH(QString, files);
+        QFETCH(QString, fresh);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, warnings);
+        const QSharedPointer<Project> project = exchangeProject(QStringLiteral("gettext"), {"de"});
+        Translation* ja = addTranslation(addId(project.data(), {"app", "yes"}), "de", "ja");
+        ConceptNode* node = addId(project.data(), {"app", "files"});
+        Translation* one = addTranslation(node, "de", "eine", "");
+        Translation* many = addTranslation(node, "de", "viele", "plural");
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "de"},
+                                {"app", "yes", yes},
+                                {"app", "files", files},
+                                {"app", "fresh", fresh}}))
+                     .isSet());
+        QCOMPARE(importer.warnings(), warnings);
+        QVERIFY(!importer.importFile({"de"}, true, false, Importer::KeepApproved).error.isSet());
+        const ConceptNode* created = conceptAt(project.data(), {"app", "fresh"});
+        QVERIFY(created);
+        QCOMPARE((QStringList{ja->text(), one->text(), many->text(),
+                              created->translationsForLanguage(QStringLiteral("de")).value(0)->text()}),
+                 texts);
     }
 
     void approvedCells_data()
@@ -444,12 +592,22 @@ private slots:
         QTest::newRow("boolean FALSE") << "<c r=\"C2\" t=\"b\"><v>0</v></c>" << none << "FALSE" << none;
         QTest::newRow("number") << "<c r=\"C2\"><v>2</v></c>" << none << "2" << none;
         QTest::newRow("decimal number") << "<c r=\"C2\"><v>2.5</v></c>" << none << "2.5" << none;
+        QTest::newRow("exponent, large") << "<c r=\"C2\"><v>1E+21</v></c>" << none << "1E+21" << none;
+        QTest::newRow("exponent, small") << "<c r=\"C2\"><v>1E-07</v></c>" << none << "1E-07" << none;
+        QTest::newRow("exponent with digits") << "<c r=\"C2\"><v>-1.5e-300</v></c>" << none << "-1.5E-300" << none;
+        QTest::newRow("large, no exponent shown")
+            << "<c r=\"C2\"><v>123456789012345678</v></c>" << none << "123456789012346000" << none;
         QTest::newRow("number of a formula")
-            << "<c r=\"C2\"><f>0.1+0.2</f><v>0.30000000000000004</v></c>" << none << "0.3" << none;
+            << "<c r=\"C2\"><f>0.1+0.2</f><v>0.30000000000000004</v></c>" << none << "A"
+            << "Cell C2 holds the formula =0.1+0.2 instead of a text.";
         QTest::newRow("percentage") << "<c r=\"C2\" s=\"1\"><v>0.5</v></c>" << none << "50%" << none;
         QTest::newRow("two decimals") << "<c r=\"C2\" s=\"2\"><v>2.5</v></c>" << none << "2.50" << none;
         QTest::newRow("date") << "<c r=\"C2\" s=\"3\"><v>45366</v></c>" << none << "3/15/24" << none;
-        QTest::newRow("text of a formula") << "<c r=\"C2\" t=\"str\"><f>A2</f><v>app</v></c>" << none << "app" << none;
+        QTest::newRow("text of a formula") << "<c r=\"C2\" t=\"str\"><f>A2</f><v>app</v></c>" << none << "A"
+                                           << "Cell C2 holds the formula =A2 instead of a text.";
+        QTest::newRow("formula in a column not imported")
+            << "<c r=\"C2\" t=\"inlineStr\"><is><t>neu</t></is></c><c r=\"E2\"><f>2+2</f><v>4</v></c>" << none << "neu"
+            << none;
         QTest::newRow("inline string with CR LF")
             << "<c r=\"C2\" t=\"inlineStr\"><is><t>one&#13;\ntwo</t></is></c>" << none << "one\r\ntwo" << none;
         QTest::newRow("shared string with CR LF") << "<c r=\"C2\" t=\"s\"><v>0</v></c>"

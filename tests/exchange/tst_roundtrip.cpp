@@ -1,6 +1,7 @@
 // Real projects out and back in: a gettext project with plural forms and a JSON project, both
 // opened by the controller, exported as CSV (both set-ups) and as a workbook, imported into a
-// second copy whose texts were emptied; the copy must end up as the original.
+// second copy whose texts were emptied; the copy must end up as the original, and the import
+// has nothing to leave out.
 
 #include "core/datadirectory.h"
 #include "exchange/exportercsv.h"
@@ -81,6 +82,11 @@ private slots:
         // Texts from Windows-style files keep their line ends through a CSV file and a
         // workbook alike.
         ids.at(3)->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("CR LF\r\nCR\rLF\nend"));
+        // Texts that begin as the single-quote fix does come back as they are, whichever kind
+        // of CSV file writes it.
+        ids.at(4)->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("''Tis the season"));
+        ids.at(0)->translations()->at(0)->textProperty()->setValueWithoutUndo(
+            QStringLiteral("'=' est l'op\u00e9rateur"));
         const QStringList languages = source->languageCodes(LanguageSet::WithFiles);
 
         std::unique_ptr<Exporter> exporter;
@@ -126,6 +132,8 @@ private slots:
         QCOMPARE(importer->languagesFound(), languages);
         QCOMPARE(importer->newIds(), QStringList());
         QCOMPARE(importer->knownIds().size(), ids.size());
+        QCOMPARE(importer->warnings(),
+                 QStringList{"Column C (\"Description\") is left out: descriptions are not imported."});
         const ImportResult result = importer->importFile(languages, false, true, Importer::ImportApprovedColumn);
         QVERIFY2(!result.error.isSet(), qPrintable(result.error.text()));
         QCOMPARE(result.nodes.size(), ids.size());

@@ -249,6 +249,23 @@ private slots:
             << QByteArray(reversed).replace("\"x\"", "\"\\u0078\"") << QStringLiteral("x");
         QTest::newRow("another order, bytes that are no UTF-8")
             << QByteArray(reversed).replace("\"x\"", "\"\xC3x\"") << QStringLiteral("neu");
+        // Other texts than the saved ones: keys renamed, removed, added; no file, an empty one.
+        const QByteArray renamed = QByteArray(json).replace("\"c\"", "\"old\"");
+        QTest::newRow("a key renamed") << renamed << QStringLiteral("neu");
+        QTest::newRow("a key renamed, a byte-order mark") << mark + renamed << QStringLiteral("neu");
+        QTest::newRow("a key renamed, CR LF") << QByteArray(renamed).replace("\n", "\r\n") << QStringLiteral("neu");
+        QTest::newRow("a key renamed, UTF-16") << QByteArray(
+            QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(QString::fromUtf8(renamed)))
+                                               << QStringLiteral("neu");
+        QTest::newRow("a key renamed, bytes that are no UTF-8")
+            << QByteArray(renamed).replace("\"x\"", "\"\xC3x\"") << QStringLiteral("neu");
+        QTest::newRow("a folder renamed") << QByteArray(json).replace("\"a\"", "\"f\"") << QStringLiteral("x");
+        QTest::newRow("a key removed") << QByteArray(json).replace("\n}\n", ",\n  \"e\": \"gone\"\n}\n")
+                                       << QStringLiteral("x");
+        QTest::newRow("a key added") << QByteArray("{\n  \"d\": \"\xf0\x9f\x98\x80\"\n}\n") << QStringLiteral("x");
+        QTest::newRow("an empty file") << QByteArray("") << QStringLiteral("neu");
+        QTest::newRow("an empty object") << QByteArray("{}\n") << QStringLiteral("neu");
+        QTest::newRow("no file") << QByteArray() << QStringLiteral("neu");
     }
 
     void plainJsonSavesAsTheScriptSaves()
@@ -273,7 +290,13 @@ private slots:
         addKept(addConceptAt(project, {"app", "a", "c"}), QStringLiteral("\u00e4\u20ac"));
         addKept(addConceptAt(project, {"app", "d"}), QStringLiteral("\U0001F600"));
         const QString de = QStringLiteral("de");
-        writeContents(path, bytes);
+        if (bytes.isNull())
+            QFile::remove(path);
+        else
+            writeContents(path, bytes);
+        const auto existing = [&] {
+            return bytes.isNull() ? QString() : FileLoader::readFileForScript(path, project->encoding());
+        };
 
         // The script's save of the same translations.
         QByteArray expected;
@@ -289,11 +312,10 @@ private slots:
                 auto* id = static_cast<ConceptNode*>(node);
                 items.append(small.loader->exportItem(id, id->translations()->at(0)));
             }
-            const QString saved =
-                small.loader->exportToScript(FileLoader::configurationMembers(*project), path, de, false, items,
-                                             FileLoader::readFileForScript(path, project->encoding()));
+            const QString saved = small.loader->exportToScript(FileLoader::configurationMembers(*project), path, de,
+                                                               false, items, existing());
             expectedWrite = !saved.isNull() && !mixed;
-            expectedWarning = mixed && saved != FileLoader::readFileForScript(path, project->encoding());
+            expectedWarning = mixed && saved != existing();
             if (expectedWrite)
                 expected = FileLoader::savedFileBytes(path, saved, project->encoding());
         } catch (const Error& e) {
@@ -365,6 +387,64 @@ private slots:
             node->translations()->at(0)->setSortIdWithoutUndo(fileOrder.at(i));
         }
         writeContents(path, bytes);
+        const PreparedTranslationFile prepared =
+            small.loader->prepareTranslationFile(small.project, QStringLiteral("de"), small.package);
+        QVERIFY(prepared.write);
+        QCOMPARE(prepared.bytes, expected);
+    }
+
+    // A JSON file whose keys are not the saved IDs (an ID renamed, moved, deleted or added, a
+    // new language's file) is written by the program without the script: the script of this
+    // framework would write its own line instead.
+    void plainJsonWritesAChangedTreeWithoutTheScript_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray sorted = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"neu \xe2\x82\xac\"\n  },\n"
+                                  "  \"d\": \"z\"\n}\n";
+        const QByteArray renamed =
+            "{\n  \"d\": \"z\",\n  \"a\": {\n    \"old\": \"\xc3\xa4\",\n    \"b\": \"x\"\n  }\n}\n";
+        QTest::newRow("a key renamed") << renamed << sorted;
+        QTest::newRow("a folder renamed") << QByteArray(renamed).replace("\"a\"", "\"f\"") << sorted;
+        QTest::newRow("a key removed") << QByteArray(
+            "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"\xc3\xa4\"\n  },\n  \"d\": \"z\",\n"
+            "  \"e\": \"gone\"\n}\n") << sorted;
+        QTest::newRow("a key added") << QByteArray("{\n  \"a\": {\n    \"b\": \"x\"\n  }\n}\n") << sorted;
+        const QByteArray mark = "\xEF\xBB\xBF";
+        QTest::newRow("a key renamed, a byte-order mark") << mark + renamed << mark + sorted;
+        QTest::newRow("a key renamed, CR LF")
+            << QByteArray(renamed).replace("\n", "\r\n") << QByteArray(sorted).replace("\n", "\r\n");
+        const auto utf16 = [](const QByteArray& utf8) {
+            return QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+                                  .encode(QString::fromUtf8(utf8)));
+        };
+        QTest::newRow("a key renamed, UTF-16") << utf16(renamed) << utf16(sorted);
+        // A new file of a framework without nested format: dotted keys.
+        const QByteArray fresh = "{\n  \"a.b\": \"x\",\n  \"a.c\": \"neu \xe2\x82\xac\",\n  \"d\": \"z\"\n}\n";
+        QTest::newRow("no file") << QByteArray() << fresh;
+        QTest::newRow("an empty file") << QByteArray("") << fresh;
+        QTest::newRow("a key renamed beside a number")
+            << QByteArray(renamed).replace("\"d\": \"z\",", "\"d\": \"z\",\n  \"n\": 1,")
+            << QByteArray("written by the script\n");
+    }
+
+    void plainJsonWritesAChangedTreeWithoutTheScript()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        const QString path =
+            m_dir.filePath(QStringLiteral("tree-%1.json").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const SmallProject small = smallProject(QStringLiteral("plain-json.mjs"), path);
+        Project* project = small.project.data();
+        const QList<std::pair<QStringList, QString>> ids = {{{"app", "a", "b"}, QStringLiteral("x")},
+                                                            {{"app", "a", "c"}, QStringLiteral("neu \u20ac")},
+                                                            {{"app", "d"}, QStringLiteral("z")}};
+        for (const auto& [path, text] : ids)
+            addTranslation(project, addConceptAt(project, path), QStringLiteral("de"), text);
+        if (bytes.isNull())
+            QFile::remove(path);
+        else
+            writeContents(path, bytes);
         const PreparedTranslationFile prepared =
             small.loader->prepareTranslationFile(small.project, QStringLiteral("de"), small.package);
         QVERIFY(prepared.write);

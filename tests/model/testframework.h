@@ -23,6 +23,7 @@ public:
     QString nsDelimiter = QStringLiteral(":");
     QStringList copyTemplates;
     bool saveEmpty = true;
+    bool identifierKeys = false;
     QString orderDefault = QStringLiteral("alphabetically");
     FileMode mode = FileMode::LanguageFile;
     std::vector<std::unique_ptr<PropertyDescription>> descriptions;
@@ -34,6 +35,18 @@ public:
     QString namespaceDelimiter() const override { return nsDelimiter; }
     QStringList copyTemplateDefaults() const override { return copyTemplates; }
     bool saveEmptyTranslationsDefault() const override { return saveEmpty; }
+    bool keysAreIdentifiers() const override { return identifierKeys; }
+    /// The plural suffixes, tried in order.
+    QStringList suffixes;
+    QStringList pluralSuffixes() const override { return suffixes; }
+    QString stripPluralSuffix(const QString& id) const override
+    {
+        for (const QString& suffix : suffixes) {
+            if (id.endsWith(suffix))
+                return id.left(id.size() - suffix.size());
+        }
+        return QString();
+    }
     QString translationOrderDefault() const override { return orderDefault; }
     QList<PropertyDescription*> configurationDescriptions() const override
     {

@@ -34,6 +34,8 @@ private slots:
     void pluralSuffixes();
     void capabilitiesFollowGettext_data();
     void capabilitiesFollowGettext();
+    void emptyTextsAndIdentifierKeys_data();
+    void emptyTextsAndIdentifierKeys();
 
 private:
     QJSValue evaluate(const QString& source);
@@ -511,6 +513,38 @@ void tst_FrameworkInfo::capabilitiesFollowGettext()
     QCOMPARE(info.filesCarrySourceTexts(), gettext);
     QCOMPARE(info.idsComeFromSourceCode(), gettext);
     QCOMPARE(info.isGettext(), gettext);
+}
+
+void tst_FrameworkInfo::emptyTextsAndIdentifierKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("showsEmpty");
+    QTest::addColumn<bool>("saveEmpty");
+    QTest::addColumn<bool>("identifiers");
+    QTest::newRow("nothing declared") << QString() << false << true << false;
+    // A runtime that shows an empty entry as a blank: new projects write none by default.
+    QTest::newRow("empty texts shown") << QStringLiteral(R"("runtime-shows-empty-texts": true,)") << true << false
+                                       << false;
+    QTest::newRow("empty texts shown, saving them declared")
+        << QStringLiteral(R"("runtime-shows-empty-texts": true, "save-empty-translations-default": true,)") << true
+        << true << false;
+    QTest::newRow("identifier keys") << QStringLiteral(R"("identifier-keys": true,)") << false << true << true;
+}
+
+void tst_FrameworkInfo::emptyTextsAndIdentifierKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, showsEmpty);
+    QFETCH(bool, saveEmpty);
+    QFETCH(bool, identifiers);
+    FrameworkInfo info;
+    info.readInfo(
+        evaluate(
+            QStringLiteral(R"js({name: "x", "file-mode": "language-file", %1 formats: {default: {}}})js").arg(keys)),
+        QStringLiteral("x.mjs"));
+    QCOMPARE(info.runtimeShowsEmptyTexts(), showsEmpty);
+    QCOMPARE(info.saveEmptyTranslationsDefault(), saveEmpty);
+    QCOMPARE(info.keysAreIdentifiers(), identifiers);
 }
 
 QTEST_GUILESS_MAIN(tst_FrameworkInfo)

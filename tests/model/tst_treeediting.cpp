@@ -159,24 +159,38 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("unique");
+        QTest::addColumn<bool>("identifiers");
         QTest::newRow("taken") << "Label"
-                               << "Label (4)";
+                               << "Label (4)" << false;
         QTest::newRow("numbered") << "Label (2)"
-                                  << "Label (4)";
+                                  << "Label (4)" << false;
         QTest::newRow("free") << "Other"
-                              << "Other";
+                              << "Other" << false;
         QTest::newRow("zero") << "Total (0)"
-                              << "Total (1)";
+                              << "Total (1)" << false;
         QTest::newRow("overflow") << "Label (99999999999)"
-                                  << "Label (1)";
+                                  << "Label (1)" << false;
+        // Keys that must be identifiers get a number without blank or brackets.
+        QTest::newRow("identifier taken") << "appTitle"
+                                          << "appTitle3" << true;
+        QTest::newRow("identifier numbered") << "appTitle2"
+                                             << "appTitle3" << true;
+        QTest::newRow("identifier ending in digits") << "item9"
+                                                     << "item10" << true;
+        QTest::newRow("identifier free") << "other"
+                                         << "other" << true;
     }
     void makeNameUnique()
     {
         QFETCH(QString, name);
         QFETCH(QString, unique);
-        auto project = makeProject();
+        QFETCH(bool, identifiers);
+        const QSharedPointer<TestFileLoader> loader = makeLoader(QStringLiteral("json"));
+        loader->info.identifierKeys = identifiers;
+        const QSharedPointer<Project> project(new Project(loader));
         addPackage(project.data(), "app");
-        for (const char* n : {"Label", "Label (2)", "Label (3)", "Total (0)", "Label (99999999999)"})
+        for (const char* n :
+             {"Label", "Label (2)", "Label (3)", "Total (0)", "Label (99999999999)", "appTitle", "appTitle2", "item9"})
             addConceptAt(project.data(), {"app", n});
         QSharedPointer<TreeNode> node(new ConceptNode(project.data()));
         node->nameProperty()->setValueWithoutUndo(name);

@@ -217,6 +217,97 @@ private slots:
         QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
     }
 
+    // A new project proposes for its file the folder that was dropped on it, or the one
+    // that holds the dropped files.
+    void droppedFolderIsProposedForTheProjectFile_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("a folder") << QStringList{"app"} << "app";
+        QTest::newRow("files of one folder") << QStringList{"app/lang/de.json", "app/lang/en.json"} << "app/lang";
+        QTest::newRow("files of two folders") << QStringList{"app/lang/de.json", "app/extra/en.json"} << "app";
+    }
+    void droppedFolderIsProposedForTheProjectFile()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString german = dir.filePath(QStringLiteral("app/lang/de.json"));
+        const QString english = dir.filePath(dropped.size() == 2 ? dropped.at(1) : QStringLiteral("app/lang/en.json"));
+        writeAll(german, "{\n    \"greeting\": \"Hallo\"\n}\n");
+        writeAll(english, "{\n    \"greeting\": \"Hello\"\n}\n");
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("generic-json"));
+        QVERIFY(project);
+        QCOMPARE(controller.newProjectFolder(), QString());
+        QStringList paths;
+        for (const QString& path : std::as_const(dropped))
+            paths << dir.filePath(path);
+        const DroppedFilesResult result =
+            controller.addDroppedLanguageFiles(paths, QString(), [&](const LanguageFileFinder&, const QString&) {
+                return LanguageFileMapping{
+                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}, {}};
+            });
+        QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
+        QCOMPARE(controller.newProjectFolder(), dir.filePath(folder));
+        // A later drop elsewhere does not move it; a new project forgets it.
+        const QString other = dir.filePath(QStringLiteral("other/fr.json"));
+        writeAll(other, "{\n    \"greeting\": \"Bonjour\"\n}\n");
+        const DroppedFilesResult later =
+            controller.addDroppedLanguageFiles({other}, QString(), [&](const LanguageFileFinder&, const QString&) {
+                return LanguageFileMapping{QStringLiteral("main"), {QStringLiteral("fr-FR")}, {other}, {}};
+            });
+        QCOMPARE(later.outcome, DroppedFilesResult::Outcome::Bound);
+        QCOMPARE(controller.newProjectFolder(), dir.filePath(folder));
+        QVERIFY(newProjectWithPackage(controller, QStringLiteral("generic-json")));
+        QCOMPARE(controller.newProjectFolder(), QString());
+    }
+
+    // The neutral resources of a RESX set are the source language's, as an ARB template is.
+    void droppedResxSetProposesItsNeutralFile_data()
+    {
+        QTest::addColumn<QString>("neutral");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("neutral file") << "Strings.resx"
+                                      << "en-US";
+        QTest::newRow("every file names its culture") << "Strings.en.resx" << QString();
+        QTest::newRow("dotted base name") << "App.Strings.resx"
+                                          << "en-US";
+    }
+    void droppedResxSetProposesItsNeutralFile()
+    {
+        QFETCH(QString, neutral);
+        QFETCH(QString, source);
+        QTemporaryDir dir;
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+        const QString english = dir.filePath(neutral);
+        QString german = neutral;
+        german.replace(QStringLiteral(".en.resx"), QStringLiteral(".resx"));
+        german.replace(QStringLiteral(".resx"), QStringLiteral(".de.resx"));
+        german = dir.filePath(german);
+        writeAll(english,
+                 head
+                     + "  <data name=\"Open\" xml:space=\"preserve\">\n    <value>Open the order</value>\n"
+                       "  </data>\n</root>\n");
+        writeAll(german,
+                 head
+                     + "  <data name=\"Open\" xml:space=\"preserve\">\n    <value>Auftrag öffnen</value>\n"
+                       "  </data>\n</root>\n");
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("resx"));
+        QVERIFY(project);
+        const DroppedFilesResult result =
+            controller.addDroppedLanguageFiles({dir.path()}, QString(), [&](const LanguageFileFinder&, const QString&) {
+                return LanguageFileMapping{
+                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}, {}};
+            });
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
+        QCOMPARE(project->primaryLanguageProperty()->value(), source);
+    }
+
     void droppedFilesNoneChosenBindsNothing()
     {
         QTemporaryDir dir;

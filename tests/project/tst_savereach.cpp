@@ -230,12 +230,14 @@ private slots:
                                                                                           QStringLiteral("save empty"));
             });
         };
+        // An empty entry a JSON file holds is a blank its application shows on purpose: it
+        // stays, so the file stays as it is.
         QTest::newRow("save empty translations, json")
             << "json" << QString()
             << Files{{"de-DE.json",
                       "{\n    \"app\": {\n        \"quit\": \"Beenden\",\n        \"title\": \"\"\n    },\n"
                       "    \"greeting\": \"Hallo\"\n}\n"}}
-            << saveEmpty(false) << QStringList{"de-DE.json"};
+            << saveEmpty(false) << QStringList();
         // Each file gets the ID only the other has, without a text.
         QTest::newRow("save empty translations, po")
             << "po-keys" << QString() << Files() << saveEmpty(true) << QStringList{"de-DE.po", "en-US.po"};

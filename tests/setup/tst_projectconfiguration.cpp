@@ -286,6 +286,32 @@ private slots:
         }
     }
 
+    // The description of the option says what an empty entry does where the application
+    // shows it as it is.
+    void emptyEntriesDescription_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("properties") << QStringLiteral("prop-files") << true;
+        QTest::newRow("i18next") << QStringLiteral("i18next") << true;
+        QTest::newRow("RESX") << QStringLiteral("resx") << true;
+        QTest::newRow("gettext") << QStringLiteral("gettext") << false;
+    }
+    void emptyEntriesDescription()
+    {
+        QFETCH(QString, framework);
+        QFETCH(bool, blank);
+        const QSharedPointer<Project> project = m_controller->newProject(framework).project;
+        QVERIFY(project);
+        treefixture::addLanguage(project.data(), QStringLiteral("en"));
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        ProjectConfigurationDialog dialog(nullptr, project);
+        const QString description = dialog.saveEmptyTranslations()->toolTip();
+        QVERIFY2(description.startsWith(QStringLiteral("If checked an empty string is written")),
+                 qPrintable(description));
+        QCOMPARE(description.contains(QStringLiteral("blank text, instead of the source language")), blank);
+    }
+
     void copyTemplateRows_data()
     {
         QTest::addColumn<QStringList>("stored");

@@ -189,6 +189,43 @@ private slots:
         QVERIFY(!block.rows().at(1)->translation());
     }
 
+    // A plural form that a language does not use gets no row of that language, unless its
+    // file gave it a text.
+    void pluralFormsOnlyForLanguagesThatUseThem_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("germanText");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("many: Polish only") << "item_many"
+                                           << "" << QStringList{"pl"};
+        QTest::newRow("many with a German text") << "item_many"
+                                                 << "viele" << QStringList{"de", "pl"};
+        QTest::newRow("one: every language") << "item_one"
+                                             << "" << QStringList{"en", "de", "pl"};
+        QTest::newRow("no plural suffix") << "item"
+                                          << "" << QStringList{"en", "de", "pl"};
+    }
+    void pluralFormsOnlyForLanguagesThatUseThem()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, germanText);
+        QFETCH(QStringList, expected);
+        const QSharedPointer<TestFileLoader> loader = makeLoader(QStringLiteral("i18next"));
+        loader->info.idDelimiter = QStringLiteral(".");
+        loader->info.suffixes = QStringList{"_zero", "_one", "_two", "_few", "_many", "_other"};
+        const QSharedPointer<Project> i18next(new Project(loader));
+        i18next->frameworkProperty()->setValueWithoutUndo(QStringLiteral("i18next"));
+        for (const char* code : {"en", "de", "pl"})
+            addLanguage(i18next.data(), code);
+        ConceptNode* plural = addConcept(i18next.data(), id);
+        addTranslation(plural, "en", "");
+        addTranslation(plural, "de", germanText);
+        addTranslation(plural, "pl", "");
+        EditConceptTranslationsWidget block(nullptr, i18next, &tools);
+        block.setConcept(plural, "en", false, {});
+        QCOMPARE(labels(block), expected);
+    }
+
     void removedIdLeavesNoPointer()
     {
         ConceptNode* other = addConcept(project.data(), "other");

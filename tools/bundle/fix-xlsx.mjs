@@ -255,8 +255,8 @@ const mends = [
     {
         // A single sheet of texts alone (the exchange table) is written by the program: its
         // rows' markup and its shared strings, as the code below writes them cell by cell,
-        // without a script object per cell. The first cell's style look-up is kept: it adds
-        // the workbook's one cell format.
+        // without a script object per cell. The cells' style look-up is kept: it adds the
+        // workbook's cell format of the cells (text, "@"), whose number the program wrote.
         what: 'the sheet data written by the program',
         count: 1,
         before: 'function write_ws_xml_data(ws, opts, idx, wb) {\n',
@@ -264,7 +264,7 @@ const mends = [
             + '  var prepared = ws["!prepared"];\n'
             + '  if (prepared) {\n'
             + '    if (!opts.bookSST || opts.Strings.length > 0 || opts.Strings.prepared != null) throw new Error("A prepared sheet needs a workbook of its own shared strings");\n'
-            + '    get_cell_style(opts.cellXfs, { t: "s", v: "" }, opts);\n'
+            + '    if (get_cell_style(opts.cellXfs, { t: "s", v: "", z: prepared.z }, opts) !== prepared.style) throw new Error("A prepared sheet\'s cells name a cell format the workbook does not give them");\n'
             + '    opts.Strings.Count += prepared.count;\n'
             + '    opts.Strings.Unique += prepared.unique;\n'
             + '    opts.Strings.prepared = prepared.strings;\n'

@@ -44,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (workbook::readArchive(input, parts, error)) {
         workbook::PlainSheet sheet;
         workbook::readPlainSheet(parts, sheet, error);
-        workbook::checkSheetRanges(parts, error);
     }
 
     // The importer's road: the archive offered with its Base64 text, readSheet, then (when it

@@ -70,6 +70,15 @@ export function exportFunctions(write) {
     };
 }
 
+/// The items' segments joined by '\u0000', each an own property set to true: which keys a save
+/// writes (the TreeMerger's savedKeys).
+export function savedKeys(items) {
+    const keys = Object.create(null);
+    for (let i = 0; i < items.length; ++i)
+        keys[items[i].segments.join('\u0000')] = true;
+    return keys;
+}
+
 /// The format the export is configured for, or fallback.
 export function exportFormat(state, fallback) {
     return (state.config && state.config.format) ? String(state.config.format) : fallback;

@@ -59,13 +59,18 @@ export function languageFileInfo(own) {
     }, own);
 }
 
+/// The entries of a framework whose runtime shows an empty value of a file as the text (a
+/// blank) instead of falling back to the source language: a new project saves no empty
+/// entries unless the user asks for them.
+export const EMPTY_TEXT_IS_SHOWN = { 'runtime-shows-empty-texts': true, 'save-empty-translations-default': false };
+
 /// As languageFileInfo, in the formats "nested-<type>" and "flat-<type>" (type 'json' or
 /// 'yaml') of nested or flat keys.
 export function nestedFileInfo(type, own) {
     const label = type.toUpperCase() + ' files';
     const formats = treeAndList('nested-' + type, label + ' (nested keys, tree view)',
                                 'flat-' + type, label + ' (flat keys, list view)');
-    return languageFileInfo(Object.assign({
+    return languageFileInfo(Object.assign({}, type === 'json' ? EMPTY_TEXT_IS_SHOWN : {}, {
         'file-extensions': [type],
         'configuration': formats.configuration,
         'formats': formats.formats

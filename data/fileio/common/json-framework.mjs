@@ -1,11 +1,11 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
-import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, rewriteTexts, reorderTexts } from './json-doc.mjs';
+import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, quote, rewriteTexts, reorderTexts } from './json-doc.mjs';
 import { TreeMerger, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
+import { exportFunctions, exportFormat, parseExisting, savedKeys } from './export.mjs';
 
 // options:
 //   delimiter: the ID separator of the framework's info
@@ -86,6 +86,18 @@ export function makeJsonFileio(options) {
             changesBetweenPuts: !!o.afterPut,
             // An ID two keys of the file spell keeps both; an edit of its text is told.
             onRepeated: (segments, lines) => s.warn(repeatedKeyNotWritten(segments, lines, o.delimiter), lines[0]),
+            // Plain JSON holds nothing beside a key to carry along (and the program's own writer of
+            // such files must give the same bytes); ARB's "@key" is carried.
+            renameKey: o.carried ? (e, key) => {
+                e.key = key;
+                e.rawKey = quote(key, style);
+            } : null,
+            // Where the program writes plain files itself, a group takes its place from all its
+            // keys, as there.
+            keepGroupsInPlace: !rewrites,
+            carried: o.carried ? (e, oldKey, oldParent, newParent) => o.carried(e, oldKey, oldParent, newParent, style)
+                               : null,
+            savedKeys: savedKeys(s.items),
             lineOf: e => (typeof e.at === 'number' ? lineAt(existing, e.at) : -1)
         });
         for (let i = 0; i < s.items.length; ++i) {
@@ -113,6 +125,7 @@ export function makeJsonFileio(options) {
         reorderTexts: reorder,
         // The program reads such files of a known format, and rewrites them, as scan and
         // rewriteTexts do, without calling the script where the file holds nothing unusual.
-        plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat }
+        plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat,
+                     indent: o.indent, flatFile: o.flatFile }
     } : {});
 }

@@ -54,7 +54,14 @@ export class TreeMerger {
     // makeEntry(key, value, parent), delimiter, nestNew (bool), ignoreKey(key),
     // attachedKey(key) -> the key an extra entry belongs to, or null, changesBetweenPuts
     // (bool): the caller changes the tree between two puts, inheritedText(segments): the text
-    // the file gives a key it does not hold itself (through a merge), or undefined.
+    // the file gives a key it does not hold itself (through a merge), or undefined,
+    // renameKey(entry, key, moved): gives an entry of the file another key, as the file
+    // spells keys (moved: it goes into another object), carried(entry, oldKey, oldParent,
+    // newParent): after an entry took its new key, for what belongs to it (ARB's "@key"),
+    // savedKeys: the items' segments joined by '\u0000', each an own property set to true.
+    // With renameKey, an item whose meta names the segments its text had in the file
+    // (meta.origin) takes that entry along, with what the file holds around it (comments,
+    // metadata), unless the origin is saved itself (a copy).
     constructor(root, options) {
         this.root = root;
         this.o = options;
@@ -160,6 +167,10 @@ export class TreeMerger {
             const path = this.find(segments, false);
             entry = path ? path[path.length - 1] : null;
         }
+        // The JSON writers hand the whole item, whose meta holds the origin.
+        const origin = meta ? meta.origin || (meta.meta && meta.meta.origin) : null;
+        if (!entry && origin)
+            entry = this.carry(segments, origin);
         if (entry) {
             const old = entry.value;
             // A value that is no text (a list, a number, code) was never loaded: the empty
@@ -189,6 +200,64 @@ export class TreeMerger {
         return entry;
     }
 
+    /// The entry the file holds under the origin's segments, given the key of segments in
+    /// place, or moved into the object that takes them; null where there is none to take.
+    carry(segments, origin) {
+        const o = this.o;
+        if (!o.renameKey || !origin || typeof origin.length !== 'number' || origin.length === 0)
+            return null;
+        const from = [];
+        for (let i = 0; i < origin.length; ++i)
+            from.push(String(origin[i]));
+        if (o.savedKeys && o.savedKeys[from.join('\u0000')] === true)
+            return null;
+        const path = this.find(from, false);
+        if (!path)
+            return null;
+        const old = path[path.length - 1];
+        if (old._lxOrder !== undefined || !o.isText(old.value))
+            return null;
+        const oldParent = path.length > 1 ? path[path.length - 2].value : this.root;
+        // Where a new key of the segments would go.
+        let parent = this.root;
+        let key = segments.join(o.delimiter);
+        if (o.nestNew) {
+            const atoms = o.delimiter ? splitAll(segments, o.delimiter) : segments;
+            const deepest = this.deepestObject(this.root, atoms, 0);
+            parent = deepest.obj;
+            for (let i = deepest.next; i < atoms.length - 1; ++i) {
+                const child = o.makeObject();
+                child.hadText = true;
+                const group = o.makeEntry(atoms[i], child, parent);
+                group._lxNew = true;
+                this.addEntry(parent, group);
+                parent = child;
+            }
+            key = atoms[atoms.length - 1];
+        } else if (oldParent !== this.root) {
+            // A file of flat keys that nests this one: the new key goes beside it.
+            parent = oldParent;
+            key = segments.slice(segments.length - 1).join(o.delimiter);
+        }
+        const oldKey = old.key;
+        const moved = parent !== oldParent;
+        if (moved) {
+            // Like a copy, it goes into the group without moving the group.
+            old._lxNew = true;
+            oldParent.entries = oldParent.entries.filter(e => e !== old);
+            o.renameKey(old, key, true);
+            this.addEntry(parent, old);
+        } else {
+            o.renameKey(old, key, false);
+            // The object's index knows the entry under its old key.
+            oldParent.entries = oldParent.entries.slice();
+        }
+        if (o.carried)
+            o.carried(old, oldKey, oldParent, parent);
+        this.lastSegments = null;
+        return old;
+    }
+
     find(segments, groups) {
         let path = this.locate(this.root, segments, 0, groups, []);
         if (!path && this.o.delimiter) {
@@ -205,6 +274,7 @@ export class TreeMerger {
         if (!o.nestNew) {
             const key = segments.join(o.delimiter);
             const entry = o.makeEntry(key, o.makeText(text, null, meta), obj);
+            entry._lxNew = true;
             this.addEntry(obj, entry);
             return entry;
         }
@@ -218,10 +288,13 @@ export class TreeMerger {
         for (; i < atoms.length - 1; ++i) {
             const child = o.makeObject();
             child.hadText = true;
-            this.addEntry(obj, o.makeEntry(atoms[i], child, obj));
+            const group = o.makeEntry(atoms[i], child, obj);
+            group._lxNew = true;
+            this.addEntry(obj, group);
             obj = child;
         }
         const entry = o.makeEntry(atoms[atoms.length - 1], o.makeText(text, null, meta), obj);
+        entry._lxNew = true;
         this.addEntry(obj, entry);
         return entry;
     }
@@ -248,7 +321,10 @@ export class TreeMerger {
         return this.root;
     }
 
-    // Returns the smallest save order below the object, or Infinity.
+    // Returns the place of the object among its siblings: the smallest save order of the
+    // entries the file held below it, or, for an object of new entries only, of those; or
+    // Infinity. A key copied or moved into a group is put in its place within the group;
+    // the group stays where it was.
     arrange(obj) {
         const o = this.o;
         const keep = [];
@@ -263,11 +339,11 @@ export class TreeMerger {
             } else if (entry._lxUnheld) {
                 keep.push(entry);   // never loaded, so never saved: stays as it is
             } else if (node.type === 'object' && !o.isText(node)) {
-                const first = this.arrange(node);
+                const place = this.arrange(node);
                 if (node.entries.length === 0 && node.hadText)
                     continue;
-                if (first !== Infinity)
-                    entry._lxSort = first;
+                if (place !== Infinity)
+                    entry._lxSort = place;
                 keep.push(entry);
             } else if (!node.isText) {
                 keep.push(entry);   // an extra
@@ -279,12 +355,15 @@ export class TreeMerger {
             indexSet(byKey, keep[i].key, keep[i]);
         let previous = -1;
         let first = Infinity;
+        let firstHeld = Infinity;
         const kept = [];
         for (let i = 0; i < keep.length; ++i) {
             const entry = keep[i];
             if (entry._lxSort !== undefined) {
                 previous = entry._lxSort;
                 first = Math.min(first, previous);
+                if (!entry._lxNew)
+                    firstHeld = Math.min(firstHeld, previous);
                 kept.push(entry);
                 continue;
             }
@@ -310,7 +389,7 @@ export class TreeMerger {
         for (let i = 1; i < kept.length && sorted; ++i)
             sorted = kept[i - 1]._lxSort <= kept[i]._lxSort;
         obj.entries = sorted ? kept : stableSortBy(kept, e => e._lxSort);
-        return first;
+        return firstHeld !== Infinity && o.keepGroupsInPlace !== false ? firstHeld : first;
     }
 }
 

@@ -2,11 +2,12 @@
 // YAML mappings.
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
-         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt, lineOnTheWay } from './yaml-doc.mjs';
+         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt, lineOnTheWay,
+         formatKey } from './yaml-doc.mjs';
 import { TreeMerger, idPath, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, lineCounter } from './util.mjs';
-import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
+import { exportFunctions, exportFormat, parseExisting, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
 
@@ -105,11 +106,23 @@ export function makeYamlFileio(options) {
             inheritedText: doc.aliases ? segments => inheritedValue(map, segments, o.delimiter) : null,
             // An ID two keys of the file spell keeps both; an edit of its text is told.
             onRepeated: (segments, lines) => s.warn(repeatedKeyNotWritten(segments, lines, o.delimiter), lines[0]),
-            lineOf: e => (typeof e.line === 'number' ? e.line + 1 : -1)
+            lineOf: e => (typeof e.line === 'number' ? e.line + 1 : -1),
+            // A renamed key keeps its line (and the comment on it) and the comments above it;
+            // a moved one is indented where it goes.
+            renameKey: (e, key, moved) => {
+                let indent = 0;
+                while (typeof e.head === 'string' && e.head.charCodeAt(indent) === 32)
+                    ++indent;
+                e.head = typeof e.head === 'string' && !moved ? e.head.slice(0, indent) + formatKey(key) + ':' : null;
+                e.key = key;
+            },
+            savedKeys: savedKeys(s.items)
         });
-        const changed = { changed: true };
-        for (let i = 0; i < s.items.length; ++i)
-            merger.put(s.items[i].segments, s.items[i].text, written && written[i] ? changed : undefined);
+        for (let i = 0; i < s.items.length; ++i) {
+            const meta = s.items[i].meta || {};
+            merger.put(s.items[i].segments, s.items[i].text,
+                       written && written[i] ? { changed: true, origin: meta.origin } : meta);
+        }
         merger.finish();
         return serializeYaml(doc);
     }

@@ -209,7 +209,8 @@ QStringList ExportDialog::selectedLanguages() const
 
 QString ExportDialog::withExtension(const QString& path, const QString& extension)
 {
-    if (path.endsWith(extension))
+    // "OUT.XLSX" already has the suffix ".xlsx".
+    if (path.endsWith(extension, Qt::CaseInsensitive))
         return path;
     // A dot in a folder's name is no suffix.
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

@@ -31,6 +31,7 @@ namespace {
 
 const QString WorkbookSuffix = QStringLiteral(".xlsx");
 constexpr int MaxIdsInToolTip = 20;
+constexpr int MaxLeftOutLines = 8;
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text)
 {
@@ -118,6 +119,12 @@ QVBoxLayout* ImportDialog::setupContent()
     gridLayout->setColumnStretch(1, 1);
     contentLayout->addWidget(infoBox);
     ToolTipOnEnter::install(infoBox);
+    // What the import leaves out, as the file names it: plain text.
+    leftOut = label(this, QStringLiteral("leftOut"), QString());
+    leftOut->setTextFormat(Qt::PlainText);
+    leftOut->setWordWrap(true);
+    leftOut->hide();
+    contentLayout->addWidget(leftOut);
     return contentLayout;
 }
 
@@ -219,8 +226,8 @@ QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Projec
 
 void ImportDialog::createImporter(const QString& fileName)
 {
-    // As written: "A.XLSX" is not taken for a workbook.
-    if (fileName.endsWith(WorkbookSuffix))
+    // "A.XLSX" is a workbook as much as "a.xlsx".
+    if (fileName.endsWith(WorkbookSuffix, Qt::CaseInsensitive))
         importer = std::make_unique<ImporterExcel>();
     else
         importer = std::make_unique<ImporterCSV>();
@@ -254,8 +261,19 @@ void ImportDialog::updateFromImporter()
     gridLayout->invalidate();
     updateKnownIds();
     updateUnknownIds();
+    updateLeftOut();
     setupLanguages(importer->languagesFound());
     setupMetadataChoices();
+}
+
+void ImportDialog::updateLeftOut()
+{
+    const QStringList warnings = importer->warnings();
+    QStringList lines = warnings.mid(0, MaxLeftOutLines);
+    if (warnings.size() > MaxLeftOutLines)
+        lines << tr("... and %n more.", nullptr, int(warnings.size() - MaxLeftOutLines));
+    leftOut->setText(tr("Left out:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    leftOut->setVisible(!warnings.isEmpty());
 }
 
 void ImportDialog::updateKnownIds()
@@ -351,8 +369,9 @@ QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)
         errors.showError(result.error);
         return {};
     }
-    Metrics::track(QStringLiteral("lx import"),
-                   {{QStringLiteral("format"),
-                     fileName.endsWith(WorkbookSuffix) ? QStringLiteral("xlsx") : QStringLiteral("csv")}});
+    Metrics::track(
+        QStringLiteral("lx import"),
+        {{QStringLiteral("format"),
+          fileName.endsWith(WorkbookSuffix, Qt::CaseInsensitive) ? QStringLiteral("xlsx") : QStringLiteral("csv")}});
     return result.nodes;
 }

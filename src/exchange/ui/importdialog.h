@@ -57,6 +57,8 @@ private:
     void updateFromImporter();
     void updateKnownIds();
     void updateUnknownIds();
+    /// The columns and cells the import leaves out, and why.
+    void updateLeftOut();
     void setIdListToolTip(const QString& title, const QStringList& ids, QWidget* first, QWidget* second);
     void setupLanguages(const QStringList& languages);
     void setupMetadataChoices();
@@ -73,6 +75,7 @@ private:
     QGridLayout* gridLayout = nullptr;
     QSpacerItem* unknownSpacer = nullptr;
     QCheckBox* importUnknownConcepts = nullptr;
+    QLabel* leftOut = nullptr;
     LanguageSelectionWidget* mLanguages = nullptr;
     QComboBox* approvedComboBox = nullptr;
     QComboBox* commentsComboBox = nullptr;

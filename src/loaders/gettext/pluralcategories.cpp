@@ -1,5 +1,7 @@
 #include "loaders/gettext/pluralcategories.h"
 
+#include "model/iframeworkinfo.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
@@ -48,4 +50,17 @@ bool languageHasPluralCategory(const QString& language, const QString& category)
     if (found == known.constEnd())
         found = known.insert(language, categoriesOf(language));
     return found->contains(category);
+}
+
+QString pluralCategoryOfId(const IFrameworkInfo& info, const QString& id)
+{
+    const QString stripped = info.stripPluralSuffix(id);
+    if (stripped.isNull())
+        return QString();
+    static const QStringList categories{QStringLiteral("zero"), QStringLiteral("one"),  QStringLiteral("two"),
+                                        QStringLiteral("few"),  QStringLiteral("many"), QStringLiteral("other")};
+    QString suffix = id.mid(stripped.size());
+    while (!suffix.isEmpty() && !suffix.front().isLetter())
+        suffix.remove(0, 1);
+    return categories.contains(suffix) ? suffix : QString();
 }

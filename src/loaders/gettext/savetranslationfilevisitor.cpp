@@ -14,21 +14,6 @@
 
 namespace {
 
-/// The plural category ("one", "few", ...) an ID's plural suffix names; empty for a suffix
-/// that names none.
-QString pluralCategory(const IFrameworkInfo& info, const QString& id)
-{
-    const QString stripped = info.stripPluralSuffix(id);
-    if (stripped.isNull())
-        return QString();
-    static const QStringList categories{QStringLiteral("zero"), QStringLiteral("one"),  QStringLiteral("two"),
-                                        QStringLiteral("few"),  QStringLiteral("many"), QStringLiteral("other")};
-    QString suffix = id.mid(stripped.size());
-    while (!suffix.isEmpty() && !suffix.front().isLetter())
-        suffix.remove(0, 1);
-    return categories.contains(suffix) ? suffix : QString();
-}
-
 // Whether the ID of the tree path, its segments joined by the delimiter, ends with the suffix;
 // worked out from the last segments, without joining them.
 bool idEndsWith(const QStringList& treePath, const QString& delimiter, QStringView suffix)
@@ -63,6 +48,7 @@ SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, c
     if (m_frameworkInfo) {
         m_delimiter = m_frameworkInfo->delimiter();
         m_pluralSuffixes = m_frameworkInfo->pluralSuffixes();
+        m_keepHeldEmptyEntries = m_frameworkInfo->runtimeShowsEmptyTexts();
     }
 }
 
@@ -103,7 +89,7 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
         if (std::any_of(m_pluralSuffixes.cbegin(), m_pluralSuffixes.cend(), endsWith)) {
             const QString id = treePath.join(m_delimiter);
             m_hasPluralSuffix = m_frameworkInfo->hasPluralSuffix(id);
-            const QString category = m_hasPluralSuffix ? pluralCategory(*m_frameworkInfo, id) : QString();
+            const QString category = m_hasPluralSuffix ? pluralCategoryOfId(*m_frameworkInfo, id) : QString();
             if (!category.isEmpty())
                 m_languageHasCategory = languageHasPluralCategory(m_language, category);
         }
@@ -115,7 +101,10 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
     const bool isPrimaryFile = m_language == m_primaryLanguage && !m_hasPluralSuffix;
     // The source-language file lists every ID, translated or not; other files only
     // what has a text, unless the project asks for empty entries too.
-    if (!translation->hasText() && !m_saveEmptyTranslations && !m_primaryLanguage.isEmpty() && !isPrimaryFile)
+    // Where the application shows an empty entry as a blank, one the file holds was written
+    // by someone on purpose and stays; none is added.
+    if (!translation->hasText() && !m_saveEmptyTranslations && !m_primaryLanguage.isEmpty() && !isPrimaryFile
+        && !(m_keepHeldEmptyEntries && translation->sortId() != Translation::NoSortId))
         return;
     const int sortOrder = m_primaryOrder >= 0 ? m_primaryOrder : translation->sortId();
     m_entries.append(TranslationToSave(node, translation, sortOrder));

@@ -38,6 +38,8 @@ private:
     QString m_primaryLanguage;
     QString m_language;
     bool m_saveEmptyTranslations = false;
+    /// Empty entries a file holds are written back even when empty ones are not saved.
+    bool m_keepHeldEmptyEntries = false;
     bool m_usePrimaryLanguageOrder = false;
     const IFrameworkInfo* m_frameworkInfo = nullptr;
     QString m_delimiter;

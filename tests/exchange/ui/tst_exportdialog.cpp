@@ -161,7 +161,7 @@ private slots:
         QTest::newRow("suffix in capitals") << "excel"
                                             << "/home/u/OUT.CSV"
                                             << "excelCsvFormat"
-                                            << "/home/u/OUT.csv"
+                                            << "/home/u/OUT.CSV"
                                             << "Comma separated values (*.csv);;All files (*)";
     }
 

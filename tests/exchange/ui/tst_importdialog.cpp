@@ -294,6 +294,82 @@ private slots:
         QCOMPARE(contents(project.data()), before);
     }
 
+    // A workbook is known by its suffix in any case: "EXPORT.XLSX" is read as a workbook and
+    // counted as one.
+    void workbookSuffixInCapitals_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("lower case") << ".xlsx";
+        QTest::newRow("capitals") << ".XLSX";
+        QTest::newRow("mixed") << ".Xlsx";
+    }
+
+    void workbookSuffixInCapitals()
+    {
+        QFETCH(QString, suffix);
+        using namespace workbookfixture;
+        addIds({QStringLiteral("a")});
+        const QString file =
+            write(workbookBytes(
+                      row(1, inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de"))
+                      + row(2, inlineCell("A2", "app") + inlineCell("B2", "a") + inlineCell("C2", "A-de"))),
+                  suffix);
+        ActingAnswerer answers;
+        UsageEvents events;
+        answers.queueFiles({file});
+        answers.queueAct([](QDialog&) { return int(QDialog::Accepted); });
+        QCOMPARE(ImportDialog::importFile(nullptr, project).size(), 1);
+        QCOMPARE(
+            conceptAt(project.data(), {"app", "a"})->translationsForLanguage(QStringLiteral("de")).value(0)->text(),
+            QStringLiteral("A-de"));
+        QCOMPARE(events.names(), QStringList({"lx import"}));
+        QCOMPARE(events.events.first().second.value("format").toString(), QStringLiteral("xlsx"));
+    }
+
+    // The preview names the columns and cells the import leaves out, as plain text; a file
+    // with nothing to leave out shows no such list.
+    void leftOutShown_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing left out") << csv(idRows({"a"})) << QString();
+        QTest::newRow("an unknown language and a heading of markup")
+            << csv({{"Package", "Translation ID", "de", "it-IT", "<b>x</b>"}, {"app", "a", "A", "I", "X"}})
+            << "Left out:\nColumn D (\"it-IT\") is left out: it-IT is no language of the project.\n"
+               "Column E (\"<b>x</b>\") is left out: <b>x</b> is no language of the project.";
+        Rows many{{"Package", "Translation ID", "de"}};
+        for (int i = 0; i < 10; ++i)
+            many[0] << QStringLiteral("x%1").arg(i);
+        many << QStringList{"app", "a", "A"};
+        QString tenColumns = QStringLiteral("Left out:");
+        for (int i = 0; i < 8; ++i)
+            tenColumns += QStringLiteral("\nColumn %1 (\"x%2\") is left out: x%2 is no language of the project.")
+                              .arg(QChar(u'D' + i))
+                              .arg(i);
+        QTest::newRow("more than eight") << csv(many) << tenColumns + QStringLiteral("\n... and 2 more.");
+    }
+
+    void leftOutShown()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        addIds({QStringLiteral("a")});
+        ActingAnswerer answers;
+        answers.queueFiles({write(bytes)});
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                const QLabel* leftOut = child<QLabel>(dialog, "leftOut");
+                QCOMPARE(leftOut->isVisibleTo(&dialog), !shown.isEmpty());
+                if (!shown.isEmpty()) {
+                    QCOMPARE(leftOut->textFormat(), Qt::PlainText);
+                    QCOMPARE(leftOut->text(), shown);
+                }
+            }();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+    }
+
     // An empty project whose format cannot add IDs is refused before any file is asked for;
     // one that can add IDs may import.
     void emptyProject_data()
@@ -362,12 +438,11 @@ private slots:
     }
 
     // A read error is shown before the dialog would be; the path is remembered already.
-    // A workbook named in capitals is taken for CSV, whose check refuses it.
     void readErrors_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("workbook in capitals")
+        QTest::newRow("damaged workbook in capitals")
             << QByteArray("PK\x03\x04\x14\x00\x08\x00\xb3\xff\xfe\x80", 12) << ".XLSX";
         QTest::newRow("no ID column") << csv({{"Package", "Key", "de"}, {"app", "a", "A"}}) << ".csv";
     }

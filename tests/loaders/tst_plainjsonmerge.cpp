@@ -1,0 +1,202 @@
+// A save whose texts are not the ones the file holds (IDs renamed, moved, copied or deleted, a
+// new language's file) is worked out by the program without the script where the file holds
+// nothing but texts in the writer's layout: the text the script's save through its document
+// gives, on the text and on its bytes in UTF-8, or none where the script must decide.
+
+#include "scripthost.h"
+
+#include "loaders/plainjson.h"
+
+#include <QJSEngine>
+#include <QTest>
+
+namespace {
+
+QString scriptPath(const QString& framework)
+{
+    return QStringLiteral(LX_DATA_BUILD_DIR "/fileio/") + framework + QStringLiteral(".mjs");
+}
+
+// "key/key=text" into the segments and the text.
+void splitItems(const QStringList& items, QList<QStringList>* segments, QStringList* texts)
+{
+    for (const QString& item : items) {
+        const qsizetype at = item.indexOf(u'=');
+        segments->append(item.left(at).split(QLatin1Char('/')));
+        texts->append(item.mid(at + 1));
+    }
+}
+
+// What the script says of its files through fileio.plainJson.
+PlainJson::Framework plainJsonOf(ScriptHost& host)
+{
+    const QJSValue plain = host.fileio().property(QStringLiteral("plainJson"));
+    const auto name = [&plain](const char* property) {
+        const QJSValue value = plain.property(QLatin1String(property));
+        return value.isString() ? value.toString() : QString();
+    };
+    PlainJson::Framework framework{name("delimiter"), name("nestedFormat"), name("flatFormat")};
+    if (!name("indent").isEmpty())
+        framework.indent = name("indent");
+    framework.flatFile = plain.property(QStringLiteral("flatFile")).toBool();
+    return framework;
+}
+
+} // namespace
+
+class tst_PlainJsonMerge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mergeAgreesWithTheScript_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("merges");
+        const auto row = [](const char* name, const char* framework, const char* format, const QString& text,
+                            const QStringList& items, bool merges) {
+            QTest::newRow(name) << QString::fromLatin1(framework) << QString::fromLatin1(format) << text << items
+                                << merges;
+        };
+        const QString nested =
+            QStringLiteral("{\n  \"d\": \"z\",\n  \"a\": {\n    \"c\": \"y\",\n    \"b\": \"x\"\n  }\n}\n");
+        const char* i18next = "i18next";
+        row("the same texts in another order", i18next, "", nested, {"a/b=x", "a/c=y", "d=z"}, true);
+        row("a new text at the top", i18next, "", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, true);
+        row("a new text in an object", i18next, "", nested, {"a/b=x", "a/n=new", "a/c=y", "d=z"}, true);
+        row("a text no longer saved", i18next, "", nested, {"d=z", "a/b=x"}, true);
+        row("every text of an object gone", i18next, "", nested, {"d=z"}, true);
+        row("every text gone", i18next, "", nested, {}, true);
+        row("a key renamed", i18next, "", nested, {"a/b=x", "a/k=y", "d=z"}, true);
+        row("a folder renamed", i18next, "", nested, {"d=z", "f/b=x", "f/c=y"}, true);
+        row("a text moved into new folders", i18next, "", nested, {"a/b=x", "d=z", "g/h/i=y"}, true);
+        row("a text copied", i18next, "", nested, {"a/b=x", "a/c=y", "d=z", "f/c=y"}, true);
+        row("texts changed and a key renamed", i18next, "", nested, {"a/b=new \u00e9", "a/k=\"q\"\n", "d=z"}, true);
+        row("new keys in a file of ASCII escapes", i18next, "", QStringLiteral("{\n  \"a\": \"caf\\u00e9\"\n}"),
+            {"a=caf\u00e9", "\u00fc/\u00e9=\u00e4 /"}, true);
+        row("new keys in a file of escaped slashes", i18next, "", QStringLiteral("{\n  \"a\": \"\\/\"\n}"),
+            {"a=/", "b/c=x/y"}, true);
+        row("four spaces and a tab", i18next, "",
+            QStringLiteral("{\n\t\"b\" : {\n\t\t\"c\" : \"y\"\n\t},\n\t\"a\" : \"x\"\n}"), {"a=x", "b/d=z", "e/f=g"},
+            true);
+        row("compact without spaces", i18next, "", QStringLiteral("{\"b\":\"y\",\"a\":{\"c\":\"x\"}}"),
+            {"a/c=x", "a/d=w", "b=z"}, true);
+        row("an empty file object gets texts", i18next, "", QStringLiteral("{}\n"), {"a/b=x", "c=y"}, true);
+        row("an empty file object stays empty", i18next, "", QStringLiteral(" { } "), {}, true);
+        row("an empty file object over lines stays empty", i18next, "", QStringLiteral("{\n}"), {}, true);
+        // Dotted keys: texts found through keys that join segments, new ones dotted too.
+        const QString flat = QStringLiteral("{\n  \"a.b\": \"x\",\n  \"c\": \"y\"\n}\n");
+        row("a dotted file, a new text", i18next, "", flat, {"a/b=x", "a/z=n", "c=y"}, true);
+        row("a dotted file, a text gone", i18next, "", flat, {"c=y"}, true);
+        row("a dotted file in the flat format", i18next, "flat-json", flat, {"a.b=x", "a.z=n", "c=y"}, true);
+        row("a plain file in the flat format", i18next, "flat-json", QStringLiteral("{\n  \"c\": \"y\"\n}"),
+            {"a.b=x", "c=y"}, true);
+        row("a plain file in the nested format", i18next, "nested-json", QStringLiteral("{\n  \"c\": \"y\"\n}"),
+            {"a.b=x", "c=y"}, true);
+        // New files, as each framework lays one out.
+        row("a new file", i18next, "", QString(), {"a/b=x", "a/c=y", "d=z"}, true);
+        row("a new file of blanks", i18next, "", QStringLiteral(" \n\t\n"), {"a/b=x", "d=z"}, true);
+        row("a new file in the flat format", i18next, "flat-json", QString(), {"a.b=x", "d=z"}, true);
+        row("a new file of IDs with dots", i18next, "nested-json", QString(), {"a.b=x", "a.c=y"}, true);
+        row("a new file of no texts", i18next, "", QString(), {}, true);
+        row("a new file of a framework of four spaces", "laravel-json", "", QString(), {"a.b=x", "c=y"}, true);
+        row("a new file of a framework of dotted keys", "react-json", "", QString(), {"a/b=x", "c=y"}, true);
+        row("a dotted framework's nested file", "react-json", "", nested, {"a/b=x", "a/n=m", "d=z"}, true);
+        // What the script decides.
+        row("a dotted key beside objects, a text gone", i18next, "",
+            QStringLiteral("{\n  \"a.b\": \"x\",\n  \"c\": {\n    \"d\": \"y\"\n  }\n}"), {"c/d=y"}, false);
+        row("a text where the file holds a group", i18next, "", nested, {"d=z", "a=x"}, false);
+        row("a text that becomes a group", i18next, "", QStringLiteral("{\n  \"a\": \"x\"\n}"), {"a/b=y"}, false);
+        row("a text saved twice", i18next, "", nested, {"d=z", "e=x", "e=x"}, false);
+        row("a blank key left out", i18next, "", QStringLiteral("{\n  \" \": \"x\",\n  \"b\": \"y\"\n}"), {"b=y"},
+            false);
+        row("a key of a control character left out", i18next, "",
+            QStringLiteral("{\n  \"\\u0001\": \"x\",\n  \"b\": \"y\"\n}"), {"b=y"}, false);
+        row("a key with a blank part left out", i18next, "", QStringLiteral("{\n  \"a. \": \"x\",\n  \"b\": \"y\"\n}"),
+            {"b=y"}, false);
+        row("a number beside the texts", i18next, "", QStringLiteral("{\n  \"n\": 1,\n  \"a\": \"x\"\n}"), {"b=y"},
+            false);
+        row("an empty object inside", i18next, "", QStringLiteral("{\n  \"e\": {},\n  \"a\": \"x\"\n}"), {"b=y"},
+            false);
+        row("a layout the writer changes", i18next, "", QStringLiteral("{\n  \"a\": \"x\",\n   \"b\": \"y\"\n}"),
+            {"a=x"}, false);
+        row("a byte-order mark", i18next, "", QChar(0xFEFF) + QStringLiteral("{\n  \"a\": \"x\"\n}"), {"b=y"}, false);
+    }
+
+    void mergeAgreesWithTheScript()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, merges);
+        ScriptHost host(scriptPath(framework));
+        QJSEngine& engine = host.engine();
+        QList<QStringList> segments;
+        QStringList texts;
+        splitItems(items, &segments, &texts);
+        QVariantList pathList;
+        for (const QStringList& path : std::as_const(segments))
+            pathList.append(path);
+        QVariantMap config;
+        if (!format.isEmpty())
+            config.insert(QStringLiteral("format"), format);
+        const QJSValue save = engine.evaluate(
+            QStringLiteral("(function (fileio, text, paths, texts, config) {\n"
+                           "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
+                           "    try { return fileio.saveFile('x', config, 'de', items, text); }\n"
+                           "    catch (e) { return null; }\n"
+                           "})"));
+        const QJSValue script = save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList),
+                                           engine.toScriptValue(texts), engine.toScriptValue(config)});
+        QVERIFY2(!script.isError(), qPrintable(script.toString()));
+
+        const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), format);
+        std::vector<PlainJson::SavedText> saved;
+        for (qsizetype i = 0; i < segments.size(); ++i)
+            saved.push_back({&segments.at(i), &texts.at(i)});
+        const QString own = PlainJson::mergeTexts(text, saved, placement);
+        if (!merges) {
+            QVERIFY2(own.isNull(), qPrintable(own));
+        } else {
+            QVERIFY2(!script.isNull(), "the script refused the save");
+            QCOMPARE(own, script.toString());
+        }
+
+        // The same file in UTF-8, merged on its bytes.
+        const QByteArray bytes = text.toUtf8();
+        const PlainJson::RewrittenBytes onBytes = PlainJson::mergeUtf8Texts(bytes, saved, placement);
+        using Outcome = PlainJson::RewrittenBytes::Outcome;
+        if (own.isNull() || bytes.startsWith("\xEF\xBB\xBF")) {
+            QCOMPARE(onBytes.outcome, Outcome::Declined);
+        } else if (own == text) {
+            QCOMPARE(onBytes.outcome, Outcome::Unchanged);
+        } else {
+            QCOMPARE(onBytes.outcome, Outcome::Changed);
+            QCOMPARE(QString::fromUtf8(onBytes.bytes), own);
+        }
+        // And the save's front, which tries the rewrite first, gives the same.
+        QCOMPARE(PlainJson::writeTexts(text, saved, placement), own);
+    }
+
+    // The IDs' segments are read in the nodes' tree paths past the package (and a language
+    // folder's file): the segments skipped are never compared, nor put in new keys.
+    void mergeSkipsLeadingSegments()
+    {
+        const QString text = QStringLiteral("{\n  \"main\": {\n    \"a\": \"x\"\n  }\n}\n");
+        const QList<QStringList> paths = {{"app", "main", "a"}, {"app", "b", "c"}};
+        const QStringList texts = {QStringLiteral("x"), QStringLiteral("y")};
+        std::vector<PlainJson::SavedText> saved;
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            saved.push_back({&paths.at(i), &texts.at(i), 1});
+        const PlainJson::Placement placement{QStringLiteral("."), true, false, QStringLiteral("  ")};
+        QCOMPARE(PlainJson::mergeTexts(text, saved, placement),
+                 QStringLiteral("{\n  \"main\": {\n    \"a\": \"x\"\n  },\n  \"b\": {\n    \"c\": \"y\"\n  }\n}\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PlainJsonMerge)
+#include "tst_plainjsonmerge.moc"
