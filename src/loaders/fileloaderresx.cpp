@@ -15,6 +15,8 @@
 #include "model/lexonwarning.h"
 #include "model/project.h"
 #include "model/translation.h"
+#include "model/translationbuffer.h"
+#include "model/translationorigin.h"
 #include "model/translationimporterobject.h"
 #include "model/treenode.h"
 #include "properties/io/xmlhelpers.h"
@@ -322,6 +324,10 @@ void FileLoaderRESX::loadHere(const QString& path, const QString& format, Transl
 void FileLoaderRESX::setChildXml(const QString& text, QDomElement& entry, const QString& childName)
 {
     QDomElement child = entry.firstChildElement(childName);
+    // A text the user did not change stays as read, with the line and paragraph separators
+    // that the load made line feeds.
+    if (!child.isNull() && text.contains(u'\n') && normalizeLineSeparators(innerXml(child)) == text)
+        return;
     if (child.isNull()) {
         child = m_document->document.createElement(childName);
         // The resource schema wants the value before the comment.
@@ -343,6 +349,9 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
         unwritten[entry.attribute(nameAttribute)].append(entry);
     QHash<QString, QList<QDomElement>> repeated;
     QSet<QString> warned;
+    // IDs renamed, moved or copied since the file was read keep their entries: a renamed
+    // entry changes its name only, a copy starts as a copy of the original's entry.
+    const RefusedRenames refused = followMoves(project, node, unwritten);
 
     const bool isSourceFile = project.isPrimaryLanguage(language);
     const int order = project.editorConfiguration()->translationOrder();
@@ -355,6 +364,8 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
         const QString id = pair.node()->translationId(WithoutPackageAndFile);
         const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
         const QString comment = conceptNode ? conceptNode->comment() : QString();
+        if (refused.newNames.contains(id))
+            continue;
         if (const auto entries = unwritten.constFind(id); entries != unwritten.constEnd() && entries->size() > 1)
             repeated.insert(id, unwritten.take(id));
         if (const auto entries = repeated.constFind(id); entries != repeated.constEnd()) {
@@ -402,7 +413,12 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
         ids.insert(conceptNode->translationId(WithoutPackageAndFile));
     for (auto it = unwritten.begin(); it != unwritten.end(); ++it) {
         QList<QDomElement>& entries = it.value();
-        if (!ids.contains(it.key())) {
+        if (refused.oldNames.contains(it.key()))
+            continue;
+        if (!ids.contains(it.key()) && entries.size() > 1 && !it.key().startsWith(QChar(1))) {
+            // Which of the entries the deleted ID stood for, the file does not say.
+            refuseRepeatedName(it.key(), entries, tr("deleted"));
+        } else if (!ids.contains(it.key())) {
             for (const QDomElement& entry : std::as_const(entries))
                 m_document->root.removeChild(entry);
         } else if (entries.size() == 1 && entries.first().firstChildElement(valueTag).hasChildNodes()) {
@@ -411,12 +427,88 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
     }
 }
 
+FileLoaderRESX::RefusedRenames FileLoaderRESX::followMoves(const Project& project, TreeNode* node,
+                                                           QHash<QString, QList<QDomElement>>& entries)
+{
+    RefusedRenames refused;
+    const QList<ConceptNode*> nodes = collectConceptNodes(node);
+    const TranslationIdOrigins origins(project, node, nodes);
+    if (!origins.anyMoved())
+        return refused;
+    // Entries left under a name another takes over belong to an ID the user deleted: they go.
+    const auto setAside = [&entries](const QString& name) {
+        if (entries.contains(name))
+            entries.insert(QChar(1) + name, entries.take(name));
+    };
+    QHash<QString, QList<QDomElement>> renamed;
+    QList<std::pair<QString, QString>> copies;
+    for (const ConceptNode* idNode : nodes) {
+        const QString id = idNode->translationId(WithoutPackageAndFile);
+        const QString previous = origins.previousId(idNode);
+        if (previous.isEmpty() || previous == id) {
+            if (const QString original = origins.copiedFromId(idNode); previous.isEmpty() && !original.isEmpty())
+                copies.append({original, id});
+            continue;
+        }
+        const QList<QDomElement> found = entries.value(previous);
+        if (found.size() > 1) {
+            // The file does not say which entry the ID stood for: all stay as they are.
+            refuseRepeatedName(previous, found, tr("renamed to '%1'").arg(id));
+            refused.newNames.insert(id);
+            refused.oldNames.insert(previous);
+            continue;
+        }
+        if (!found.isEmpty())
+            renamed.insert(id, entries.take(previous));
+    }
+    for (auto it = renamed.begin(); it != renamed.end(); ++it) {
+        setAside(it.key());
+        for (QDomElement& entry : it.value())
+            entry.setAttribute(nameAttribute, it.key());
+        entries.insert(it.key(), it.value());
+    }
+    for (const auto& [original, id] : std::as_const(copies)) {
+        if (entries.contains(id))
+            continue;
+        const QString now =
+            origins.takerOf(original) ? origins.takerOf(original)->translationId(WithoutPackageAndFile) : original;
+        QList<QDomElement> from = entries.value(now);
+        if (from.isEmpty())
+            from = entries.value(QChar(1) + original);
+        if (from.isEmpty())
+            from = entries.value(original);
+        if (from.size() != 1)
+            continue;
+        QDomElement copy = from.first().cloneNode(true).toElement();
+        copy.setAttribute(nameAttribute, id);
+        m_document->root.appendChild(copy);
+        entries.insert(id, {copy});
+    }
+    return refused;
+}
+
+void FileLoaderRESX::refuseRepeatedName(const QString& name, const QList<QDomElement>& entries, const QString& action)
+{
+    QStringList lines;
+    for (const QDomElement& entry : entries)
+        lines.append(QString::number(lineOf(entry)));
+    m_document->warnings.append(std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
+        QCoreApplication::translate("FileLoaderRESX",
+                                    "'%1' was not %2: the file has the resource name '%1' on more than one data "
+                                    "element (lines %3). Give each entry its own name to change it.")
+            .arg(name, action, lines.join(QStringLiteral(", "))),
+        m_document->path, lineOf(entries.first())));
+}
+
 void FileLoaderRESX::warnRepeatedName(const QString& name, const QList<QDomElement>& entries)
 {
     QStringList lines;
     for (const QDomElement& entry : entries)
         lines.append(QString::number(lineOf(entry)));
-    m_document->warnings.append(std::make_shared<const LexonWarning>(
+    // An edit the file does not take: the save did not write what the user did.
+    m_document->warnings.append(std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
         QCoreApplication::translate("FileLoaderRESX",
                                     "The translation of '%1' was not written: the file has the resource name '%1' "
                                     "on more than one data element (lines %2). Give each entry its own name to "

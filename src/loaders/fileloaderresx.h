@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDomElement>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -80,8 +82,22 @@ private:
         QList<QDomElement> entries;
     };
     QList<Repeated> repeatedNames() const;
-    /// Warns that the ID's text was not written, naming the lines of the name's entries.
+    /// Reports as an error that the ID's text was not written, naming the lines of the name's
+    /// entries.
     void warnRepeatedName(const QString& name, const QList<QDomElement>& entries);
+    /// Renames the entries (by name) of IDs renamed or moved since the file was read, and adds
+    /// a copy of the original's entry for each copied ID. Answers the IDs whose rename is
+    /// refused (an old name on several entries, reported): the new names are not written, the
+    /// old ones keep their entries.
+    struct RefusedRenames
+    {
+        QSet<QString> newNames;
+        QSet<QString> oldNames;
+    };
+    RefusedRenames followMoves(const Project& project, TreeNode* node, QHash<QString, QList<QDomElement>>& entries);
+    /// Reports as an error that what the user did to the name (action: "deleted", ...) was not
+    /// written, naming the lines of its entries.
+    void refuseRepeatedName(const QString& name, const QList<QDomElement>& entries, const QString& action);
 
     // The document of the current call, its root and the attribute order it was read with.
     struct Document;

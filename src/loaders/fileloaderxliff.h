@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -214,8 +217,14 @@ private:
     /// Warns that the ID's text was not written when it differs from what its units hold:
     /// a file with one id on several units keeps them as they are.
     void keepRepeatedUnits(const QString& id, const QString& text);
-    /// Warns that the ID's text was not written, naming the document's units of the ID.
+    /// Reports as an error that the ID's text was not written, naming the document's units of
+    /// the ID.
     void warnRepeatedUnits(const Document& document, const QString& id);
+    /// Reports as an error that what the user did to the ID (action: "deleted", ...) was not
+    /// written: the document has it on several units, named by their lines.
+    void refuseRepeatedUnits(const Document& document, const QString& id, const QString& action);
+    /// The lines of the document's units of an ID on several units, the first unit's first.
+    static QStringList repeatedUnitLines(const Document& document, const QString& id);
     /// In another language's file written from a template with the ID on several units:
     /// gives each unit the text of its counterpart in the language's old file; false (nothing
     /// written) when that file does not hold the ID on as many units.
@@ -296,6 +305,38 @@ private:
     /// The same, always from the table of orders (leaves the key in orders.key).
     const QList<int>& orderPositions(UnitBytesOrders& orders, QByteArrayView tag,
                                      const QList<QByteArrayView>& names) const;
+
+    // IDs renamed, moved or copied since the files were read (fileloaderxliffmoves.cpp).
+    struct Moves
+    {
+        /// Old ID to new, and new to old.
+        QHash<QString, QString> renamed;
+        QHash<QString, QString> renamedFrom;
+        /// The ID copied from, and the copy's ID.
+        QList<std::pair<QString, QString>> copied;
+        /// The new IDs of renames refused (an old id on several units), and their old IDs,
+        /// whose units stay as they are.
+        QSet<QString> refused;
+        QSet<QString> keptUnder;
+        bool isEmpty() const { return renamed.isEmpty() && copied.isEmpty(); }
+    };
+    /// Finds what the IDs written to the file took over from the files (see TranslationIdOrigins).
+    void findMoves(const NodeIds& ids);
+    /// Gives the units of the file the save writes from their IDs' new ids, and copies the units
+    /// of copied IDs; own: the language's file as it was (the document, or the old file beside
+    /// the template), null where there is none.
+    void followMoves(Document* own);
+    /// Renames the document's units of renamed IDs; onlyWhereMissing: only where the document
+    /// has no unit of the new ID yet (a template the save wrote already).
+    void renameUnits(Document& document, bool onlyWhereMissing);
+    /// Adds a copy of the original's unit for each copied ID the document lacks.
+    void copyUnits(Document& document);
+    /// The key under which a unit of an ID stands that another ID's unit took over by a rename.
+    static QString staleKey(const QString& id);
+    /// The bytes of a unit of oldId with the id of its start tag changed to id; empty where the
+    /// tag does not hold the id as written by appendEscaped.
+    static QByteArray renamedUnitBytes(QByteArray bytes, const QString& oldId, const QString& id);
+    Moves m_moves;
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;

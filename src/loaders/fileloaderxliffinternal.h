@@ -102,6 +102,22 @@ QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& at
 QString childKey(const QString& tagName, const QString& from);
 QString childKey(const QDomElement& element);
 
+/// Namespace prefixes with the URI each is declared for.
+using Prefixes = QHash<QString, QString>;
+/// The prefixes declared on a file's root and file elements (the first declaration of each);
+/// of bytes, those up to the first file element's children only.
+Prefixes outerPrefixes(const QByteArray& data);
+Prefixes outerPrefixes(const QDomDocument& document);
+/// The prefixes of old that a unit's text uses without declaring them and present does not
+/// declare for the same URI.
+Prefixes prefixesToDeclare(const QString& unitText, const Prefixes& old, const Prefixes& present);
+/// Declares on a unit taken from a file whose outer prefixes are old, going into a file whose
+/// outer prefixes are present, the prefixes it needs (see prefixesToDeclare).
+void declarePrefixes(QDomElement& unit, const Prefixes& old, const Prefixes& present);
+/// The same for a unit's bytes (its start tag gains the declarations); empty where the bytes
+/// hold no start tag.
+QByteArray withPrefixesDeclared(const QByteArray& unit, const Prefixes& old, const Prefixes& present);
+
 /// The line of every unit's start tag, in document order.
 QList<int> unitLines(const QByteArray& data);
 

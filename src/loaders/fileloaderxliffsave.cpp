@@ -225,7 +225,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_keptUnitsSave.reset();
     PreviousFileRead previousRead;
     const SaveFiles files = readSaveFiles(m_targetPath, sourcePath, previousRead);
-    if (files.targetExists && !files.inputs.isNull() && m_keptFiles->contains(files.targetPath, files.inputs)) {
+    findMoves(files.ids);
+    if (files.targetExists && !files.inputs.isNull() && m_moves.isEmpty()
+        && m_keptFiles->contains(files.targetPath, files.inputs)) {
         // Worked out again, it would be the bytes the file holds.
         PreparedTranslationFile kept;
         kept.path = files.targetPath;
@@ -244,10 +246,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     std::shared_ptr<PreviousFile> previousStream;
     // The writers write UTF-8; the file keeps the encoding and byte-order mark it had (a new
     // file those of its template).
-    const XmlFileEncoding encoding = XmlFileEncoding::of(files.targetExists ? files.targetBytes : files.templateBytes);
+    XmlFileEncoding encoding = XmlFileEncoding::of(files.targetExists ? files.targetBytes : files.templateBytes);
+    // Read in text mode, the bytes lost their carriage returns: the file tells its line ends.
+    const QString linesOf = files.targetExists ? files.targetPath : files.sourcePath;
+    encoding.crlf = !linesOf.isEmpty() && XmlFileEncoding::startsWithCrLfLine(linesOf);
     // A file the stream can handle is written as it is read, without a document of the whole
     // file; what it cannot handle goes the document's way, which gives the same bytes.
-    if (m_shortcuts && node && (files.templateExists || files.targetExists)) {
+    // Units that change their ids are found by the document's way only.
+    if (m_shortcuts && node && m_moves.isEmpty() && (files.templateExists || files.targetExists)) {
         if (std::optional<PreparedTranslationFile> prepared = prepareStreamed(files, previousRead, previousStream)) {
             encoding.encode(*prepared);
             return *std::move(prepared);
@@ -319,6 +325,16 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareStreamed(const Sa
                                                                         std::shared_ptr<PreviousFile>& previousStream)
 {
     m_templateIsOwnFile = files.templateIsOwnFile;
+    // Units the old file keeps may need prefixes it declares outside them: the document's way
+    // declares them on the units.
+    if (files.readsPrevious()) {
+        const Prefixes old = outerPrefixes(files.targetBytes);
+        const Prefixes present = outerPrefixes(files.templateBytes);
+        for (auto it = old.cbegin(); it != old.cend(); ++it) {
+            if (!present.contains(it.key()) || present.value(it.key()) != it.value())
+                return std::nullopt;
+        }
+    }
     QByteArray bytes;
     // The old file is needed once the template's layout is known.
     const auto previousReady = [&] {
@@ -374,6 +390,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
         m_document = newDocument(m_sourceLanguage, files.targetPath);
     }
 
+    Document* own = m_templateIsOwnFile ? m_document.get() : nullptr;
+    if (!m_templateIsOwnFile && files.readsPrevious() && !m_moves.isEmpty()) {
+        if (!m_previous)
+            usePreviousDocument();
+        own = m_previous.get();
+    }
+    followMoves(own);
+
     m_oldBytes = files.targetExists ? files.targetBytes : QByteArray();
     m_oldUnitSpans.reset();
     m_keptUnits.clear();
@@ -391,7 +415,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
     m_document.reset();
     finishKeptUnits(nullptr);
     // Warnings are the user's to hear at every save: a file that gave some is worked out again.
-    keep(files, files.targetExists && prepared.bytes == files.targetBytes && prepared.warningsBeforeWrite.isEmpty());
+    keep(files,
+         files.targetExists && prepared.bytes == files.targetBytes && prepared.warningsBeforeWrite.isEmpty()
+             && m_moves.isEmpty());
     return prepared;
 }
 

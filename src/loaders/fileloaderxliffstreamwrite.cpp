@@ -84,7 +84,7 @@ private:
     bool startElement();
     /// A placeholder of units cut out of the base: each joins a run.
     bool placeholder();
-    bool placeholderUnit(bool inBody);
+    bool placeholderUnit();
     /// What the save puts into the unit at this position among the base's units: null for a
     /// unit without an ID of the tree that has a text here.
     const WrittenUnit* writtenOf(qsizetype unit) const;
@@ -101,8 +101,6 @@ private:
     /// An element other than a unit, with its start tag's attributes.
     void element(const QString& name);
     bool endElement();
-    /// Whether the element just read stands right in the body of the first file.
-    bool inBodyItself() const { return m_inBody && m_depth == 4; }
 
     FileLoaderXLIFF& m_loader;
     const QByteArray& m_base;
@@ -461,6 +459,12 @@ bool FileLoaderXLIFF::StreamWriter::write()
             if (m_depth > 0)
                 m_writer.comment(m_reader.text().toString());
             break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (m_depth > 0) {
+                m_writer.processingInstruction(m_reader.processingInstructionTarget().toString(),
+                                               m_reader.processingInstructionData().toString());
+            }
+            break;
         default:
             break;
         }
@@ -514,7 +518,6 @@ const StreamedUnit* FileLoaderXLIFF::StreamWriter::oldUnitOf(const QString& id) 
 bool FileLoaderXLIFF::StreamWriter::placeholder()
 {
     m_reader.skipCurrentElement();
-    const bool inBody = inBodyItself();
     --m_depth;
     if (m_nextPlaceholder >= m_layout.placeholderUnits.size())
         return false;
@@ -527,13 +530,13 @@ bool FileLoaderXLIFF::StreamWriter::placeholder()
             m_writer.text(
                 QString::fromLatin1(m_base.constData() + before.end, m_units.at(m_nextUnit).start - before.end));
         }
-        if (!placeholderUnit(inBody))
+        if (!placeholderUnit())
             return false;
     }
     return true;
 }
 
-bool FileLoaderXLIFF::StreamWriter::placeholderUnit(bool inBody)
+bool FileLoaderXLIFF::StreamWriter::placeholderUnit()
 {
     if (m_nextUnit >= m_units.size())
         return false;
@@ -554,7 +557,8 @@ bool FileLoaderXLIFF::StreamWriter::placeholderUnit(bool inBody)
             keptData = &m_loader.m_previousFile->data;
         }
     }
-    if (!tree && inBody && !kept)
+    // The unit of an ID the project no longer has goes, wherever it stands.
+    if (!tree && !kept)
         return true;
     if (!m_writer.laysOut()) {
         // Its bytes go in the document's way.
@@ -587,7 +591,6 @@ bool FileLoaderXLIFF::StreamWriter::inputUnit()
     QDomElement unit = readXmlElement(m_reader, m_loader.m_document->document);
     if (unit.isNull())
         return false;
-    const bool inBody = inBodyItself();
     --m_depth;
     const QString id = unit.attribute(idAttribute);
     const qsizetype index = id.isEmpty() ? -1 : m_layout.unitOfId.value(id, -1);
@@ -597,10 +600,10 @@ bool FileLoaderXLIFF::StreamWriter::inputUnit()
     // A unit kept as the file had it goes in the document's way.
     if (keeps(index, id))
         return false;
-    if (id.isEmpty() || !inBody) {
-        // Left as it is; a stale unit inside a group is the group's business.
+    // A unit without an id is left as it is; that of an ID the project no longer has goes,
+    // wherever it stands.
+    if (id.isEmpty())
         m_writer.node(unit);
-    }
     return true;
 }
 

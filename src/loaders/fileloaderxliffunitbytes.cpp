@@ -745,6 +745,9 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
     const auto targetElement = [&](const RawChild* child) {
         if (targetAsksForTranslation(child))
             return false;
+        // A unit without a target gets none for an empty text: the unit's document decides.
+        if (!child && !shaped && written.text.isEmpty() && !(previous && previous->hasTarget))
+            return false;
         appendLayoutBreak(out, depth + 1);
         if (shaped) {
             startTag("target", oldTarget, nullptr);

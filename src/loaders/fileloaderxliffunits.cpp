@@ -7,6 +7,7 @@
 #include "loaders/xmlcontent.h"
 #include "model/conceptnode.h"
 #include "model/translation.h"
+#include "model/translationbuffer.h"
 
 #include <QSet>
 
@@ -163,6 +164,10 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
     } else if (!previous && m_templateIsOwnFile && !unit.firstChildElement(targetTag).isNull()) {
         oldText = m_document->innerMarkup(unit.firstChildElement(targetTag));
     }
+    // A unit without a target gets one only for a text: an empty one would tell programs
+    // that read targets that the text is empty.
+    if (text.isEmpty() && unit.firstChildElement(targetTag).isNull() && (!previous || !previous->hasTarget))
+        return;
     QDomElement target = ensureChildElement(unit, targetTag, source);
     setText(target, text);
     if (previous)
@@ -234,8 +239,10 @@ QDomElement FileLoaderXLIFF::ensureChildElement(QDomElement& parent, const QStri
 
 void FileLoaderXLIFF::setText(QDomElement& element, const QString& text)
 {
-    // An unchanged text keeps its element exactly as read (escapes, CDATA sections).
-    if (m_document->innerMarkup(element) == text)
+    // An unchanged text keeps its element exactly as read (escapes, CDATA sections); so does
+    // one whose line or paragraph separators the load made line feeds.
+    const QString markup = m_document->innerMarkup(element);
+    if (markup == text || (text.contains(u'\n') && normalizeLineSeparators(markup) == text))
         return;
     setInnerXmlOrText(m_document->document, element, text, m_shortcuts);
 }

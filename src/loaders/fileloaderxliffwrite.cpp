@@ -7,6 +7,7 @@
 #include "core/filetools.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "model/conceptnode.h"
+#include "model/lexonerror.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
 
@@ -32,21 +33,29 @@ void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
                 pending.remove(id);
         }
     }
-    // Only units the body holds directly go; a stale unit inside a group is the group's business.
+    // The units of IDs the project no longer has go wherever they stand (a group stays). An ID
+    // on several units is not deleted: which of them the project showed, the file does not say.
     for (const QString& id : std::as_const(m_document->ids)) {
-        if (!pending.contains(id))
+        if (!pending.contains(id) || m_moves.keptUnder.contains(id))
             continue;
         QList<QDomElement> units = m_document->shadowed.value(id);
+        if (!units.isEmpty() && !id.startsWith(QChar(1))) {
+            refuseRepeatedUnits(*m_document, id, tr("deleted"));
+            continue;
+        }
         units.append(m_document->units.value(id));
         for (QDomElement& unit : units) {
-            if (unit.parentNode() == m_document->body)
-                m_document->body.removeChild(unit);
+            if (QDomNode parent = unit.parentNode(); !parent.isNull())
+                parent.removeChild(unit);
         }
     }
 }
 
 bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
 {
+    // A rename the file refused: the ID's units stay under the old id, as they were.
+    if (m_moves.refused.contains(id))
+        return true;
     const QString text = fileText(node);
     if (leavesOut(text)) {
         const LeftOutUnit leftOut = keepLeftOutUnit(id);
@@ -71,6 +80,7 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
     if (created && hasPrevious) {
         // A unit only this language's file had keeps what it held.
         QDomElement copy = m_document->document.importNode(previous.element, true).toElement();
+        declarePrefixes(copy, outerPrefixes(previous.element.ownerDocument()), outerPrefixes(m_document->document));
         m_document->body.replaceChild(copy, unit);
         m_document->units.insert(id, copy);
         unit = copy;
@@ -144,8 +154,16 @@ FileLoaderXLIFF::LeftOutUnit FileLoaderXLIFF::keepLeftOutUnit(const QString& id)
 void FileLoaderXLIFF::keepUnitAsItWas(QDomElement& unit, const QDomElement& old, const QString& id, qsizetype index)
 {
     // The unit as the writer lays it out, to be written where its bytes are not known.
-    const QDomElement copy =
-        old.ownerDocument() == m_document->document ? old : m_document->document.importNode(old, true).toElement();
+    const bool fromOtherFile = old.ownerDocument() != m_document->document;
+    QDomElement copy = fromOtherFile ? m_document->document.importNode(old, true).toElement() : old;
+    // Prefixes the old file declared outside the unit, which this one may not declare.
+    Prefixes oldPrefixes;
+    Prefixes present;
+    if (fromOtherFile) {
+        oldPrefixes = outerPrefixes(old.ownerDocument());
+        present = outerPrefixes(m_document->document);
+        declarePrefixes(copy, oldPrefixes, present);
+    }
     QDomElement written = copy;
     if (!m_oldUnitSpans) {
         // Where the old file's bytes are read as a stream, its units' bytes are known.
@@ -157,12 +175,21 @@ void FileLoaderXLIFF::keepUnitAsItWas(QDomElement& unit, const QDomElement& old,
         }
         m_oldUnitSpans = std::move(spans);
     }
-    const QList<std::pair<qsizetype, qsizetype>> spans = m_oldUnitSpans->value(id);
+    // A renamed ID's unit stands in the old bytes under its old id.
+    const QString oldId = m_moves.renamedFrom.value(id, id);
+    const QList<std::pair<qsizetype, qsizetype>> spans = m_oldUnitSpans->value(oldId);
     if (index >= 0 && index < spans.size()) {
         const auto [start, end] = spans.at(index);
-        written = m_document->document.createElement(keptUnitTag);
-        written.setAttribute(idAttribute, QString::number(m_keptUnits.size()));
-        m_keptUnits.append({written, copy, m_oldBytes.mid(start, end - start)});
+        QByteArray bytes = m_oldBytes.mid(start, end - start);
+        if (oldId != id)
+            bytes = renamedUnitBytes(std::move(bytes), oldId, id);
+        if (fromOtherFile && !bytes.isEmpty())
+            bytes = withPrefixesDeclared(bytes, oldPrefixes, present);
+        if (!bytes.isEmpty()) {
+            written = m_document->document.createElement(keptUnitTag);
+            written.setAttribute(idAttribute, QString::number(m_keptUnits.size()));
+            m_keptUnits.append({written, copy, bytes});
+        }
     }
     if (written != unit) {
         unit.parentNode().replaceChild(written, unit);
@@ -301,7 +328,7 @@ void FileLoaderXLIFF::keepRepeatedUnits(const QString& id, const QString& text)
         warnRepeatedUnits(*m_document, id);
 }
 
-void FileLoaderXLIFF::warnRepeatedUnits(const Document& document, const QString& id)
+QStringList FileLoaderXLIFF::repeatedUnitLines(const Document& document, const QString& id)
 {
     QStringList lines;
     for (const Document::Duplicate& duplicate : std::as_const(document.duplicates)) {
@@ -311,10 +338,30 @@ void FileLoaderXLIFF::warnRepeatedUnits(const Document& document, const QString&
             lines.append(QString::number(duplicate.firstLine));
         lines.append(QString::number(duplicate.line));
     }
-    m_warnings.append(std::make_shared<const LexonWarning>(
+    return lines;
+}
+
+void FileLoaderXLIFF::warnRepeatedUnits(const Document& document, const QString& id)
+{
+    // An edit the file does not take: the save did not write what the user did.
+    const QStringList lines = repeatedUnitLines(document, id);
+    m_warnings.append(std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
         QCoreApplication::translate("FileLoaderXLIFF",
                                     "The translation of '%1' was not written: the file has the translation unit id "
                                     "'%1' on more than one unit (lines %2). Give each unit its own id to edit it.")
             .arg(id, lines.join(QStringLiteral(", "))),
+        m_targetPath, lines.isEmpty() ? -1 : lines.first().toInt()));
+}
+
+void FileLoaderXLIFF::refuseRepeatedUnits(const Document& document, const QString& id, const QString& action)
+{
+    const QStringList lines = repeatedUnitLines(document, id);
+    m_warnings.append(std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
+        QCoreApplication::translate("FileLoaderXLIFF",
+                                    "'%1' was not %2: the file has the translation unit id '%1' on more than one "
+                                    "unit (lines %3). Give each unit its own id to change it.")
+            .arg(id, action, lines.join(QStringLiteral(", "))),
         m_targetPath, lines.isEmpty() ? -1 : lines.first().toInt()));
 }

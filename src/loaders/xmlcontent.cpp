@@ -5,6 +5,7 @@
 #include "properties/io/xmlhelpers.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
@@ -62,9 +63,22 @@ XmlFileEncoding XmlFileEncoding::of(const QByteArray& bytes)
     return encoding;
 }
 
+bool XmlFileEncoding::startsWithCrLfLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return of(file.read(4096)).crlf;
+}
+
 void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const
 {
     if (form == Utf8) {
+        if (crlf && prepared.textMode) {
+            // A raw carriage return is never part of the text: the writers escape it.
+            prepared.bytes.replace("\n", "\r\n");
+            prepared.textMode = false;
+        }
         if (byteOrderMark && !prepared.bytes.startsWith(utf8Mark))
             prepared.bytes.prepend(utf8Mark);
         return;

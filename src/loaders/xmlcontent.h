@@ -25,10 +25,15 @@ struct XmlFileEncoding
     /// Whether the file's first line ends with CR LF.
     bool crlf = false;
 
+    /// Whether the first line of the file at path ends with CR LF, read as bytes: for a file
+    /// read in text mode, whose bytes no longer tell.
+    static bool startsWithCrLfLine(const QString& path);
+
     /// The encoding of a file's bytes (UTF-8 without a mark for an empty file).
     static XmlFileEncoding of(const QByteArray& bytes);
     /// Turns the bytes an XML writer prepared (UTF-8, declared so) into this encoding, the
     /// declaration naming it. UTF-16 is written as bytes: the system's line ends go into the
-    /// text first where the file was to be written in text mode.
+    /// text first where the file was to be written in text mode. A file of CR LF lines that
+    /// was to be written in text mode gets them back.
     void encode(PreparedTranslationFile& prepared) const;
 };

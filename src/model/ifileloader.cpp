@@ -12,8 +12,13 @@ void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorRep
                                   FileTools::PendingWrite* writtenAhead)
 {
     if (reporter) {
-        for (const std::shared_ptr<const Error>& warning : file.warningsBeforeWrite)
-            reporter->reportWarning(*warning);
+        // A refused edit comes as an error: the save did not write what the user did.
+        for (const std::shared_ptr<const Error>& warning : file.warningsBeforeWrite) {
+            if (dynamic_cast<const Warning*>(warning.get()))
+                reporter->reportWarning(*warning);
+            else
+                reporter->reportError(*warning);
+        }
     }
     // Through a save file: a failed write leaves the old file as it was. A file that holds
     // these bytes already is left alone: its time tells other programs nothing changed.

@@ -30,7 +30,8 @@ struct PreparedTranslationFile
     /// Reported before the file is written, in this order: each names something of the
     /// project's that the file could not take (a translation left out, and why). A file
     /// with such a warning does not hold all the project holds for it, so the save does not
-    /// count the project's texts of it as saved.
+    /// count the project's texts of it as saved. One that is no Warning (a LexonError) is
+    /// reported as an error: an edit the file refused (an ID on several units, say).
     QList<std::shared_ptr<const Error>> warningsBeforeWrite;
     /// Reported once the file is written, in this order: notes that lose nothing of the
     /// project's texts (a changed encoding).

@@ -68,7 +68,7 @@ void writeAhead(TranslationSaveTools::Prepared& prepared)
         file.bytes = QByteArray();
 }
 
-/// Passes reports on, counting the warnings.
+/// Passes reports on, counting the warnings and errors: each tells of something not written.
 class WarningCounter : public IErrorReporter
 {
 public:
@@ -78,6 +78,8 @@ public:
     }
     void reportError(const Error& error) override
     {
+        // A loader reports an edit the file refused as an error, and still writes the rest.
+        ++warnings;
         if (m_reporter)
             m_reporter->reportError(error);
     }

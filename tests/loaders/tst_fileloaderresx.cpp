@@ -454,7 +454,7 @@ private slots:
     }
 
     // An entry the project no longer has goes; two entries of one name both stay as they
-    // were, and a text of the name that differs is not written.
+    // were, and a text of the name that differs is not written, nor is a delete of the name.
     void removedAndDuplicateEntries()
     {
         const QString path = copyFixture("duplicates.resx");
@@ -472,7 +472,7 @@ private slots:
         ConceptNode* other = addConcept(project.data(), package, QStringLiteral("Other"));
         addTranslation(other, "de", QString(), "Anderes", 1);
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-        QCOMPARE(elementNames(path), QStringList({"Other"}));
+        QCOMPARE(elementNames(path), QStringList({"Title", "Title", "Other"}));
     }
 
     // The comment of an ID goes to the source-language file only; a translator's comment in

@@ -98,6 +98,13 @@ QDomElement addToken(QXmlStreamReader& reader, QDomDocument& document, QList<QDo
         if (!open.isEmpty())
             open.last().appendChild(document.createComment(reader.text().toString()));
         break;
+    case QXmlStreamReader::ProcessingInstruction:
+        // Another program's marks in a file it shares (a review tool's) stay where they are.
+        if (!open.isEmpty()) {
+            open.last().appendChild(document.createProcessingInstruction(
+                reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString()));
+        }
+        break;
     default:
         break;
     }
@@ -278,6 +285,12 @@ void XmlLayoutWriter::comment(const QString& text)
     m_writer.writeComment(text);
 }
 
+void XmlLayoutWriter::processingInstruction(const QString& target, const QString& data)
+{
+    requireXmlStorable(data);
+    m_writer.writeProcessingInstruction(target, data);
+}
+
 void XmlLayoutWriter::node(const QDomNode& top)
 {
     // Walks the tree with a stack of its own: documents from files may nest deeply, and the
@@ -307,6 +320,9 @@ void XmlLayoutWriter::node(const QDomNode& top)
                 break;
             case QDomNode::CommentNode:
                 comment(node.nodeValue());
+                break;
+            case QDomNode::ProcessingInstructionNode:
+                processingInstruction(node.nodeName(), node.nodeValue());
                 break;
             case QDomNode::EntityReferenceNode:
                 m_writer.writeEntityReference(node.nodeName());

@@ -119,6 +119,7 @@ public:
     void text(const QString& text);
     void cdata(const QString& text);
     void comment(const QString& text);
+    void processingInstruction(const QString& target, const QString& data);
     /// The node with everything below it.
     void node(const QDomNode& node);
 
