@@ -3,6 +3,7 @@
 // msgcat over the same PO files for comparison.
 
 #include "benchutil.h"
+#include "bulkbench.h"
 #include "exchangebench.h"
 #include "folderbench.h"
 #include "growthbench.h"
@@ -388,6 +389,17 @@ int main(int argc, char** argv)
         QStringLiteral("Measures the folder mode on PO files made of this domain's compiled catalogues on this system "
                        "(/usr/share/locale/*/LC_MESSAGES/NAME.mo, with msgunfmt and msgcat), e.g. gtk30."),
         QStringLiteral("name"));
+    QCommandLineOption bulkOption(
+        QStringLiteral("bulk"),
+        QStringLiteral("Measures the bulk operations instead (deleting, moving and copying a quarter of the IDs, "
+                       "deleting unused translations, the statistics) at --ids, twice and four times as many IDs, "
+                       "alternating, one process per run, with the factor of each doubling."));
+    QCommandLineOption bulkChild(QLatin1String(bulkChildOption),
+                                 QStringLiteral("Opens the project, runs the bulk operations and prints the figures "
+                                                "(internal)."),
+                                 QStringLiteral("project"));
+    bulkChild.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({bulkOption, bulkChild});
     parser.addOptions({idsOption,       languagesOption,  runsOption,         frameworkOption,   dataOption,
                        longValueOption, noExchangeOption, onlyOption,         poFolderOption,    samplePoFolderOption,
                        growthOption,    openChild,        cycleChild,         openWrapperOption, editAllChild,
@@ -406,6 +418,8 @@ int main(int argc, char** argv)
 
     if (parser.isSet(openChild))
         return runOpenChild(parser.value(openChild));
+    if (parser.isSet(bulkChild))
+        return runBulkChild(parser.value(bulkChild));
     if (parser.isSet(exchangeChild)) {
         const QStringList arguments = parser.positionalArguments();
         return runExchangeChild(parser.value(exchangeChild), arguments.value(0), arguments.value(1),
@@ -458,6 +472,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "benchmark failed: %s\n", error.what());
             return 1;
         }
+    }
+    if (parser.isSet(bulkOption)) {
+        try {
+            benchBulk(spec, runs);
+            return 0;
+        } catch (const Error& error) {
+            std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(error.text()));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+        }
+        return 1;
     }
     if ((!parser.isSet(growthOption) || parser.isSet(windowOption)) && !parser.isSet(treeSaveOption))
         std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");

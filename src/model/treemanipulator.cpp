@@ -14,6 +14,7 @@
 #include "model/translationorigin.h"
 #include "properties/gundomacroguard.h"
 
+#include <QHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -177,15 +178,31 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, Folde
 {
     if (!node || !folder)
         return;
+    QSet<QString> names = childNames(folder);
+    makeNameUnique(node, names);
+}
+
+QSet<QString> TreeManipulator::childNames(const FolderNode* folder)
+{
     QSet<QString> names;
     const TreeNodeList* children = folder->children();
+    names.reserve(children->count());
     for (int i = 0; i < children->count(); ++i) {
         if (const Property* child = children->PropertyList::at(i))
             names.insert(child->sortKey());
     }
-    const QString name = node->name();
-    if (!names.contains(name))
+    return names;
+}
+
+void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames) const
+{
+    if (!node)
         return;
+    const QString name = node->name();
+    if (!takenNames.contains(name)) {
+        takenNames.insert(name);
+        return;
+    }
     // Where keys are identifiers a number in brackets would make the key unusable: the copy
     // of appTitle is appTitle2, that of appTitle2 appTitle3.
     const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
@@ -204,8 +221,9 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, Folde
     QString candidate;
     do {
         candidate = identifiers ? base + QString::number(number++) : QStringLiteral("%1 (%2)").arg(base).arg(number++);
-    } while (names.contains(candidate));
+    } while (takenNames.contains(candidate));
     node->nameProperty()->setValueWithoutUndo(candidate);
+    takenNames.insert(candidate);
 }
 
 QList<FolderNode*> TreeManipulator::foldersAlongPath(const QStringList& path) const
@@ -252,6 +270,62 @@ void TreeManipulator::removeNode(TreeNode* node, bool removeEmptyFolders)
     children->remove(node, tr("remove node"));
     if (removeEmptyFolders)
         removeEmptyFolderChain(chain);
+}
+
+void TreeManipulator::removeNodes(const QList<TreeNode*>& nodes, bool removeEmptyFolders)
+{
+    // What each folder loses, the folders in the order they are first met.
+    QList<FolderNode*> folders;
+    QHash<FolderNode*, QSet<const Property*>> dropped;
+    // The folder above each folder of a removed node's chain; the root has none.
+    QHash<FolderNode*, FolderNode*> parents;
+    QList<FolderNode*> touched;
+    const auto drop = [&](FolderNode* folder, const Property* child) {
+        auto at = dropped.find(folder);
+        if (at == dropped.end()) {
+            folders.append(folder);
+            at = dropped.insert(folder, {});
+        }
+        at->insert(child);
+        touched.append(folder);
+    };
+    for (TreeNode* node : nodes) {
+        if (!node)
+            continue;
+        // As removeNode: the folder is found from the node's path, and a node that folder
+        // does not hold is left alone.
+        QStringList folderPath = node->treePath();
+        if (folderPath.isEmpty())
+            continue;
+        folderPath.removeLast();
+        const QList<FolderNode*> chain = foldersAlongPath(folderPath);
+        if (chain.isEmpty() || node->parent() != chain.last()->children())
+            continue;
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            parents.insert(chain.at(i), chain.at(i - 1));
+        drop(chain.last(), node);
+    }
+    // A folder that loses every child goes too, and may empty the one above it; a folder is
+    // looked at again each time it loses one more.
+    while (removeEmptyFolders && !touched.isEmpty()) {
+        FolderNode* folder = touched.takeLast();
+        FolderNode* parent = parents.value(folder);
+        if (!parent || folder->isPackage() || dropped.value(folder).size() != folder->children()->count()
+            || dropped.value(parent).contains(folder))
+            continue;
+        drop(parent, folder);
+    }
+    for (FolderNode* folder : std::as_const(folders)) {
+        const QSet<const Property*>& gone = dropped[folder];
+        PropertyList::Items kept;
+        const PropertyList::Items items = folder->children()->items();
+        kept.reserve(items.size() - gone.size());
+        for (const QSharedPointer<Property>& item : items) {
+            if (!gone.contains(item.data()))
+                kept.append(item);
+        }
+        folder->children()->setItemsUndoable(kept, tr("remove node"));
+    }
 }
 
 void TreeManipulator::removeNodeAtPath(const QStringList& path, bool removeEmptyFolders)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
 
@@ -41,9 +42,17 @@ public:
     [[nodiscard]] ConceptResult findOrAddConcept(const QStringList& path);
     /// Renames a node that is about to enter folder when its name is taken there.
     void makeNameUnique(const QSharedPointer<TreeNode>& node, FolderNode* folder);
+    /// The same against the names a folder's children bear (takenNames), for many nodes
+    /// entering one folder; the node's name, new or not, joins them.
+    void makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames) const;
+    /// The names of the folder's children.
+    static QSet<QString> childNames(const FolderNode* folder);
     QList<FolderNode*> foldersAlongPath(const QStringList& path) const;
     void removeEmptyFolderChain(QList<FolderNode*> chain);
     void removeNode(TreeNode* node, bool removeEmptyFolders);
+    /// Removes the nodes as removeNode does each, one after the other, with one change of
+    /// each folder's children (a large folder's list is not copied once per node removed).
+    void removeNodes(const QList<TreeNode*>& nodes, bool removeEmptyFolders);
     void removeNodeAtPath(const QStringList& path, bool removeEmptyFolders);
     LexonError rename(const QStringList& path, const QString& newName);
     /// A copy of the node and everything below it, under a free name in the node's folder:

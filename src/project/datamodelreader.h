@@ -108,7 +108,7 @@ private:
     /// What every read sets on the project it made once the file is read.
     static void settleReadProject(Project* project, const QString& fileName, ProjectWriteFormat writeFormat);
     QList<QSharedPointer<Property>> readNodes(const QByteArray& data);
-    QList<QSharedPointer<Property>> readXmlFragment(const QString& text);
+    QList<QSharedPointer<Property>> readXmlFragment(const QByteArray& bytes);
     QList<QSharedPointer<Property>> readPtfPayload(const QByteArray& data);
 
     GProject* m_project = nullptr;

@@ -4,13 +4,12 @@
 #include "properties/gproject.h"
 #include "properties/io/detectfileformat.h"
 #include "properties/io/propertyfilereadvisitor.h"
-#include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertyfilesourcexmlstream.h"
 #include "properties/io/propertytextreadvisitor.h"
 #include "properties/io/propertytextsourcebuffer.h"
-#include "properties/io/xmlhelpers.h"
 
-#include <QDomDocument>
 #include <QObject>
+#include <QXmlStreamReader>
 
 // Nodes of a clipboard payload: an XML fragment or PTF documents, one after the other.
 
@@ -58,29 +57,44 @@ QList<QSharedPointer<Property>> DataModelReader::readNodesFromText(GProject* pro
 QList<QSharedPointer<Property>> DataModelReader::readNodes(const QByteArray& data)
 {
     if (detectFileFormat(data) == DetectedFormat::Xml)
-        return readXmlFragment(QString::fromUtf8(data));
+        return readXmlFragment(data);
     return readPtfPayload(data);
 }
 
-QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& text)
+QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QByteArray& bytes)
 {
-    QDomDocument document;
-    try {
-        parseXml(document, text.toUtf8());
-    } catch (const Error&) {
-        throw Error(tr("Failed to parse XML: %1").arg(quotedPayload(text)));
+    // Read as a stream, as the project file is: a payload of many nodes is megabytes.
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("properties"))
-        throw Error(tr("Not a valid property list: %1").arg(quotedPayload(text)));
+    const auto parseFailed = [&] {
+        return Error(tr("Failed to parse XML: %1").arg(quotedPayload(QString::fromUtf8(bytes))));
+    };
+    if (reader.tokenType() != QXmlStreamReader::StartElement)
+        throw parseFailed();
+    if (reader.qualifiedName() != QLatin1String("properties")) {
+        // A syntax error anywhere is reported before what the content holds.
+        if (PropertyFileSourceXmlStream rest(&reader); !rest.finish())
+            throw parseFailed();
+        throw Error(tr("Not a valid property list: %1").arg(quotedPayload(QString::fromUtf8(bytes))));
+    }
+    PropertyFileSourceXmlStream source(&reader);
     QList<QSharedPointer<Property>> result;
-    PropertyFileReadVisitor visitor(m_project, this);
-    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
-        QSharedPointer<Property> item(createElement(element.tagName(), nullptr));
-        PropertyFileSourceXmlDom source(element);
-        visitor.read(&source, item.get(), QStringLiteral("/"));
-        result.append(item);
+    try {
+        PropertyFileReadVisitor visitor(m_project, this);
+        while (source.nextChild()) {
+            QSharedPointer<Property> item(createElement(source.tagName(), nullptr));
+            visitor.read(&source, item.get(), QStringLiteral("/"));
+            result.append(item);
+        }
+    } catch (const Error&) {
+        if (!source.finish())
+            throw parseFailed();
+        throw;
     }
+    if (!source.finish())
+        throw parseFailed();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "project/projecttools.h"
 
+#include "core/clipboard.h"
 #include "core/glogstream.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -66,7 +67,7 @@ void ProjectTools::removeIds(ItemSelectionModel* selection)
                           true);
     // Cleared inside the step, so that undoing the removal brings the selection back too.
     selection->clearSelection();
-    TreeManipulator manipulator(m_project);
+    QList<TreeNode*> removed;
     QQueue<TreeNode*> queue;
     for (TreeNode* node : nodes)
         queue.enqueue(node);
@@ -81,8 +82,9 @@ void ProjectTools::removeIds(ItemSelectionModel* selection)
                 queue.enqueue(children->at(i));
             continue;
         }
-        manipulator.removeNode(node, true);
+        removed.append(node);
     }
+    TreeManipulator(m_project).removeNodes(removed, true);
 }
 
 TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, const QStringList& targetPath, bool copy)
@@ -106,7 +108,10 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
         m_errorReporter->reportError(blocked);
         return nullptr;
     }
-    TreeNodeClipboard clipboard;
+    // The nodes travel through a clipboard of this call alone: what the user copied stays
+    // on the desktop's clipboard.
+    MemoryClipboard carrier;
+    TreeNodeClipboard clipboard(&carrier);
     clipboard.setProject(m_project);
     for (TreeNode* node : std::as_const(nodes)) {
         if (!node)
@@ -126,7 +131,7 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
 
     // The copy changes nothing in the project, so it goes first: a failure leaves no step.
     try {
-        clipboard.copyNodesWithIds(nodes);
+        clipboard.copyNodes(nodes, QString());
     } catch (const Error& error) {
         m_errorReporter->reportError(LexonError::fromError(error));
         return nullptr;
@@ -193,9 +198,7 @@ void ProjectTools::deleteUnusedTranslations()
 {
     const QList<ConceptNode*> unused = collectUnusedTranslations();
     GUndoMacroGuard guard(m_project->undoStack(), tr("Delete unused translations"), true);
-    TreeManipulator manipulator(m_project);
-    for (ConceptNode* conceptNode : unused)
-        manipulator.removeNode(conceptNode, true);
+    TreeManipulator(m_project).removeNodes(QList<TreeNode*>(unused.cbegin(), unused.cend()), true);
 }
 
 void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,

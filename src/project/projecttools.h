@@ -29,8 +29,9 @@ public:
     ConceptNode* addTranslationId(const QStringList& path);
     /// Removes the selected nodes; a selected package keeps its node and loses its content.
     void removeIds(ItemSelectionModel* selection);
-    /// Copies (copy set) or moves the selected nodes into the folder at targetPath, through
-    /// the system clipboard; returns that folder, or null after a reported error.
+    /// Copies (copy set) or moves the selected nodes into the folder at targetPath, as a copy
+    /// and paste would, without touching the desktop's clipboard; returns that folder, or null
+    /// after a reported error.
     TreeNode* moveSelectedConcepts(ItemSelectionModel* selection, const QStringList& targetPath, bool copy);
     /// The IDs without a source text, in tree walk order; empty without a source language.
     QList<ConceptNode*> collectUnusedTranslations() const;

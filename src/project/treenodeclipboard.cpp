@@ -289,7 +289,9 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     PasteResult result{folder, LexonError::noError};
     {
         GUndoMacroGuard guard(m_project->undoStack(), tr("paste from clipboard"), true);
-        TreeManipulator manipulator(m_project);
+        // Gathered once: a paste of many nodes into a large folder would gather them per node.
+        const TreeManipulator manipulator(m_project);
+        QSet<QString> names = TreeManipulator::childNames(folder);
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!node)
                 continue;
@@ -300,7 +302,7 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
             node = fitNodeToTarget(node, folder);
             if (!node)
                 continue;
-            manipulator.makeNameUnique(node, folder);
+            manipulator.makeNameUnique(node, names);
             folder->children()->append(node, tr("paste item"));
         }
         folder->updateTreePaths(m_project.data());
@@ -313,12 +315,24 @@ bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const
     QStringList projectLanguages = m_project->languageCodes(LanguageSet::All);
     projectLanguages.sort(Qt::CaseSensitive);
     const QList<ConceptNode*> concepts = CollectNodesVisitor(node).conceptNodes();
+    QStringList languages;
+    QSet<QPair<QString, QString>> forms;
     for (const ConceptNode* conceptNode : concepts) {
-        QStringList languages;
+        languages.clear();
+        forms.clear();
+        // An ID with plural forms holds one translation per form of each language; one form
+        // twice in a language is foreign all the same.
         const PropertyListT<Translation>* translations = conceptNode->translations();
-        for (int i = 0; i < translations->count(); ++i)
-            languages.append(translations->at(i)->language());
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* translation = translations->at(i);
+            const QPair<QString, QString> form{translation->language(), translation->pluralForm()};
+            if (forms.contains(form))
+                return false;
+            forms.insert(form);
+            languages.append(form.first);
+        }
         languages.sort(Qt::CaseSensitive);
+        languages.erase(std::unique(languages.begin(), languages.end()), languages.end());
         if (languages != projectLanguages)
             return false;
     }

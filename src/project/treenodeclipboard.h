@@ -51,8 +51,8 @@ public:
     /// step "paste from clipboard".
     PasteResult paste(TreeNode* target);
 
-    /// Whether every ID at or below the node has exactly one translation per language of the
-    /// project, so that it can enter this project's tree.
+    /// Whether every ID at or below the node has translations in exactly the languages of
+    /// the project, one per language and plural form, so that it can enter this project's tree.
     bool hasCompatibleLanguages(TreeNode* node) const;
     /// Whether paste would leave the node out of a folder that is (or will be) a package
     /// node (intoPackage) or a folder below one (the root receives nothing).

@@ -22,6 +22,8 @@ inline void saveLanguages(const QSharedPointer<Project>& project, TreeNode* pack
         } catch (const Error& error) {
             reported->append(error.text());
         }
+        // An edit a file refused comes as an error, before the warnings of the same save.
+        reported->append(reporter.errorTexts());
         reported->append(reporter.warningTexts());
     }
 }

@@ -2,6 +2,7 @@
 #include "project/itemselectionmodel.h"
 #include "project/projecttools.h"
 #include "project/treenodeclipboard.h"
+#include "properties/genericundocommandbase.h"
 #include "idfixture.h"
 
 #include "core/clipboard.h"
@@ -108,26 +109,39 @@ private slots:
         QTest::addColumn<QStringList>("selected");
         QTest::addColumn<QString>("macro");
         QTest::addColumn<QStringList>("remaining");
+        QTest::addColumn<int>("listChanges"); // one per folder that loses children
         QTest::newRow("one id") << QStringList{"app/title"} << "remove translation id"
                                 << QStringList{"app/",          "app/menu/",     "app/menu/close",
-                                               "app/menu/open", "app/menu/sub/", "app/menu/sub/deep"};
+                                               "app/menu/open", "app/menu/sub/", "app/menu/sub/deep"}
+                                << 1;
         QTest::newRow("two ids") << QStringList{"app/title", "app/menu/open"} << "remove translation ids"
                                  << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/sub/",
-                                                "app/menu/sub/deep"};
+                                                "app/menu/sub/deep"}
+                                 << 2;
+        QTest::newRow("ids of one folder")
+            << QStringList{"app/menu/open", "app/menu/close"} << "remove translation ids"
+            << QStringList{"app/", "app/menu/", "app/menu/sub/", "app/menu/sub/deep", "app/title"} << 1;
         QTest::newRow("one folder") << QStringList{"app/menu/sub"} << "remove translation ids"
-                                    << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/title"};
+                                    << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/title"}
+                                    << 1;
         // The folder above the last ID goes too once it is empty.
         QTest::newRow("emptied folders") << QStringList{"app/menu/sub/deep"} << "remove translation id"
                                          << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open",
-                                                        "app/title"};
+                                                        "app/title"}
+                                         << 2;
+        // Folders emptied bit by bit, and a node below a selected folder.
+        QTest::newRow("folders emptied in parts")
+            << QStringList{"app/menu/open", "app/menu/sub/deep", "app/menu/close", "app/menu/sub"}
+            << "remove translation ids" << QStringList{"app/", "app/title"} << 3;
         QTest::newRow("package keeps its node")
-            << QStringList{"app"} << "remove translation ids" << QStringList{"app/"};
+            << QStringList{"app"} << "remove translation ids" << QStringList{"app/"} << 1;
     }
     void removeIds()
     {
         QFETCH(QStringList, selected);
         QFETCH(QString, macro);
         QFETCH(QStringList, remaining);
+        QFETCH(int, listChanges);
         const QStringList before = dump(project.data());
         QList<TreeNode*> nodes;
         for (const QString& path : selected)
@@ -139,6 +153,14 @@ private slots:
         QCOMPARE(topText(), macro);
         QCOMPARE(dump(project.data()), remaining);
         QVERIFY(selection->selectedNodes().isEmpty());
+        // A folder's children change once, however many of them go: each change keeps the list.
+        const QUndoCommand* step = stack()->command(stack()->count() - 1);
+        int changes = 0;
+        for (int i = 0; i < step->childCount(); ++i) {
+            const auto* change = dynamic_cast<const GenericUndoCommandBase*>(step->child(i));
+            changes += change && change->modifiesDocument() ? 1 : 0;
+        }
+        QCOMPARE(changes, listChanges);
 
         stack()->undo();
         QCOMPARE(dump(project.data()), before);
@@ -160,41 +182,34 @@ private slots:
         QTest::addColumn<QStringList>("target");
         QTest::addColumn<bool>("copy");
         QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QString>("clipboardText");
         // A single folder moved to a free path takes its content there: a rename.
         QTest::newRow("folder to free path")
             << QStringList{"app/menu"} << QStringList{"app", "main"} << false
             << QStringList{"app/",          "app/main/",         "app/main/close", "app/main/open",
-                           "app/main/sub/", "app/main/sub/deep", "app/title"}
-            << "menu.close\nmenu.open\nmenu.sub.deep\n";
+                           "app/main/sub/", "app/main/sub/deep", "app/title"};
         QTest::newRow("folder onto a folder")
             << QStringList{"app/menu/sub"} << QStringList{"app", "menu"} << false
             << QStringList{"app/",          "app/menu/",         "app/menu/close", "app/menu/open",
-                           "app/menu/sub/", "app/menu/sub/deep", "app/title"}
-            << "menu.sub.deep";
+                           "app/menu/sub/", "app/menu/sub/deep", "app/title"};
         QTest::newRow("ids into a new folder")
             << QStringList{"app/title", "app/menu/open"} << QStringList{"app", "moved"} << false
             << QStringList{"app/",       "app/menu/",      "app/menu/close", "app/menu/sub/", "app/menu/sub/deep",
-                           "app/moved/", "app/moved/open", "app/moved/title"}
-            << "menu.open\ntitle\n";
+                           "app/moved/", "app/moved/open", "app/moved/title"};
         QTest::newRow("copy ids")
             << QStringList{"app/title", "app/menu/open"} << QStringList{"app", "menu", "sub"} << true
             << QStringList{"app/",          "app/menu/",         "app/menu/close",    "app/menu/open",
                            "app/menu/sub/", "app/menu/sub/deep", "app/menu/sub/open", "app/menu/sub/title",
-                           "app/title"}
-            << "menu.open\ntitle\n";
+                           "app/title"};
         QTest::newRow("copy beside itself")
             << QStringList{"app/title"} << QStringList{"app"} << true
             << QStringList{"app/",          "app/menu/",         "app/menu/close", "app/menu/open",
-                           "app/menu/sub/", "app/menu/sub/deep", "app/title",      "app/title (2)"}
-            << "title";
+                           "app/menu/sub/", "app/menu/sub/deep", "app/title",      "app/title (2)"};
         // The ID standing where a folder is needed is the one that moves away.
         QTest::newRow("move out of its own way")
             << QStringList{"app/title"} << QStringList{"app", "title", "inner"} << false
             << QStringList{"app/",          "app/menu/",        "app/menu/close",
                            "app/menu/open", "app/menu/sub/",    "app/menu/sub/deep",
-                           "app/title/",    "app/title/inner/", "app/title/inner/title"}
-            << "title";
+                           "app/title/",    "app/title/inner/", "app/title/inner/title"};
     }
     void moveAndCopy()
     {
@@ -202,7 +217,10 @@ private slots:
         QFETCH(QStringList, target);
         QFETCH(bool, copy);
         QFETCH(QStringList, after);
-        QFETCH(QString, clipboardText);
+        // What the user copied in another program stays on the clipboard.
+        auto copied = std::make_unique<QMimeData>();
+        copied->setText(QStringLiteral("copied by the user"));
+        IClipboard::instance()->setMimeData(std::move(copied));
         const QStringList before = dump(project.data());
         QList<TreeNode*> nodes;
         for (const QString& path : selected)
@@ -217,7 +235,8 @@ private slots:
         QCOMPARE(dump(project.data()), after);
         QCOMPARE(stack()->count(), count + 1);
         QCOMPARE(topText(), copy ? "copy translation ids" : "move translation ids");
-        QCOMPARE(IClipboard::instance()->mimeData()->text(), clipboardText);
+        QCOMPARE(IClipboard::instance()->mimeData()->text(), QStringLiteral("copied by the user"));
+        QVERIFY(!IClipboard::instance()->mimeData()->hasFormat(TreeNodeClipboard::mimeType()));
         // The pasted IDs keep their translations.
         for (ConceptNode* c : CollectNodesVisitor(project->folderNode()).conceptNodes())
             QCOMPARE(c->translations()->count(), 2);

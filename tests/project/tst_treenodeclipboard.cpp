@@ -270,6 +270,41 @@ private slots:
         QVERIFY(!node("app/menu/c"));
     }
 
+    void pluralIds_data()
+    {
+        QTest::addColumn<QStringList>("forms"); // language/plural form of each translation of the copied ID
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("two forms in every language") << QStringList{"de/one", "de/other", "en/one", "en/other"} << true;
+        QTest::newRow("forms in one language only") << QStringList{"de/one", "de/other", "en/"} << true;
+        QTest::newRow("one form twice") << QStringList{"de/one", "de/one", "en/one"} << false;
+        QTest::newRow("a language missing") << QStringList{"en/one", "en/other"} << false;
+    }
+    void pluralIds()
+    {
+        QFETCH(QStringList, forms);
+        QFETCH(bool, pasted);
+        ConceptNode* id = addConceptAt(project.data(), {"app", "files"});
+        for (const QString& form : forms)
+            addTranslation(project.data(), id, form.section(u'/', 0, 0), form, form.section(u'/', 1));
+        const auto translationsOf = [](const ConceptNode* conceptNode) {
+            QStringList found;
+            const PropertyListT<Translation>* translations = conceptNode->translations();
+            for (int i = 0; i < translations->count(); ++i) {
+                const Translation* t = translations->at(i);
+                found << t->language() + u'/' + t->pluralForm() + u' ' + t->text();
+            }
+            return found;
+        };
+
+        clipboard.copyNodesWithIds({id});
+        const auto [folder, error] = clipboard.paste(node("app/menu"));
+        QCOMPARE(messageOf(error), pasted ? QString() : QString("Incompatible languages."));
+        auto* copy = dynamic_cast<ConceptNode*>(node("app/menu/files"));
+        QCOMPARE(copy != nullptr, pasted);
+        if (copy)
+            QCOMPARE(translationsOf(copy), translationsOf(id));
+    }
+
     void unusablePayloads_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -3,6 +3,7 @@
 #include "services/ghelpbox.h"
 #include "services/ghelpitemprovider.h"
 #include "services/ghelpzone.h"
+#include "support/desktopstandin.h"
 #include "services/gurlprovider.h"
 #include "services/iprojectignorelist.h"
 #include "services/issuesfromwebpagereceiver.h"
@@ -178,6 +179,8 @@ private slots:
         QSignalSpy urls(&zone, &GHelpZone::helpItemUrlClicked);
         QTest::mouseClick(boxAt(zone, 0)->findChildren<QPushButton*>().at(1), Qt::LeftButton);
         QTest::mouseClick(boxAt(zone, 1)->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        // The program's own scheme has no handler here: a desktop stands in that takes it.
+        DesktopStandIn desktop;
         emit boxAt(zone, 2)->findChild<QLabel*>()->linkActivated("lx://nowhere");
 
         QCOMPARE(runs, 1);

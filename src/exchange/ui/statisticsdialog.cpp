@@ -1,10 +1,10 @@
 #include "exchange/ui/statisticsdialog.h"
 
+#include "exchange/translationstatistics.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/project.h"
-#include "model/translation.h"
 #include "properties/propertystring.h"
 #include "shell/themestylesheets.h"
 #include "widgets/theme.h"
@@ -13,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -75,37 +74,10 @@ QStringList StatisticsDialog::orderedLanguages(const Project& project)
 
 void StatisticsDialog::addLanguageRow(const QList<ConceptNode*>& concepts, const QString& language)
 {
-    // Words are runs of letters: digits, spaces and punctuation separate them and are not
-    // counted as characters.
-    static const QRegularExpression nonLetter(QStringLiteral("\\P{L}"));
-    qsizetype words = 0;
-    qsizetype characters = 0;
-    qsizetype approved = 0;
-    qsizetype translated = 0;
-    for (const ConceptNode* conceptNode : concepts) {
-        const QList<Translation*> translations = conceptNode->translationsForLanguage(language);
-        // An ID without any translation in the language counts as untranslated and not
-        // approved; there is nothing to read.
-        if (translations.isEmpty())
-            continue;
-        QStringList conceptWords;
-        bool anyEmpty = false;
-        for (const Translation* translation : translations) {
-            const QString text = translation->text().trimmed();
-            conceptWords += text.split(nonLetter, Qt::SkipEmptyParts);
-            if (text.isEmpty())
-                anyEmpty = true;
-        }
-        words += conceptWords.size();
-        characters += conceptWords.join(QString()).size();
-        if (translations.first()->isApproved())
-            ++approved;
-        if (!anyEmpty)
-            ++translated;
-    }
-    const qsizetype untranslated = concepts.size() - translated;
+    const LanguageStatistics counted = countLanguageStatistics(concepts, language);
     auto* item = new QTreeWidgetItem(m_table);
-    const QList<qsizetype> figures{untranslated, translated, approved, words, characters};
+    const QList<qsizetype> figures{counted.untranslated, counted.translated, counted.approved, counted.words,
+                                   counted.characters};
     item->setText(0, language);
     for (int column = 0; column < figures.size(); ++column)
         item->setText(column + 1, QString::number(figures.at(column)));

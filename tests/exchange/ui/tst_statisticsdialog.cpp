@@ -59,6 +59,11 @@ private slots:
                                               << "de 0 1 0 2 11";
         QTest::newRow("empty") << ""
                                << "de 1 0 0 0 0";
+        // Letters are counted per code point, in UTF-16 code units.
+        QTest::newRow("letters beyond the basic plane")
+            << QString::fromUtf8("\U0001D49C\U0001D4B7 ok") << "de 0 1 0 2 6";
+        QTest::newRow("combining marks split words") << QString::fromUtf8("cafe\u0301s") << "de 0 1 0 2 5";
+        QTest::newRow("lone surrogate splits") << (QString("ab") + QChar(0xD835) + QString("cd")) << "de 0 1 0 2 4";
     }
 
     void countsPerLanguage()

@@ -1,0 +1,181 @@
+// The files a save writes after an operation on many IDs, and after its undo: deleting IDs,
+// deleting unused translations, moving and copying IDs and folders (plural IDs among them).
+
+#include "core/datadirectory.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "support/filecompare.h"
+#include "support/recordingreporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+/// The nodes at the paths ("main/Hello", "main/app" for a folder).
+QList<TreeNode*> nodesAt(const QSharedPointer<Project>& project, const QStringList& paths)
+{
+    QList<TreeNode*> nodes;
+    for (const QString& path : paths) {
+        TreeNode* node = project->findNode(path.split(u'/'));
+        if (!node)
+            qWarning("no node at %s", qPrintable(path));
+        nodes << node;
+    }
+    return nodes;
+}
+
+/// Every ID with its translations, to tell what an operation and its undo did to the tree.
+QStringList dumpTree(const QSharedPointer<Project>& project)
+{
+    QStringList lines;
+    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+        lines << id->treePath().join(u'/');
+        const PropertyListT<Translation>* translations = id->translations();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* t = translations->at(i);
+            lines << QStringLiteral("  %1 [%2] %3").arg(t->language(), t->pluralForm(), t->text());
+        }
+    }
+    return lines;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+/// An operation as the window's commands run it on the selection.
+using Operation = std::function<bool(ProjectController&)>;
+
+bool removing(ProjectController& controller)
+{
+    controller.removeSelectedIds();
+    return true;
+}
+
+Operation movingOrCopying(const QStringList& target, bool copy)
+{
+    return [=](ProjectController& controller) { return controller.copyOrMoveSelectedIds(target, copy) != nullptr; };
+}
+
+bool deletingUnused(ProjectController& controller)
+{
+    controller.deleteUnusedTranslations();
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class tst_IdOperationFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+    }
+
+    void filesAfterOperationSaveUndoSave_data()
+    {
+        QTest::addColumn<QString>("fixture"); // below tests/data/project
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("expected"); // below tests/data/project/bulk/expected
+        // Whether the save after the undo writes the files back as they were. Where not, the
+        // tree is back but the save leaves what the operation's save wrote: a PO file keeps the
+        // entries pasted into it, a script-written file is not written again.
+        QTest::addColumn<bool>("undoRestoresFiles");
+
+        QTest::newRow("delete plain and plural ids")
+            << "bulk/po" << QStringList{"main/Hello", "main/%d file | %d files", "main/World"} << Operation(removing)
+            << "po-delete" << true;
+        QTest::newRow("move plural and plain ids to another package")
+            << "bulk/po" << QStringList{"main/%d file | %d files", "main/World"} << movingOrCopying({"extra"}, false)
+            << "po-move" << false;
+        QTest::newRow("copy a plural id to another package") << "bulk/po" << QStringList{"main/%d file | %d files"}
+                                                             << movingOrCopying({"extra"}, true) << "po-copy" << false;
+        QTest::newRow("delete unused translations")
+            << "controller/po-keys" << QStringList() << Operation(deletingUnused) << "po-keys-unused" << false;
+        QTest::newRow("delete a folder and an id") << "controller/json" << QStringList{"main/app", "main/greeting"}
+                                                   << Operation(removing) << "json-delete" << false;
+        QTest::newRow("move a folder to a free path")
+            << "controller/json" << QStringList{"main/app"} << movingOrCopying({"main", "moved"}, false) << "json-move"
+            << false;
+        QTest::newRow("copy a folder and an id into a folder")
+            << "controller/json" << QStringList{"main/app", "main/greeting"}
+            << movingOrCopying({"main", "copied"}, true) << "json-copy" << false;
+    }
+    void filesAfterOperationSaveUndoSave()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, selected);
+        QFETCH(Operation, operation);
+        QFETCH(QString, expected);
+        QFETCH(bool, undoRestoresFiles);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/") + fixture);
+        const QStringList files = source.entryList(QDir::Files);
+        for (const QString& file : files)
+            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.errorTexts().join(u'\n')));
+        // The first save stores the tree in the project file: the bytes the undo returns to.
+        QVERIFY(controller.saveProject(projectFile));
+        QMap<QString, QByteArray> saved;
+        for (const QString& file : files)
+            saved.insert(file, readAll(dir.filePath(file)));
+        const QStringList tree = dumpTree(project);
+
+        controller.selectionModel()->setSelection(nodesAt(project, selected));
+        const int steps = project->undoStack()->count();
+        QVERIFY(operation(controller));
+        QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.errorTexts().join(u'\n')));
+        // One step for the user's one action.
+        QCOMPARE(project->undoStack()->count(), steps + 1);
+        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.errorTexts().join(u'\n')));
+        const QDir after(QStringLiteral(LX_TEST_DATA_DIR "/project/bulk/expected/") + expected);
+        for (const QString& file : files) {
+            if (file == QLatin1String("project.lexon"))
+                continue;
+            if (after.exists(file))
+                LX_COMPARE_FILES(dir.filePath(file), after.filePath(file));
+            else
+                LX_COMPARE_TEXT(readAll(dir.filePath(file)), saved.value(file));
+        }
+
+        project->undoStack()->undo();
+        QCOMPARE(dumpTree(project), tree);
+        QVERIFY(controller.saveProject(projectFile));
+        if (!undoRestoresFiles)
+            return;
+        for (const QString& file : files)
+            LX_COMPARE_TEXT(readAll(dir.filePath(file)), saved.value(file));
+    }
+};
+
+QTEST_MAIN(tst_IdOperationFiles)
+#include "tst_idoperationfiles.moc"
