@@ -33,8 +33,8 @@ struct Operation
     bool gettext; ///< measured on the gettext project, else on the i18next one
 };
 constexpr std::array<Operation, 6> operations{{
-    {"delete a quarter: a range", true},
-    {"delete a quarter: every fourth", true},
+    {"delete a quarter: a range", false},
+    {"delete a quarter: every fourth", false},
     {"delete unused translations", true},
     {"statistics, every language", true},
     {"move a quarter in folders", false},
@@ -73,7 +73,9 @@ void selectNodes(ProjectController& controller, const QList<TreeNode*>& nodes)
     controller.selectionModel()->setSelection(nodes);
 }
 
-void runGettext(ProjectController& controller, Project& project, BulkRun& run)
+/// Deletes a quarter of the IDs twice, as a range and as every fourth ID, each undone. (A
+/// gettext project refuses to delete IDs: its files would bring them back.)
+void runDeletes(ProjectController& controller, Project& project, BulkRun& run)
 {
     const QList<ConceptNode*> ids = collectConceptNodes(project.folderNode());
     const qsizetype quarter = ids.size() / 4;
@@ -94,6 +96,11 @@ void runGettext(ProjectController& controller, Project& project, BulkRun& run)
     selectNodes(controller, everyFourth);
     measure(run, 1, [&] { controller.removeSelectedIds(); });
     undoAndCheck(project, ids.size());
+}
+
+void runGettext(ProjectController& controller, Project& project, BulkRun& run)
+{
+    const QList<ConceptNode*> ids = collectConceptNodes(project.folderNode());
 
     // A quarter of the IDs lose their source text, without a step of their own.
     const QString source = project.primaryLanguageProperty()->value();
@@ -118,6 +125,7 @@ void runGettext(ProjectController& controller, Project& project, BulkRun& run)
 
 void runNested(ProjectController& controller, Project& project, BulkRun& run)
 {
+    runDeletes(controller, project, run);
     const qsizetype ids = collectConceptNodes(project.folderNode()).size();
     FolderNode* package = project.folderNode()->children()->count() == 1
         ? dynamic_cast<FolderNode*>(project.folderNode()->children()->PropertyList::at(0))

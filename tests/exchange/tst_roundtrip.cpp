@@ -77,7 +77,9 @@ private slots:
         // Flags and comments travel too.
         const QList<ConceptNode*> ids = collectConceptNodes(source->folderNode());
         QVERIFY(ids.size() >= 5);
-        ids.at(1)->commentProperty()->setValueWithoutUndo(QStringLiteral("a \"comment\"\nover two lines"));
+        // (A gettext project's comments are its files' own: an import leaves them alone.)
+        if (fixture != QLatin1String("po"))
+            ids.at(1)->commentProperty()->setValueWithoutUndo(QStringLiteral("a \"comment\"\nover two lines"));
         ids.at(2)->translations()->at(0)->approvedProperty()->setValueWithoutUndo(true);
         // Texts from Windows-style files keep their line ends through a CSV file and a
         // workbook alike.

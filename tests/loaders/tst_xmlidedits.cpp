@@ -61,13 +61,11 @@ private slots:
         QTest::addColumn<QString>("framework");
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("move");
-        for (const char* framework : {"xliff", "ng-xliff"}) {
+        // Angular's IDs come from its code: the controller refuses to rename or move them.
+        for (const char* framework : {"xliff"}) {
             // The French file written from the German one, or each from itself where the
-            // English sources are the files'. (An Angular project's source file is the
-            // extraction tool's, which the project never writes.)
+            // English sources are the files'.
             for (const char* source : {"de-DE", "en-US"}) {
-                if (QByteArrayView(framework) == "ng-xliff" && QByteArrayView(source) == "de-DE")
-                    continue;
                 for (const bool move : {false, true})
                     QTest::addRow("%s, source %s, %s", framework, source, move ? "moved" : "renamed")
                         << framework << source << move;

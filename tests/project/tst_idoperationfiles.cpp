@@ -103,12 +103,7 @@ private slots:
         // entries pasted into it, a script-written file is not written again.
         QTest::addColumn<bool>("undoRestoresFiles");
 
-        QTest::newRow("delete plain and plural ids")
-            << "bulk/po" << QStringList{"main/Hello", "main/%d file | %d files", "main/World"} << Operation(removing)
-            << "po-delete" << true;
-        QTest::newRow("move plural and plain ids to another package")
-            << "bulk/po" << QStringList{"main/%d file | %d files", "main/World"} << movingOrCopying({"extra"}, false)
-            << "po-move" << false;
+        // (A gettext project refuses to delete or move IDs: its files would bring them back.)
         QTest::newRow("copy a plural id to another package") << "bulk/po" << QStringList{"main/%d file | %d files"}
                                                              << movingOrCopying({"extra"}, true) << "po-copy" << false;
         QTest::newRow("delete unused translations")

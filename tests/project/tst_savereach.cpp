@@ -187,6 +187,7 @@ private slots:
         // Each file gets the ID only the other has, without a text.
         QTest::newRow("save empty translations, po")
             << "po-keys" << QString() << Files() << saveEmpty(true) << QStringList{"de-DE.po", "en-US.po"};
+        // A unit without a target gets one only for a text: the file stays as it is.
         QTest::newRow("save empty translations, xliff") << "xliff" << QString()
                                                         << withoutEmptyTranslations(QStringLiteral("xliff"))
                 + Files{{"messages.de.xlf",
@@ -198,7 +199,7 @@ private slots:
                          "        <target>Beenden</target>\n      </trans-unit>\n"
                          "      <trans-unit id=\"app.title\">\n        <source>Overview</source>\n"
                          "      </trans-unit>\n    </body>\n  </file>\n</xliff>\n"}}
-                                                        << saveEmpty(true) << QStringList{"messages.de.xlf"};
+                                                        << saveEmpty(true) << QStringList();
         QTest::newRow("save empty translations, resx") << "resx" << QString()
                                                        << withoutEmptyTranslations(QStringLiteral("resx"))
                 + Files{{"Strings.de.resx",

@@ -361,7 +361,7 @@ void tst_TranslationFileSafety::loadAndSave_data()
         << QList<QByteArray>{valid("de",
                                    QByteArray(unitOne).replace("%1", "Eins!")
                                        + "      <trans-unit xml:space=\"preserve\" id=\"2\"><source>Two  "
-                                         "spaced</source><target/></trans-unit>\n"),
+                                         "spaced</source></trans-unit>\n"),
                              same}
         << QStringList();
     const QByteArray twice = "      <trans-unit id=\"a\">\n        <source>A</source>\n        <target>Eins</target>\n"
