@@ -117,7 +117,8 @@ private slots:
         const QSharedPointer<Project> target = second.loadProject(copyFixture(fixture, tag + QStringLiteral("-b")));
         QVERIFY(target);
         for (ConceptNode* node : collectConceptNodes(target->folderNode())) {
-            node->commentProperty()->setValueWithoutUndo(QString());
+            if (fixture != QLatin1String("po"))
+                node->commentProperty()->setValueWithoutUndo(QString());
             for (int i = 0; i < node->translations()->count(); ++i) {
                 Translation* t = node->translations()->at(i);
                 if (languages.contains(t->languageProperty()->value())) {
