@@ -75,6 +75,7 @@ private:
     void onSelectionChanged();
     void requestEstimate();
     void updateEstimateText();
+    void keepRowsWhole();
 
     QSharedPointer<Project> project;
     QList<ConceptNode*> selectedConcepts;
