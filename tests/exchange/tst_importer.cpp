@@ -11,6 +11,7 @@
 #include "project/projectcontroller.h"
 #include "project/projectfixture.h"
 #include "properties/gundostack.h"
+#include "support/foldercopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -568,9 +569,7 @@ private slots:
     void gettextCommentsStayTheFiles()
     {
         QTemporaryDir dir;
-        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"));
-        for (const QString& file : source.entryList(QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"), dir.path());
         const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);

@@ -150,9 +150,7 @@ private slots:
     {
         QFETCH(int, operation);
         QTemporaryDir dir;
-        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"));
-        for (const QString& file : source.entryList(QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"), dir.path());
         const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
@@ -375,4 +373,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(tst_ProjectControllerCommands)
+#include "support/foldercopy.h"
 #include "tst_projectcontrollercommands.moc"

@@ -112,9 +112,7 @@ private slots:
         QFETCH(QString, edited);
         QFETCH(QString, report);
         QTemporaryDir dir;
-        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture);
-        for (const QString& file : source.entryList(QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture, dir.path());
         for (const auto& [name, bytes] : std::as_const(atOpen))
             writeAll(dir.filePath(name), bytes);
         const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
@@ -156,9 +154,7 @@ private slots:
     void answerTrueOnceEverythingIsWritten()
     {
         QTemporaryDir dir;
-        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"));
-        for (const QString& file : source.entryList(QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"), dir.path());
         const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
@@ -175,4 +171,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(tst_SaveAnswer)
+#include "support/foldercopy.h"
 #include "tst_saveanswer.moc"
