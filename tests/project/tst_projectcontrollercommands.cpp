@@ -15,6 +15,7 @@
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
 #include "properties/propertystring.h"
+#include "support/foldercopy.h"
 #include "support/recordingreporter.h"
 
 #include <QDir>
@@ -373,5 +374,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(tst_ProjectControllerCommands)
-#include "support/foldercopy.h"
 #include "tst_projectcontrollercommands.moc"

@@ -11,6 +11,7 @@
 #include "model/translation.h"
 #include "project/projectcontroller.h"
 #include "support/filecompare.h"
+#include "support/foldercopy.h"
 #include "support/recordingreporter.h"
 
 #include <QDir>
@@ -171,5 +172,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(tst_SaveAnswer)
-#include "support/foldercopy.h"
 #include "tst_saveanswer.moc"
