@@ -117,7 +117,8 @@ void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* impo
             appendEscaped(text, raw);
         const QStringList idPath = importer->addTranslationOfId(unit.id, split, delimiter, text);
         importer->setDescription(idPath, unit.description);
-        if (sourceTexts && !unit.source.isNull()) {
+        // An empty source gives no source text: one the user may still type.
+        if (sourceTexts && !unit.source.isEmpty()) {
             QString source(QLatin1String(""));
             appendEscaped(source, unit.source);
             importer->setSourceText(idPath, QString(), source, QString());
@@ -206,7 +207,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
         const QStringList idPath = importer->addTranslationOfId(id, split, delimiter, text);
         importer->setDescription(idPath, readNotes(unit));
-        if (const QDomElement source = unit.firstChildElement(sourceTag); sourceTexts && !source.isNull())
+        if (const QDomElement source = unit.firstChildElement(sourceTag); sourceTexts && source.hasChildNodes())
             importer->setSourceText(idPath, QString(), document->innerMarkup(source), QString());
     }
 }

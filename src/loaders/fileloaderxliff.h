@@ -233,8 +233,8 @@ private:
     void takeOverTargetSide(QDomElement& unit, const PreviousUnit& previous, const QDomElement& target);
     /// The last unit of the ID in the language's old file; false when it has none.
     bool previousUnit(const QString& id, PreviousUnit* unit) const;
-    /// Whether taking over from the previous unit needs its document.
-    static bool needsPreviousDocument(const QDomElement& unit, const PreviousUnit& previous);
+    /// Whether taking over from the previous unit needs its document; text: the text written.
+    static bool needsPreviousDocument(const QDomElement& unit, const PreviousUnit& previous, const QString& text);
     /// Reads the language's old file into a document from now on.
     void usePreviousDocument();
     static QDomElement ensureChildElement(QDomElement& parent, const QString& tagName, const QDomElement& after);
@@ -375,6 +375,10 @@ private:
     std::optional<QHash<QString, QString>> m_sourcesElsewhere;
     /// What the save of the file has to tell the user.
     QList<std::shared_ptr<const Error>> m_warnings;
+    /// The IDs whose units the save added with an empty source (see emptySourcesWarning).
+    QStringList m_emptySourceIds;
+    /// Appends to the prepared file's notes that units were added without a source text.
+    void noteEmptySources(PreparedTranslationFile& prepared);
     bool m_shortcuts = true;
     bool m_sharesTemplateUnits = true;
     /// Of the template's layout, for a run's loader (see sharedUnitPieces); null for none.

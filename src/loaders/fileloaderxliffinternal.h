@@ -135,12 +135,22 @@ void firstFileLanguages(const QByteArray& data, QString* sourceLanguage, QString
 inline const QString stateAttribute = QStringLiteral("state");
 /// The state of a target the user wrote in place of one that asked for a translation.
 inline const QString translatedState = QStringLiteral("translated");
+/// The state of a target whose text the user emptied in place of one that claimed a finished one.
+inline const QString needsTranslationState = QStringLiteral("needs-translation");
 /// Whether a target's state asks for a translation still to be written.
 template<typename Text>
 bool stateAsksForTranslation(const Text& state)
 {
     return QAnyStringView::equal(state, QLatin1StringView("new"))
         || QAnyStringView::equal(state, QLatin1StringView("needs-translation"));
+}
+/// Whether a target's state claims that its translation is done: an empty target cannot.
+template<typename Text>
+bool stateClaimsFinished(const Text& state)
+{
+    return QAnyStringView::equal(state, QLatin1StringView("translated"))
+        || QAnyStringView::equal(state, QLatin1StringView("signed-off"))
+        || QAnyStringView::equal(state, QLatin1StringView("final"));
 }
 
 /// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage

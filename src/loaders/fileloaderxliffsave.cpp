@@ -12,6 +12,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
+#include "model/lexonwarning.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationsbylanguage.h"
@@ -205,6 +206,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
     m_sourcesElsewhere.reset();
     m_warnings.clear();
+    m_emptySourceIds.clear();
 
     m_targetPath = project->translationFilePath(language, node);
     if (m_targetPath.isEmpty())
@@ -359,7 +361,8 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareStreamed(const Sa
     prepared.path = files.targetPath;
     prepared.bytes = std::move(bytes);
     prepared.textMode = true;
-    keep(files, files.targetExists && prepared.bytes == files.targetBytes);
+    noteEmptySources(prepared);
+    keep(files, files.targetExists && prepared.bytes == files.targetBytes && prepared.warningsAfterWrite.isEmpty());
     finishKeptUnits(&prepared.bytes);
     return prepared;
 }
@@ -412,13 +415,32 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
     m_oldBytes.clear();
     prepared.textMode = true;
     prepared.warningsBeforeWrite = std::exchange(m_warnings, {});
+    noteEmptySources(prepared);
     m_document.reset();
     finishKeptUnits(nullptr);
     // Warnings are the user's to hear at every save: a file that gave some is worked out again.
     keep(files,
          files.targetExists && prepared.bytes == files.targetBytes && prepared.warningsBeforeWrite.isEmpty()
-             && m_moves.isEmpty());
+             && prepared.warningsAfterWrite.isEmpty() && m_moves.isEmpty());
     return prepared;
+}
+
+void FileLoaderXLIFF::noteEmptySources(PreparedTranslationFile& prepared)
+{
+    if (m_emptySourceIds.isEmpty())
+        return;
+    QStringList ids;
+    for (const QString& id : std::as_const(m_emptySourceIds))
+        ids.append(u'\'' + id + u'\'');
+    m_emptySourceIds.clear();
+    // The unit is written all the same: its target holds the user's text, and XLIFF asks
+    // every unit for a source.
+    prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
+        QCoreApplication::translate("FileLoaderXLIFF",
+                                    "The translation units of %1 were added with an empty source: the project has "
+                                    "no source text for them. Type their source texts and save again.")
+            .arg(ids.join(QStringLiteral(", "))),
+        prepared.path, -1));
 }
 
 FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node) const

@@ -715,7 +715,7 @@ bool FileLoaderXLIFF::writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, 
 {
     PreviousUnit previous;
     const bool hasPrevious = previousUnit(id, &previous);
-    if (hasPrevious && needsPreviousDocument(unit, previous))
+    if (hasPrevious && needsPreviousDocument(unit, previous, written.text))
         return false;
     writeUnitTexts(unit, written.node, written.text, hasPrevious ? &previous : nullptr, isNew);
     if (m_orderDependsOnUnits)

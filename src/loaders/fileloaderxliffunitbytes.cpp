@@ -722,20 +722,26 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
         startTag(child.name, child.attributes, nullptr);
         return contentAndEnd(child.name, content);
     };
-    const auto asksForTranslation = [](const RawAttributes& attributes) {
-        return std::any_of(attributes.cbegin(), attributes.cend(), [](const RawAttribute& attribute) {
-            return attribute.name == "state" && stateAsksForTranslation(QUtf8StringView(attribute.value));
+    // Whether a state of the target changes with its text: one that asks for a translation,
+    // and for an empty text one that claims to be done.
+    const bool emptyText = written.text.isEmpty();
+    const auto changesWithText = [emptyText](auto state) {
+        return stateAsksForTranslation(state) || (emptyText && stateClaimsFinished(state));
+    };
+    const auto asksForTranslation = [&](const RawAttributes& attributes) {
+        return std::any_of(attributes.cbegin(), attributes.cend(), [&](const RawAttribute& attribute) {
+            return attribute.name == "state" && changesWithText(QUtf8StringView(attribute.value));
         });
     };
-    // Whether the target written gets a state that asks for a translation.
+    // Whether the target written gets a state that may change with its text.
     const auto targetAsksForTranslation = [&](const RawChild* child) {
         if (shaped)
             return asksForTranslation(oldTarget);
         if (previous && previous->hasTarget) {
-            return std::any_of(
-                previous->targetAttributes.cbegin(), previous->targetAttributes.cend(), [](const auto& attribute) {
-                    return attribute.first == stateAttribute && stateAsksForTranslation(attribute.second);
-                });
+            return std::any_of(previous->targetAttributes.cbegin(), previous->targetAttributes.cend(),
+                               [&](const auto& attribute) {
+                                   return attribute.first == stateAttribute && changesWithText(attribute.second);
+                               });
         }
         return child && asksForTranslation(child->attributes);
     };

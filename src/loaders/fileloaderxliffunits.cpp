@@ -87,7 +87,7 @@ FileLoaderXLIFF::PreviousUnit FileLoaderXLIFF::previousOf(const QDomElement& ele
     return unit;
 }
 
-bool FileLoaderXLIFF::needsPreviousDocument(const QDomElement& unit, const PreviousUnit& previous)
+bool FileLoaderXLIFF::needsPreviousDocument(const QDomElement& unit, const PreviousUnit& previous, const QString& text)
 {
     // Elements to copy come from the document. So does the order of several attributes the
     // unit gains: each added one decides the next one's place, in the document's order.
@@ -105,7 +105,8 @@ bool FileLoaderXLIFF::needsPreviousDocument(const QDomElement& unit, const Previ
         return true;
     // Whether the target's state changes depends on the text the old target held.
     for (const auto& [name, value] : previous.targetAttributes) {
-        if (name == stateAttribute && stateAsksForTranslation(value))
+        if (name == stateAttribute
+            && (stateAsksForTranslation(value) || (text.isEmpty() && stateClaimsFinished(value))))
             return true;
     }
     return false;
@@ -150,6 +151,8 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
         source = ensureChildElement(unit, sourceTag, QDomElement());
         setText(source, sourceTextElsewhere(unit.attribute(idAttribute)));
     }
+    if (isNew && !source.isNull() && !source.hasChildNodes())
+        m_emptySourceIds.append(unit.attribute(idAttribute));
     if (m_sourceLanguage == m_fileLanguage) {
         const QDomElement target = unit.firstChildElement(targetTag);
         if (!target.isNull())
@@ -172,9 +175,12 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
     setText(target, text);
     if (previous)
         takeOverTargetSide(unit, *previous, target);
-    // A target the user has just written is no longer waiting for its translation.
+    // A target the user has just written is no longer waiting for its translation; one the
+    // user emptied no longer claims to be done.
     if (oldText && *oldText != text && !text.isEmpty() && stateAsksForTranslation(target.attribute(stateAttribute)))
         target.setAttribute(stateAttribute, translatedState);
+    else if (oldText && *oldText != text && text.isEmpty() && stateClaimsFinished(target.attribute(stateAttribute)))
+        target.setAttribute(stateAttribute, needsTranslationState);
 }
 
 QDomElement FileLoaderXLIFF::newUnit(const QString& id)

@@ -73,7 +73,7 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
     QDomElement unit = writeUnit(id, &created);
     PreviousUnit previous;
     bool hasPrevious = previousUnit(id, &previous);
-    if (hasPrevious && previous.element.isNull() && (created || needsPreviousDocument(unit, previous))) {
+    if (hasPrevious && previous.element.isNull() && (created || needsPreviousDocument(unit, previous, text))) {
         usePreviousDocument();
         previousUnit(id, &previous);
     }

@@ -2,8 +2,11 @@
 
 #include "core/error.h"
 #include "model/frameworkfileformat.h"
+#include "model/conceptnode.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
+#include "model/translation.h"
+#include "properties/propertystring.h"
 
 #include <QCoreApplication>
 
@@ -40,6 +43,22 @@ bool projectHasNestedKeys(const Project* project)
 {
     const FrameworkFileFormat* format = formatOf(project);
     return format && format->nestedKeys();
+}
+
+bool sourceTextIsReadOnly(const Project* project, const ConceptNode* node)
+{
+    if (!project)
+        return false;
+    const IFrameworkInfo* info = project->frameworkInfo();
+    if (info && info->sourceLanguageIsReadonly())
+        return true;
+    if (!project->hasEmbeddedSourceTexts())
+        return false;
+    if (!node || !info || !info->writesEmbeddedSourceTexts())
+        return true;
+    // A load that gave the text marked it with its place in the file.
+    const Translation* source = node->findTranslation(project->primaryLanguageProperty()->value(), QString());
+    return !source || source->sortId() != Translation::NoSortId;
 }
 
 FrameworkAbilities FrameworkAbilities::of(const Project* project)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ConceptNode;
 class Project;
 
 // What a project's framework and file format let the user do, asked by the window and the
@@ -15,6 +16,12 @@ bool projectAllowsIdEditing(const Project* project);
 QString idEditingRefusal();
 /// Whether IDs nest in folders.
 bool projectHasNestedKeys(const Project* project);
+/// Whether the ID's text in the source language is not the user's to edit: the framework
+/// keeps it (its source language is read-only), or the files give it (embedded source texts),
+/// since the next open reads it from them again. Where the save writes embedded source texts
+/// into the files, a text no load gave (an ID the user added, a unit without a source) may be
+/// typed. Without a node, the answer for IDs the files give.
+bool sourceTextIsReadOnly(const Project* project, const ConceptNode* node);
 
 /// The abilities the window's commands follow. A project without a framework description
 /// (no loader, or one that names no framework) allows none of them.

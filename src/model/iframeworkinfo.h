@@ -71,6 +71,10 @@ public:
     /// Every translation file holds the source text beside each translation (a PO entry's
     /// msgid), so the first file read of a language sets the IDs' texts too.
     virtual bool filesCarrySourceTexts() const = 0;
+    /// Where the source language's texts come from the other languages' files, a save writes
+    /// each ID's source text into them (an XLIFF unit's source) rather than deriving it from
+    /// the ID: a source text the files do not give yet is the user's to type.
+    virtual bool writesEmbeddedSourceTexts() const = 0;
     /// The IDs are what the framework's own tools extracted from the source code, so every
     /// ID is used there: whether an ID is used in the sources is not asked.
     virtual bool idsComeFromSourceCode() const = 0;

@@ -214,11 +214,11 @@ void TranslationEditor::rebuildWidgets()
         m_blocks.first()->setSeparatorVisible(false);
 
     const QString source = m_project->primaryLanguageProperty()->value();
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool sourceReadOnly = (info && info->sourceLanguageIsReadonly()) || m_project->hasEmbeddedSourceTexts();
     const QStringList visible = m_titleBar->visibleLanguages();
-    for (int i = 0; i < m_blocks.size() && i < m_concepts.size(); ++i)
-        m_blocks.at(i)->setConcept(m_concepts.at(i), source, sourceReadOnly, visible);
+    for (int i = 0; i < m_blocks.size() && i < m_concepts.size(); ++i) {
+        ConceptNode* node = m_concepts.at(i);
+        m_blocks.at(i)->setConcept(node, source, sourceTextIsReadOnly(m_project.data(), node), visible);
+    }
 
     m_contentLayout->addItem(m_endSpacer);
     updateUsageHints();

@@ -5,6 +5,7 @@
 #include "boundfiles.h"
 #include "loaders/fileloaderxliff.h"
 #include "model/defaultprototypes.h"
+#include "model/frameworkabilities.h"
 #include "support/filecompare.h"
 
 #include <QDomDocument>
@@ -136,6 +137,67 @@ private slots:
         }
         QCOMPARE(files.reopened("fr-FR"),
                  QStringList({"close=Fermer", "file.open=Ouvrir  le fichier", "open=Ouvrir  le fichier", "quit="}));
+    }
+
+    void xliffAddedIdSource_data()
+    {
+        QTest::addColumn<bool>("shortcuts");
+        QTest::newRow("stream") << true;
+        QTest::newRow("document") << false;
+    }
+    // Where the English texts are the files' sources, an ID the user adds has a source text to
+    // type, written as its units' source in every file; one left without it is named by the
+    // save's warning. Texts the files give stay theirs, and so, after the next open, does the
+    // typed one; an empty source gives no text, so it may still be typed.
+    void xliffAddedIdSource()
+    {
+        QFETCH(bool, shortcuts);
+        const QByteArray german = fixture(QStringLiteral("xliff/edits/rename.de.xlf"));
+        const QByteArray french = fixture(QStringLiteral("xliff/edits/rename.fr.xlf"));
+        BoundFiles files;
+        const QString opened = files.open(QStringLiteral("xliff"), {{"de-DE", german}, {"fr-FR", french}},
+                                          QStringLiteral("en-US"), true, QStringLiteral("xlf"));
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        dynamic_cast<FileLoaderXLIFF*>(files.controller.project()->fileLoader().data())->setShortcuts(shortcuts);
+        const Project* project = files.controller.project().data();
+        QVERIFY(sourceTextIsReadOnly(project, files.id("close")));
+        ConceptNode* help = files.controller.addTranslationId({"main", "help"});
+        ConceptNode* about = files.controller.addTranslationId({"main", "about"});
+        QVERIFY(help && about);
+        QVERIFY(!sourceTextIsReadOnly(project, help));
+        QVERIFY(!sourceTextIsReadOnly(project, about));
+        QVERIFY(files.setText("help", "en-US", QStringLiteral("Help")));
+        QVERIFY(files.setText("help", "de-DE", QStringLiteral("Hilfe")));
+        QVERIFY(files.setText("help", "fr-FR", QStringLiteral("Aide")));
+        QVERIFY(files.setText("about", "fr-FR", QStringLiteral("À propos")));
+        QVERIFY2(files.save(), qPrintable(files.reporter.describe()));
+        QVERIFY2(files.reporter.errors.isEmpty(), qPrintable(files.reporter.describe()));
+        QCOMPARE(
+            unitXml(files.bytes("de-DE"), QStringLiteral("trans-unit"), QStringLiteral("id"), "help"),
+            QStringLiteral(" <trans-unit xml:space=\"preserve\">\n  <source>Help</source>\n  <target>Hilfe</target>\n "
+                           "</trans-unit>\n"));
+        QCOMPARE(
+            unitXml(files.bytes("fr-FR"), QStringLiteral("trans-unit"), QStringLiteral("id"), "help"),
+            QStringLiteral(" <trans-unit xml:space=\"preserve\">\n  <source>Help</source>\n  <target>Aide</target>\n "
+                           "</trans-unit>\n"));
+        QCOMPARE(unitXml(files.bytes("de-DE"), QStringLiteral("trans-unit"), QStringLiteral("id"), "about"),
+                 QStringLiteral("<none>"));
+        QCOMPARE(files.reporter.warningTexts(),
+                 QStringList{files.paths.value("fr-FR")
+                             + QStringLiteral(": The translation units of 'about' were added with an empty source: "
+                                              "the project has no source text for them. Type their source texts "
+                                              "and save again.")});
+
+        RecordingErrorReporter again;
+        ProjectController next(&again);
+        QVERIFY2(next.loadProject(files.projectFile()), qPrintable(again.describe()));
+        QStringList readOnly;
+        for (ConceptNode* node : collectConceptNodes(next.project()->folderNode())) {
+            if (sourceTextIsReadOnly(next.project().data(), node))
+                readOnly.append(node->translationId(WithoutPackageAndFile));
+        }
+        readOnly.sort();
+        QCOMPARE(readOnly, QStringList({"close", "help", "open", "quit"}));
     }
 
     void resxRenameMoveCopy_data()
