@@ -379,6 +379,9 @@ private:
     QStringList m_emptySourceIds;
     /// Appends to the prepared file's notes that units were added without a source text.
     void noteEmptySources(PreparedTranslationFile& prepared);
+    /// Reports as an error that the ID's text was not written: its unit is marked
+    /// translate="no".
+    void refuseUntranslatable(const QString& id);
     bool m_shortcuts = true;
     bool m_sharesTemplateUnits = true;
     /// Of the template's layout, for a run's loader (see sharedUnitPieces); null for none.

@@ -132,6 +132,15 @@ bool namesLanguage(const QString& attribute, const QString& code);
 /// element (empty where it has none, or the bytes are no XML).
 void firstFileLanguages(const QByteArray& data, QString* sourceLanguage, QString* targetLanguage);
 
+inline const QString translateAttribute = QStringLiteral("translate");
+/// Whether attributes of a unit mark it translate="no": a text not to be translated.
+inline bool isUntranslatable(const QList<std::pair<QString, QString>>& attributes)
+{
+    return std::any_of(attributes.cbegin(), attributes.cend(), [](const std::pair<QString, QString>& attribute) {
+        return attribute.first == translateAttribute && attribute.second == QLatin1String("no");
+    });
+}
+
 inline const QString stateAttribute = QStringLiteral("state");
 /// The state of a target the user wrote in place of one that asked for a translation.
 inline const QString translatedState = QStringLiteral("translated");

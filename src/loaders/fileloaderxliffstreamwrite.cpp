@@ -717,8 +717,10 @@ bool FileLoaderXLIFF::writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, 
     const bool hasPrevious = previousUnit(id, &previous);
     if (hasPrevious && needsPreviousDocument(unit, previous, written.text))
         return false;
+    const qsizetype warnings = m_warnings.size();
     writeUnitTexts(unit, written.node, written.text, hasPrevious ? &previous : nullptr, isNew);
-    if (m_orderDependsOnUnits)
+    // An edit the unit refuses is told by the document's way, which tells the file's warnings.
+    if (m_orderDependsOnUnits || m_warnings.size() != warnings)
         return false;
     writer.node(unit);
     return true;

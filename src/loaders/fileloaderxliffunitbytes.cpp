@@ -658,6 +658,9 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
         for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
             if (attribute.name == "xml:space" && attribute.value == "preserve")
                 return false;
+            // Whether such a unit takes the text is the unit's document's to settle.
+            if (attribute.name == "translate" && attribute.value == "no")
+                return false;
             names.append(attribute.name);
         }
         for (const RawChild& child : std::as_const(children)) {
@@ -835,6 +838,8 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
         }
     }
     if (previous && !takesOver(*previous, names, childKeys, approved, takesApproval))
+        return false;
+    if (previous && isUntranslatable(previous->attributes))
         return false;
 
     if (made) {

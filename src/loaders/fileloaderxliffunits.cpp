@@ -6,9 +6,11 @@
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/xmlcontent.h"
 #include "model/conceptnode.h"
+#include "model/lexonerror.h"
 #include "model/translation.h"
 #include "model/translationbuffer.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <optional>
@@ -103,6 +105,9 @@ bool FileLoaderXLIFF::needsPreviousDocument(const QDomElement& unit, const Previ
         added += unit.hasAttribute(name) ? 0 : 1;
     if (added > 1)
         return true;
+    // So does whether a unit marked translate="no" takes the text.
+    if (unit.attribute(translateAttribute) == QLatin1String("no") || isUntranslatable(previous.attributes))
+        return true;
     // Whether the target's state changes depends on the text the old target held.
     for (const auto& [name, value] : previous.targetAttributes) {
         if (name == stateAttribute
@@ -167,20 +172,45 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
     } else if (!previous && m_templateIsOwnFile && !unit.firstChildElement(targetTag).isNull()) {
         oldText = m_document->innerMarkup(unit.firstChildElement(targetTag));
     }
+    // A unit marked translate="no" takes no translation: it keeps what it held, and the user
+    // hears that the edit was not written.
+    QString held;
+    const QString* written = &text;
+    if (unit.attribute(translateAttribute) == QLatin1String("no")
+        || (previous && isUntranslatable(previous->attributes))) {
+        held = oldText.value_or(QString(QLatin1String("")));
+        if (held != text && !(text.contains(u'\n') && normalizeLineSeparators(held) == text)) {
+            refuseUntranslatable(unit.attribute(idAttribute));
+            written = &held;
+        }
+    }
     // A unit without a target gets one only for a text: an empty one would tell programs
     // that read targets that the text is empty.
-    if (text.isEmpty() && unit.firstChildElement(targetTag).isNull() && (!previous || !previous->hasTarget))
+    if (written->isEmpty() && unit.firstChildElement(targetTag).isNull() && (!previous || !previous->hasTarget))
         return;
     QDomElement target = ensureChildElement(unit, targetTag, source);
-    setText(target, text);
+    setText(target, *written);
     if (previous)
         takeOverTargetSide(unit, *previous, target);
     // A target the user has just written is no longer waiting for its translation; one the
     // user emptied no longer claims to be done.
-    if (oldText && *oldText != text && !text.isEmpty() && stateAsksForTranslation(target.attribute(stateAttribute)))
+    if (oldText && *oldText != *written && !written->isEmpty()
+        && stateAsksForTranslation(target.attribute(stateAttribute)))
         target.setAttribute(stateAttribute, translatedState);
-    else if (oldText && *oldText != text && text.isEmpty() && stateClaimsFinished(target.attribute(stateAttribute)))
+    else if (oldText && *oldText != *written && written->isEmpty()
+             && stateClaimsFinished(target.attribute(stateAttribute)))
         target.setAttribute(stateAttribute, needsTranslationState);
+}
+
+void FileLoaderXLIFF::refuseUntranslatable(const QString& id)
+{
+    m_warnings.append(std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
+        QCoreApplication::translate("FileLoaderXLIFF",
+                                    "The translation of '%1' was not written: its unit is marked translate=\"no\", "
+                                    "a text not to be translated. Remove that mark in the file to translate it.")
+            .arg(id),
+        m_targetPath, -1));
 }
 
 QDomElement FileLoaderXLIFF::newUnit(const QString& id)

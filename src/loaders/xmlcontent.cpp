@@ -29,6 +29,12 @@ namespace {
 
 const QByteArray utf8Mark("\xEF\xBB\xBF");
 
+bool isUtf8Name(const QString& name)
+{
+    return name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 XmlFileEncoding XmlFileEncoding::of(const QByteArray& bytes)
@@ -60,6 +66,12 @@ XmlFileEncoding XmlFileEncoding::of(const QByteArray& bytes)
     const QRegularExpressionMatch match = declaration.match(text);
     if (match.hasMatch())
         encoding.declared = match.captured(1);
+    if (encoding.form == Utf8 && (encoding.declared.isEmpty() || isUtf8Name(encoding.declared))) {
+        const QByteArrayView rest = encoding.byteOrderMark ? head.sliced(utf8Mark.size()) : head;
+        const qsizetype end = rest.startsWith("<?xml") ? rest.indexOf("?>") : -1;
+        if (end > 0)
+            encoding.declaration = rest.first(end + 2).toByteArray();
+    }
     return encoding;
 }
 
@@ -74,6 +86,12 @@ bool XmlFileEncoding::startsWithCrLfLine(const QString& path)
 void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const
 {
     if (form == Utf8) {
+        // Another program's spelling of the declaration ("utf-8", single quotes) stays.
+        if (!declaration.isEmpty() && prepared.bytes.startsWith("<?xml")) {
+            const qsizetype end = prepared.bytes.indexOf("?>");
+            if (end > 0)
+                prepared.bytes.replace(0, end + 2, declaration);
+        }
         if (crlf && prepared.textMode) {
             // A raw carriage return is never part of the text: the writers escape it.
             prepared.bytes.replace("\n", "\r\n");

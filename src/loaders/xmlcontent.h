@@ -22,6 +22,9 @@ struct XmlFileEncoding
     bool byteOrderMark = false;
     /// The name the file's XML declaration gives its encoding; empty without one.
     QString declared;
+    /// The file's XML declaration as its bytes spell it, where the file is UTF-8 and has one:
+    /// the writers' own declaration gives way to it.
+    QByteArray declaration;
     /// Whether the file's first line ends with CR LF.
     bool crlf = false;
 

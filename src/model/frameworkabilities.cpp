@@ -39,6 +39,18 @@ QString idEditingRefusal()
                                        "back. Change the IDs in the files themselves, then reload them.");
 }
 
+QString idEditingRefusal(const Project* project)
+{
+    const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
+    if (!info || !info->sourceLanguageIsReadonly())
+        return idEditingRefusal();
+    return QCoreApplication::translate(
+        "FrameworkAbilities",
+        "The translation IDs of this project come from its source code: the framework's extraction tool writes each "
+        "text's ID (its @@id, or a hash of the text) into the translation files, and the next extraction would "
+        "bring the old ID back. Change the ID in the source code, extract the texts again, then reload the files.");
+}
+
 bool projectHasNestedKeys(const Project* project)
 {
     const FrameworkFileFormat* format = formatOf(project);

@@ -14,6 +14,9 @@ bool projectAllowsIdEditing(const Project* project);
 /// Why IDs may not be removed, renamed or moved where projectAllowsIdEditing is false: the
 /// next open would read them from the files as they were.
 QString idEditingRefusal();
+/// The same for the project: where the IDs come from the source code through the framework's
+/// extraction tool (its source language is read-only), that is where to change them.
+QString idEditingRefusal(const Project* project);
 /// Whether IDs nest in folders.
 bool projectHasNestedKeys(const Project* project);
 /// Whether the ID's text in the source language is not the user's to edit: the framework

@@ -102,7 +102,8 @@ bool ProjectController::requireIdEditing() const
     if (projectAllowsIdEditing(m_project.data()))
         return true;
     if (m_errorReporter)
-        m_errorReporter->reportError(LexonError(LexonErrorCode::Other, idEditingRefusal(), QStringList()));
+        m_errorReporter->reportError(
+            LexonError(LexonErrorCode::Other, idEditingRefusal(m_project.data()), QStringList()));
     return false;
 }
 

@@ -83,7 +83,7 @@ LexonError ProjectController::renameNode(TreeNode* node, const QString& newName)
         // A package's name is the project file's alone.
         renamePackage(node->name(), newName);
     } else if (!projectAllowsIdEditing(m_project.data())) {
-        return LexonError(LexonErrorCode::Other, idEditingRefusal(), QStringList());
+        return LexonError(LexonErrorCode::Other, idEditingRefusal(m_project.data()), QStringList());
     } else {
         TreeManipulator manipulator(m_project);
         error = manipulator.rename(node->treePath(), newName);

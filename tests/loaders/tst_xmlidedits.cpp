@@ -107,6 +107,44 @@ private slots:
         QCOMPARE(files.reopened("fr-FR"), expected);
     }
 
+    void angularIdsRefused_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("renamed") << false;
+        QTest::newRow("moved") << true;
+    }
+    // Angular's IDs come from the source code: a rename or move is refused, saying where to
+    // change the ID, and nothing of it reaches the files.
+    void angularIdsRefused()
+    {
+        QFETCH(bool, move);
+        const QByteArray german = fixture(QStringLiteral("xliff/edits/rename.de.xlf"));
+        const QByteArray french = fixture(QStringLiteral("xliff/edits/rename.fr.xlf"));
+        BoundFiles files;
+        const QString opened = files.open(QStringLiteral("ng-xliff"), {{"de-DE", german}, {"fr-FR", french}},
+                                          QStringLiteral("en-US"), true, QStringLiteral("xlf"));
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        QString refusal;
+        if (move) {
+            QVERIFY(files.select({"close"}));
+            QVERIFY(!files.controller.copyOrMoveSelectedIds({"main", "file"}, false));
+            refusal = files.reporter.errorTexts().join(u'\n');
+        } else {
+            refusal = files.controller.renameNode(files.id("close"), QStringLiteral("shut")).text();
+        }
+        QCOMPARE(refusal,
+                 QStringLiteral("The translation IDs of this project come from its source code: the "
+                                "framework's extraction tool writes each text's ID (its @@id, or a hash of "
+                                "the text) into the translation files, and the next extraction would bring "
+                                "the old ID back. Change the ID in the source code, extract the texts "
+                                "again, then reload the files."));
+        QVERIFY(files.id("close"));
+        QVERIFY(!files.controller.isModified());
+        QVERIFY2(files.save(), qPrintable(files.reporter.describe()));
+        LX_COMPARE_TEXT(files.bytes("de-DE"), german);
+        LX_COMPARE_TEXT(files.bytes("fr-FR"), french);
+    }
+
     void xliffCopy_data()
     {
         QTest::addColumn<QString>("source");
