@@ -375,7 +375,7 @@ private:
     std::optional<QHash<QString, QString>> m_sourcesElsewhere;
     /// What the save of the file has to tell the user.
     QList<std::shared_ptr<const Error>> m_warnings;
-    /// The IDs whose units the save added with an empty source (see emptySourcesWarning).
+    /// The IDs whose units the save added with an empty source (see noteEmptySources).
     QStringList m_emptySourceIds;
     /// Appends to the prepared file's notes that units were added without a source text.
     void noteEmptySources(PreparedTranslationFile& prepared);

@@ -47,7 +47,8 @@ QString idEditingRefusal(const Project* project)
     return QCoreApplication::translate(
         "FrameworkAbilities",
         "The translation IDs of this project come from its source code: the framework's extraction tool writes each "
-        "text's ID (its @@id, or a hash of the text) into the translation files, and the next extraction would "
+        "text's ID (the one the code gives it, such as an @@id, or a hash of the text) into the translation files, and "
+        "the next extraction would "
         "bring the old ID back. Change the ID in the source code, extract the texts again, then reload the files.");
 }
 

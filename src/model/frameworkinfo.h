@@ -45,7 +45,7 @@ public:
     bool commentsAreReadOnly() const override { return isGettext(); }
     bool tracksSourceChanges() const override { return isGettext(); }
     bool filesCarrySourceTexts() const override { return isGettext(); }
-    bool writesEmbeddedSourceTexts() const override { return m_name == QLatin1String("xliff"); }
+    bool writesEmbeddedSourceTexts() const override { return name() == QLatin1String("xliff"); }
     bool idsComeFromSourceCode() const override { return isGettext(); }
     FileMode fileMode() const override { return m_fileMode; }
     QList<PropertyDescription*> configurationDescriptions() const override { return m_configuration; }

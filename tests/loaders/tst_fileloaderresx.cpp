@@ -339,8 +339,9 @@ private slots:
         QVERIFY(
             saved.contains("<xsd:element name=\"value\" type=\"xsd:string\" minOccurs=\"0\" msdata:Ordinal=\"1\"/>"));
         QVERIFY(saved.contains(QByteArray("<value>" + lineEnd + "        iVBORw0KGgo")));
+        // The declaration as the file spells it.
         QVERIFY(saved.startsWith(
-            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<root>" + lineEnd + "  <!--")));
+            QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + lineEnd + "<root>" + lineEnd + "  <!--")));
         // Every line ends as the file's lines did.
         QCOMPARE(saved.count("\r\n"), crlf ? saved.count('\n') : 0);
 

@@ -157,7 +157,8 @@ private slots:
         QByteArray expected = french;
         if (emptied) {
             QVERIFY(pair.setText(QStringLiteral("app.greeting"), QString()));
-            expected.replace(greeting, "<target state=\"translated\"/>");
+            // An empty target no longer claims a translation.
+            expected.replace(greeting, "<target state=\"needs-translation\"/>");
         } else {
             QVERIFY(pair.setText(QStringLiteral("app.title"), xliffpair::editedTitle));
             QVERIFY(pair.setText(QStringLiteral("menu.quit"), xliffpair::editedQuit));

@@ -134,8 +134,9 @@ private slots:
         }
         QCOMPARE(refusal,
                  QStringLiteral("The translation IDs of this project come from its source code: the "
-                                "framework's extraction tool writes each text's ID (its @@id, or a hash of "
-                                "the text) into the translation files, and the next extraction would bring "
+                                "framework's extraction tool writes each text's ID (the one the code gives "
+                                "it, such as an @@id, or a hash of the text) into the translation files, and the next "
+                                "extraction would bring "
                                 "the old ID back. Change the ID in the source code, extract the texts "
                                 "again, then reload the files."));
         QVERIFY(files.id("close"));

@@ -149,6 +149,56 @@ private slots:
         }
     }
 
+    void sourceRowOfAnIdTheFilesLack_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<bool>("loadedReadOnly");
+        QTest::addColumn<bool>("addedReadOnly");
+        QTest::newRow("xliff, sources in the files") << "xliff" << true << true << false;
+        QTest::newRow("xliff, a source language file") << "xliff" << false << false << false;
+        // A msgid is the ID: the save writes no source text of its own.
+        QTest::newRow("gettext, sources in the files") << "gettext" << true << true << true;
+    }
+    // Where the source texts come from the files, the source row of an ID they give no source
+    // text (one the user added) is the user's to type; those they give stay read-only.
+    void sourceRowOfAnIdTheFilesLack()
+    {
+        QFETCH(QString, framework);
+        QFETCH(bool, embedded);
+        QFETCH(bool, loadedReadOnly);
+        QFETCH(bool, addedReadOnly);
+        project = makeProjectWith({"en", "de"}, framework);
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(embedded);
+        package = addPackage(project.data(), "main");
+        selection->setProject(project.data());
+        ConceptNode* loaded = addConceptIn(package, QStringLiteral("loaded"));
+        // A load marks what it gave with its place in the file.
+        addTranslation(loaded, "en", QStringLiteral("Open"))->setSortIdWithoutUndo(0);
+        addTranslation(loaded, "de", QStringLiteral("Öffnen"))->setSortIdWithoutUndo(0);
+        ConceptNode* added = addConceptIn(package, QStringLiteral("added"));
+        addTranslation(added, "en", QString());
+        addTranslation(added, "de", QString());
+        TranslationEditor editor(nullptr, selection);
+        editor.setProject(project);
+        selection->setSelection({loaded, added});
+        QCOMPARE(editor.blocks().size(), 2);
+        // The rows of each block: the source language first.
+        const auto rowsOf = [&editor](const ConceptNode* node) {
+            QList<bool> readOnly;
+            for (const EditConceptTranslationsWidget* block : editor.blocks()) {
+                if (block->conceptNode() != node)
+                    continue;
+                for (const EditSingleTranslationWidget* row : block->rows())
+                    readOnly.append(row->textEdit()->isReadOnly());
+            }
+            return readOnly;
+        };
+        QCOMPARE(rowsOf(loaded), QList<bool>({loadedReadOnly, false}));
+        QCOMPARE(rowsOf(added), QList<bool>({addedReadOnly, false}));
+    }
+
     void blocksGrowTwentyAtATime()
     {
         makeIds(100);
