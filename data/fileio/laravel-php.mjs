@@ -6,9 +6,9 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { INDEX_FROM, TreeMerger, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
+import { INDEX_FROM, TreeMerger, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, savedKeys } from './common/export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { FileSyntaxError, hexValue, lineAt, lineCounter } from './common/util.mjs';
 
@@ -999,4 +999,14 @@ const imports = treeImport({ parse: parse, quickImport: (text, send) => scanDocu
                              repeats: doc => doc.repeats || [],
                              formats: layout, delimiter: '.', isText: isText });
 
-export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });
+// The keys with a comment above them or on their line, which go along with a key only within
+// its file. Between two entries there are only blanks, a comma and comments.
+function noted(existing, keys) {
+    const doc = parseOrNull(existing, parse);
+    if (!doc)
+        return [];
+    const hasComment = text => typeof text === 'string' && /\/\/|#|\/\*/.test(text);
+    return notedKeys(doc.root, keys, { delimiter: '.', isText: isText }, e => hasComment(e.lead) || hasComment(e.suffix));
+}
+
+export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts, notedKeys: noted });
