@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -250,6 +251,17 @@ QFont equalAdvanceFont()
     return system;
 }
 
+QString titleBarText(const QWidget* window)
+{
+    // The window system plug-ins (xcb, wayland) hand the title on with the application's
+    // display name after an em dash, unless the title already ends with it.
+    const QString title = window->windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || title.endsWith(name))
+        return title;
+    return title.isEmpty() ? name : title + QStringLiteral(" \u2014 ") + name;
+}
+
 int titleBarWidth(const QWidget* window)
 {
     // Title bars draw the title in a bold font somewhat larger than the application's and
@@ -261,7 +273,7 @@ int titleBarWidth(const QWidget* window)
         font.setPointSizeF(font.pointSizeF() * 1.1);
     else
         font.setPixelSize(int(std::ceil(font.pixelSize() * 1.1)));
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(window->windowTitle()))) + controls;
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(titleBarText(window)))) + controls;
 }
 
 void keepTitleWhole(QWidget* window)

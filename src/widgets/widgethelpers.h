@@ -64,8 +64,11 @@ QFont equalAdvanceFont();
 /// Expanding with stretch 100 in the directions asked for, Minimum with stretch 0 in the others.
 void setExpandingSizePolicy(QWidget* widget, bool horizontal, bool vertical);
 
-/// The width a desktop's title bar needs to show the window's title whole: the title in a
-/// bold, slightly larger font than the window's, beside the window menu and the window
+/// The title a desktop's title bar shows for the window: its title, then an em dash and the
+/// application's display name, as Qt hands titles to the window system.
+QString titleBarText(const QWidget* window);
+/// The width a desktop's title bar needs to show the window's title whole: `titleBarText` in
+/// a bold, slightly larger font than the window's, beside the window menu and the window
 /// buttons that title bars put on either side.
 int titleBarWidth(const QWidget* window);
 /// Keeps the window at least `titleBarWidth` wide, so that the title bar shows its title

@@ -13,6 +13,7 @@
 #include "widgets/linkopening.h"
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
+#include "widgets/widgethelpers.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -90,6 +91,7 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     setObjectName(QStringLiteral("StartConsistencyCheckDialog"));
     setWindowTitle(tr("Verilux"));
     resize(356, 457);
+    keepTitleWhole(this);
     m_offered = languages;
 
     auto* verticalLayout2 = new QVBoxLayout(this);
