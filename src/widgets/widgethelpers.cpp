@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTextEdit>
@@ -53,6 +55,41 @@ int roundHalfAway(double value)
 {
     return int(std::round(value));
 }
+
+/// Grows its window to the height the window's rows need at its width each time the window
+/// shows or its layout is done again (a label's text changed).
+class RowKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window's layout has done its part of a layout request when the filters see it.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            growToRows(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void growToRows(QWidget* window)
+    {
+        QLayout* rows = window->layout();
+        if (!rows || !rows->hasHeightForWidth())
+            return;
+        int needed = rows->totalHeightForWidth(window->width());
+        if (needed <= window->height())
+            return;
+        // Not beyond the screen: the frame stays on it, moved up where the bottom would leave it.
+        const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
+        const int frame = window->frameGeometry().height() - window->height();
+        if (screen.isValid())
+            needed = std::min(needed, screen.height() - frame);
+        window->resize(window->width(), needed);
+        if (screen.isValid() && window->frameGeometry().bottom() > screen.bottom())
+            window->move(window->x(), std::max(screen.top(), screen.bottom() + 1 - window->frameGeometry().height()));
+    }
+};
 
 } // namespace
 
@@ -279,4 +316,9 @@ int titleBarWidth(const QWidget* window)
 void keepTitleWhole(QWidget* window)
 {
     window->setMinimumWidth(std::max(window->minimumWidth(), titleBarWidth(window)));
+}
+
+void keepRowsWhole(QWidget* window)
+{
+    window->installEventFilter(new RowKeeper(window));
 }

@@ -74,3 +74,7 @@ int titleBarWidth(const QWidget* window);
 /// Keeps the window at least `titleBarWidth` wide, so that the title bar shows its title
 /// whole rather than cut in the middle. Call after setting the title.
 void keepTitleWhole(QWidget* window);
+/// Makes the window taller, up to the screen's height, whenever its rows need more height at
+/// its width than it has (when it shows, and when a label's text grows by lines): a message of
+/// several lines then moves the rows below it down instead of squeezing all of them. Call once.
+void keepRowsWhole(QWidget* window);

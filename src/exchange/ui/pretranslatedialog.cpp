@@ -140,6 +140,8 @@ void PreTranslateDialog::setupForm()
     setWindowTitle(tr("Machine translation"));
     resize(420, 399);
     keepTitleWhole(this);
+    // A server's message of several lines makes the dialog taller.
+    keepRowsWhole(this);
 
     auto* verticalLayout_2 = new QVBoxLayout(this);
     QMargins margins = verticalLayout_2->contentsMargins();
