@@ -500,8 +500,10 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // It works on the file's bytes where they are the script's text in UTF-8.
     const bool plainFromTree = m_plainJson && savesFromTree(primaryLanguage);
     PlainJson::Placement placement;
-    if (m_plainJson)
+    if (m_plainJson) {
         placement = PlainJson::Placement::of(*m_plainJson, configuredFormat(configuration));
+        placement.emptyRootIndent = emptiedIndentation(path);
+    }
     // The file's shape, read once: what it is written like, whichever road gives its text.
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     std::optional<QByteArray> bytes;
@@ -564,6 +566,14 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.path = path;
     prepared.bytes = *bytes;
     prepared.write = true;
+    if (m_plainJson && modifies && PlainJson::holdsEmptyObject(prepared.bytes)) {
+        // Decoded where the text went through a road of its own; else the bytes are the
+        // well-formed UTF-8 the rewrite took.
+        const QString indentation = existingContent.isNull()
+            ? PlainJson::indentationOfUtf8(QByteArrayView(existingBytes).sliced(markLength(shape.mark)))
+            : PlainJson::indentationOf(existingContent);
+        rememberEmptiedIndentation(path, indentation);
+    }
     if (converts && prepared.bytes != existingBytes) {
         m_fileEncodings.setPrepared(path, prepared.bytes, encoding);
         prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
@@ -578,6 +588,21 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         m_keptFiles.set(path, inputs, kept);
     }
     return prepared;
+}
+
+QString FileLoader::emptiedIndentation(const QString& path) const
+{
+    const QMutexLocker lock(&m_emptiedMutex);
+    return m_emptiedIndentations.value(path);
+}
+
+void FileLoader::rememberEmptiedIndentation(const QString& path, const QString& indentation)
+{
+    // A file that was empty before tells none: what was remembered stays.
+    if (indentation.isNull())
+        return;
+    const QMutexLocker lock(&m_emptiedMutex);
+    m_emptiedIndentations.insert(path, indentation);
 }
 
 QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -114,6 +116,12 @@ private:
                            const QString& path, const QString& language, bool primaryLanguage,
                            const QList<ExportItem>& items, const QString& existingContent);
 
+    /// The indentation a JSON file had before a save emptied it to "{}", which tells none:
+    /// keys put into it again (an undo) get it back. Empty where none is known.
+    QString emptiedIndentation(const QString& path) const;
+    /// A save empties the file, whose lines were indented so (null where they told nothing).
+    void rememberEmptiedIndentation(const QString& path, const QString& indentation);
+
     /// A digest of what the save of a file that exists is made from (see KeptFiles).
     QByteArray saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                           const QString& language, const QString& encoding, bool primaryLanguage,
@@ -159,4 +167,7 @@ private:
     FileEncodings m_fileEncodings;
     /// What the script says of its JSON files through `fileio.plainJson`, where it does.
     std::optional<PlainJson::Framework> m_plainJson;
+    /// By path; files are saved on several threads at once.
+    QHash<QString, QString> m_emptiedIndentations;
+    mutable QMutex m_emptiedMutex;
 };

@@ -55,6 +55,10 @@ public:
             return fresh();
         if (!this->readBounds())
             return false;
+        // An object emptied by a save tells no indentation: the keys put back get the one the
+        // file had before, where that is known.
+        if (this->m_emptyRoot && m_placement && !m_placement->emptyRootIndent.isEmpty())
+            m_spacing.emplace(false, ascii<Unit>(","), unitsOf<Unit>(m_placement->emptyRootIndent));
         if (m_n >= qsizetype(Entry::kCreated))
             return false;
         // Every entry has a key, two quotes: the entries are made as many as there may be at
@@ -88,16 +92,7 @@ private:
     // writer lays out a new file.
     bool fresh()
     {
-        Units<Unit> indent;
-        if constexpr (std::is_same_v<Unit, char16_t>) {
-            const QString& text = m_placement->indent;
-            indent.assign(reinterpret_cast<const char16_t*>(text.constData()),
-                          reinterpret_cast<const char16_t*>(text.constData()) + text.size());
-        } else {
-            const QByteArray text = m_placement->indent.toUtf8();
-            indent.assign(text.cbegin(), text.cend());
-        }
-        m_spacing.emplace(false, ascii<Unit>(","), indent);
+        m_spacing.emplace(false, ascii<Unit>(","), unitsOf<Unit>(m_placement->indent));
         m_sep = ascii<Unit>(": ");
         this->m_sepKnown = true;
         m_entries.emplace_back();
