@@ -12,11 +12,11 @@
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
 #include "support/filecompare.h"
+#include "support/foldercopy.h"
 #include "support/recordingreporter.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,15 +146,11 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/") + fixture);
+        copyFolder(source.path(), dir.path());
         // With the files of language folders, by their paths in the fixture.
         QStringList files;
         for (QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             files.append(source.relativeFilePath(it.next()));
-        files.sort();
-        for (const QString& file : std::as_const(files)) {
-            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(file)).path()));
-            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
-        }
         const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
         const auto readFiles = [&] {
             QMap<QString, QByteArray> bytes;
