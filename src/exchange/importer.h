@@ -116,6 +116,9 @@ private:
     void noteColumnsLeftOut(const QStringList& header, const QStringList& candidates);
     /// Notes every cell of a known ID whose parts do not match the ID's forms.
     void noteCellsLeftOut();
+    /// Whether each row with a translation ID holds in the column what the project holds for
+    /// that ID (`held`), and nothing for an ID the project lacks: leaving it out loses nothing.
+    bool columnHoldsProjectTexts(int column, const std::function<QString(const ConceptNode&)>& held) const;
     /// The column's name as the file names it (A, B, ... AA).
     QString columnName(int column) const;
     /// Why the cell of a language in a table row does not fit an ID of that many forms (its

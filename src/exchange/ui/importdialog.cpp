@@ -69,6 +69,8 @@ void ImportDialog::setupForm()
     setWindowTitle(tr("Import translations"));
     resize(287, 414);
     keepTitleWhole(this);
+    // The columns and cells left out are listed: the list makes the dialog taller.
+    keepRowsWhole(this);
 
     auto* verticalLayout = new QVBoxLayout(this);
     QMargins margins = verticalLayout->contentsMargins();
