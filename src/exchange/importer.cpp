@@ -327,10 +327,16 @@ bool Importer::approvedCellValue(const QString& cell)
     return ok && number > 0;
 }
 
-QString Importer::commentsNotImported() const
+bool Importer::commentsStayInFiles() const
 {
     const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
-    if (!hasCommentColumn() || !info || !info->commentsAreReadOnly())
+    return hasCommentColumn() && info && info->commentsAreReadOnly();
+}
+
+QString Importer::commentsNotImported() const
+{
+    if (!commentsStayInFiles()
+        || columnHoldsProjectTexts(m_commentColumn, [](const ConceptNode& node) { return node.comment(); }))
         return QString();
     return tr("The Comment column is not imported: this project's translation files hold the comments of its "
               "IDs, which a save does not write, so the next open would read them from the files again.");
@@ -342,7 +348,7 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     ImportResult result;
     if (m_rows.isEmpty() || languages.isEmpty() || m_project.isNull())
         return result;
-    importComments = importComments && commentsNotImported().isEmpty();
+    importComments = importComments && !commentsStayInFiles();
     GUndoStack* stack = m_project->undoStack();
     TreeManipulator manipulator(m_project);
     {

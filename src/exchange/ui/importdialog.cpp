@@ -351,8 +351,8 @@ void ImportDialog::setupMetadataChoices()
     approvedComboBox->setCurrentIndex(0);
 
     commentsComboBox->clear();
-    const QString notImported = importer->commentsNotImported();
-    if (!notImported.isEmpty()) {
+    const bool stayInFiles = importer->commentsStayInFiles();
+    if (stayInFiles) {
         commentsComboBox->addItem(QStringLiteral("not imported"), false);
     } else if (importer->hasCommentColumn()) {
         commentsComboBox->addItem(QStringLiteral("import"), true);
@@ -360,8 +360,10 @@ void ImportDialog::setupMetadataChoices()
     } else {
         commentsComboBox->addItem(QStringLiteral("not found"), false);
     }
-    commentsComboBox->setEnabled(importer->hasCommentColumn() && notImported.isEmpty());
+    commentsComboBox->setEnabled(importer->hasCommentColumn() && !stayInFiles);
     commentsComboBox->setCurrentIndex(0);
+    // Said only where a comment of the table would be lost.
+    const QString notImported = importer->commentsNotImported();
     commentsNote->setText(notImported);
     commentsNote->setVisible(!notImported.isEmpty());
 }
