@@ -127,22 +127,18 @@ void runNested(ProjectController& controller, Project& project, BulkRun& run)
 {
     runDeletes(controller, project, run);
     const qsizetype ids = collectConceptNodes(project.folderNode()).size();
-    FolderNode* package = project.folderNode()->children()->count() == 1
-        ? dynamic_cast<FolderNode*>(project.folderNode()->children()->PropertyList::at(0))
-        : nullptr;
-    require(package, "the project has not one package");
-    // The first top folders that hold a quarter of the IDs together.
+    // The first folders below the package's file that hold a quarter of the IDs together (the
+    // file itself holds them all); the new folder goes beside them.
+    const QList<std::pair<FolderNode*, qsizetype>> tops = topFolders(project);
     QList<TreeNode*> folders;
     qsizetype held = 0;
-    for (int i = 0; i < package->children()->count() && held < ids / 4; ++i) {
-        TreeNode* child = package->children()->at(i);
-        if (!child->isFolder())
-            continue;
-        folders.append(child);
-        held += collectConceptNodes(child).size();
+    for (qsizetype i = 0; i < tops.size() && held < ids / 4; ++i) {
+        folders.append(tops.at(i).first);
+        held += tops.at(i).second;
     }
-    require(held > 0, "no folder to move");
-    const QStringList target{package->name(), QStringLiteral("bulkTarget")};
+    require(held > 0 && held < ids, "no folders that hold a quarter of the IDs");
+    QStringList target = folders.first()->treePath();
+    target.last() = QStringLiteral("bulkTarget");
     for (const bool copy : {false, true}) {
         selectNodes(controller, folders);
         TreeNode* folder = nullptr;
