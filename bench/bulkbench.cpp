@@ -120,8 +120,8 @@ void runGettext(ProjectController& controller, Project& project, BulkRun& run)
     qsizetype words = 0;
     measure(run, 3, [&] {
         const QList<ConceptNode*> concepts = collectConceptNodes(project.folderNode());
-        for (const QString& language : project.languageCodes(LanguageSet::All))
-            words += countLanguageStatistics(concepts, language).words;
+        for (const LanguageStatistics& counted : countStatistics(concepts, project.languageCodes(LanguageSet::All)))
+            words += counted.words;
     });
     require(words > 0, "the statistics counted no words");
 }
