@@ -173,6 +173,18 @@ export const fileio = makeJsonFileio({
         else
             oldParent.entries.push(meta);
     },
+    // A message's own "@key" stays in its file when the message goes to another one; where the
+    // program sends the ID's comment and parameters, just what they do not hold.
+    notes(e, parent, metadataSent) {
+        const meta = field(parent, '@' + e.key);
+        if (!meta)
+            return false;
+        if (meta.value.type !== 'object')
+            return true;
+        if (!metadataSent)
+            return meta.value.entries.length > 0;
+        return meta.value.entries.some(m => m.key !== 'description' && m.key !== 'placeholders');
+    },
     languageOf(root) {
         const locale = field(root, '@@locale');
         return locale && locale.value.type === 'string' ? locale.value.value : '';

@@ -6,9 +6,9 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { INDEX_FROM, TreeMerger, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
+import { INDEX_FROM, TreeMerger, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, savedKeys } from './common/export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { FileSyntaxError, hexValue, lineAt, lineCounter } from './common/util.mjs';
 
@@ -902,9 +902,12 @@ function leadComma(lead) {
 // Appends the text of an array to parts, which are joined once at the end: building the file
 // with "+=" would cost the engine an object for every piece.
 function writeArray(obj, indent, doc, parts) {
+    // An entry moved in from another array is indented as the array's own entries are.
     let childIndent = null;
-    for (let i = 0; i < obj.entries.length && childIndent === null; ++i)
-        childIndent = lastLineIndent(obj.entries[i].lead);
+    for (let i = 0; i < obj.entries.length && childIndent === null; ++i) {
+        if (!obj.entries[i].moved)
+            childIndent = lastLineIndent(obj.entries[i].lead);
+    }
     if (childIndent === null)
         childIndent = indent + doc.unit;
     const trailingComma = obj.trailingComma === undefined ? doc.root.trailingComma !== false : obj.trailingComma;
@@ -913,6 +916,9 @@ function writeArray(obj, indent, doc, parts) {
     for (let i = 0; i < n; ++i) {
         const e = obj.entries[i];
         let lead = typeof e.lead === 'string' ? e.lead : '\n' + childIndent;
+        const oldIndent = e.moved ? lastLineIndent(lead) : null;
+        if (oldIndent !== null && oldIndent !== childIndent)
+            lead = lead.split('\n' + oldIndent).join('\n' + childIndent);
         if (i === 0) {
             // Nothing comes before the first entry to be separated from.
             const comma = leadComma(lead);
@@ -981,10 +987,12 @@ function write(s, existing) {
         makeObject: () => ({ type: 'object', entries: [] }),
         makeEntry: (key, value) => ({ key: key, value: value }),
         // A renamed or moved key keeps the comments above it and the way its line is written.
-        renameKey: (e, key) => {
+        renameKey: (e, key, moved) => {
             if (typeof e.head === 'string')
                 e.head = renamedHead(e.head, key);
             e.key = key;
+            if (moved)
+                e.moved = true;
         },
         savedKeys: savedKeys(s.items)
     });
@@ -999,4 +1007,14 @@ const imports = treeImport({ parse: parse, quickImport: (text, send) => scanDocu
                              repeats: doc => doc.repeats || [],
                              formats: layout, delimiter: '.', isText: isText });
 
-export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });
+// The keys with a comment above them or on their line, which go along with a key only within
+// its file. Between two entries there are only blanks, a comma and comments.
+function noted(existing, keys) {
+    const doc = parseOrNull(existing, parse);
+    if (!doc)
+        return [];
+    const hasComment = text => typeof text === 'string' && /\/\/|#|\/\*/.test(text);
+    return notedKeys(doc.root, keys, { delimiter: '.', isText: isText }, e => hasComment(e.lead) || hasComment(e.suffix));
+}
+
+export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts, notedKeys: noted });

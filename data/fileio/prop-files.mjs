@@ -5,7 +5,7 @@
 // or UTF-8. Comments, blank lines, separators, continuation lines and the escapes
 // of unchanged texts are written back as they were.
 
-import { TreeMerger } from './common/tree-merge.mjs';
+import { TreeMerger, notedKeys } from './common/tree-merge.mjs';
 import { exportFunctions, hasContent, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
@@ -508,6 +508,16 @@ function rewriteTexts(segments, counts, texts, existing, config) {
 }
 
 export const fileio = Object.assign({
+    // The keys with comment lines above them, which go along with a key only within its file.
+    notedKeys(existing, keys) {
+        const doc = parseOrNull(existing, parse);
+        if (!doc)
+            return [];
+        const isComment = line => line.trim() !== '' && isBlankOrComment(line, 0, line.length);
+        return notedKeys(doc.root, keys, { delimiter: '.', isText: node => node.type === 'string' },
+                         e => (e.lead || []).some(isComment));
+    },
+
     inspectFile(text) {
         const doc = parseOrNull(text, parse);
         if (!doc)

@@ -17,6 +17,7 @@
 #include "setup/languagemappingdialog.h"
 #include "setup/moveconceptsdialog.h"
 #include "setup/projectconfigurationdialog.h"
+#include "views/notesleftbehindquestion.h"
 #include "exchange/ui/fillemptytranslationsdialog.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gmessagebox.h"
@@ -61,6 +62,8 @@ QSharedPointer<Project> ProjectUiActions::project() const
 
 void ProjectUiActions::renameItem(TreeNode* node, const QString& newName)
 {
+    if (!NotesLeftBehindQuestion::accept(m_controller->notesLeftBehindByRename(node, newName)))
+        return;
     const LexonError error = m_controller->renameNode(node, newName);
     if (error.isSet())
         GMessageBox::critical(tr("Failed to rename item"), error.text());
@@ -96,6 +99,8 @@ bool ProjectUiActions::moveSelectedConcepts(bool copy)
         return false;
     MoveConceptsDialog dialog(m_parent, project().data(), startPath, copy);
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
+        return false;
+    if (!NotesLeftBehindQuestion::accept(m_controller->notesLeftBehindByMove(dialog.treePath(), copy)))
         return false;
     TreeNode* target = m_controller->copyOrMoveSelectedIds(dialog.treePath(), copy);
     if (!target)

@@ -165,11 +165,12 @@ void Importer::noteColumnsLeftOut(const QStringList& header, const QStringList& 
     for (const int column : std::as_const(m_approvedColumns))
         read.insert(column);
     const QStringList all = m_project->languageCodes(LanguageSet::All);
+    // The project's code a heading names, in any case; empty when it names none.
     const auto projectLanguage = [](const QStringList& codes, const QString& heading) {
         for (const QString& code : codes)
             if (code.toLower() == heading)
-                return true;
-        return false;
+                return code;
+        return QString();
     };
     const QString approvedSuffix = QStringLiteral(" approved");
     for (int column = 0; column < header.size(); ++column) {
@@ -181,19 +182,50 @@ void Importer::noteColumnsLeftOut(const QStringList& header, const QStringList& 
         const QString language = approved ? heading.chopped(approvedSuffix.size()) : heading;
         QString why;
         const qsizetype first = header.indexOf(heading);
-        if (first < column)
+        if (first < column) {
             why = QStringLiteral("column %1 has the same heading").arg(columnName(int(first)));
-        else if (heading == QLatin1String("description"))
+        } else if (heading == QLatin1String("description")) {
+            // An export of a project with descriptions writes them: read back unchanged, the
+            // column loses nothing and is not worth a word.
+            if (columnHoldsProjectTexts(column, [](const ConceptNode& node) { return node.description(); }))
+                continue;
             why = QStringLiteral("descriptions are not imported");
-        else if (projectLanguage(candidates, language))
+        } else if (!projectLanguage(candidates, language).isEmpty()) {
             why = QStringLiteral("the file has no column of texts in %1").arg(language);
-        else if (projectLanguage(all, language))
+        } else if (const QString code = projectLanguage(all, language); !code.isEmpty()) {
+            // So do the source texts and their flags as the project holds them (and an export
+            // writes them).
+            const auto held = [&code, approved](const ConceptNode& node) {
+                const QList<Translation*> translations = node.translationsForLanguage(code);
+                if (!approved)
+                    return joinTranslationTexts(&node, translations);
+                if (translations.isEmpty())
+                    return QString();
+                return translations.first()->isApproved() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            };
+            if (columnHoldsProjectTexts(column, held))
+                continue;
             why = QStringLiteral("the texts of the source language are not imported");
-        else
+        } else {
             why = QStringLiteral("%1 is no language of the project")
                       .arg(approved ? shown.chopped(approvedSuffix.size()).trimmed() : shown);
+        }
         m_warnings << QStringLiteral("Column %1 (\"%2\") is left out: %3.").arg(columnName(column), shown, why);
     }
+}
+
+bool Importer::columnHoldsProjectTexts(int column, const std::function<QString(const ConceptNode&)>& held) const
+{
+    for (qsizetype i = 1; i < m_rows.size(); ++i) {
+        const QString id = rowTranslationId(m_rows.at(i));
+        if (id.isNull())
+            continue;
+        // An ID the import creates holds nothing yet: a text in its cell would be lost.
+        const ConceptNode* node = m_idIndex.value(id);
+        if (m_rows.at(i).value(column) != (node ? held(*node) : QString()))
+            return false;
+    }
+    return true;
 }
 
 QString Importer::cellMisfit(qsizetype row, const QString& language, const QString& cell, qsizetype forms) const
@@ -295,10 +327,16 @@ bool Importer::approvedCellValue(const QString& cell)
     return ok && number > 0;
 }
 
-QString Importer::commentsNotImported() const
+bool Importer::commentsStayInFiles() const
 {
     const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
-    if (!hasCommentColumn() || !info || !info->commentsAreReadOnly())
+    return hasCommentColumn() && info && info->commentsAreReadOnly();
+}
+
+QString Importer::commentsNotImported() const
+{
+    if (!commentsStayInFiles()
+        || columnHoldsProjectTexts(m_commentColumn, [](const ConceptNode& node) { return node.comment(); }))
         return QString();
     return tr("The Comment column is not imported: this project's translation files hold the comments of its "
               "IDs, which a save does not write, so the next open would read them from the files again.");
@@ -310,7 +348,7 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     ImportResult result;
     if (m_rows.isEmpty() || languages.isEmpty() || m_project.isNull())
         return result;
-    importComments = importComments && commentsNotImported().isEmpty();
+    importComments = importComments && !commentsStayInFiles();
     GUndoStack* stack = m_project->undoStack();
     TreeManipulator manipulator(m_project);
     {

@@ -51,7 +51,7 @@ public:
     virtual LexonError read(const QSharedPointer<Project>& project, const QString& filePath) = 0;
 
     /// Writes the texts of the languages (codes of languagesFound), optionally the comments
-    /// (not where commentsNotImported says why) and the approved flags, into the IDs of the
+    /// (not where commentsStayInFiles) and the approved flags, into the IDs of the
     /// table: one undo macro "Import translations".
     /// New IDs are created only when createMissingIds is set; an invalid one undoes everything.
     ImportResult importFile(const QStringList& languages, bool createMissingIds, bool importComments,
@@ -69,9 +69,12 @@ public:
     /// cell is not imported.
     QStringList warnings() const { return m_warnings; }
     bool hasCommentColumn() const { return m_commentColumn != -1; }
-    /// Why the table's Comment column is not imported: the project's translation files hold
-    /// the IDs' comments themselves, and the next open would take them from there. Empty
-    /// when the table has no such column or its comments are imported.
+    /// Whether the table's Comment column is not imported because the project's translation
+    /// files hold the IDs' comments themselves: the next open would take them from there.
+    bool commentsStayInFiles() const;
+    /// Why the table's Comment column is not imported, where a comment it holds differs from
+    /// the project's (or belongs to an ID the import creates); empty where nothing is lost:
+    /// the column is imported, absent, or holds the comments as an export wrote them.
     QString commentsNotImported() const;
 
     /// The table as read (row 0 the header), padded by the mapping.
@@ -116,6 +119,9 @@ private:
     void noteColumnsLeftOut(const QStringList& header, const QStringList& candidates);
     /// Notes every cell of a known ID whose parts do not match the ID's forms.
     void noteCellsLeftOut();
+    /// Whether each row with a translation ID holds in the column what the project holds for
+    /// that ID (`held`), and nothing for an ID the project lacks: leaving it out loses nothing.
+    bool columnHoldsProjectTexts(int column, const std::function<QString(const ConceptNode&)>& held) const;
     /// The column's name as the file names it (A, B, ... AA).
     QString columnName(int column) const;
     /// Why the cell of a language in a table row does not fit an ID of that many forms (its

@@ -426,6 +426,29 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
     script.scriptImportData(path, content, format);
 }
 
+QList<qsizetype> FileLoader::idsWithNotes(const Project& project, const QString& language, const QString& path,
+                                          const QList<QStringList>& treePaths)
+{
+    if (!m_script.isLoaded() || m_frameworkInfo.usesCompositeNames() || treePaths.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    QList<QStringList> keys;
+    keys.reserve(treePaths.size());
+    for (const QStringList& treePath : treePaths)
+        keys.append(treePath.mid(segmentsSkipped(treePath)));
+    try {
+        const QByteArray bytes = FileTools::readFile(path, false);
+        const QString encoding = project.encoding();
+        const QString readEncoding =
+            byteOrderMark(bytes) == ByteOrderMark::None ? m_fileEncodings.of(path, bytes, encoding) : encoding;
+        const QString content = textForScript(bytes, readEncoding, path);
+        ThreadScriptUse use(*this);
+        return use.script().scriptNotedKeys(path, content, keys, savesMetadata(project.isPrimaryLanguage(language)));
+    } catch (const Error&) {
+        // A file that cannot be read now will not be written either: nothing goes from it.
+        return {};
+    }
+}
+
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                      IErrorReporter* reporter)
 {

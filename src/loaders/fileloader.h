@@ -66,6 +66,9 @@ public:
     void releaseConcurrentResources() override;
     /// Drops the calling thread's script engine.
     void releaseThreadResources() override;
+    /// Asks the script's notedKeys, where it has one; none where the file cannot be read.
+    QList<qsizetype> idsWithNotes(const Project& project, const QString& language, const QString& path,
+                                  const QList<QStringList>& treePaths) override;
 
     /// Loads the module and reads the framework definition from its `info`. Called once.
     /// Throws LexonError 10 and the definition's errors.

@@ -340,6 +340,32 @@ void FileLoaderRESX::setChildXml(const QString& text, QDomElement& entry, const 
     setInnerXmlOrText(m_document->document, child, text);
 }
 
+QList<qsizetype> FileLoaderRESX::idsWithNotes(const Project& project, const QString& language, const QString& path,
+                                              const QList<QStringList>& treePaths)
+{
+    if (treePaths.isEmpty() || project.isPrimaryLanguage(language) || !QFileInfo::exists(path))
+        return {};
+    QDomDocument document;
+    try {
+        parseXml(document, FileTools::readFile(path, false));
+    } catch (const Error&) {
+        return {};
+    }
+    QSet<QString> commented;
+    const QDomElement root = document.documentElement();
+    for (QDomElement entry = root.firstChildElement(dataTag); !entry.isNull();
+         entry = entry.nextSiblingElement(dataTag)) {
+        if (!entry.firstChildElement(commentTag).text().trimmed().isEmpty())
+            commented.insert(entry.attribute(nameAttribute));
+    }
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < treePaths.size(); ++i) {
+        if (commented.contains(project.translationIdForPath(treePaths.at(i), WithoutPackageAndFile)))
+            found.append(i);
+    }
+    return found;
+}
+
 void FileLoaderRESX::writeDocument(const Project& project, const QString& language, TreeNode* node)
 {
     // The entries of each name. A name on several entries keeps them all as they are: which

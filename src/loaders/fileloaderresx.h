@@ -52,6 +52,10 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    /// The entries with a comment of their own, in a file of a language other than the source
+    /// language (whose comments the IDs hold).
+    QList<qsizetype> idsWithNotes(const Project& project, const QString& language, const QString& path,
+                                  const QList<QStringList>& treePaths) override;
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
 

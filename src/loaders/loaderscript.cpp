@@ -153,6 +153,28 @@ void LoaderScript::scriptSetMetadata(const QStringList& segments, const QString&
          QStringLiteral("Failed to save metadata for"), QString(), &segments);
 }
 
+QList<qsizetype> LoaderScript::scriptNotedKeys(const QString& path, const QString& content,
+                                               const QList<QStringList>& keys, bool metadataSent)
+{
+    const QJSValue function = m_fileio.property(QStringLiteral("notedKeys"));
+    if (!function.isCallable() || content.trimmed().isEmpty())
+        return {};
+    QJSValue array = m_engine->newArray(uint(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        array.setProperty(quint32(i), segmentsToScript(keys.at(i)));
+    const QJSValue result = call(function, {QJSValue(content), array, QJSValue(metadataSent)},
+                                 QStringLiteral("Failed to read the comments of"), path);
+    QList<qsizetype> found;
+    const qsizetype length = result.isArray() ? result.property(QStringLiteral("length")).toInt() : 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const int index = result.property(quint32(i)).toInt();
+        if (index >= 0 && index < keys.size())
+            found.append(index);
+    }
+    collectGarbage();
+    return found;
+}
+
 void LoaderScript::scriptSetSegmentsMetadata(const QStringList& segments, const QString& key, const QStringList& value)
 {
     scriptSetMetadata(segments, key, segmentsToScript(value));

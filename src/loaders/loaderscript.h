@@ -64,6 +64,11 @@ public:
                                const QString& context);
     /// Skipped when the script has no setMetadata.
     void scriptSetMetadata(const QStringList& segments, const QString& key, const QJSValue& value);
+    /// The indexes of the keys (segments) that have comments or metadata beside them in the
+    /// file's content, which go along only within the file (fileio.notedKeys); none where the
+    /// script does not tell. metadataSent: the save sends the IDs' comments and parameters.
+    QList<qsizetype> scriptNotedKeys(const QString& path, const QString& content, const QList<QStringList>& keys,
+                                     bool metadataSent);
     /// Metadata whose value is a list of segments (the key a renamed ID had in the file).
     void scriptSetSegmentsMetadata(const QStringList& segments, const QString& key, const QStringList& value);
     void scriptSetParametersMetadata(const QStringList& segments, const QString& key,

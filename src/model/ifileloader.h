@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 
 #include <memory>
@@ -134,4 +135,14 @@ public:
     /// would throw before writing. This default throws Error: the loader does not prepare.
     virtual PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project,
                                                            const QString& language, TreeNode* node);
+    /// Which of the IDs, each given by the tree path it has in the file at the path (the
+    /// package's and, in "language-dir" frameworks, the file node's names first), have
+    /// something beside their text in that language's file that a save takes along only within
+    /// the file: comments, metadata the project does not hold. Indexes into treePaths, in
+    /// order. Reads the file; none where it cannot, and none by default.
+    virtual QList<qsizetype> idsWithNotes(const Project& project, const QString& language, const QString& path,
+                                          const QList<QStringList>& treePaths)
+    {
+        return {};
+    }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lexonerror.h"
+#include "project/notesleftbehind.h"
 #include "project/provenprojectfile.h"
 
 #include <QList>
@@ -150,6 +151,12 @@ public:
     void removeSelectedIds();
     /// Copies or moves the selected nodes into the folder at the path; that folder, or null.
     TreeNode* copyOrMoveSelectedIds(const QStringList& targetPath, bool copy);
+    /// What copyOrMoveSelectedIds would leave in the translation files: the comments and
+    /// metadata beside the entries of IDs that go to another file, which a window names before
+    /// the move. Nothing for a copy, or without a project.
+    QList<NoteLeftBehind> notesLeftBehindByMove(const QStringList& targetPath, bool copy) const;
+    /// The same for renameNode.
+    QList<NoteLeftBehind> notesLeftBehindByRename(TreeNode* node, const QString& newName) const;
     void deleteUnusedTranslations();
     QList<ConceptNode*> unusedTranslations();
     bool translationFilesChanged() const;

@@ -57,6 +57,20 @@ TreeNode* ProjectController::copyOrMoveSelectedIds(const QStringList& targetPath
     return m_projectTools->moveSelectedConcepts(m_selectionModel.data(), targetPath, copy);
 }
 
+QList<NoteLeftBehind> ProjectController::notesLeftBehindByMove(const QStringList& targetPath, bool copy) const
+{
+    if (!m_project || !m_projectTools)
+        return {};
+    return m_projectTools->notesLeftBehindByMove(m_selectionModel.data(), targetPath, copy);
+}
+
+QList<NoteLeftBehind> ProjectController::notesLeftBehindByRename(TreeNode* node, const QString& newName) const
+{
+    if (!m_project || !m_projectTools)
+        return {};
+    return m_projectTools->notesLeftBehindByRename(node, newName);
+}
+
 void ProjectController::deleteUnusedTranslations()
 {
     if (!requireProject())

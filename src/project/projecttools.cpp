@@ -150,6 +150,42 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
     return folder.folder;
 }
 
+QList<NoteLeftBehind> ProjectTools::notesLeftBehindByMove(ItemSelectionModel* selection, const QStringList& targetPath,
+                                                          bool copy) const
+{
+    if (copy)
+        return {};
+    const QList<TreeNode*> selected = selection->selectedNodes();
+    // As the move places them: a single folder moved to a free path gives the path its
+    // content, any other node goes below the target under its own name.
+    const bool contentOnly = selected.size() == 1 && selected.first() && selected.first()->isFolder()
+        && m_project->validatePath(targetPath) == PathCheck::Ok;
+    QList<IdDestination> destinations;
+    for (TreeNode* node : selected) {
+        if (!node)
+            continue;
+        const qsizetype kept = node->treePath().size() - (contentOnly ? 0 : 1);
+        for (ConceptNode* id : collectConceptNodes(node))
+            destinations.append({id->origin(), QStringList(targetPath) + id->treePath().mid(kept)});
+    }
+    return notesLeftBehind(*m_project, destinations, nodesRemovedWith(selected));
+}
+
+QList<NoteLeftBehind> ProjectTools::notesLeftBehindByRename(TreeNode* node, const QString& newName) const
+{
+    // A package's files keep their paths whatever its name.
+    if (!node || node->isPackage() || newName.isEmpty() || newName == node->name())
+        return {};
+    const qsizetype at = node->treePath().size() - 1;
+    QList<IdDestination> destinations;
+    for (ConceptNode* id : collectConceptNodes(node)) {
+        QStringList path = id->treePath();
+        path[at] = newName;
+        destinations.append({id->origin(), path});
+    }
+    return notesLeftBehind(*m_project, destinations);
+}
+
 LexonError ProjectTools::checkTargetFolder(const QList<TreeNode*>& selection, const QStringList& targetPath,
                                            const QString& firstName, bool move) const
 {

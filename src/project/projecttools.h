@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lexonerror.h"
+#include "project/notesleftbehind.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -33,6 +34,13 @@ public:
     /// and paste would, without touching the desktop's clipboard; returns that folder, or null
     /// after a reported error.
     TreeNode* moveSelectedConcepts(ItemSelectionModel* selection, const QStringList& targetPath, bool copy);
+    /// What moving the selected nodes into the folder at targetPath would leave in the
+    /// translation files (see notesLeftBehind); nothing for a copy, which leaves the originals.
+    QList<NoteLeftBehind> notesLeftBehindByMove(ItemSelectionModel* selection, const QStringList& targetPath,
+                                                bool copy) const;
+    /// What renaming the node would leave in the translation files: a renamed ID stays in its
+    /// file, a renamed file node of a "language-dir" framework takes its IDs into another file.
+    QList<NoteLeftBehind> notesLeftBehindByRename(TreeNode* node, const QString& newName) const;
     /// The IDs without a source text, in tree walk order; empty without a source language.
     QList<ConceptNode*> collectUnusedTranslations() const;
     void deleteUnusedTranslations();

@@ -310,6 +310,44 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     return result;
 }
 
+QList<NoteLeftBehind> TreeNodeClipboard::notesLeftBehindByPaste(TreeNode* target) const
+{
+    if (!m_project)
+        return {};
+    const QList<QSharedPointer<TreeNode>> nodes = readNodes();
+    const QMimeData* data = m_clipboard->mimeData();
+    if (!data || nodes.isEmpty())
+        return {};
+    applyPayloadOrigins(originsOfPayload(data->data(mimeType())), nodes, m_project.data());
+    // The folder paste would choose.
+    if (!target) {
+        const TreeNodeList* packages = m_project->folderNode()->children();
+        if (packages->count() != 1)
+            return {};
+        target = dynamic_cast<TreeNode*>(packages->PropertyList::at(0));
+    }
+    const FolderNode* folder =
+        target && target->isConcept() ? m_project->parentFolderOf(target) : dynamic_cast<FolderNode*>(target);
+    if (!folder)
+        return {};
+    QList<IdDestination> destinations;
+    for (const QSharedPointer<TreeNode>& node : nodes) {
+        if (!node)
+            continue;
+        for (ConceptNode* id : collectConceptNodes(node.data())) {
+            // The names from the pasted node down to the ID.
+            QStringList below;
+            for (const TreeNode* at = id; at; at = at->parentFolder()) {
+                below.prepend(at->name());
+                if (at == node.data())
+                    break;
+            }
+            destinations.append({id->origin(), folder->treePath() + below});
+        }
+    }
+    return notesLeftBehind(*m_project, destinations);
+}
+
 bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const
 {
     QStringList projectLanguages = m_project->languageCodes(LanguageSet::All);

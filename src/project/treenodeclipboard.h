@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lexonerror.h"
+#include "project/notesleftbehind.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -50,6 +51,11 @@ public:
     /// Pastes the clipboard's nodes into the target's folder (beside a target ID) as one undo
     /// step "paste from clipboard".
     PasteResult paste(TreeNode* target);
+
+    /// What paste(target) would leave in the translation files: the comments and metadata
+    /// beside the entries of cut IDs that go into another file (see notesLeftBehind). Copied
+    /// IDs leave nothing, their originals stay.
+    QList<NoteLeftBehind> notesLeftBehindByPaste(TreeNode* target) const;
 
     /// Whether every ID at or below the node has translations in exactly the languages of
     /// the project, one per language and plural form, so that it can enter this project's tree.

@@ -12,6 +12,7 @@
 #include "properties/propertystring.h"
 #include "views/concepttreeviewrules.h"
 #include "views/copyconceptidshortcuts.h"
+#include "views/notesleftbehindquestion.h"
 #include "views/projectformat.h"
 #include "widgets/gmessagebox.h"
 
@@ -21,6 +22,9 @@ FolderNode* pasteFromClipboard(TreeNodeClipboard& clipboard, TreeNode* node)
 {
     TreeNodeClipboard::PasteResult pasted;
     try {
+        // IDs cut from another file leave what their files hold beside them: the user decides.
+        if (!NotesLeftBehindQuestion::accept(clipboard.notesLeftBehindByPaste(node)))
+            return nullptr;
         pasted = clipboard.paste(node);
     } catch (const Error& e) {
         pasted = {nullptr, LexonError::fromError(e)};

@@ -9,8 +9,11 @@
 #include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTextEdit>
@@ -52,6 +55,41 @@ int roundHalfAway(double value)
 {
     return int(std::round(value));
 }
+
+/// Grows its window to the height the window's rows need at its width each time the window
+/// shows or its layout is done again (a label's text changed).
+class RowKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window's layout has done its part of a layout request when the filters see it.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            growToRows(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void growToRows(QWidget* window)
+    {
+        QLayout* rows = window->layout();
+        if (!rows || !rows->hasHeightForWidth())
+            return;
+        int needed = rows->totalHeightForWidth(window->width());
+        if (needed <= window->height())
+            return;
+        // Not beyond the screen: the frame stays on it, moved up where the bottom would leave it.
+        const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
+        const int frame = window->frameGeometry().height() - window->height();
+        if (screen.isValid())
+            needed = std::min(needed, screen.height() - frame);
+        window->resize(window->width(), needed);
+        if (screen.isValid() && window->frameGeometry().bottom() > screen.bottom())
+            window->move(window->x(), std::max(screen.top(), screen.bottom() + 1 - window->frameGeometry().height()));
+    }
+};
 
 } // namespace
 
@@ -250,6 +288,17 @@ QFont equalAdvanceFont()
     return system;
 }
 
+QString titleBarText(const QWidget* window)
+{
+    // The window system plug-ins (xcb, wayland) hand the title on with the application's
+    // display name after an em dash, unless the title already ends with it.
+    const QString title = window->windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || title.endsWith(name))
+        return title;
+    return title.isEmpty() ? name : title + QStringLiteral(" \u2014 ") + name;
+}
+
 int titleBarWidth(const QWidget* window)
 {
     // Title bars draw the title in a bold font somewhat larger than the application's and
@@ -261,10 +310,15 @@ int titleBarWidth(const QWidget* window)
         font.setPointSizeF(font.pointSizeF() * 1.1);
     else
         font.setPixelSize(int(std::ceil(font.pixelSize() * 1.1)));
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(window->windowTitle()))) + controls;
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(titleBarText(window)))) + controls;
 }
 
 void keepTitleWhole(QWidget* window)
 {
     window->setMinimumWidth(std::max(window->minimumWidth(), titleBarWidth(window)));
+}
+
+void keepRowsWhole(QWidget* window)
+{
+    window->installEventFilter(new RowKeeper(window));
 }

@@ -64,10 +64,17 @@ QFont equalAdvanceFont();
 /// Expanding with stretch 100 in the directions asked for, Minimum with stretch 0 in the others.
 void setExpandingSizePolicy(QWidget* widget, bool horizontal, bool vertical);
 
-/// The width a desktop's title bar needs to show the window's title whole: the title in a
-/// bold, slightly larger font than the window's, beside the window menu and the window
+/// The title a desktop's title bar shows for the window: its title, then an em dash and the
+/// application's display name, as Qt hands titles to the window system.
+QString titleBarText(const QWidget* window);
+/// The width a desktop's title bar needs to show the window's title whole: `titleBarText` in
+/// a bold, slightly larger font than the window's, beside the window menu and the window
 /// buttons that title bars put on either side.
 int titleBarWidth(const QWidget* window);
 /// Keeps the window at least `titleBarWidth` wide, so that the title bar shows its title
 /// whole rather than cut in the middle. Call after setting the title.
 void keepTitleWhole(QWidget* window);
+/// Makes the window taller, up to the screen's height, whenever its rows need more height at
+/// its width than it has (when it shows, and when a label's text grows by lines): a message of
+/// several lines then moves the rows below it down instead of squeezing all of them. Call once.
+void keepRowsWhole(QWidget* window);

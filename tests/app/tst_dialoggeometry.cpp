@@ -32,11 +32,14 @@
 #include "widgets/widgethelpers.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -147,20 +150,30 @@ private slots:
         QTest::newRow("project configuration")
             << Make([project](Context& c) -> QDialog* { return new ProjectConfigurationDialog(&c.window, project(c)); })
             << none;
-        QTest::newRow("import") << Make([project](Context& c) -> QDialog* {
-            const QString file = c.folder.filePath(QStringLiteral("import.csv"));
-            QFile csv(file);
-            if (!csv.open(QIODevice::WriteOnly))
-                return nullptr;
-            csv.write("Package,Translation ID,en-US\nmain,greeting,Hello\n");
-            csv.close();
-            auto* dialog = new ImportDialog(&c.window, project(c));
-            if (!dialog->readFile(file)) {
-                delete dialog;
-                return nullptr;
-            }
-            return dialog;
-        }) << none;
+        // The import dialog over a file of the given name and bytes, read before it shows.
+        const auto import = [project](const char* name, const QByteArray& bytes) {
+            return Make([project, name, bytes](Context& c) -> QDialog* {
+                const QString file = c.folder.filePath(QString::fromLatin1(name));
+                QFile csv(file);
+                if (!csv.open(QIODevice::WriteOnly))
+                    return nullptr;
+                csv.write(bytes);
+                csv.close();
+                auto* dialog = new ImportDialog(&c.window, project(c));
+                if (!dialog->readFile(file)) {
+                    delete dialog;
+                    return nullptr;
+                }
+                return dialog;
+            });
+        };
+        QTest::newRow("import") << import("import.csv", "Package,Translation ID,en-US\nmain,greeting,Hello\n") << none;
+        // Columns the import leaves out are listed, one wrapped line or more each.
+        QTest::newRow("import with columns left out")
+            << import("import-left-out.csv",
+                      "Package,Translation ID,Description,en-US,it-IT,it-IT approved,Notes,Remarks by the reviewers "
+                      "of the last release\nmain,greeting,A greeting,Hello,Ciao,TRUE,n,r\n")
+            << none;
         QTest::newRow("export") << Make([project](Context& c) -> QDialog* {
             return new ExportDialog(&c.window, project(c));
         }) << none;
@@ -208,6 +221,27 @@ private slots:
                 continue;
             const QRect place(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
             QVERIFY2(dialog->rect().contains(place), qPrintable(button->text()));
+        }
+        // Every row gets the height it needs at its width: a message of several lines makes the
+        // dialog taller instead of squeezing the rows (and their texts) above it.
+        for (QWidget* row : dialog->findChildren<QWidget*>()) {
+            // A list or text box scrolls what it cannot show; a widget kept lower on purpose is;
+            // combo and spin boxes place their editors themselves.
+            const QWidget* parent = row->parentWidget();
+            if (!row->isVisibleTo(dialog.get()) || row->isWindow() || inScrollArea(row, dialog.get())
+                || qobject_cast<QAbstractScrollArea*>(row) || qobject_cast<const QComboBox*>(parent)
+                || qobject_cast<const QAbstractSpinBox*>(parent)
+                || row->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
+                continue;
+            const int needed =
+                qMin(row->maximumHeight(),
+                     row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                              : qMax(row->minimumSizeHint().height(), row->minimumHeight()));
+            QVERIFY2(row->height() >= needed,
+                     qPrintable(QStringLiteral("%1 %2: %3 pixels high, %4 needed")
+                                    .arg(QString::fromLatin1(row->metaObject()->className()), row->objectName())
+                                    .arg(row->height())
+                                    .arg(needed)));
         }
         QVERIFY2(dialog->width() >= titleBarWidth(dialog.get()),
                  qPrintable(QStringLiteral("\"%1\" in %2 pixels").arg(dialog->windowTitle()).arg(dialog->width())));

@@ -37,6 +37,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QFile>
 #include <QComboBox>
@@ -304,6 +305,59 @@ private slots:
         QVERIFY(answers.messages().isEmpty());
         QVERIFY(project()->findNode({"main", "app", "heading"}));
         QVERIFY(!project()->findNode({"main", "app", "title"}));
+    }
+
+    // A rename that takes keys into another file names what their files hold beside them and
+    // asks first; No leaves everything as it was.
+    void renameLeavingCommentsAsks_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void renameLeavingCommentsAsks()
+    {
+        QFETCH(bool, goOn);
+        const QDir dir(folder());
+        QVERIFY(dir.mkpath(QStringLiteral("lang/en")) && dir.mkpath(QStringLiteral("lang/de")));
+        const QByteArray english = "<?php\n\nreturn [\n    // Shown in the browser tab\n    'title' => 'Orders',\n];\n";
+        const QByteArray german = "<?php\n\nreturn [\n    'title' => 'Bestellungen',\n];\n";
+        for (const auto& [file, bytes] :
+             {std::pair{"lang/en/shop.php", english}, std::pair{"lang/de/shop.php", german}}) {
+            QFile out(dir.filePath(QLatin1String(file)));
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        }
+        m_window->setNewProject(controller()->newProject(QStringLiteral("laravel")).project);
+        QVERIFY(controller()->addPackage(QStringLiteral("main")));
+        QVERIFY(controller()->addLanguageFiles(
+            QStringLiteral("main"), {"en-US", "de-DE"},
+            {dir.filePath(QStringLiteral("lang/en")), dir.filePath(QStringLiteral("lang/de"))}));
+        TreeNode* shop = project()->findNode({"main", "shop"});
+        QVERIFY(shop);
+        const int steps = project()->undoStack()->count();
+
+        Answers answers;
+        answers.queueButton(goOn ? QMessageBox::Yes : QMessageBox::No);
+        actions()->renameItem(shop, QStringLiteral("store"));
+        QCOMPARE(answers.messages().size(), 1);
+        const QString asked = answers.messages().first();
+        QVERIFY2(asked.startsWith(QStringLiteral("Leave comments and metadata behind?\n")), qPrintable(asked));
+        QVERIFY2(
+            asked.contains(QStringLiteral("title in ") + QDir::toNativeSeparators(dir.filePath("lang/en/shop.php"))),
+            qPrintable(asked));
+        QVERIFY2(!asked.contains(QStringLiteral("lang/de/shop.php")), qPrintable(asked));
+        QCOMPARE(project()->findNode({"main", "store", "title"}) != nullptr, goOn);
+        QCOMPARE(project()->findNode({"main", "shop", "title"}) != nullptr, !goOn);
+        if (!goOn)
+            QCOMPARE(project()->undoStack()->count(), steps);
+
+        // A rename within the file asks nothing.
+        Answers quiet;
+        TreeNode* title = project()->findNode({"main", goOn ? "store" : "shop", "title"});
+        QVERIFY(title);
+        actions()->renameItem(title, QStringLiteral("heading"));
+        QCOMPARE(quiet.messages(), QStringList());
+        QVERIFY(project()->findNode({"main", goOn ? "store" : "shop", "heading"}));
     }
 
     void moveSelectedConcepts()

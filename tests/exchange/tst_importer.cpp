@@ -368,6 +368,56 @@ private slots:
                  }));
     }
 
+    // A Description or source-language column that holds what the project holds (as an export
+    // of the project writes it) loses nothing: it is not named. A cell that differs, or a text
+    // for an ID the import creates, would be lost: the column is named.
+    void columnsEchoingTheProject_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList header{"Package", "Translation ID", "Description", "de", "en", "en approved"};
+        const QString description = QStringLiteral("Column C (\"Description\") is left out: descriptions are not "
+                                                   "imported.");
+        const QString source = QStringLiteral("Column E (\"en\") is left out: the texts of the source language "
+                                              "are not imported.");
+        const QString flags = QStringLiteral("Column F (\"en approved\") is left out: the texts of the source "
+                                             "language are not imported.");
+        QTest::newRow("as exported") << Rows{header,
+                                             {"app", "a", "Title of a", "x", "A-en", "TRUE"},
+                                             {"app", "b", "", "y", "", "FALSE"},
+                                             {"", "", "blank row", "", "left", "alone"}}
+                                     << QStringList();
+        QTest::newRow("description changed")
+            << Rows{header, {"app", "a", "Title of A", "x", "A-en", "TRUE"}, {"app", "b", "", "y", "", "FALSE"}}
+            << QStringList{description};
+        QTest::newRow("description of a new ID")
+            << Rows{header, {"app", "a", "Title of a", "x", "A-en", "TRUE"}, {"app", "c", "new", "y", "", ""}}
+            << QStringList{description};
+        QTest::newRow("source text changed")
+            << Rows{header, {"app", "a", "Title of a", "x", "A-en!", "TRUE"}, {"app", "b", "", "y", "", "FALSE"}}
+            << QStringList{source};
+        QTest::newRow("source text of a new ID")
+            << Rows{header, {"app", "a", "Title of a", "x", "A-en", "TRUE"}, {"app", "c", "", "y", "C-en", ""}}
+            << QStringList{source};
+        QTest::newRow("source flag changed")
+            << Rows{header, {"app", "a", "Title of a", "x", "A-en", "TRUE"}, {"app", "b", "", "y", "", "TRUE"}}
+            << QStringList{flags};
+    }
+    void columnsEchoingTheProject()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, warnings);
+        const QSharedPointer<Project> project = sampleProject();
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        ConceptNode* a = conceptAt(project.data(), {"app", "a"});
+        a->descriptionProperty()->setValueWithoutUndo(QStringLiteral("Title of a"));
+        a->translationsForLanguage(QStringLiteral("en")).first()->approvedProperty()->setValueWithoutUndo(true);
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project, csv(rows)).isSet());
+        QCOMPARE(importer.warnings(), warnings);
+    }
+
     // A cell whose parts (" | " between plural forms) are not the ID's forms is not imported,
     // with word of it naming the row and the language; the cells that fit are imported.
     void pluralPartsMismatch_data()

@@ -135,8 +135,8 @@ private slots:
         QCOMPARE(importer->languagesFound(), languages);
         QCOMPARE(importer->newIds(), QStringList());
         QCOMPARE(importer->knownIds().size(), ids.size());
-        QCOMPARE(importer->warnings(),
-                 QStringList{"Column C (\"Description\") is left out: descriptions are not imported."});
+        // The descriptions come back as they went: nothing is left out worth a word.
+        QCOMPARE(importer->warnings(), QStringList());
         const ImportResult result = importer->importFile(languages, false, true, Importer::ImportApprovedColumn);
         QVERIFY2(!result.error.isSet(), qPrintable(result.error.text()));
         QCOMPARE(result.nodes.size(), ids.size());

@@ -381,6 +381,18 @@ private slots:
                           "<?php\n\nreturn [\n    // Im Browser-Tab\n    'pageTitle' => "
                           "'Bestellungen',\n    'total' => 'Summe',\n];\n"}};
 
+        // Moved into a group, the key and its comments are indented as the group's keys are.
+        QTest::newRow("Laravel move into a group")
+            << "laravel"
+            << BoundFiles{{"en-US", "lang/en", "lang/en/shop.php",
+                           "<?php\n\nreturn [\n    // Shown in the browser tab\n    'title' => 'Orders', // short\n"
+                           "    'page' => [\n        'total' => 'Total',\n    ],\n];\n"}}
+            << copyOrMove({"main", "shop", "title"}, {"main", "shop", "page"}, false)
+            << QStringList{"main", "shop", "page", "title"}
+            << FileBytes{{"lang/en/shop.php",
+                          "<?php\n\nreturn [\n    'page' => [\n        // Shown in the browser tab\n"
+                          "        'title' => 'Orders', // short\n        'total' => 'Total',\n    ],\n];\n"}};
+
         const QByteArray arbEnglish =
             "{\n    \"@@locale\": \"en\",\n    \"pronoun\": \"{who} and {whom}\",\n    \"@pronoun\": {\n"
             "        \"description\": \"Who meets whom\",\n        \"placeholders\": {\n"

@@ -255,9 +255,9 @@ private slots:
         QList<ConceptNode*> renamed;
         for (const char* code : {"de", "fr"})
             addLanguage(project.data(), QString::fromLatin1(code));
-        for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
             TranslationPackage* package = addPackage(project.data(), name);
-            for (const QString &code : {QStringLiteral("de"), QStringLiteral("fr")})
+            for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")})
                 addUrl(project.data(), package, code, m_dir.filePath(name + u'-' + code + QStringLiteral(".json")));
             ConceptNode* idNode = addConceptAt(project.data(), {name, QStringLiteral("new")});
             idNode->setOrigin({project->findNode({name})->serial(), {name, QStringLiteral("old")}, false});

@@ -373,6 +373,23 @@ private slots:
         const QImage image = rendered(widget);
         QCOMPARE(image.pixelColor(39, 39), QColor(QStringLiteral("#301466")));
     }
+
+    // A title bar shows the title followed by the application's display name ("Import
+    // translations — LexonEdit" on X11): the width it needs counts the name too, and counts it
+    // once where the title already ends with it.
+    void titleBarWidthCountsTheApplicationName()
+    {
+        const QString name = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("LexonEdit"));
+        QWidget plain;
+        plain.setWindowTitle(QStringLiteral("Import translations"));
+        QWidget named;
+        named.setWindowTitle(QStringLiteral("Import translations \u2014 LexonEdit"));
+        const int width = titleBarWidth(&plain);
+        QCOMPARE(titleBarWidth(&named), width);
+        QGuiApplication::setApplicationDisplayName(name);
+        QCOMPARE(titleBarText(&plain), QStringLiteral("Import translations \u2014 ") + name);
+    }
 };
 
 QTEST_MAIN(tst_Helpers)

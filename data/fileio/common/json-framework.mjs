@@ -2,10 +2,10 @@
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
 import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, quote, rewriteTexts, reorderTexts } from './json-doc.mjs';
-import { TreeMerger, repeatedKeyNotWritten } from './tree-merge.mjs';
+import { TreeMerger, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, savedKeys } from './export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
 
 // options:
 //   delimiter: the ID separator of the framework's info
@@ -35,6 +35,7 @@ export function makeJsonFileio(options) {
         languageOf: null,
         beforeSave: null,
         afterPut: null,
+        notes: null,
         flatFile: false
     }, options);
     const formats = treeFormats(o);
@@ -110,7 +111,16 @@ export function makeJsonFileio(options) {
         return serialize(root, style);
     }
 
-    return Object.assign(treeImport({
+    // The keys with something beside them that goes along only within the file (o.notes).
+    function noted(existing, keys, metadataSent) {
+        const doc = parseOrNull(existing, parse);
+        if (!doc)
+            return [];
+        return notedKeys(doc.root, keys, { delimiter: o.delimiter, isText: o.isText, ignoreKey: o.ignoreKey },
+                         (e, parent) => o.notes(e, parent, metadataSent === true));
+    }
+
+    return Object.assign(o.notes ? { notedKeys: noted } : {}, treeImport({
         parse: parse,
         scan: plainTexts ? scan : null,
         formats: formats,

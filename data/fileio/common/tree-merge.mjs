@@ -393,6 +393,29 @@ export class TreeMerger {
     }
 }
 
+/// The indexes of the keys (each a list of segments) whose entries in the tree have something
+/// beside their text that goes along only within the file, as hasNotes(entry, parent) tells:
+/// comments with them, metadata. A key the tree does not hold has nothing. options: isText,
+/// delimiter, ignoreKey, as for the TreeMerger.
+export function notedKeys(root, keys, options, hasNotes) {
+    const merger = new TreeMerger(root, options);
+    const found = [];
+    const n = keys ? keys.length >>> 0 : 0;
+    for (let i = 0; i < n; ++i) {
+        const segments = [];
+        for (let k = 0; k < (keys[i].length >>> 0); ++k)
+            segments.push(String(keys[i][k]));
+        const path = segments.length > 0 ? merger.find(segments, false) : null;
+        if (!path)
+            continue;
+        const entry = path[path.length - 1];
+        const parent = path.length > 1 ? path[path.length - 2].value : root;
+        if (options.isText(entry.value) && hasNotes(entry, parent))
+            found.push(i);
+    }
+    return found;
+}
+
 /// What a tree whose objects hold a key more than once says about it. groups lists, for each
 /// key held more than once by one object, { entries, lines }: the entries of that key in file
 /// order and their lines. Those entries are marked to stay as they are when the tree is

@@ -3,11 +3,11 @@
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
          emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt, lineOnTheWay,
-         formatKey } from './yaml-doc.mjs';
-import { TreeMerger, idPath, repeatedKeyNotWritten } from './tree-merge.mjs';
+         formatKey, trailingComment } from './yaml-doc.mjs';
+import { TreeMerger, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, lineCounter } from './util.mjs';
-import { exportFunctions, exportFormat, parseExisting, savedKeys } from './export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
 
@@ -220,5 +220,16 @@ export function makeYamlFileio(options) {
         return typeof existing === 'string' ? rewriteSimpleYaml(existing, segments, counts, texts, o.languageRoot)
                                             : null;
     }
-    return Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });
+    // The keys with comment lines above them or a comment on their line, which go along with a
+    // key only within its file.
+    function noted(existing, keys) {
+        const doc = parseOrNull(existing, parse);
+        const found = doc ? translations(doc) : null;
+        if (!found)
+            return [];
+        const isComment = line => line.trim().charAt(0) === '#';
+        return notedKeys(found.map, keys, { delimiter: o.delimiter, isText: isText },
+                         e => (e.lead || []).some(isComment) || trailingComment(e.value) !== '');
+    }
+    return Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts, notedKeys: noted });
 }

@@ -14,6 +14,7 @@
 #include "widgets/dialoganswerer.h"
 #include "widgets/gmessagebox.h"
 #include "widgets/theme.h"
+#include "widgets/widgethelpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -63,6 +64,7 @@ void ExportDialog::setupForm()
     setObjectName(QStringLiteral("ExportDialog"));
     setWindowTitle(tr("Export translations"));
     resize(371, 456);
+    keepTitleWhole(this);
 
     auto* verticalLayout_2 = new QVBoxLayout(this);
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));

@@ -69,6 +69,8 @@ void ImportDialog::setupForm()
     setWindowTitle(tr("Import translations"));
     resize(287, 414);
     keepTitleWhole(this);
+    // The columns and cells left out are listed: the list makes the dialog taller.
+    keepRowsWhole(this);
 
     auto* verticalLayout = new QVBoxLayout(this);
     QMargins margins = verticalLayout->contentsMargins();
@@ -349,8 +351,8 @@ void ImportDialog::setupMetadataChoices()
     approvedComboBox->setCurrentIndex(0);
 
     commentsComboBox->clear();
-    const QString notImported = importer->commentsNotImported();
-    if (!notImported.isEmpty()) {
+    const bool stayInFiles = importer->commentsStayInFiles();
+    if (stayInFiles) {
         commentsComboBox->addItem(QStringLiteral("not imported"), false);
     } else if (importer->hasCommentColumn()) {
         commentsComboBox->addItem(QStringLiteral("import"), true);
@@ -358,8 +360,10 @@ void ImportDialog::setupMetadataChoices()
     } else {
         commentsComboBox->addItem(QStringLiteral("not found"), false);
     }
-    commentsComboBox->setEnabled(importer->hasCommentColumn() && notImported.isEmpty());
+    commentsComboBox->setEnabled(importer->hasCommentColumn() && !stayInFiles);
     commentsComboBox->setCurrentIndex(0);
+    // Said only where a comment of the table would be lost.
+    const QString notImported = importer->commentsNotImported();
     commentsNote->setText(notImported);
     commentsNote->setVisible(!notImported.isEmpty());
 }

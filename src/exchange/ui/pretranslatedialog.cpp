@@ -25,6 +25,7 @@
 #include "widgets/linkopening.h"
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
+#include "widgets/widgethelpers.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -138,6 +139,9 @@ void PreTranslateDialog::setupForm()
     setObjectName(QStringLiteral("PreTranslateDialog"));
     setWindowTitle(tr("Machine translation"));
     resize(420, 399);
+    keepTitleWhole(this);
+    // A server's message of several lines makes the dialog taller.
+    keepRowsWhole(this);
 
     auto* verticalLayout_2 = new QVBoxLayout(this);
     QMargins margins = verticalLayout_2->contentsMargins();

@@ -13,6 +13,7 @@
 #include "widgets/linkopening.h"
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
+#include "widgets/widgethelpers.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
@@ -90,6 +90,9 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     setObjectName(QStringLiteral("StartConsistencyCheckDialog"));
     setWindowTitle(tr("Verilux"));
     resize(356, 457);
+    keepTitleWhole(this);
+    // A server's message of several lines makes the dialog taller.
+    keepRowsWhole(this);
     m_offered = languages;
 
     auto* verticalLayout2 = new QVBoxLayout(this);
@@ -333,25 +336,12 @@ void StartConsistencyCheckDialog::onAccountInfo(const AccountInfo& info)
     m_statusLabel->setText(QStringLiteral("<div style='color:red'>%1 characters have been translated.<br/>Translation "
                                           "limit reached. <a href=\"%2\">Get more translations...</a></div>")
                                .arg(QString::number(info.quotaUsed), info.increaseQuotaLink.toHtmlEscaped()));
-    keepRowsWhole();
 }
 
 void StartConsistencyCheckDialog::onTranslationError(const QString& message)
 {
     m_statusLabel->setText(QStringLiteral("<div style='color:red'>Error: %1</div>").arg(message.toHtmlEscaped()));
     m_statusLabel->show();
-    keepRowsWhole();
-}
-
-void StartConsistencyCheckDialog::keepRowsWhole()
-{
-    // A message of several lines makes the dialog taller instead of squeezing the rows above it.
-    QLayout* rows = layout();
-    if (!rows || !rows->hasHeightForWidth())
-        return;
-    const int needed = rows->totalHeightForWidth(width());
-    if (needed > height())
-        resize(width(), needed);
 }
 
 void StartConsistencyCheckDialog::updateEstimateText()

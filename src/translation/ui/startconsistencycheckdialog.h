@@ -75,7 +75,6 @@ private:
     void onSelectionChanged();
     void requestEstimate();
     void updateEstimateText();
-    void keepRowsWhole();
 
     QSharedPointer<Project> project;
     QList<ConceptNode*> selectedConcepts;

@@ -261,23 +261,41 @@ private slots:
     }
 
     // Where the project's files hold the comments (gettext), the Comment column found is not
-    // offered for import, and the dialog says why before anything is imported.
+    // offered for import, and the dialog says why before anything is imported, where a comment
+    // of the file would be lost: a column that holds the project's comments (as an export
+    // wrote them) loses nothing and is not worth a word.
+    void commentColumnOfFilesWithTheirOwnComments_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("a comment of the file's own") << "n" << true;
+        QTest::newRow("the project's comment") << "Kept in the files" << false;
+    }
     void commentColumnOfFilesWithTheirOwnComments()
     {
+        QFETCH(QString, comment);
+        QFETCH(bool, noted);
         project = exchangeProject(QStringLiteral("gettext"), {QStringLiteral("de"), QStringLiteral("fr")});
         addIds({QStringLiteral("a")});
+        conceptAt(project.data(), {"app", "a"})
+            ->commentProperty()
+            ->setValueWithoutUndo(QStringLiteral("Kept in the files"));
         ImportDialog dialog(nullptr, project);
         ActingAnswerer answers;
-        QVERIFY(dialog.readFile(write(csv({{"Package", "Translation ID", "de", "Comment"}, {"app", "a", "A", "n"}}))));
+        QVERIFY(
+            dialog.readFile(write(csv({{"Package", "Translation ID", "de", "Comment"}, {"app", "a", "A", comment}}))));
         auto* comments = child<QComboBox>(dialog, "commentsComboBox");
         QCOMPARE(comments->count(), 1);
         QCOMPARE(comments->itemText(0), QStringLiteral("not imported"));
         QVERIFY(!comments->itemData(0).toBool());
         QVERIFY(!comments->isEnabled());
         auto* note = child<QLabel>(dialog, "commentsNote");
-        QVERIFY(!note->isHidden());
-        QVERIFY2(note->text().contains(QStringLiteral("The Comment column is not imported")), qPrintable(note->text()));
-        QCOMPARE(note->textFormat(), Qt::PlainText);
+        QCOMPARE(!note->isHidden(), noted);
+        if (noted) {
+            QVERIFY2(note->text().contains(QStringLiteral("The Comment column is not imported")),
+                     qPrintable(note->text()));
+            QCOMPARE(note->textFormat(), Qt::PlainText);
+        }
     }
 
     // Accepted: the texts, flags and comments land as one undo step, the IDs come back for
