@@ -89,8 +89,9 @@ void GMainWindow::setDocumentPath(const QString& path)
 void GMainWindow::showDocumentPathInTitle()
 {
     // The file name brings the unsaved-changes mark "[*]" with it; a document without a
-    // file gets the mark alone, so that its title, too, shows the mark while modified.
-    setWindowTitle(m_documentPath.isEmpty() ? QStringLiteral("[*]") : QString());
+    // file is named as the Window menu names it, with the mark, so that its title, too,
+    // says what it is and shows the mark while modified.
+    setWindowTitle(m_documentPath.isEmpty() ? tr("untitled document") + QStringLiteral("[*]") : QString());
     setWindowFilePath(m_documentPath);
 }
 

@@ -665,12 +665,12 @@ private slots:
                  QStringList{QStringLiteral("The document has been modified.\nDo you want to save your changes?\n")});
     }
 
-    // A project without a file has the mark alone as its title, so it is shown as well.
+    // A project without a file is titled as the Window menu lists it, with the mark.
     void untitledProjectMarksUnsavedChanges()
     {
         MainWindow window;
         showEditorWith(window, QStringLiteral("generic-json"));
-        QTRY_COMPARE(window.windowTitle(), QStringLiteral("[*]"));
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("untitled document[*]"));
         QVERIFY(!window.isWindowModified());
         QVERIFY(window.controller()->addLanguage(QStringLiteral("de-DE")));
         QVERIFY(window.isWindowModified());

@@ -74,6 +74,11 @@ private slots:
         row("a folder renamed", i18next, "", nested, {"d=z", "f/b=x", "f/c=y"}, true);
         row("a text moved into new folders", i18next, "", nested, {"a/b=x", "d=z", "g/h/i=y"}, true);
         row("a text copied", i18next, "", nested, {"a/b=x", "a/c=y", "d=z", "f/c=y"}, true);
+        // A key copied into a group goes into it; the group stays where its own keys put it.
+        const QString groups = QStringLiteral(
+            "{\n  \"x\": {\n    \"b\": \"1\"\n  },\n  \"y\": \"2\",\n  \"g\": {\n    \"c\": \"3\"\n  }\n}\n");
+        row("a text copied into a group, saved first", i18next, "", groups, {"x/b=1", "g/n=new", "y=2", "g/c=3"}, true);
+        row("a text copied into a nested group", i18next, "", groups, {"g/h/n=new", "x/b=1", "y=2", "g/c=3"}, true);
         row("texts changed and a key renamed", i18next, "", nested, {"a/b=new \u00e9", "a/k=\"q\"\n", "d=z"}, true);
         row("new keys in a file of ASCII escapes", i18next, "", QStringLiteral("{\n  \"a\": \"caf\\u00e9\"\n}"),
             {"a=caf\u00e9", "\u00fc/\u00e9=\u00e4 /"}, true);
