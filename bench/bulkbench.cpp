@@ -47,6 +47,7 @@ struct BulkRun
 {
     double openPeakKiB = -1;
     std::array<double, operations.size()> ms{};
+    std::array<double, operations.size()> cpuMs{}; ///< the process's CPU: a loaded host weighs less on it
     std::array<double, operations.size()> peakKiB{};
 };
 
@@ -54,10 +55,12 @@ struct BulkRun
 void measure(BulkRun& run, std::size_t which, const std::function<void()>& operation)
 {
     const bool afresh = resetPeakResident();
+    const double cpuBefore = processCpuMs();
     QElapsedTimer timer;
     timer.start();
     operation();
     run.ms[which] = timer.nsecsElapsed() / 1e6;
+    run.cpuMs[which] = processCpuMs() - cpuBefore;
     run.peakKiB[which] = afresh ? residentMiB(true) * 1024 : -1;
 }
 
@@ -117,8 +120,8 @@ void runGettext(ProjectController& controller, Project& project, BulkRun& run)
     qsizetype words = 0;
     measure(run, 3, [&] {
         const QList<ConceptNode*> concepts = collectConceptNodes(project.folderNode());
-        for (const QString& language : project.languageCodes(LanguageSet::All))
-            words += countLanguageStatistics(concepts, language).words;
+        for (const LanguageStatistics& counted : countStatistics(concepts, project.languageCodes(LanguageSet::All)))
+            words += counted.words;
     });
     require(words > 0, "the statistics counted no words");
 }
@@ -127,22 +130,18 @@ void runNested(ProjectController& controller, Project& project, BulkRun& run)
 {
     runDeletes(controller, project, run);
     const qsizetype ids = collectConceptNodes(project.folderNode()).size();
-    FolderNode* package = project.folderNode()->children()->count() == 1
-        ? dynamic_cast<FolderNode*>(project.folderNode()->children()->PropertyList::at(0))
-        : nullptr;
-    require(package, "the project has not one package");
-    // The first top folders that hold a quarter of the IDs together.
+    // The first folders below the package's file that hold a quarter of the IDs together (the
+    // file itself holds them all); the new folder goes beside them.
+    const QList<std::pair<FolderNode*, qsizetype>> tops = topFolders(project);
     QList<TreeNode*> folders;
     qsizetype held = 0;
-    for (int i = 0; i < package->children()->count() && held < ids / 4; ++i) {
-        TreeNode* child = package->children()->at(i);
-        if (!child->isFolder())
-            continue;
-        folders.append(child);
-        held += collectConceptNodes(child).size();
+    for (qsizetype i = 0; i < tops.size() && held < ids / 4; ++i) {
+        folders.append(tops.at(i).first);
+        held += tops.at(i).second;
     }
-    require(held > 0, "no folder to move");
-    const QStringList target{package->name(), QStringLiteral("bulkTarget")};
+    require(held > 0 && held < ids, "no folders that hold a quarter of the IDs");
+    QStringList target = folders.first()->treePath();
+    target.last() = QStringLiteral("bulkTarget");
     for (const bool copy : {false, true}) {
         selectNodes(controller, folders);
         TreeNode* folder = nullptr;
@@ -157,8 +156,9 @@ BulkRun readRun(const QList<QByteArray>& fields)
     BulkRun run;
     run.openPeakKiB = fields.at(0).toDouble();
     for (std::size_t i = 0; i < operations.size(); ++i) {
-        run.ms[i] = fields.at(int(1 + 2 * i)).toDouble();
-        run.peakKiB[i] = fields.at(int(2 + 2 * i)).toDouble();
+        run.ms[i] = fields.at(int(1 + 3 * i)).toDouble();
+        run.cpuMs[i] = fields.at(int(2 + 3 * i)).toDouble();
+        run.peakKiB[i] = fields.at(int(3 + 3 * i)).toDouble();
     }
     return run;
 }
@@ -175,6 +175,7 @@ int runBulkChild(const QString& projectFile)
         require(!project.isNull(), "the project does not open");
         BulkRun run;
         run.ms.fill(-1);
+        run.cpuMs.fill(-1);
         run.peakKiB.fill(-1);
         run.openPeakKiB = open.peakKiB;
         if (project->frameworkProperty()->value() == QLatin1String("gettext"))
@@ -184,7 +185,7 @@ int runBulkChild(const QString& projectFile)
         require(reporter.errors == 0, "an operation reported an error");
         std::printf("%s %.0f", bulkResultTag.constData(), run.openPeakKiB);
         for (std::size_t i = 0; i < operations.size(); ++i)
-            std::printf(" %.1f %.0f", run.ms[i], run.peakKiB[i]);
+            std::printf(" %.1f %.1f %.0f", run.ms[i], run.cpuMs[i], run.peakKiB[i]);
         std::printf("\n");
         std::fflush(stdout);
         return 0;
@@ -227,32 +228,40 @@ void benchBulk(const BenchProjectSpec& base, int runs)
             for (int f = 0; f < 2; ++f) {
                 const QList<QByteArray> fields =
                     runSelfForResult({QStringLiteral("--") + QLatin1String(bulkChildOption), projectFiles[f][s]},
-                                     bulkResultTag, int(1 + 2 * operations.size()));
+                                     bulkResultTag, int(1 + 3 * operations.size()));
                 measured[f][s].append(readRun(fields));
             }
         }
     }
 
     std::printf("bulk operations, %d alternating runs, one process each, %d languages: median ms at %d / %d / %d IDs, "
-                "factor of each doubling, peak beside the open's at the largest\n",
+                "factor of each doubling, the same of the process's CPU, peak beside the open's at the largest\n",
                 std::max(1, runs), base.languages, base.ids, base.ids * 2, base.ids * 4);
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const int f = operations[i].gettext ? 0 : 1;
         double ms[sizes];
+        double cpu[sizes];
         for (int s = 0; s < sizes; ++s) {
             QList<double> values;
-            for (const BulkRun& run : measured[f][s])
+            QList<double> cpuValues;
+            for (const BulkRun& run : measured[f][s]) {
                 values.append(run.ms[i]);
+                cpuValues.append(run.cpuMs[i]);
+            }
             ms[s] = median(values);
+            cpu[s] = median(cpuValues);
         }
         QList<double> peaks;
         for (const BulkRun& run : measured[f][sizes - 1]) {
             if (run.peakKiB[i] > 0 && run.openPeakKiB > 0)
                 peaks.append(run.peakKiB[i] / run.openPeakKiB);
         }
-        std::printf("bulk: %-32s %-8s %9.1f %9.1f %9.1f ms  x%5.2f x%5.2f  peak %5.2fx open\n", operations[i].name,
-                    qPrintable(frameworks.at(f)), ms[0], ms[1], ms[2], ms[1] / std::max(0.01, ms[0]),
-                    ms[2] / std::max(0.01, ms[1]), peaks.isEmpty() ? -1.0 : median(peaks));
+        std::printf("bulk: %-32s %-8s %9.1f %9.1f %9.1f ms  x%5.2f x%5.2f  cpu %9.1f %9.1f %9.1f ms  x%5.2f x%5.2f  "
+                    "peak %5.2fx open\n",
+                    operations[i].name, qPrintable(frameworks.at(f)), ms[0], ms[1], ms[2],
+                    ms[1] / std::max(0.01, ms[0]), ms[2] / std::max(0.01, ms[1]), cpu[0], cpu[1], cpu[2],
+                    cpu[1] / std::max(0.01, cpu[0]), cpu[2] / std::max(0.01, cpu[1]),
+                    peaks.isEmpty() ? -1.0 : median(peaks));
     }
     std::fflush(stdout);
     if (reporter.errors)

@@ -176,10 +176,6 @@ QStringList treeChanges()
             QStringLiteral("copy"), QStringLiteral("delete"), QStringLiteral("language")};
 }
 
-namespace {
-
-// The folders below the first package (and its first file, in frameworks with one folder per
-// language) in tree order, with the IDs each holds.
 QList<std::pair<FolderNode*, qsizetype>> topFolders(Project& project)
 {
     QList<std::pair<FolderNode*, qsizetype>> folders;
@@ -196,6 +192,8 @@ QList<std::pair<FolderNode*, qsizetype>> topFolders(Project& project)
     }
     return folders;
 }
+
+namespace {
 
 // Makes the change; the number of IDs (or languages) it reached, or -1 where it failed.
 qsizetype changeTree(ProjectController& controller, Project& project, const QString& change)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class FolderNode;
 class Project;
 
 /// CPU time (user and system, every thread) this process has used, in milliseconds.
@@ -50,6 +51,9 @@ int runEditAllChild(const QString& projectFile, int rounds = 1);
 /// folder ("move", "copy") or deleted ("delete"), a language added with a file of its own
 /// ("language").
 QStringList treeChanges();
+/// The folders below the first package (and its first file, in frameworks with one folder per
+/// language) in tree order, with the IDs each holds.
+QList<std::pair<FolderNode*, qsizetype>> topFolders(Project& project);
 /// Opens the project in a process of its own, makes the change and saves it. languagesEdited
 /// is then the number of IDs (or, for "language", of languages) the change reached.
 SaveFigures measureTreeChangeInChild(const QString& projectFile, const QString& change);

@@ -49,7 +49,8 @@ void benchTreeSaves(const QString& framework, const BenchProjectSpec& base, int 
         }
     }
     std::printf("tree change, then save (%s, %d languages, %d runs, one process each): save ms, x text change, "
-                "save peak MiB, open peak MiB, save/open peak, IDs reached, factor from half the IDs\n",
+                "save peak MiB, open peak MiB, save/open peak, IDs reached, factor from half the IDs, save CPU ms, its "
+                "factor\n",
                 qPrintable(framework), base.languages, std::max(1, runs));
     std::array<QList<SaveFigures>, kSizes> medians;
     for (int s = 0; s < kSizes; ++s) {
@@ -61,12 +62,15 @@ void benchTreeSaves(const QString& framework, const BenchProjectSpec& base, int 
             const SaveFigures& f = medians[s].at(c);
             const double text = medians[s].at(0).saveMs;
             QString factor = QStringLiteral("-");
-            if (s > 0)
+            QString cpuFactor = QStringLiteral("-");
+            if (s > 0) {
                 factor = QString::number(f.saveMs / medians[s - 1].at(c).saveMs, 'f', 2);
-            std::printf("tree save: %-9s %6dx%-3d %9.1f ms %6.2f %9.1f %9.1f %6.2f %7d %6s\n",
+                cpuFactor = QString::number(f.saveCpuMs / medians[s - 1].at(c).saveCpuMs, 'f', 2);
+            }
+            std::printf("tree save: %-9s %6dx%-3d %9.1f ms %6.2f %9.1f %9.1f %6.2f %7d %6s %9.1f %6s\n",
                         qPrintable(changes.at(c)), specs[s].ids, specs[s].languages, f.saveMs, f.saveMs / text,
                         f.savePeakKiB / 1024.0, f.open.peakKiB / 1024.0, f.savePeakKiB / f.open.peakKiB,
-                        f.languagesEdited, qPrintable(factor));
+                        f.languagesEdited, qPrintable(factor), f.saveCpuMs, qPrintable(cpuFactor));
         }
     }
     std::fflush(stdout);

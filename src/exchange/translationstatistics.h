@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class ConceptNode;
@@ -21,7 +22,8 @@ struct LanguageStatistics
 /// and are not counted. Adds the text's words and letters (in UTF-16 code units).
 void countWords(QStringView text, qsizetype* words, qsizetype* letters);
 
-/// The figures of the language over the IDs. An ID is translated when none of its
-/// translations in the language (one per plural form) is blank, approved when its first one
-/// is; an ID without a translation in the language counts as untranslated and not approved.
-LanguageStatistics countLanguageStatistics(const QList<ConceptNode*>& concepts, const QString& language);
+/// The figures of each language over the IDs, in the order of the languages. An ID is
+/// translated when none of its translations in the language (one per plural form) is blank,
+/// approved when its first one is; an ID without a translation in the language counts as
+/// untranslated and not approved.
+QList<LanguageStatistics> countStatistics(const QList<ConceptNode*>& concepts, const QStringList& languages);

@@ -500,6 +500,13 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         addOrigins(*project, node, entries, items);
         itemsMade = true;
     };
+    // Where the folders of the file went, for the scripts that take a folder whole (those whose
+    // files the program may write itself): always for the script's own save; for the inputs
+    // of the save only where one moved, which then also makes the script write the file.
+    const bool moved = m_plainJson && anyFolderMoved(node);
+    const auto folders = [&] {
+        return m_plainJson ? std::optional<QStringList>(folderMovesForScript(node)) : std::nullopt;
+    };
     const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
     const bool primaryLanguage = project->isPrimaryLanguage(language);
     // A file that a save from the same inputs gave back as it was stays as it is. Without
@@ -507,7 +514,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     QByteArray inputs;
     const auto workOutInputs = [&] {
         makeItems();
-        return saveInputs(configuration, path, language, encoding, primaryLanguage, items, existingBytes);
+        return saveInputs(configuration, path, language, encoding, primaryLanguage, items,
+                          moved ? folders() : std::nullopt, existingBytes);
     };
     if (modifies && m_keptFiles.has(path)) {
         inputs = workOutInputs();
@@ -521,10 +529,15 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // threads are not asked here. The rewrite reads the IDs' segments where the nodes keep
     // them and the texts as the translations keep them; no item is made unless it declines.
     // It works on the file's bytes where they are the script's text in UTF-8.
-    const bool plainFromTree = m_plainJson && savesFromTree(primaryLanguage);
+    // A folder moved whole takes what the file holds in it beyond the texts: the script's
+    // document does that.
+    const bool plainRoad = m_plainJson && !moved;
+    const bool plainFromTree = plainRoad && savesFromTree(primaryLanguage);
     PlainJson::Placement placement;
-    if (m_plainJson)
+    if (m_plainJson) {
         placement = PlainJson::Placement::of(*m_plainJson, configuredFormat(configuration));
+        placement.emptyRootIndent = emptiedIndentation(path);
+    }
     // The file's shape, read once: what it is written like, whichever road gives its text.
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     std::optional<QByteArray> bytes;
@@ -544,7 +557,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         QString text;
         if (plainFromTree) {
             text = plainJsonSave(entries, existingContent, placement);
-        } else if (m_plainJson) {
+        } else if (plainRoad) {
             makeItems();
             if (savesFromLists(true, primaryLanguage, items))
                 text = plainJsonSave(items, existingContent, placement);
@@ -557,7 +570,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
             try {
                 text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items,
-                                      existingContent);
+                                      existingContent, folders());
             } catch (...) {
                 // What a failed save found must not be told with the next file.
                 try {
@@ -587,6 +600,14 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.path = path;
     prepared.bytes = *bytes;
     prepared.write = true;
+    if (m_plainJson && modifies && PlainJson::holdsEmptyObject(prepared.bytes)) {
+        // Decoded where the text went through a road of its own; else the bytes are the
+        // well-formed UTF-8 the rewrite took.
+        const QString indentation = existingContent.isNull()
+            ? PlainJson::indentationOfUtf8(QByteArrayView(existingBytes).sliced(markLength(shape.mark)))
+            : PlainJson::indentationOf(existingContent);
+        rememberEmptiedIndentation(path, indentation);
+    }
     if (converts && prepared.bytes != existingBytes) {
         m_fileEncodings.setPrepared(path, prepared.bytes, encoding);
         prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
@@ -603,9 +624,25 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     return prepared;
 }
 
+QString FileLoader::emptiedIndentation(const QString& path) const
+{
+    const QMutexLocker lock(&m_emptiedMutex);
+    return m_emptiedIndentations.value(path);
+}
+
+void FileLoader::rememberEmptiedIndentation(const QString& path, const QString& indentation)
+{
+    // A file that was empty before tells none: what was remembered stays.
+    if (indentation.isNull())
+        return;
+    const QMutexLocker lock(&m_emptiedMutex);
+    m_emptiedIndentations.insert(path, indentation);
+}
+
 QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                                   const QString& language, const QString& encoding, bool primaryLanguage,
-                                  const QList<ExportItem>& items, const QByteArray& existingBytes) const
+                                  const QList<ExportItem>& items, const std::optional<QStringList>& folders,
+                                  const QByteArray& existingBytes) const
 {
     // Everything the script is handed, and the bytes its text is written like.
     SaveInputs inputs;
@@ -638,6 +675,12 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
             const QByteArray json = QJsonDocument(attributes).toJson(QJsonDocument::Compact);
             inputs.addBytes(&json);
         }
+    }
+    inputs.addFlag(folders.has_value());
+    if (folders) {
+        inputs.addText(QString::number(folders->size()));
+        for (const QString& folder : *folders)
+            inputs.addText(folder);
     }
     return inputs.result();
 }
@@ -701,6 +744,17 @@ void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const 
     }
 }
 
+QStringList FileLoader::folderMovesForScript(TreeNode* unit)
+{
+    // Each folder's path and where it went, the segments joined by a character no key holds
+    // in a file the project reads.
+    QStringList folders;
+    const QChar separator(0);
+    for (const FolderMove& move : folderMoves(unit))
+        folders << move.from.join(separator) << move.to.join(separator);
+    return folders;
+}
+
 QList<LoaderScript::ConfigurationMember> FileLoader::configurationMembers(const Project& project)
 {
     QList<LoaderScript::ConfigurationMember> members;
@@ -725,14 +779,15 @@ QList<LoaderScript::ConfigurationMember> FileLoader::configurationMembers(const 
 
 QString FileLoader::exportToScript(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                                    const QString& language, bool primaryLanguage, const QList<ExportItem>& items,
-                                   const QString& existingContent)
+                                   const QString& existingContent, const std::optional<QStringList>& folders)
 {
-    return exportToScript(m_script, configuration, path, language, primaryLanguage, items, existingContent);
+    return exportToScript(m_script, configuration, path, language, primaryLanguage, items, existingContent, folders);
 }
 
 QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScript::ConfigurationMember>& configuration,
                                    const QString& path, const QString& language, bool primaryLanguage,
-                                   const QList<ExportItem>& items, const QString& existingContent)
+                                   const QList<ExportItem>& items, const QString& existingContent,
+                                   const std::optional<QStringList>& folders)
 {
     const QString framework = m_frameworkInfo.name();
     const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
@@ -749,9 +804,12 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
             texts.append(item.text);
         }
         return script.scriptSaveFile(script.configurationToScript(configuration), path, language, segments,
-                                     segmentCounts, texts, existingContent);
+                                     segmentCounts, texts, existingContent, folders ? &*folders : nullptr);
     }
     script.scriptPrepareExport(script.configurationToScript(configuration), path, language);
+    // The file's own metadata goes before its first translation.
+    if (folders)
+        script.scriptSetSegmentsMetadata(QStringList(), QStringLiteral("folders"), *folders);
     for (const ExportItem& item : items) {
         script.scriptSaveTranslation(item.segments, item.text, item.pluralId, item.context);
         if (arbMetadata) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -78,10 +80,11 @@ public:
 
     /// The calls of saving one file: prepareExport, saveTranslation (and the metadata the
     /// framework takes) per item, then getSaveFile. The new text, or a null string when the
-    /// script wants nothing written. Throws LexonError 10.
+    /// script wants nothing written. `folders`, where given, is the file's metadata "folders"
+    /// (folderMovesForScript). Throws LexonError 10.
     QString exportToScript(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                            const QString& language, bool primaryLanguage, const QList<ExportItem>& items,
-                           const QString& existingContent);
+                           const QString& existingContent, const std::optional<QStringList>& folders = {});
 
     /// The whole file as a script sees it: decoded, with every line end (CR LF, a CR alone)
     /// as a LF. An empty
@@ -115,12 +118,24 @@ public:
 private:
     QString exportToScript(LoaderScript& script, const QList<LoaderScript::ConfigurationMember>& configuration,
                            const QString& path, const QString& language, bool primaryLanguage,
-                           const QList<ExportItem>& items, const QString& existingContent);
+                           const QList<ExportItem>& items, const QString& existingContent,
+                           const std::optional<QStringList>& folders);
+
+    /// The indentation a JSON file had before a save emptied it to "{}", which tells none:
+    /// keys put into it again (an undo) get it back. Empty where none is known.
+    QString emptiedIndentation(const QString& path) const;
+    /// A save empties the file, whose lines were indented so (null where they told nothing).
+    void rememberEmptiedIndentation(const QString& path, const QString& indentation);
 
     /// A digest of what the save of a file that exists is made from (see KeptFiles).
     QByteArray saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                           const QString& language, const QString& encoding, bool primaryLanguage,
-                          const QList<ExportItem>& items, const QByteArray& existingBytes) const;
+                          const QList<ExportItem>& items, const std::optional<QStringList>& folders,
+                          const QByteArray& existingBytes) const;
+    /// The unit's folders as a script takes them (the file's metadata "folders"): for each
+    /// folder the files hold IDs in, its path and the path it went to (folderMoves), each as
+    /// segments joined by a NUL character, one after the other.
+    static QStringList folderMovesForScript(TreeNode* unit);
 
     /// The text the script's saveFile would give for a file written from flat lists, where
     /// the program can work it out alone (see PlainJson); a null string where the script must.
@@ -162,4 +177,7 @@ private:
     FileEncodings m_fileEncodings;
     /// What the script says of its JSON files through `fileio.plainJson`, where it does.
     std::optional<PlainJson::Framework> m_plainJson;
+    /// By path; files are saved on several threads at once.
+    QHash<QString, QString> m_emptiedIndentations;
+    mutable QMutex m_emptiedMutex;
 };

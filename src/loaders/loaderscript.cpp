@@ -23,8 +23,14 @@ const QString kMissingExports = QStringLiteral("Loader script does not define fi
 // where the file holds them in another order (reorderTexts), which would otherwise build the
 // whole document of the file.
 const QString kSaveFileFromLists =
-    QStringLiteral("(function (saveFile, path, config, language, segments, counts, texts, existing) {\n"
-                   "    var lists = ['rewriteTexts', 'reorderTexts'];\n"
+    QStringLiteral("(function (saveFile, path, config, language, segments, counts, texts, existing,\n"
+                   "                   folders) {\n"
+                   "    var fileMeta = folders ? { folders: folders } : {};\n"
+                   "    // A folder that went elsewhere takes what the file holds in it: the document decides.\n"
+                   "    var moved = false;\n"
+                   "    for (var f = 0; folders && f + 1 < folders.length && !moved; f += 2)\n"
+                   "        moved = folders[f] !== folders[f + 1];\n"
+                   "    var lists = moved ? [] : ['rewriteTexts', 'reorderTexts'];\n"
                    "    for (var l = 0; l < lists.length; ++l) {\n"
                    "        if (typeof this[lists[l]] !== 'function')\n"
                    "            continue;\n"
@@ -39,7 +45,7 @@ const QString kSaveFileFromLists =
                    "        items[i] = { segments: segments.slice(at, at + n), text: texts[i], meta: {} };\n"
                    "        at += n;\n"
                    "    }\n"
-                   "    return saveFile.call(this, path, config, language, items, existing);\n"
+                   "    return saveFile.call(this, path, config, language, items, existing, fileMeta);\n"
                    "})");
 
 } // namespace
@@ -194,7 +200,8 @@ QString LoaderScript::scriptGetSaveFile(const QString& path, const QString& exis
 
 QString LoaderScript::scriptSaveFile(const QJSValue& configuration, const QString& path, const QString& language,
                                      const QStringList& segments, const QList<int>& segmentCounts,
-                                     const QStringList& texts, const QString& existingContent)
+                                     const QStringList& texts, const QString& existingContent,
+                                     const QStringList* folders)
 {
     QString counts;
     counts.reserve(segmentCounts.size());
@@ -203,7 +210,8 @@ QString LoaderScript::scriptSaveFile(const QJSValue& configuration, const QStrin
     return saveFileAnswer(
         call(m_saveFileFromLists,
              {m_saveFile, QJSValue(path), configuration, QJSValue(language), m_engine->toScriptValue(segments),
-              QJSValue(counts), m_engine->toScriptValue(texts), QJSValue(existingContent)},
+              QJSValue(counts), m_engine->toScriptValue(texts), QJSValue(existingContent),
+              folders ? m_engine->toScriptValue(*folders) : QJSValue(QJSValue::NullValue)},
              QStringLiteral("Failed to save translation file"), path));
 }
 

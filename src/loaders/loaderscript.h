@@ -94,13 +94,14 @@ public:
 
     /// Whether the script takes all the translations of a file in one saveFile call.
     bool hasSaveFile() const { return m_saveFile.isCallable(); }
-    /// saveFile(path, configuration, language, items, existing), with one item
+    /// saveFile(path, configuration, language, items, existing, fileMeta), with one item
     /// { segments, text, meta: {} } per translation: item i has the ID segments
-    /// `segmentCounts[i]` of `segments`, taken in order, and the text `texts[i]`. The answer as
-    /// getSaveFile's. Throws LexonError 10.
+    /// `segmentCounts[i]` of `segments`, taken in order, and the text `texts[i]`; fileMeta holds
+    /// the file's "folders" where `folders` is given (what setMetadata with no segments
+    /// tells). The answer as getSaveFile's. Throws LexonError 10.
     QString scriptSaveFile(const QJSValue& configuration, const QString& path, const QString& language,
                            const QStringList& segments, const QList<int>& segmentCounts, const QStringList& texts,
-                           const QString& existingContent);
+                           const QString& existingContent, const QStringList* folders = nullptr);
 
     /// Throws LexonError 10 when `value` (or the engine's pending exception) is a failure:
     /// "<context>: <failure>", in `file`, or in "<file> / <failure's file>" when the failure

@@ -220,6 +220,19 @@ Units<Unit> joined(Units<Unit> a, const Units<Unit>& b)
     return a;
 }
 
+// A text (an indentation) in the file's units.
+template<typename Unit>
+Units<Unit> unitsOf(const QString& text)
+{
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+        return Units<Unit>(reinterpret_cast<const char16_t*>(text.constData()),
+                           reinterpret_cast<const char16_t*>(text.constData()) + text.size());
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        return Units<Unit>(bytes.cbegin(), bytes.cend());
+    }
+}
+
 // The writer's spaces at each depth: after an opening brace, between two entries, before
 // the closing brace.
 template<typename Unit>
@@ -247,6 +260,9 @@ public:
     std::vector<Units<Unit>> opens;
     std::vector<Units<Unit>> betweens;
     std::vector<Units<Unit>> closes;
+
+    bool compact() const { return m_compact; }
+    const Units<Unit>& indent() const { return m_indent; }
 
 private:
     bool m_compact;
@@ -344,7 +360,23 @@ protected:
         m_spacing.emplace(compact, compactComma, indent);
         m_start = start;
         m_end = end;
+        m_emptyRoot = emptyRoot;
         return true;
+    }
+
+    // The indentation the file's lines tell, as readBounds found it: null where they tell none
+    // (no object the writer could have written, one on a single line, or an empty one).
+    QString indentation()
+    {
+        if (!readBounds() || m_emptyRoot || m_spacing->compact())
+            return QString();
+        // Spaces and tabs: one unit each.
+        const Units<Unit>& indent = m_spacing->indent();
+        QString text;
+        text.reserve(qsizetype(indent.size()));
+        for (const Unit unit : indent)
+            text.append(QChar(char16_t(unit)));
+        return text;
     }
 
     // The literal at `at`, which opens with a quote: m_literalEnd past it, and whether it has
@@ -426,6 +458,8 @@ protected:
     qsizetype m_pos = 0;
     qsizetype m_start = 0;
     qsizetype m_end = 0;
+    // Whether the root object holds nothing: its layout tells no indentation.
+    bool m_emptyRoot = false;
     std::optional<Spacing<Unit>> m_spacing;
     bool m_sepKnown = false;
     Units<Unit> m_sep;

@@ -55,6 +55,10 @@ public:
             return fresh();
         if (!this->readBounds())
             return false;
+        // An object emptied by a save tells no indentation: the keys put back get the one the
+        // file had before, where that is known.
+        if (this->m_emptyRoot && m_placement && !m_placement->emptyRootIndent.isEmpty())
+            m_spacing.emplace(false, ascii<Unit>(","), unitsOf<Unit>(m_placement->emptyRootIndent));
         if (m_n >= qsizetype(Entry::kCreated))
             return false;
         // Every entry has a key, two quotes: the entries are made as many as there may be at
@@ -72,6 +76,7 @@ public:
         }
         if (!indexKeys() || !order() || !changesKept())
             return false;
+        keepGroupsInPlace();
         m_out.resize(m_n + m_n / 16);
         put(m_p, this->m_start);
         write(0, 0);
@@ -88,16 +93,7 @@ private:
     // writer lays out a new file.
     bool fresh()
     {
-        Units<Unit> indent;
-        if constexpr (std::is_same_v<Unit, char16_t>) {
-            const QString& text = m_placement->indent;
-            indent.assign(reinterpret_cast<const char16_t*>(text.constData()),
-                          reinterpret_cast<const char16_t*>(text.constData()) + text.size());
-        } else {
-            const QByteArray text = m_placement->indent.toUtf8();
-            indent.assign(text.cbegin(), text.cend());
-        }
-        m_spacing.emplace(false, ascii<Unit>(","), indent);
+        m_spacing.emplace(false, ascii<Unit>(","), unitsOf<Unit>(m_placement->indent));
         m_sep = ascii<Unit>(": ");
         this->m_sepKnown = true;
         m_entries.emplace_back();
@@ -378,6 +374,47 @@ private:
             }
         }
         return true;
+    }
+
+    // A key copied or moved into a group of the file goes into the group, and the group stays
+    // where the keys it held put it: each object's entries go in the order of the first text
+    // saved below them that the file held, or, for an entry of new keys only, of those.
+    void keepGroupsInPlace()
+    {
+        if (m_created)
+            placeGroups(0);
+    }
+
+    // Orders the object's entries by their places; returns the object's place.
+    qint32 placeGroups(qint32 node)
+    {
+        struct Placed
+        {
+            qint32 place;
+            qint32 entry;
+        };
+        std::vector<Placed> children;
+        qint32 first = std::numeric_limits<qint32>::max();
+        qint32 firstHeld = first;
+        for (qint32 child = m_entries[size_t(node)].firstChild; child != 0;
+             child = m_entries[size_t(child)].nextSibling) {
+            const Entry& e = m_entries[size_t(child)];
+            const qint32 place = e.isObject() ? placeGroups(child) : e.savedAs;
+            children.push_back({place, child});
+            first = std::min(first, place);
+            if (!e.isCreated())
+                firstHeld = std::min(firstHeld, place);
+        }
+        const auto byPlace = [](const Placed& a, const Placed& b) { return a.place < b.place; };
+        if (!std::is_sorted(children.cbegin(), children.cend(), byPlace)) {
+            std::sort(children.begin(), children.end(), byPlace);
+            Entry& parent = m_entries[size_t(node)];
+            parent.firstChild = children.front().entry;
+            parent.lastChild = children.back().entry;
+            for (size_t i = 0; i < children.size(); ++i)
+                m_entries[size_t(children[i].entry)].nextSibling = i + 1 < children.size() ? children[i + 1].entry : 0;
+        }
+        return firstHeld != std::numeric_limits<qint32>::max() ? firstHeld : first;
     }
 
     // Appends the child to its parent's list, unless it is there already.

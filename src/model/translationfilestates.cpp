@@ -95,10 +95,24 @@ bool TranslationFileStates::changedSinceRead(const QString& file) const
 
 void TranslationFileStates::setFingerprint(const QString& file, const QByteArray& fingerprint)
 {
-    m_fingerprints.insert(key(file), fingerprint);
+    m_fingerprints.insert(key(file), {fingerprint});
 }
 
-QByteArray TranslationFileStates::fingerprint(const QString& file) const
+void TranslationFileStates::addFingerprint(const QString& file, const QByteArray& fingerprint)
 {
-    return m_fingerprints.value(key(file));
+    // Saves that leave a file as it is through many states keep only the latest of them.
+    constexpr qsizetype kept = 8;
+    QList<QByteArray>& fingerprints = m_fingerprints[key(file)];
+    fingerprints.removeAll(fingerprint);
+    if (fingerprints.size() >= kept)
+        fingerprints.removeFirst();
+    fingerprints.append(fingerprint);
+}
+
+bool TranslationFileStates::holdsFingerprint(const QString& file, const QByteArray& fingerprint) const
+{
+    if (fingerprint.isEmpty())
+        return false;
+    const auto found = m_fingerprints.constFind(key(file));
+    return found != m_fingerprints.constEnd() && found->contains(fingerprint);
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -48,10 +49,17 @@ public:
     /// file deleted since counts as changed); false for a file the project never read.
     bool changedSinceRead(const QString& file) const;
 
-    /// What the project held for the file when it last read or wrote it.
+    /// What the project held for the file when it last read or wrote it, or when a save
+    /// gave it other bytes: the one state of the project the file's bytes stand for.
     void setFingerprint(const QString& file, const QByteArray& fingerprint);
-    /// Empty when none was recorded.
-    QByteArray fingerprint(const QString& file) const;
+    /// A save from what the project holds now gave the file the bytes it held: they stand
+    /// for this state of the project as well as for those before it (an undo back to one of
+    /// them reaches the file no more than the save did). Without an earlier one, as
+    /// setFingerprint.
+    void addFingerprint(const QString& file, const QByteArray& fingerprint);
+    /// Whether the file holds what the project held when the digest was recorded: the user's
+    /// work since did not reach it. False for an empty digest, or a file without any.
+    bool holdsFingerprint(const QString& file, const QByteArray& fingerprint) const;
     bool hasFingerprints() const { return !m_fingerprints.isEmpty(); }
     /// Makes the file one the next save writes, as a file the project never read nor wrote.
     void forgetFingerprint(const QString& file) { m_fingerprints.remove(key(file)); }
@@ -68,5 +76,6 @@ private:
     /// Why each missing file is, by key; empty for one missing since the open.
     QHash<QString, QString> m_missing;
     QHash<QString, FileContentState> m_contentStates;
-    QHash<QString, QByteArray> m_fingerprints;
+    /// The states of the project each file's bytes stand for, the latest last; a few.
+    QHash<QString, QList<QByteArray>> m_fingerprints;
 };

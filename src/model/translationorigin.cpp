@@ -3,6 +3,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/project.h"
+#include "properties/propertystringlist.h"
 
 #include <algorithm>
 
@@ -96,4 +97,58 @@ const ConceptNode* TranslationIdOrigins::takerOf(const QString& fileId) const
         m_takersKnown = true;
     }
     return m_takers.value(fileId);
+}
+
+QList<FolderMove> folderMoves(TreeNode* unit)
+{
+    QList<FolderMove> moves;
+    if (!unit)
+        return moves;
+    const qsizetype skip = unit->treePath().size();
+    const quint64 serial = unit->serial();
+    QHash<QStringList, qsizetype> index;
+    for (const ConceptNode* idNode : collectConceptNodes(unit)) {
+        const QStringList path = idNode->treePath();
+        const TranslationOrigin& origin = idNode->origin();
+        // A copy, or an ID the user added, stands in no file yet: its folder is where it is.
+        const QStringList& old = origin.unit == serial && !origin.copied ? origin.treePath : path;
+        for (qsizetype end = skip + 1; end < old.size(); ++end) {
+            const qsizetype rest = old.size() - end;
+            QStringList to;
+            if (path.size() - skip > rest && std::equal(old.cend() - rest, old.cend(), path.cend() - rest))
+                to = path.mid(skip, path.size() - rest - skip);
+            QStringList from = old.mid(skip, end - skip);
+            const auto found = index.constFind(from);
+            if (found == index.cend()) {
+                index.insert(from, moves.size());
+                moves.append({std::move(from), std::move(to)});
+            } else if (moves.at(*found).to != to) {
+                moves[*found].to.clear();
+            }
+        }
+    }
+    return moves;
+}
+
+bool anyFolderMoved(TreeNode* unit)
+{
+    if (!unit)
+        return false;
+    const quint64 serial = unit->serial();
+    const qsizetype skip = unit->treePath().size();
+    const QList<ConceptNode*> ids = collectConceptNodes(unit);
+    return std::any_of(ids.cbegin(), ids.cend(), [serial, skip](const ConceptNode* idNode) {
+        const TranslationOrigin& origin = idNode->origin();
+        if (origin.unit != serial || origin.copied)
+            return false;
+        const QStringList& path = idNode->treePathProperty()->valueRef();
+        const QStringList& old = origin.treePath;
+        if (old.size() != path.size())
+            return true;
+        for (qsizetype i = skip; i + 1 < path.size(); ++i) {
+            if (old.at(i) != path.at(i))
+                return true;
+        }
+        return false;
+    });
 }

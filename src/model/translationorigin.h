@@ -87,3 +87,24 @@ private:
 /// Gives each ID at and below `copy` the origin of a copy of the ID at the same place below
 /// `original` (the two trees alike, as a duplicate makes them).
 void markOriginsCopied(TreeNode* original, TreeNode* copy);
+
+/// Where a folder of a save unit's files went since the files were last read or written.
+struct FolderMove
+{
+    /// The folder's path in the files: its segments below the unit.
+    QStringList from;
+    /// The path every ID that stood below `from` stands below now, under the same segments;
+    /// `from` itself where it stayed, empty where its IDs went different ways (or to the
+    /// unit's top, or new IDs stand beside them).
+    QStringList to;
+};
+
+/// Every folder that held an ID of the unit's files which the project still has, or that holds
+/// an ID the user added, with where its IDs went: a folder the files hold that is not listed
+/// holds nothing the project still has. Paths are segments below the unit (as the files
+/// spell IDs). Reads the tree only.
+QList<FolderMove> folderMoves(TreeNode* unit);
+
+/// Whether an ID of the unit's files stands in another folder than it stood in there (a
+/// folder renamed or moved, an ID moved): a look at each ID's origin.
+bool anyFolderMoved(TreeNode* unit);

@@ -405,7 +405,7 @@ void TranslationLoadTools::noteReachedFiles()
     if (states.hasFingerprints()) {
         const QHash<QString, QByteArray> now = saveFingerprints(*m_project);
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
-            if (states.fingerprint(it.key()) != it.value())
+            if (!states.holdsFingerprint(it.key(), it.value()))
                 reached.insert(it.key());
         }
     }

@@ -182,7 +182,7 @@ TranslationSaveTools::Selection& TranslationSaveTools::selection()
             const QString key = TranslationFileStates::key(path);
             // A file without a recorded fingerprint is one the project has not written or
             // read yet: a new binding or language, a new child of a package.
-            if (selection.reached.contains(key) || states.fingerprint(key) == selection.fingerprints.value(key))
+            if (selection.reached.contains(key) || states.holdsFingerprint(key, selection.fingerprints.value(key)))
                 continue;
             selection.reached.insert(key);
             // A file the save leaves alone anyway needs no question.
@@ -470,15 +470,21 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
             m_failedWithoutFile = true;
             complete = false;
         } else {
+            // Bytes the save gave back as they were stand for what they stood for before.
+            const std::optional<FileContentState> before = states.contentState(file);
+            const bool sameBytes = before && before->exists && *before == written;
             states.setRead(file);
             states.setContentState(file, written);
+            const QByteArray fingerprint = m_selection->fingerprints.value(TranslationFileStates::key(file));
             if (leftOut) {
                 // The file lacks some of the project's texts: the next save writes it again.
                 states.forgetFingerprint(file);
                 noteUnwritten(file);
                 complete = false;
+            } else if (sameBytes) {
+                states.addFingerprint(file, fingerprint);
             } else {
-                states.setFingerprint(file, m_selection->fingerprints.value(TranslationFileStates::key(file)));
+                states.setFingerprint(file, fingerprint);
             }
         }
     }

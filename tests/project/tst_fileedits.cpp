@@ -86,6 +86,19 @@ Edit renameTo(const QStringList& path, const QString& name)
     };
 }
 
+/// Selects the node at the path and removes it as Delete does.
+Edit removeNode(const QStringList& path)
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
+        TreeNode* node = project->findNode(path);
+        if (!node)
+            return false;
+        controller.selectionModel()->setSelection({node});
+        controller.removeSelectedIds();
+        return project->findNode(path) == nullptr;
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoundFiles)
@@ -423,6 +436,93 @@ private slots:
                     [&](const QSharedPointer<Project>& opened) { QVERIFY(conceptAt(opened, result)); });
     }
 
+    // A folder's rename or move takes every value of the folder along, also those the tree does
+    // not show (lists, numbers, booleans, null), in every file; deleting it removes them.
+    void folderTakesAllItHolds_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<BoundFiles>("files");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("result");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<FileBytes>("expected");
+
+        const QByteArray english = "{\n  \"checkout\": {\n    \"title\": \"Checkout\",\n    \"steps\": [\n"
+                                   "      \"cart\",\n      \"pay\"\n    ],\n    \"maxItems\": 10,\n"
+                                   "    \"express\": true,\n    \"coupon\": null\n  },\n"
+                                   "  \"shop\": {\n    \"name\": \"Shop\"\n  }\n}\n";
+        const QByteArray german = "{\n  \"checkout\": {\n    \"title\": \"Kasse\",\n"
+                                  "    \"steps\": [\"Korb\", \"Zahlen\"],\n    \"maxItems\": 10,\n"
+                                  "    \"express\": false,\n    \"coupon\": null\n  },\n"
+                                  "  \"shop\": {\n    \"name\": \"Laden\"\n  }\n}\n";
+        const BoundFiles i18next{{"en-US", "locales/en-US", "locales/en-US/common.json", english},
+                                 {"de-DE", "locales/de-DE", "locales/de-DE/common.json", german}};
+        QTest::newRow("i18next rename")
+            << "i18next" << i18next << renameTo({"main", "common", "checkout"}, "order")
+            << QStringList{"main", "common", "order", "title"} << QStringList{"main", "common", "checkout"}
+            << FileBytes{{"locales/en-US/common.json", QByteArray(english).replace("checkout", "order")},
+                         {"locales/de-DE/common.json", QByteArray(german).replace("checkout", "order")}};
+        QTest::newRow("i18next move into a folder")
+            << "i18next" << i18next << copyOrMove({"main", "common", "checkout"}, {"main", "common", "shop"}, false)
+            << QStringList{"main", "common", "shop", "checkout", "title"} << QStringList{"main", "common", "checkout"}
+            << FileBytes{{"locales/en-US/common.json",
+                          "{\n  \"shop\": {\n    \"checkout\": {\n      \"title\": \"Checkout\",\n"
+                          "      \"steps\": [\n        \"cart\",\n        \"pay\"\n      ],\n"
+                          "      \"maxItems\": 10,\n      \"express\": true,\n      \"coupon\": null\n    },\n"
+                          "    \"name\": \"Shop\"\n  }\n}\n"},
+                         {"locales/de-DE/common.json",
+                          "{\n  \"shop\": {\n    \"checkout\": {\n      \"title\": \"Kasse\",\n"
+                          "      \"steps\": [\"Korb\", \"Zahlen\"],\n      \"maxItems\": 10,\n"
+                          "      \"express\": false,\n      \"coupon\": null\n    },\n"
+                          "    \"name\": \"Laden\"\n  }\n}\n"}};
+        const QByteArray shopOnlyEnglish = "{\n  \"shop\": {\n    \"name\": \"Shop\"\n  }\n}\n";
+        QTest::newRow("i18next delete") << "i18next" << i18next << removeNode({"main", "common", "checkout"})
+                                        << QStringList{"main", "common", "shop", "name"}
+                                        << QStringList{"main", "common", "checkout"}
+                                        << FileBytes{{"locales/en-US/common.json", shopOnlyEnglish},
+                                                     {"locales/de-DE/common.json",
+                                                      "{\n  \"shop\": {\n    \"name\": \"Laden\"\n  }\n}\n"}};
+        // A folder that keeps its IDs keeps its values where the file's last text in it is emptied.
+        QTest::newRow("i18next translation emptied")
+            << "i18next" << i18next << Edit([](ProjectController&, const QSharedPointer<Project>& project) {
+                   return setText(project, {"main", "common", "checkout", "title"}, QStringLiteral("de-DE"), QString());
+               })
+            << QStringList{"main", "common", "checkout", "title"} << QStringList{"main", "common", "order"}
+            << FileBytes{{"locales/de-DE/common.json",
+                          "{\n  \"checkout\": {\n    \"title\": \"\",\n    \"steps\": [\"Korb\", \"Zahlen\"],\n"
+                          "    \"maxItems\": 10,\n"
+                          "    \"express\": false,\n    \"coupon\": null\n  },\n"
+                          "  \"shop\": {\n    \"name\": \"Laden\"\n  }\n}\n"}};
+        // A file of texts alone gets the same.
+        const QByteArray textsOnly = "{\n  \"checkout\": {\n    \"title\": \"Checkout\",\n    \"pay\": \"Pay\"\n  },\n"
+                                     "  \"shop\": {\n    \"name\": \"Shop\"\n  }\n}\n";
+        QTest::newRow("i18next rename, texts alone")
+            << "i18next" << BoundFiles{{"en-US", "locales/en-US", "locales/en-US/common.json", textsOnly}}
+            << renameTo({"main", "common", "checkout"}, "order") << QStringList{"main", "common", "order", "pay"}
+            << QStringList{"main", "common", "checkout"}
+            << FileBytes{{"locales/en-US/common.json", QByteArray(textsOnly).replace("checkout", "order")}};
+        QTest::newRow("generic JSON rename")
+            << "generic-json"
+            << BoundFiles{{"en-US", "en.json", "en.json", english}, {"de-DE", "de.json", "de.json", german}}
+            << renameTo({"main", "checkout"}, "order") << QStringList{"main", "order", "title"}
+            << QStringList{"main", "checkout"}
+            << FileBytes{{"en.json", QByteArray(english).replace("checkout", "order")},
+                         {"de.json", QByteArray(german).replace("checkout", "order")}};
+    }
+    void folderTakesAllItHolds()
+    {
+        QFETCH(QString, framework);
+        QFETCH(BoundFiles, files);
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, result);
+        QFETCH(QStringList, gone);
+        QFETCH(FileBytes, expected);
+        editAndSave(framework, files, edit, expected, [&](const QSharedPointer<Project>& opened) {
+            QVERIFY(conceptAt(opened, result));
+            QVERIFY(!opened->findNode(gone));
+        });
+    }
+
     // A copy's name is one the framework's keys can carry: ARB message names are identifiers.
     void arbCopyIsNamedAsAnIdentifier()
     {
@@ -459,6 +559,17 @@ private slots:
         QTest::addColumn<bool>("copy");
         QTest::addColumn<FileBytes>("expected");
 
+        QTest::newRow("i18next copy")
+            << "i18next"
+            << BoundFiles{{"en-US", "locales/en-US", "locales/en-US/common.json",
+                           "{\n  \"checkout\": {\n    \"title\": \"Checkout\"\n  },\n"
+                           "  \"cart\": {\n    \"empty\": \"Your cart is empty\"\n  },\n"
+                           "  \"order\": {\n    \"number\": \"Order number\"\n  }\n}\n"}}
+            << QStringList{"main", "common", "checkout", "title"} << QStringList{"main", "common", "order"} << true
+            << FileBytes{{"locales/en-US/common.json",
+                          "{\n  \"checkout\": {\n    \"title\": \"Checkout\"\n  },\n"
+                          "  \"cart\": {\n    \"empty\": \"Your cart is empty\"\n  },\n"
+                          "  \"order\": {\n    \"title\": \"Checkout\",\n    \"number\": \"Order number\"\n  }\n}\n"}};
         QTest::newRow("Rails copy")
             << "rails-yaml"
             << BoundFiles{{"en-US", "config/locales/en.yml", "config/locales/en.yml",

@@ -12,13 +12,16 @@
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
 #include "support/filecompare.h"
+#include "support/foldercopy.h"
 #include "support/recordingreporter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -77,6 +80,15 @@ bool deletingUnused(ProjectController& controller)
     return true;
 }
 
+/// Renames the one selected node.
+Operation renaming(const QString& name)
+{
+    return [=](ProjectController& controller) {
+        const QList<TreeNode*> selected = controller.selectionModel()->selectedNodes();
+        return selected.size() == 1 && !controller.renameNode(selected.first(), name).isSet();
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -98,40 +110,61 @@ private slots:
         QTest::addColumn<QStringList>("selected");
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<QString>("expected"); // below tests/data/project/bulk/expected
-        // Whether the save after the undo writes the files back as they were. Where not, the
-        // tree is back but the save leaves what the operation's save wrote: a PO file keeps the
-        // entries pasted into it, a script-written file is not written again.
-        QTest::addColumn<bool>("undoRestoresFiles");
 
-        // (A gettext project refuses to delete or move IDs: its files would bring them back.)
-        QTest::newRow("copy a plural id to another package") << "bulk/po" << QStringList{"main/%d file | %d files"}
-                                                             << movingOrCopying({"extra"}, true) << "po-copy" << false;
+        // (A gettext project refuses to delete, rename or move IDs: its files would bring them back.)
+        QTest::newRow("copy a plural id to another package")
+            << "bulk/po" << QStringList{"main/%d file | %d files"} << movingOrCopying({"extra"}, true) << "po-copy";
         QTest::newRow("delete unused translations")
-            << "controller/po-keys" << QStringList() << Operation(deletingUnused) << "po-keys-unused" << false;
-        QTest::newRow("delete a folder and an id") << "controller/json" << QStringList{"main/app", "main/greeting"}
-                                                   << Operation(removing) << "json-delete" << false;
+            << "controller/po-keys" << QStringList() << Operation(deletingUnused) << "po-keys-unused";
+        QTest::newRow("delete a folder and an id")
+            << "controller/json" << QStringList{"main/app", "main/greeting"} << Operation(removing) << "json-delete";
+        QTest::newRow("delete an id between others")
+            << "controller/json" << QStringList{"main/app/quit"} << Operation(removing) << "json-delete-one";
         QTest::newRow("move a folder to a free path")
-            << "controller/json" << QStringList{"main/app"} << movingOrCopying({"main", "moved"}, false) << "json-move"
-            << false;
+            << "controller/json" << QStringList{"main/app"} << movingOrCopying({"main", "moved"}, false) << "json-move";
         QTest::newRow("copy a folder and an id into a folder")
             << "controller/json" << QStringList{"main/app", "main/greeting"}
-            << movingOrCopying({"main", "copied"}, true) << "json-copy" << false;
+            << movingOrCopying({"main", "copied"}, true) << "json-copy";
+        QTest::newRow("rename an id") << "controller/json" << QStringList{"main/app/quit"} << renaming("exit")
+                                      << "json-rename";
+        // Language folders of namespace files, plural keys among the texts.
+        QTest::newRow("i18next: delete a folder and an id")
+            << "bulk/i18next" << QStringList{"main/common/app", "main/common/greeting"} << Operation(removing)
+            << "i18next-delete";
+        QTest::newRow("i18next: move a folder into another")
+            << "bulk/i18next" << QStringList{"main/common/app"} << movingOrCopying({"main", "common", "menu"}, false)
+            << "i18next-move";
     }
+    /// Op, save, undo, save gives the bytes before the op; redo, save gives the op's again.
     void filesAfterOperationSaveUndoSave()
     {
         QFETCH(QString, fixture);
         QFETCH(QStringList, selected);
         QFETCH(Operation, operation);
         QFETCH(QString, expected);
-        QFETCH(bool, undoRestoresFiles);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/") + fixture);
-        const QStringList files = source.entryList(QDir::Files);
-        for (const QString& file : files)
-            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        copyFolder(source.path(), dir.path());
+        // With the files of language folders, by their paths in the fixture.
+        QStringList files;
+        for (QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            files.append(source.relativeFilePath(it.next()));
         const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        const auto readFiles = [&] {
+            QMap<QString, QByteArray> bytes;
+            for (const QString& file : files)
+                bytes.insert(file, readAll(dir.filePath(file)));
+            return bytes;
+        };
+        // False after the first file that differs, with its diff.
+        const auto sameFiles = [&](const QMap<QString, QByteArray>& expectedBytes, int line) {
+            return std::all_of(files.cbegin(), files.cend(), [&](const QString& file) {
+                return testsupport::compareText(readAll(dir.filePath(file)), expectedBytes.value(file),
+                                                qPrintable(file), "expected", __FILE__, line);
+            });
+        };
 
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
@@ -139,9 +172,7 @@ private slots:
         QVERIFY2(project, qPrintable(reporter.errorTexts().join(u'\n')));
         // The first save stores the tree in the project file: the bytes the undo returns to.
         QVERIFY(controller.saveProject(projectFile));
-        QMap<QString, QByteArray> saved;
-        for (const QString& file : files)
-            saved.insert(file, readAll(dir.filePath(file)));
+        const QMap<QString, QByteArray> saved = readFiles();
         const QStringList tree = dumpTree(project);
 
         controller.selectionModel()->setSelection(nodesAt(project, selected));
@@ -150,6 +181,7 @@ private slots:
         QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.errorTexts().join(u'\n')));
         // One step for the user's one action.
         QCOMPARE(project->undoStack()->count(), steps + 1);
+        const QStringList changedTree = dumpTree(project);
         QVERIFY(controller.saveProject(projectFile));
         QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.errorTexts().join(u'\n')));
         const QDir after(QStringLiteral(LX_TEST_DATA_DIR "/project/bulk/expected/") + expected);
@@ -161,14 +193,20 @@ private slots:
             else
                 LX_COMPARE_TEXT(readAll(dir.filePath(file)), saved.value(file));
         }
+        const QMap<QString, QByteArray> changed = readFiles();
 
         project->undoStack()->undo();
         QCOMPARE(dumpTree(project), tree);
         QVERIFY(controller.saveProject(projectFile));
-        if (!undoRestoresFiles)
+        QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.errorTexts().join(u'\n')));
+        if (!sameFiles(saved, __LINE__))
             return;
-        for (const QString& file : files)
-            LX_COMPARE_TEXT(readAll(dir.filePath(file)), saved.value(file));
+
+        project->undoStack()->redo();
+        QCOMPARE(dumpTree(project), changedTree);
+        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.errorTexts().join(u'\n')));
+        sameFiles(changed, __LINE__);
     }
 };
 

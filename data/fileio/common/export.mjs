@@ -17,7 +17,8 @@ export function toStringArray(list) {
 /// prepareExport, saveTranslation, setMetadata and getSaveFile, and saveFile, which does
 /// all of them in one call. The texts are kept until getSaveFile, which hands them to
 /// write(state, existing): state holds the export's path, config, language and items
-/// ({ segments, text, meta }), and warn(message, line, written), by which write tells what it
+/// ({ segments, text, meta }), the file's own metadata (meta: what setMetadata tells with no
+/// segments, or saveFile's fileMeta), and warn(message, line, written), by which write tells what it
 /// left as it was (or, with written true, what it wrote in another form than the file had); saveWarnings() hands the program what the last save told, once.
 export function exportFunctions(write) {
     let state = null;
@@ -27,18 +28,18 @@ export function exportFunctions(write) {
     const warn = (message, line, written) =>
         warnings.push({ message: String(message), line: line > 0 ? line : -1, written: written === true });
     return {
-        saveFile(path, config, language, items, existing) {
+        saveFile(path, config, language, items, existing, fileMeta) {
             state = null;
             warnings = [];
             const args = exportArguments(path, config, language);
-            return write({ path: args.path, config: args.config, language: args.language, items: items, warn: warn },
-                         existing);
+            return write({ path: args.path, config: args.config, language: args.language, items: items,
+                           meta: fileMeta || {}, warn: warn }, existing);
         },
 
         prepareExport(a, b, c) {
             const args = exportArguments(a, b, c);
             warnings = [];
-            state = { path: args.path, config: args.config, language: args.language, items: [], warn: warn };
+            state = { path: args.path, config: args.config, language: args.language, items: [], meta: {}, warn: warn };
         },
 
         saveWarnings() {
@@ -54,7 +55,14 @@ export function exportFunctions(write) {
         },
 
         setMetadata(segments, key, value) {
-            if (!state || state.items.length === 0)
+            if (!state)
+                return;
+            // Without segments it is the file's own.
+            if (!segments || segments.length === 0) {
+                state.meta[String(key)] = value;
+                return;
+            }
+            if (state.items.length === 0)
                 return;
             state.items[state.items.length - 1].meta[String(key)] = value;
         },

@@ -2,10 +2,10 @@
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
 import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, quote, rewriteTexts, reorderTexts } from './json-doc.mjs';
-import { TreeMerger, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
+import { TreeMerger, followFolders, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys, toStringArray } from './export.mjs';
 
 // options:
 //   delimiter: the ID separator of the framework's info
@@ -71,9 +71,27 @@ export function makeJsonFileio(options) {
         const doc = parseExisting(existing, parse, 'is no valid JSON');
         const root = doc ? doc.root : objectNode();
         const style = doc ? doc.style : defaultStyle(o.indent);
-        const nestNew = formats.nestNew(root, exportFormat(s, formats.defaultFormat), o.flatFile);
+        const format = exportFormat(s, formats.defaultFormat);
+        const nestNew = formats.nestNew(root, format, o.flatFile);
         if (o.beforeSave)
             o.beforeSave(root, style, s);
+        // A folder renamed or moved takes all it holds along, a folder deleted all it holds away:
+        // also the values that are no texts, which the project does not show.
+        const folders = s.meta ? s.meta.folders : undefined;
+        if (doc && folders !== undefined && folders !== null && nestNew && formats.splits(format)) {
+            followFolders(root, toStringArray(folders), s.items, {
+                isText: o.isText,
+                ignoreKey: o.ignoreKey,
+                delimiter: o.delimiter,
+                makeObject: objectNode,
+                makeEntry: (key, value) => entry(key, value, style),
+                renameKey: (e, key) => {
+                    e.key = key;
+                    e.rawKey = quote(key, style);
+                },
+                relayout: (e, from, to) => relayout(e, to - from, style.indent)
+            });
+        }
         const merger = new TreeMerger(root, {
             delimiter: o.delimiter,
             nestNew: nestNew,
@@ -93,9 +111,6 @@ export function makeJsonFileio(options) {
                 e.key = key;
                 e.rawKey = quote(key, style);
             } : null,
-            // Where the program writes plain files itself, a group takes its place from all its
-            // keys, as there.
-            keepGroupsInPlace: !rewrites,
             carried: o.carried ? (e, oldKey, oldParent, newParent) => o.carried(e, oldKey, oldParent, newParent, style)
                                : null,
             savedKeys: savedKeys(s.items),
@@ -138,4 +153,27 @@ export function makeJsonFileio(options) {
         plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat,
                      indent: o.indent, flatFile: o.flatFile }
     } : {});
+}
+
+// An entry taken to another depth gets the file's layout there: what it kept of the blanks
+// around it and its objects' entries goes, and the lines of its lists move by the depths.
+function relayout(e, depths, indent) {
+    e.gap = undefined;
+    e.delim = undefined;
+    const v = e.value;
+    if (v.type === 'object') {
+        v.closeFrom = undefined;
+        for (let i = 0; i < v.entries.length; ++i)
+            relayout(v.entries[i], depths, indent);
+    } else if (v.type === 'array' && v.raw && v.raw.indexOf('\n') >= 0) {
+        const lines = v.raw.split('\n');
+        const by = indent.repeat(Math.abs(depths));
+        for (let i = 1; i < lines.length; ++i) {
+            if (depths > 0)
+                lines[i] = by + lines[i];
+            else if (lines[i].startsWith(by))
+                lines[i] = lines[i].slice(by.length);
+        }
+        v.raw = lines.join('\n');
+    }
 }

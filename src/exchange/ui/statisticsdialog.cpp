@@ -21,8 +21,10 @@ StatisticsDialog::StatisticsDialog(QWidget* parent, const QSharedPointer<Project
 {
     setupUi();
     const QList<ConceptNode*> concepts = CollectNodesVisitor(project->folderNode()).conceptNodes();
-    for (const QString& language : orderedLanguages(*project))
-        addLanguageRow(concepts, language);
+    const QStringList languages = orderedLanguages(*project);
+    const QList<LanguageStatistics> counted = countStatistics(concepts, languages);
+    for (qsizetype i = 0; i < languages.size(); ++i)
+        addLanguageRow(languages.at(i), counted.at(i));
     m_titleLabel->setText(m_titleLabel->text().arg(concepts.size()));
 }
 
@@ -72,9 +74,8 @@ QStringList StatisticsDialog::orderedLanguages(const Project& project)
     return languages;
 }
 
-void StatisticsDialog::addLanguageRow(const QList<ConceptNode*>& concepts, const QString& language)
+void StatisticsDialog::addLanguageRow(const QString& language, const LanguageStatistics& counted)
 {
-    const LanguageStatistics counted = countLanguageStatistics(concepts, language);
     auto* item = new QTreeWidgetItem(m_table);
     const QList<qsizetype> figures{counted.untranslated, counted.translated, counted.approved, counted.words,
                                    counted.characters};

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class ConceptNode;
+struct LanguageStatistics;
 class Project;
 class QDialogButtonBox;
 class QLabel;
@@ -29,7 +30,7 @@ public:
 
 private:
     void setupUi();
-    void addLanguageRow(const QList<ConceptNode*>& concepts, const QString& language);
+    void addLanguageRow(const QString& language, const LanguageStatistics& counted);
 
     QLabel* m_titleLabel = nullptr;
     QTreeWidget* m_table = nullptr;

@@ -333,6 +333,8 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     Q_UNUSED(encoding)
     const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
     QByteArray bytes = FileTools::readFile(path, false);
+    // The project reads every entry of the file now: none is one only a save put there.
+    m_addedMessages.forget(path);
     const qsizetype expected = expectedRecords(bytes);
     importer->expectTranslations(expected);
     // The records of each entry are made as the parse reads it: no entry waits for the others.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keptfiles.h"
+#include "loaders/gettext/poaddedmessages.h"
 #include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/pokeptentries.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <QString>
 #include <QVariantHash>
@@ -158,8 +160,11 @@ private:
     /// is written, and a warning tells so where the bytes prepared (with line feeds) hold more
     /// than the old bytes with their line ends made line feeds.
     static void keepMixedLineEnds(const QByteArray& oldBytes, PreparedTranslationFile& prepared);
+    /// `added`: the messages the saves since the file was read added to it; a file holding one
+    /// of them that no ID has any longer is written the whole way, which takes it out.
     bool prepareFromKeptEntries(const QString& path, const QByteArray& oldBytes, const QList<TranslationToSave>& pairs,
-                                const QList<ConceptNode*>& withTranslation, PreparedTranslationFile& prepared) const;
+                                const QList<ConceptNode*>& withTranslation, const QSet<quint64>& added,
+                                PreparedTranslationFile& prepared) const;
     /// A digest of everything the save of the file at path works from, but the project's
     /// reports: the file's bytes (null when it does not exist), the translations to write, in
     /// order, and the IDs that have a translation of the language.
@@ -206,4 +211,6 @@ private:
     KeptFiles m_keptFiles;
     /// What the entries appended to the files of the save running came to.
     mutable POAppendedEntries m_appendedEntries;
+    /// The entries the saves put into each file since it was read.
+    mutable POAddedMessages m_addedMessages;
 };

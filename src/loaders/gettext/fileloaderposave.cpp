@@ -319,6 +319,7 @@ public:
         const auto obsolete = obsoleteMessages.constFind(MessageKey(entry.msgctxt(), entry.msgid()));
         if (obsolete == obsoleteMessages.constEnd()) {
             m_file.appendEntry(entry);
+            m_appended.append(POKeptEntries::messageHash(entry.msgctxt(), entry.msgid()));
             return;
         }
         // Only a text given in this language brings the message back to life, with the
@@ -330,6 +331,32 @@ public:
         takeTexts(message, entry);
         m_file.appendEntry(std::move(message));
         m_revived.append(obsolete.value());
+    }
+
+    /// The messages of the entries appended to the file (POKeptEntries::messageHash); not
+    /// those of obsolete ones brought back to life, which the file had.
+    const QList<quint64>& appended() const { return m_appended; }
+
+    /// Takes out the file's live entries of the `added` messages that no ID holds (`held`):
+    /// entries a save put there for IDs that are gone. Once, after every write. Returns the
+    /// messages taken out.
+    QSet<quint64> removeAddedWithoutId(const QSet<quint64>& added, const QSet<quint64>& held)
+    {
+        QSet<quint64> removed;
+        if (added.isEmpty())
+            return removed;
+        QList<bool> dropped(m_file.entryCount(), false);
+        for (int i = 0; i < m_file.entryCount(); ++i) {
+            const POEntry& entry = m_file.entryAt(i);
+            const quint64 message = POKeptEntries::messageHash(entry.msgctxt(), entry.msgid());
+            if (added.contains(message) && !held.contains(message)) {
+                dropped[i] = true;
+                removed.insert(message);
+            }
+        }
+        if (!removed.isEmpty())
+            m_file.removeEntries(dropped);
+        return removed;
     }
 
     /// Whether a message of the file at that position (-1 for none) had no entry written.
@@ -389,6 +416,7 @@ private:
     QList<int> m_revived;
     /// By position among the file's live entries as parsed.
     QList<bool> m_written;
+    QList<quint64> m_appended;
 };
 
 /// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
@@ -651,7 +679,9 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         return prepared;
     }
 
-    if (exists && prepareFromKeptEntries(path, oldBytes, pairs, withTranslation, prepared)) {
+    // Entries the saves since the last read put into the file: those whose IDs are gone go.
+    const QSet<quint64> added = exists ? m_addedMessages.of(path) : QSet<quint64>();
+    if (exists && prepareFromKeptEntries(path, oldBytes, pairs, withTranslation, added, prepared)) {
         keepUnchanged(prepared, &oldBytes, inputs);
         return prepared;
     }
@@ -702,6 +732,14 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
                 merge.emptyUnwritten(position, !names.name(conceptNode).pluralId.isEmpty());
         }
         merge.removeRevivedObsolete();
+        QSet<quint64> held;
+        if (!added.isEmpty()) {
+            held.reserve(withTranslation.size());
+            for (const ConceptNode* conceptNode : withTranslation)
+                held.insert(names.name(conceptNode).messageHash);
+        }
+        const QSet<quint64> removed = merge.removeAddedWithoutId(added, held);
+        m_addedMessages.update(path, merge.appended(), removed);
     }
 
     if (file.isUtf8DeclaredOtherwise()) {
@@ -763,7 +801,7 @@ void FileLoaderPO::keepUnchanged(const PreparedTranslationFile& prepared, const 
 
 bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray& oldBytes,
                                           const QList<TranslationToSave>& pairs,
-                                          const QList<ConceptNode*>& withTranslation,
+                                          const QList<ConceptNode*>& withTranslation, const QSet<quint64>& added,
                                           PreparedTranslationFile& prepared) const
 {
     const Digest digest = digestOf(oldBytes);
@@ -782,6 +820,16 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         return false;
     knowNames(withTranslation);
     NameLookup names(this, m_frameworkInfo->delimiter());
+    if (!added.isEmpty()) {
+        // An entry a save put into the file for an ID that is gone is taken out the whole way.
+        QSet<quint64> gone = added;
+        for (const ConceptNode* conceptNode : withTranslation)
+            gone.remove(names.name(conceptNode).messageHash);
+        for (qsizetype i = 0; i < kept.entryCount() && !gone.isEmpty(); ++i) {
+            if (gone.contains(kept.messageHashAt(i)))
+                return false;
+        }
+    }
     // The entry of a message: mostly the one after the entry of the message before, as the file
     // was written in the order of its IDs; a table of all the file's messages is made only
     // where that fails. The file holds no two entries of one message hash.
@@ -969,6 +1017,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
     if (!rewritten)
         return false;
     prepared.bytes = rewritten->bytes;
+    m_addedMessages.update(path, newMessages, {});
     const POLineReader::Measure& measure = rewritten->kept->measure();
     const QMutexLocker lock(&m_layoutsMutex);
     m_layouts.insert(path,

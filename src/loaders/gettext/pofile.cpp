@@ -33,6 +33,24 @@ QString POFile::headerLanguage(const POHeader& header)
     return header.field(QStringLiteral("Language"), QString());
 }
 
+void POFile::removeEntries(const QList<bool>& dropped)
+{
+    const auto keep = [&dropped](auto& list) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i < dropped.size() && dropped.at(i))
+                continue;
+            if (kept != i)
+                list[kept] = std::move(list[i]);
+            ++kept;
+        }
+        list.resize(kept);
+    };
+    keep(m_entries);
+    keep(m_sourceSpans);
+    keep(m_omitted);
+}
+
 void POFile::clear()
 {
     m_header.clear();

@@ -24,6 +24,9 @@ public:
     const POEntry& entryAt(int index) const { return m_entries.at(index); }
     void appendEntry(const POEntry& entry) { m_entries.append(entry); }
     void appendEntry(POEntry&& entry) { m_entries.append(std::move(entry)); }
+    /// Takes out the live entries at the positions where `dropped` is true (as many as there
+    /// are entries, or fewer: those after count as kept), in one pass.
+    void removeEntries(const QList<bool>& dropped);
 
     /// The bytes the live entry at index was read from (its lines, without the line feed after
     /// the last), where the parse kept them (Keep::SavedEntries); empty otherwise.

@@ -64,6 +64,8 @@ private slots:
             << QString::fromUtf8("\U0001D49C\U0001D4B7 ok") << "de 0 1 0 2 6";
         QTest::newRow("combining marks split words") << QString::fromUtf8("cafe\u0301s") << "de 0 1 0 2 5";
         QTest::newRow("lone surrogate splits") << (QString("ab") + QChar(0xD835) + QString("cd")) << "de 0 1 0 2 4";
+        QTest::newRow("Latin-1 letters") << QString::fromUtf8("Straße über été") << "de 0 1 0 3 13";
+        QTest::newRow("no-break spaces only") << QString::fromUtf8("   ") << "de 1 0 0 0 0";
     }
 
     void countsPerLanguage()
@@ -77,6 +79,17 @@ private slots:
                                                     .build();
         StatisticsDialog dialog(nullptr, project);
         QCOMPARE(rows(dialog).value(1), row);
+
+        // The same text kept as a translation keeps it when loaded, not in its properties.
+        const QSharedPointer<Project> loaded =
+            ProjectBuilder().languages({"en", "de"}).package("app").id({"app", "a"}, {{"en", "x"}}).build();
+        auto* translation = new Translation(loaded.data());
+        translation->setLanguageWithoutUndo(QStringLiteral("de"));
+        translation->setTextWithoutUndo(text);
+        appendWithoutUndo(static_cast<ConceptNode*>(loaded->findNode({"app", "a"}))->translations(), translation);
+        QVERIFY(translation->keptText());
+        StatisticsDialog keptDialog(nullptr, loaded);
+        QCOMPARE(rows(keptDialog).value(1), row);
     }
 
     void pluralFormsApprovalAndMissingTranslations()

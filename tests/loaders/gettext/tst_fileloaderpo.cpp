@@ -883,6 +883,75 @@ private slots:
         }
     }
 
+    void entriesAddedBySavesGoWithTheirIds_data()
+    {
+        // A file whose entries the open keeps, and one the save writes the whole way.
+        QTest::addColumn<QByteArray>("original");
+        const QByteArray plain = header
+            + "\n#: main.c:1\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
+              "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"Äpfel\"\n";
+        QTest::newRow("entries kept") << plain;
+        QByteArray crlf = plain;
+        QTest::newRow("CR LF") << crlf.replace("\n", "\r\n");
+    }
+
+    void entriesAddedBySavesGoWithTheirIds()
+    {
+        // An entry a save put into the file leaves it once its ID is gone (an undone paste or new
+        // ID), and the file is as it was; an entry the file brought stays, also one a save put
+        // there before the file was read again.
+        QFETCH(QByteArray, original);
+        const QString path =
+            write(QStringLiteral("added-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'), original);
+        Fixture f = projectFor(path);
+        const QString de = QStringLiteral("de");
+        const auto save = [&] {
+            writePreparedTranslationFile(f.project->fileLoader()->prepareTranslationFile(f.project, de, f.package),
+                                         nullptr);
+        };
+        const auto add = [&](const QString& name, const QStringList& texts) {
+            auto* node = addTreeNode<ConceptNode>(f.project.data(), f.package, name);
+            const QStringList forms{QString(), QStringLiteral("plural")};
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                addTranslation(node, de, forms.at(i), texts.at(i));
+        };
+        const auto remove = [&](const QString& name) {
+            TreeNodeList* children = f.package->children();
+            const ConceptNode* node = conceptNamed(f.package, name);
+            for (int i = 0; i < children->count(); ++i) {
+                if (children->at(i) == node)
+                    children->removeAtWithoutUndo(i);
+            }
+        };
+        const QString pears = QStringLiteral("pear | pears");
+        add(QStringLiteral("Added"), {QStringLiteral("Hinzugefügt")});
+        add(pears, {QStringLiteral("Birne"), QStringLiteral("Birnen")});
+        save();
+        const QByteArray withAdded = read(path);
+        QVERIFY(withAdded.contains("Hinzugef") && withAdded.contains("Birnen"));
+
+        remove(QStringLiteral("Added"));
+        remove(pears);
+        save();
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(original));
+
+        // Back again, as a redo brings them.
+        add(QStringLiteral("Added"), {QStringLiteral("Hinzugefügt")});
+        add(pears, {QStringLiteral("Birne"), QStringLiteral("Birnen")});
+        save();
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(withAdded));
+
+        // Read again, the file brought all of its entries.
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setLanguage(de, false);
+        f.project->fileLoader()->loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
+        remove(QStringLiteral("Added"));
+        remove(QStringLiteral("Kept"));
+        save();
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(withAdded));
+    }
+
     void inspectedFileLoadsAsUninspected_data() { keptEntriesWriteWhatTheWholeWayWrites_data(); }
 
     void inspectedFileLoadsAsUninspected()
