@@ -113,6 +113,7 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
     MemoryClipboard carrier;
     TreeNodeClipboard clipboard(&carrier);
     clipboard.setProject(m_project);
+    clipboard.setOwnPayload(true);
     for (TreeNode* node : std::as_const(nodes)) {
         if (!node)
             continue;
@@ -137,17 +138,35 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
         return nullptr;
     }
 
-    GUndoMacroGuard guard(m_project->undoStack(), copy ? tr("copy translation ids") : tr("move translation ids"), true);
-    if (!copy)
-        removeIds(selection);
-    const FolderPathResult folder = createFolderPath(m_project.data(), targetPath, firstName);
-    if (!folder.folder) {
-        m_errorReporter->reportError(folder.error);
+    // A paste that cannot be done takes the whole step back: a move would otherwise leave
+    // the IDs removed and nowhere else.
+    LexonError failure = LexonError::noError;
+    FolderNode* target = nullptr;
+    {
+        GUndoMacroGuard guard(m_project->undoStack(), copy ? tr("copy translation ids") : tr("move translation ids"),
+                              true);
+        if (!copy)
+            removeIds(selection);
+        const FolderPathResult folder = createFolderPath(m_project.data(), targetPath, firstName);
+        if (!folder.folder) {
+            failure = folder.error;
+        } else {
+            const TreeNodeClipboard::PasteResult pasted = clipboard.paste(folder.folder);
+            if (pasted.error.isSet())
+                failure = pasted.error;
+            else if (!pasted.folder)
+                failure = LexonError(LexonErrorCode::Other,
+                                     tr("The translation IDs could not be placed at the target."), QStringList());
+            target = folder.folder;
+        }
+        if (failure.isSet())
+            guard.revert();
+    }
+    if (failure.isSet()) {
+        m_errorReporter->reportError(failure);
         return nullptr;
     }
-    if (const LexonError error = clipboard.paste(folder.folder).error; error.isSet())
-        GLogStream("ProjectTools::moveSelectedConcepts", WARN) << error.text();
-    return folder.folder;
+    return target;
 }
 
 QList<NoteLeftBehind> ProjectTools::notesLeftBehindByMove(ItemSelectionModel* selection, const QStringList& targetPath,

@@ -25,6 +25,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -247,7 +248,10 @@ QList<QSharedPointer<TreeNode>> TreeNodeClipboard::readNodes() const
         // Only the XML form is ever put on the clipboard; PTF there came from elsewhere.
         if (detectFileFormat(bytes) == DetectedFormat::Ptf)
             throw Error(tr("Not a valid clipboard payload"));
-        DataModelReader reader;
+        ReaderLimits limits = m_limits;
+        if (m_ownPayload)
+            limits = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+        DataModelReader reader(limits);
         const QList<QSharedPointer<Property>> objects = reader.readNodesFromData(m_project.data(), bytes);
         QList<QSharedPointer<TreeNode>> nodes;
         for (const QSharedPointer<Property>& object : objects)

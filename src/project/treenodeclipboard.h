@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lexonerror.h"
+#include "project/datamodelreader.h"
 #include "project/notesleftbehind.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,11 @@ public:
     explicit TreeNodeClipboard(IClipboard* clipboard = nullptr);
 
     void setProject(const QSharedPointer<Project>& project);
+    /// For a clipboard of one call that only this process fills from the project: its
+    /// payload is read without the bounds set for what other programs put on a clipboard.
+    void setOwnPayload(bool own) { m_ownPayload = own; }
+    /// The bounds of a payload that is not the clipboard's own (the default ones at first).
+    void setPayloadLimits(const ReaderLimits& limits) { m_limits = limits; }
     static QString mimeType();
 
     /// Whether the clipboard offers copied nodes; their content is not checked.
@@ -73,4 +79,6 @@ private:
 
     QSharedPointer<Project> m_project;
     IClipboard* m_clipboard;
+    bool m_ownPayload = false;
+    ReaderLimits m_limits;
 };

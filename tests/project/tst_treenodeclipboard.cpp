@@ -326,6 +326,27 @@ private slots:
         QCOMPARE(stack()->count(), 0);
     }
 
+    // The bounds guard against what other programs put on the clipboard; a payload the
+    // clipboard's owner made itself (the Move/Copy dialog's) is read whatever its size.
+    void ownPayloadIsReadBeyondTheBounds_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the desktop's") << false;
+        QTest::newRow("its own") << true;
+    }
+    void ownPayloadIsReadBeyondTheBounds()
+    {
+        QFETCH(bool, own);
+        clipboard.copyNodes({node("app/menu")}, QString());
+        ReaderLimits limits;
+        limits.maxPayloadBytes = 64;
+        clipboard.setPayloadLimits(limits);
+        clipboard.setOwnPayload(own);
+        QCOMPARE(clipboard.readNodes().size(), own ? 1 : 0);
+        clipboard.setOwnPayload(false);
+        clipboard.setPayloadLimits(ReaderLimits());
+    }
+
     void skipsObjectsThatAreNoNodes()
     {
         clipboard.copyNodes({node("app/welcome")}, QString());
