@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GProject;
 class IFileLoader;
@@ -109,6 +110,9 @@ private:
     static void settleReadProject(Project* project, const QString& fileName, ProjectWriteFormat writeFormat);
     QList<QSharedPointer<Property>> readNodes(const QByteArray& data);
     QList<QSharedPointer<Property>> readXmlFragment(const QByteArray& bytes);
+    /// The nodes of a fragment of the plain XML this program writes; nothing for anything else
+    /// and for content that fails to read (the general reader then tells why).
+    std::optional<QList<QSharedPointer<Property>>> readPlainXmlFragment(const QByteArray& bytes);
     QList<QSharedPointer<Property>> readPtfPayload(const QByteArray& data);
 
     GProject* m_project = nullptr;

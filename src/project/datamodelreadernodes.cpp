@@ -4,6 +4,7 @@
 #include "properties/gproject.h"
 #include "properties/io/detectfileformat.h"
 #include "properties/io/propertyfilereadvisitor.h"
+#include "properties/io/propertyfilesourcexmlplain.h"
 #include "properties/io/propertyfilesourcexmlstream.h"
 #include "properties/io/propertytextreadvisitor.h"
 #include "properties/io/propertytextsourcebuffer.h"
@@ -63,7 +64,11 @@ QList<QSharedPointer<Property>> DataModelReader::readNodes(const QByteArray& dat
 
 QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QByteArray& bytes)
 {
-    // Read as a stream, as the project file is: a payload of many nodes is megabytes.
+    // This program's own payloads (megabytes for a move of many IDs) are read as the project
+    // file is, without the general parser; anything else, and any failure, goes through the
+    // stream reader, whose verdict and messages count.
+    if (const std::optional<QList<QSharedPointer<Property>>> plain = readPlainXmlFragment(bytes))
+        return *plain;
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
@@ -95,6 +100,27 @@ QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QByteArra
     }
     if (!source.finish())
         throw parseFailed();
+    return result;
+}
+
+std::optional<QList<QSharedPointer<Property>>> DataModelReader::readPlainXmlFragment(const QByteArray& bytes)
+{
+    PropertyFileSourceXmlPlain source(bytes, PropertyFileSourceXmlPlain::Part::Element);
+    if (!source.isPlain() || source.tagName() != QLatin1String("properties"))
+        return std::nullopt;
+    QList<QSharedPointer<Property>> result;
+    try {
+        PropertyFileReadVisitor visitor(m_project, this);
+        while (source.nextChild()) {
+            QSharedPointer<Property> item(createElement(source.tagName(), nullptr));
+            visitor.read(&source, item.get(), QStringLiteral("/"));
+            result.append(item);
+        }
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    if (!source.finish())
+        return std::nullopt;
     return result;
 }
 

@@ -482,8 +482,59 @@ void DataModelWriter::writeTranslation(const Translation* translation)
     }
 }
 
+bool DataModelWriter::writesTranslationMembers()
+{
+    static const bool known = fieldNames(Translation::staticSchema())
+        == QStringList{QStringLiteral("language"),       QStringLiteral("text"),    QStringLiteral("approved"),
+                       QStringLiteral("source_changed"), QStringLiteral("sort_id"), QStringLiteral("plural_form")};
+    return known;
+}
+
+void DataModelWriter::writeWholeTranslation(const Translation* translation)
+{
+    // Every member, in the schema's order, as the walk over the members writes them: a
+    // payload of many IDs holds hundreds of thousands of translations.
+    static const QString languageTag = QStringLiteral("language");
+    static const QString textTag = QStringLiteral("text");
+    static const QString approvedTag = QStringLiteral("approved");
+    static const QString sourceChangedTag = QStringLiteral("source_changed");
+    static const QString sortIdTag = QStringLiteral("sort_id");
+    static const QString pluralFormTag = QStringLiteral("plural_form");
+    static const QString trueText = QStringLiteral("true");
+    static const QString falseText = QStringLiteral("false");
+    PropertyFileSink* out = sink();
+    const auto member = [out](const QString& tag, const QString& text) {
+        out->beginElement(tag);
+        out->addText(text);
+        out->endElement();
+    };
+    member(languageTag, translation->languageRef());
+    member(textTag, translation->text());
+    member(approvedTag, translation->isApproved() ? trueText : falseText);
+    member(sourceChangedTag, translation->isSourceChanged() ? trueText : falseText);
+    member(sortIdTag, QString::number(translation->sortId()));
+    member(pluralFormTag, translation->pluralFormRef());
+}
+
 void DataModelWriter::visitList(PropertyList* list)
 {
+    if (!m_omitTextFields && m_writesNodesDirectly && writesTranslationMembers()) {
+        if (const auto* translations = dynamic_cast<const PropertyListT<Translation>*>(list)) {
+            const int n = translations->count();
+            for (int i = 0; i < n; ++i) {
+                Translation* translation = translations->at(i);
+                if (!translation->isSaved())
+                    continue;
+                sink()->beginElement(translations->itemTagFor(translation));
+                if (typeid(*translation) == typeid(Translation))
+                    writeWholeTranslation(translation);
+                else
+                    translation->accept(this);
+                sink()->endElement();
+            }
+            return;
+        }
+    }
     if (m_omitTextFields) {
         if (const auto* translations = dynamic_cast<const PropertyListT<Translation>*>(list)) {
             // Straight from each translation: a translation without members of its own would
@@ -610,6 +661,11 @@ void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven)
 
 QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes)
 {
+    return QString::fromUtf8(writePropertiesFragmentUtf8(writer, nodes));
+}
+
+QByteArray writePropertiesFragmentUtf8(DataModelWriter& writer, const QList<Property*>& nodes)
+{
     const QList<TreeNode*> treeNodes = toTreeNodes(nodes);
     writer.setOmitTextFields(false);
     writer.setBaseDirectory(QStringLiteral("/"));
@@ -622,7 +678,7 @@ QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>&
         text += element;
     }
     text += QByteArrayLiteral("</properties>");
-    return QString::fromUtf8(text);
+    return text;
 }
 
 QList<TreeNode*> toTreeNodes(const QList<Property*>& nodes)

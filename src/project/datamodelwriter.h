@@ -43,8 +43,8 @@ public:
     /// 0, the default, sizes the pieces by the tree and the machine.
     void setPieceSize(qsizetype elements) { m_pieceSize = elements; }
 
-    /// IDs and folders are written straight from their members; unset, they go member by
-    /// member through the generic walk as any struct (which must give the same bytes).
+    /// IDs, folders and translations are written straight from their members; unset, they go
+    /// member by member through the generic walk as any struct (which must give the same bytes).
     void setWritesNodesDirectly(bool direct) { m_writesNodesDirectly = direct; }
 
 protected:
@@ -52,11 +52,14 @@ protected:
     void visitStructWithExcludes(PropertyStruct* s, const QStringList& excludes);
     void visitList(PropertyList* list) override;
     void writeTranslation(const Translation* translation);
+    /// A translation with every member, as a clipboard payload holds it.
+    void writeWholeTranslation(const Translation* translation);
     void writeConcept(ConceptNode* id);
     void writeFolder(FolderNode* folder);
     /// Whether IDs and folders hold the members writeConcept and writeFolder write.
     static bool writesConceptMembers();
     static bool writesFolderMembers();
+    static bool writesTranslationMembers();
     static bool isFolderNodeClass(const PropertyStruct* s);
 
 private:
@@ -93,6 +96,8 @@ void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven = nullpt
 /// The nodes with every member as "<properties>...</properties>". Throws Error for an
 /// entry that is not a tree node.
 QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes);
+/// The same as UTF-8 bytes, as a clipboard payload holds them.
+QByteArray writePropertiesFragmentUtf8(DataModelWriter& writer, const QList<Property*>& nodes);
 
 /// The entries as tree nodes; throws Error "Cannot serialize a property that is not a
 /// tree node" for a null entry or one of another kind.

@@ -17,11 +17,13 @@
 #include "properties/io/detectfileformat.h"
 #include "properties/gundomacroguard.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QObject>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -48,35 +50,51 @@ bool childrenAreConcepts(const TreeNode* node)
 // on the desktop's clipboard) from matching this run's nodes.
 const QString originsAttribute = QStringLiteral("lx_origins");
 
-QByteArray originsOfNodes(const QList<TreeNode*>& nodes)
+/// The origins of the IDs below the nodes, in collectConceptNodes order (an unset origin for
+/// an ID no file holds); empty when no ID has one.
+QList<TranslationOrigin> originsOfNodes(const QList<TreeNode*>& nodes)
 {
-    QJsonArray items;
+    QList<TranslationOrigin> origins;
     bool any = false;
     for (TreeNode* node : nodes) {
         const QList<ConceptNode*> concepts = collectConceptNodes(node);
         for (const ConceptNode* idNode : concepts) {
-            const TranslationOrigin& origin = idNode->origin();
-            if (!origin.isSet()) {
-                items.append(QJsonValue());
-                continue;
-            }
-            any = true;
-            QJsonArray item{double(origin.unit), origin.copied ? 1 : 0};
-            for (const QString& segment : origin.treePath)
-                item.append(segment);
-            items.append(item);
+            origins.append(idNode->origin());
+            any = any || idNode->origin().isSet();
         }
     }
     if (!any)
         return {};
+    return origins;
+}
+
+/// The origins as the payload's root carries them.
+QByteArray originsText(const QList<TranslationOrigin>& origins)
+{
+    QJsonArray items;
+    for (const TranslationOrigin& origin : origins) {
+        if (!origin.isSet()) {
+            items.append(QJsonValue());
+            continue;
+        }
+        QJsonArray item{double(origin.unit), origin.copied ? 1 : 0};
+        for (const QString& segment : origin.treePath)
+            item.append(segment);
+        items.append(item);
+    }
     QJsonArray all{TreeNode::runToken(), items};
     return QJsonDocument(all).toJson(QJsonDocument::Compact);
 }
 
 /// The origins the payload's root carries; empty when it carries none of this run.
-QJsonArray originsOfPayload(const QByteArray& payload)
+QList<TranslationOrigin> originsOfPayload(const QByteArray& payload)
 {
-    QXmlStreamReader reader(payload);
+    // Only the root's start tag is read: the payload may be megabytes. Its attributes are
+    // escaped, so the first '>' ends it.
+    const qsizetype tagEnd = payload.indexOf('>');
+    if (tagEnd < 0)
+        return {};
+    QXmlStreamReader reader(payload.left(tagEnd + 1));
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
     if (reader.tokenType() != QXmlStreamReader::StartElement)
@@ -87,12 +105,27 @@ QJsonArray originsOfPayload(const QByteArray& payload)
     const QJsonArray all = QJsonDocument::fromJson(text.toUtf8()).array();
     if (all.size() != 2 || all.at(0).toString() != TreeNode::runToken())
         return {};
-    return all.at(1).toArray();
+    const QJsonArray items = all.at(1).toArray();
+    QList<TranslationOrigin> origins;
+    origins.reserve(items.size());
+    for (const QJsonValue& value : items) {
+        const QJsonArray item = value.toArray();
+        TranslationOrigin origin;
+        if (item.size() >= 2) {
+            origin.unit = quint64(item.at(0).toDouble());
+            origin.copied = item.at(1).toInt() != 0;
+            for (qsizetype i = 2; i < item.size(); ++i)
+                origin.treePath.append(item.at(i).toString());
+        }
+        origins.append(origin);
+    }
+    return origins;
 }
 
 /// Gives the pasted IDs the origins the payload carries. An ID whose entries another ID
 /// still stands on (a copy, not a cut, or a second paste) becomes a copy of it.
-void applyPayloadOrigins(const QJsonArray& origins, const QList<QSharedPointer<TreeNode>>& nodes, Project* project)
+void applyPayloadOrigins(const QList<TranslationOrigin>& origins, const QList<QSharedPointer<TreeNode>>& nodes,
+                         Project* project)
 {
     if (origins.isEmpty())
         return;
@@ -106,12 +139,24 @@ void applyPayloadOrigins(const QJsonArray& origins, const QList<QSharedPointer<T
                 units.insert(package->children()->at(j)->serial());
         }
     }
+    // Which of the payload's entries an ID of the project still stands on; only those are
+    // looked for among the project's IDs.
     QSet<QPair<quint64, QStringList>> standing;
-    const QList<ConceptNode*> existing = collectConceptNodes(project->folderNode());
-    for (const ConceptNode* idNode : existing) {
-        const TranslationOrigin& origin = idNode->origin();
-        if (origin.isSet() && !origin.copied)
-            standing.insert({origin.unit, origin.treePath});
+    QSet<QPair<quint64, QStringList>> wanted;
+    for (const TranslationOrigin& origin : origins) {
+        if (origin.isSet() && !origin.copied && units.contains(origin.unit))
+            wanted.insert({origin.unit, origin.treePath});
+    }
+    if (!wanted.isEmpty()) {
+        const QList<ConceptNode*> existing = collectConceptNodes(project->folderNode());
+        for (const ConceptNode* idNode : existing) {
+            const TranslationOrigin& origin = idNode->origin();
+            if (!origin.isSet() || origin.copied)
+                continue;
+            const QPair<quint64, QStringList> key{origin.unit, origin.treePath};
+            if (wanted.contains(key))
+                standing.insert(key);
+        }
     }
     qsizetype at = 0;
     for (const QSharedPointer<TreeNode>& node : nodes) {
@@ -119,16 +164,11 @@ void applyPayloadOrigins(const QJsonArray& origins, const QList<QSharedPointer<T
             continue;
         const QList<ConceptNode*> concepts = collectConceptNodes(node.data());
         for (ConceptNode* idNode : concepts) {
-            const QJsonArray item = origins.at(at++).toArray();
-            if (item.size() < 2)
+            if (at >= origins.size())
+                return;
+            TranslationOrigin origin = origins.at(at++);
+            if (!origin.isSet() || !units.contains(origin.unit))
                 continue;
-            TranslationOrigin origin;
-            origin.unit = quint64(item.at(0).toDouble());
-            if (!units.contains(origin.unit))
-                continue;
-            origin.copied = item.at(1).toInt() != 0;
-            for (qsizetype i = 2; i < item.size(); ++i)
-                origin.treePath.append(item.at(i).toString());
             const QPair<quint64, QStringList> key{origin.unit, origin.treePath};
             if (!origin.copied && standing.contains(key))
                 origin.copied = true;
@@ -175,14 +215,19 @@ void TreeNodeClipboard::copyNodes(const QList<TreeNode*>& nodes, const QString& 
     DataModelWriter writer(m_project.data());
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
-    QByteArray payload = writePropertiesFragment(writer, properties).toUtf8();
-    const QByteArray origins = originsOfNodes(outermost);
-    if (!origins.isEmpty()) {
+    QByteArray payload = writePropertiesFragmentUtf8(writer, properties);
+    QList<TranslationOrigin> origins = originsOfNodes(outermost);
+    // A payload of this clipboard alone keeps them beside it; one on the desktop's clipboard
+    // carries them in its root.
+    m_ownOrigins.clear();
+    if (m_ownPayload) {
+        m_ownOrigins = std::move(origins);
+    } else if (!origins.isEmpty()) {
         static const QByteArray root = QByteArrayLiteral("<properties");
         if (payload.startsWith(root)) {
             payload.insert(root.size(),
-                           " " + originsAttribute.toUtf8() + "=\"" + QString::fromUtf8(origins).toHtmlEscaped().toUtf8()
-                               + '"');
+                           " " + originsAttribute.toUtf8() + "=\""
+                               + QString::fromUtf8(originsText(origins)).toHtmlEscaped().toUtf8() + '"');
         }
     }
     data->setData(mimeType(), payload);
@@ -270,8 +315,8 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     if (!m_project)
         return {};
     const QList<QSharedPointer<TreeNode>> nodes = readNodes();
-    if (const QMimeData* data = m_clipboard->mimeData(); data && !nodes.isEmpty())
-        applyPayloadOrigins(originsOfPayload(data->data(mimeType())), nodes, m_project.data());
+    if (!nodes.isEmpty())
+        applyPayloadOrigins(payloadOrigins(), nodes, m_project.data());
     if (!target) {
         const TreeNodeList* packages = m_project->folderNode()->children();
         if (packages->count() != 1) {
@@ -319,10 +364,9 @@ QList<NoteLeftBehind> TreeNodeClipboard::notesLeftBehindByPaste(TreeNode* target
     if (!m_project)
         return {};
     const QList<QSharedPointer<TreeNode>> nodes = readNodes();
-    const QMimeData* data = m_clipboard->mimeData();
-    if (!data || nodes.isEmpty())
+    if (nodes.isEmpty())
         return {};
-    applyPayloadOrigins(originsOfPayload(data->data(mimeType())), nodes, m_project.data());
+    applyPayloadOrigins(payloadOrigins(), nodes, m_project.data());
     // The folder paste would choose.
     if (!target) {
         const TreeNodeList* packages = m_project->folderNode()->children();
@@ -352,31 +396,52 @@ QList<NoteLeftBehind> TreeNodeClipboard::notesLeftBehindByPaste(TreeNode* target
     return notesLeftBehind(*m_project, destinations);
 }
 
+QList<TranslationOrigin> TreeNodeClipboard::payloadOrigins() const
+{
+    if (m_ownPayload)
+        return m_ownOrigins;
+    const QMimeData* data = m_clipboard->mimeData();
+    return data ? originsOfPayload(data->data(mimeType())) : QList<TranslationOrigin>();
+}
+
 bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const
 {
-    QStringList projectLanguages = m_project->languageCodes(LanguageSet::All);
-    projectLanguages.sort(Qt::CaseSensitive);
+    // Each ID holds every language of the project and no other; an ID with plural forms
+    // holds one translation per form of each language, and one form twice in a language is
+    // foreign all the same.
+    const QStringList projectLanguages = m_project->languageCodes(LanguageSet::All);
+    QHash<QString, qsizetype> places;
+    for (const QString& language : projectLanguages)
+        places.insert(language, places.size());
     const QList<ConceptNode*> concepts = CollectNodesVisitor(node).conceptNodes();
-    QStringList languages;
-    QSet<QPair<QString, QString>> forms;
+    // Per translation of an ID: the place of its language and its form.
+    QVarLengthArray<std::pair<qsizetype, const QString*>, 32> forms;
+    QVarLengthArray<bool, 32> held(places.size());
     for (const ConceptNode* conceptNode : concepts) {
-        languages.clear();
         forms.clear();
-        // An ID with plural forms holds one translation per form of each language; one form
-        // twice in a language is foreign all the same.
+        std::fill(held.begin(), held.end(), false);
+        qsizetype languages = 0;
         const PropertyListT<Translation>* translations = conceptNode->translations();
         for (int i = 0; i < translations->count(); ++i) {
             const Translation* translation = translations->at(i);
-            const QPair<QString, QString> form{translation->language(), translation->pluralForm()};
-            if (forms.contains(form))
+            const auto place = places.constFind(translation->languageRef());
+            if (place == places.cend())
                 return false;
-            forms.insert(form);
-            languages.append(form.first);
+            if (!held[*place]) {
+                held[*place] = true;
+                ++languages;
+            }
+            forms.append({*place, &translation->pluralFormRef()});
         }
-        languages.sort(Qt::CaseSensitive);
-        languages.erase(std::unique(languages.begin(), languages.end()), languages.end());
-        if (languages != projectLanguages)
+        if (languages != places.size())
             return false;
+        std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+        });
+        for (qsizetype i = 1; i < forms.size(); ++i) {
+            if (forms[i].first == forms[i - 1].first && *forms[i].second == *forms[i - 1].second)
+                return false;
+        }
     }
     return true;
 }

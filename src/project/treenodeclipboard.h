@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lexonerror.h"
+#include "model/translationorigin.h"
 #include "project/datamodelreader.h"
 #include "project/notesleftbehind.h"
 
@@ -27,7 +28,8 @@ public:
 
     void setProject(const QSharedPointer<Project>& project);
     /// For a clipboard of one call that only this process fills from the project: its
-    /// payload is read without the bounds set for what other programs put on a clipboard.
+    /// payload is read without the bounds set for what other programs put on a clipboard,
+    /// and where the copied IDs stand in the files is kept beside it, not in it.
     void setOwnPayload(bool own) { m_ownPayload = own; }
     /// The bounds of a payload that is not the clipboard's own (the default ones at first).
     void setPayloadLimits(const ReaderLimits& limits) { m_limits = limits; }
@@ -76,9 +78,13 @@ private:
     static QList<TreeNode*> outermostNodes(const QList<TreeNode*>& nodes);
     Fit fitFor(const TreeNode* node, bool intoRoot, bool intoPackage) const;
     QSharedPointer<TreeNode> fitNodeToTarget(QSharedPointer<TreeNode> node, FolderNode* folder) const;
+    /// Where the payload's IDs stood in the files when they were copied.
+    QList<TranslationOrigin> payloadOrigins() const;
 
     QSharedPointer<Project> m_project;
     IClipboard* m_clipboard;
     bool m_ownPayload = false;
+    /// With an own payload: the origins of its IDs.
+    QList<TranslationOrigin> m_ownOrigins;
     ReaderLimits m_limits;
 };

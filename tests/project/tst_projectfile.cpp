@@ -182,6 +182,8 @@ private slots:
     void treeWeighedOnThreadsAsNodeByNode();
     void nodesWrittenDirectlyGiveTheMemberByMemberBytes_data();
     void nodesWrittenDirectlyGiveTheMemberByMemberBytes();
+    void payloadWrittenDirectlyAndReadPlainlyAsMemberByMember_data();
+    void payloadWrittenDirectlyAndReadPlainlyAsMemberByMember();
     void ptfRoundTrip();
     void saveWithoutFileNameWritesNothing();
     void failedSaveKeepsTheOldFile();
@@ -665,6 +667,71 @@ void tst_ProjectFile::nodesWrittenDirectlyGiveTheMemberByMemberBytes()
     QCOMPARE(written(true), memberByMember);
     if (!node.isEmpty() && (name.contains(QChar(1)) || comment.contains(QChar(0x0b))))
         QVERIFY2(memberByMember.contains(QLatin1String("XML cannot store")), qPrintable(memberByMember));
+}
+
+void tst_ProjectFile::payloadWrittenDirectlyAndReadPlainlyAsMemberByMember_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("madeMembers");
+    QTest::newRow("as the fixture holds them") << QString() << false;
+    QTest::newRow("texts, states and members made") << QStringLiteral("a & <b> \"c\" 'd'") << true;
+    QTest::newRow("line ends and a tab") << QStringLiteral("a\r\nb\tc\n") << false;
+    QTest::newRow("a character XML cannot store") << QStringLiteral("x\x01") << false;
+}
+
+void tst_ProjectFile::payloadWrittenDirectlyAndReadPlainlyAsMemberByMember()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, madeMembers);
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
+    QVERIFY(project);
+    const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        PropertyListT<Translation>* translations = ids.at(i)->translations();
+        for (int j = 0; j < translations->count(); ++j) {
+            Translation* translation = translations->at(j);
+            if (madeMembers && j % 2 == 0)
+                translation->textProperty();
+            if (!text.isEmpty())
+                translation->setTextWithoutUndo(text + QString::number(j));
+            translation->setSourceChangedWithoutUndo(j % 3 == 0);
+            translation->setSortIdWithoutUndo(j);
+            translation->setApprovedWithoutUndo(j % 2 == 1);
+        }
+    }
+    const TreeNodeList* packages = project->folderNode()->children();
+    QList<Property*> nodes;
+    for (int i = 0; i < packages->count(); ++i)
+        nodes.append(packages->at(i));
+
+    // The same bytes, or the same error, as the walk over every member.
+    const auto written = [&](bool direct) {
+        DataModelWriter writer(project.get());
+        writer.setWritesNodesDirectly(direct);
+        QString payload;
+        const QString thrown = thrownMessage([&] { payload = writePropertiesFragment(writer, nodes); });
+        return thrown == QLatin1String("<no error>") ? payload : thrown;
+    };
+    const QString payload = written(false);
+    QCOMPARE(written(true), payload);
+    if (text.contains(QChar(1))) {
+        QVERIFY2(payload.contains(QLatin1String("XML cannot store")), qPrintable(payload));
+        return;
+    }
+
+    // The reader of this program's own bytes and the general one (which a declaration in
+    // front leaves it to) make the same nodes: written again, they give the payload.
+    const auto readAndWritten = [&](const QByteArray& bytes) {
+        DataModelReader reader;
+        QList<Property*> read;
+        const QList<QSharedPointer<Property>> objects = reader.readNodesFromData(project.get(), bytes);
+        for (const QSharedPointer<Property>& object : objects)
+            read.append(object.get());
+        DataModelWriter writer(project.get());
+        return writePropertiesFragment(writer, read);
+    };
+    QCOMPARE(readAndWritten(payload.toUtf8()), payload);
+    QCOMPARE(readAndWritten("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + payload.toUtf8()), payload);
 }
 
 void tst_ProjectFile::ptfRoundTrip()
