@@ -502,7 +502,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     };
     // Where the folders of the file went, for the scripts that take a folder whole (those whose
     // files the program may write itself): always for the script's own save; for the inputs
-    // of the save only where one moved, which then also makes the script write the file.
+    // of the save only where one moved.
     const bool moved = m_plainJson && anyFolderMoved(node);
     const auto folders = [&] {
         return m_plainJson ? std::optional<QStringList>(folderMovesForScript(node)) : std::nullopt;
@@ -530,8 +530,9 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // them and the texts as the translations keep them; no item is made unless it declines.
     // It works on the file's bytes where they are the script's text in UTF-8.
     // A folder moved whole takes what the file holds in it beyond the texts: the script's
-    // document does that.
-    const bool plainRoad = m_plainJson && !moved;
+    // document does that. A file of texts alone has nothing beyond them, and the rewrite,
+    // which declines any other file, gives what the script gives there, key by key.
+    const bool plainRoad = bool(m_plainJson);
     const bool plainFromTree = plainRoad && savesFromTree(primaryLanguage);
     PlainJson::Placement placement;
     if (m_plainJson) {

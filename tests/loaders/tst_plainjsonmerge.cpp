@@ -187,6 +187,73 @@ private slots:
         QCOMPARE(PlainJson::writeTexts(text, saved, placement), own);
     }
 
+    // Where a folder was renamed, moved or deleted, the script takes it whole (with what it
+    // holds beyond texts); in a file of texts alone that is what the merge does key by key.
+    void folderMovesAgreeWithTheScript_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        // Each folder the file holds with a text the project keeps, and where it went.
+        QTest::addColumn<QStringList>("folders");
+        const QString nested =
+            QStringLiteral("{\n  \"d\": \"z\",\n  \"a\": {\n    \"c\": \"y\",\n    \"b\": \"x\",\n    \"s\": {\n"
+                           "      \"t\": \"u\"\n    }\n  },\n  \"g\": {\n    \"h\": \"v\"\n  }\n}\n");
+        QTest::newRow("renamed where it stands") << nested << QStringList{"d=z", "f/c=y", "f/b=x", "f/s/t=u", "g/h=v"}
+                                                 << QStringList{"a", "f", "a/s", "f/s", "g", "g"};
+        QTest::newRow("renamed, saved in the tree's order")
+            << nested << QStringList{"d=z", "g/h=v", "k/b=x", "k/c=y", "k/s/t=u"}
+            << QStringList{"a", "k", "a/s", "k/s", "g", "g"};
+        QTest::newRow("moved into another folder")
+            << nested << QStringList{"d=z", "g/h=v", "g/a/c=y", "g/a/b=x", "g/a/s/t=u"}
+            << QStringList{"a", "g/a", "a/s", "g/a/s", "g", "g"};
+        QTest::newRow("moved into new folders")
+            << nested << QStringList{"d=z", "g/h=v", "n/m/a/c=y", "n/m/a/b=x", "n/m/a/s/t=u"}
+            << QStringList{"a", "n/m/a", "a/s", "n/m/a/s", "g", "g"};
+        QTest::newRow("a folder inside renamed") << nested << QStringList{"d=z", "a/c=y", "a/b=x", "a/r/t=u", "g/h=v"}
+                                                 << QStringList{"a", "a", "a/s", "a/r", "g", "g"};
+        QTest::newRow("moved up") << nested << QStringList{"d=z", "a/c=y", "a/b=x", "g/h=v", "s/t=u"}
+                                  << QStringList{"a", "a", "a/s", "s", "g", "g"};
+        QTest::newRow("deleted") << nested << QStringList{"d=z", "g/h=v"} << QStringList{"g", "g"};
+        QTest::newRow("renamed and a text changed")
+            << nested << QStringList{"d=z", "f/c=new", "f/b=x", "f/s/t=u", "g/h=v"}
+            << QStringList{"a", "f", "a/s", "f/s", "g", "g"};
+        QTest::newRow("two folders swapped") << nested << QStringList{"d=z", "g/c=y", "g/b=x", "g/s/t=u", "a/h=v"}
+                                             << QStringList{"a", "g", "a/s", "g/s", "g", "a"};
+    }
+    void folderMovesAgreeWithTheScript()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, folders);
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        QJSEngine& engine = host.engine();
+        QList<QStringList> segments;
+        QStringList texts;
+        splitItems(items, &segments, &texts);
+        QVariantList pathList;
+        for (const QStringList& path : std::as_const(segments))
+            pathList.append(path);
+        QStringList folderList;
+        for (const QString& folder : std::as_const(folders))
+            folderList.append(QString(folder).replace(QLatin1Char('/'), QChar(0)));
+        const QJSValue save = engine.evaluate(
+            QStringLiteral("(function (fileio, text, paths, texts, folders) {\n"
+                           "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
+                           "    return fileio.saveFile('x', {}, 'de', items, text, { folders: folders });\n"
+                           "})"));
+        const QJSValue script = save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList),
+                                           engine.toScriptValue(texts), engine.toScriptValue(folderList)});
+        QVERIFY2(!script.isError() && script.isString(), qPrintable(script.toString()));
+
+        const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
+        std::vector<PlainJson::SavedText> saved;
+        for (qsizetype i = 0; i < segments.size(); ++i)
+            saved.push_back({&segments.at(i), &texts.at(i)});
+        QCOMPARE(PlainJson::writeTexts(text, saved, placement), script.toString());
+        const PlainJson::RewrittenBytes onBytes = PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement);
+        QCOMPARE(QString::fromUtf8(onBytes.bytes), script.toString());
+    }
+
     // The IDs' segments are read in the nodes' tree paths past the package (and a language
     // folder's file): the segments skipped are never compared, nor put in new keys.
     void mergeSkipsLeadingSegments()
