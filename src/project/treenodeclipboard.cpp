@@ -344,7 +344,8 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!node)
                 continue;
-            if (!hasCompatibleLanguages(node.data())) {
+            // The caller of an own payload checked the nodes it copied.
+            if (!m_ownPayload && !hasCompatibleLanguages(node.data())) {
                 result.error = LexonError(LexonErrorCode::Other, tr("Incompatible languages."), QStringList());
                 break;
             }

@@ -29,7 +29,8 @@ public:
     void setProject(const QSharedPointer<Project>& project);
     /// For a clipboard of one call that only this process fills from the project: its
     /// payload is read without the bounds set for what other programs put on a clipboard,
-    /// and where the copied IDs stand in the files is kept beside it, not in it.
+    /// and where the copied IDs stand in the files is kept beside it, not in it. The caller
+    /// checks the languages of what it copies (hasCompatibleLanguages) before the copy.
     void setOwnPayload(bool own) { m_ownPayload = own; }
     /// The bounds of a payload that is not the clipboard's own (the default ones at first).
     void setPayloadLimits(const ReaderLimits& limits) { m_limits = limits; }
