@@ -280,6 +280,9 @@ QByteArray StreamedWrite::readBack()
     if (!m_readable)
         return std::exchange(m_held, QByteArray());
     QByteArray bytes(m_onDisk + m_held.size(), Qt::Uninitialized);
+    // A project file of many IDs is tens of megabytes: its pages are mapped in one call,
+    // not one fault at a time as the read fills them.
+    prefaultForWriting(bytes.data(), size_t(bytes.size()));
 #ifdef Q_OS_UNIX
     for (qint64 done = 0; done < m_onDisk;) {
         const ssize_t read = ::pread(m_file->handle(), bytes.data() + done, size_t(m_onDisk - done), off_t(done));
