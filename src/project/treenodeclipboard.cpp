@@ -90,8 +90,9 @@ QByteArray originsText(const QList<TranslationOrigin>& origins)
 QList<TranslationOrigin> originsOfPayload(const QByteArray& payload)
 {
     // Only the root's start tag is read: the payload may be megabytes. Its attributes are
-    // escaped, so the first '>' ends it.
-    const qsizetype tagEnd = payload.indexOf('>');
+    // escaped, so the first '>' after its name ends it.
+    const qsizetype root = payload.indexOf("<properties");
+    const qsizetype tagEnd = root < 0 ? -1 : payload.indexOf('>', root);
     if (tagEnd < 0)
         return {};
     QXmlStreamReader reader(payload.left(tagEnd + 1));

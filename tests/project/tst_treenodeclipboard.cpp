@@ -149,9 +149,15 @@ private slots:
     {
         QTest::addColumn<bool>("cut");
         QTest::addColumn<QList<bool>>("copied");
-        QTest::newRow("cut, paste") << true << QList<bool>{false};
-        QTest::newRow("copy, paste") << false << QList<bool>{true};
-        QTest::newRow("cut, paste twice") << true << QList<bool>{false, true};
+        // Where the payload stands: on the desktop's clipboard, there behind an XML
+        // declaration (as another program may hand it on), or on a clipboard of one call.
+        QTest::addColumn<QString>("carrier");
+        QTest::newRow("cut, paste") << true << QList<bool>{false} << "desktop";
+        QTest::newRow("copy, paste") << false << QList<bool>{true} << "desktop";
+        QTest::newRow("cut, paste twice") << true << QList<bool>{false, true} << "desktop";
+        QTest::newRow("cut, paste behind a declaration") << true << QList<bool>{false} << "declaration";
+        QTest::newRow("own payload, cut, paste twice") << true << QList<bool>{false, true} << "own";
+        QTest::newRow("own payload, copy, paste") << false << QList<bool>{true} << "own";
     }
     void pasteCarriesOrigins()
     {
@@ -159,9 +165,17 @@ private slots:
         // the IDs cut; a copy, or a second paste, only starts from them.
         QFETCH(bool, cut);
         QFETCH(QList<bool>, copied);
+        QFETCH(QString, carrier);
         TreeNode* unit = node("app");
         markTranslationOrigins({unit}, false);
+        MemoryClipboard own;
+        TreeNodeClipboard ownClipboard(&own);
+        ownClipboard.setProject(project);
+        ownClipboard.setOwnPayload(true);
+        TreeNodeClipboard& clipboard = carrier == QLatin1String("own") ? ownClipboard : this->clipboard;
         clipboard.copyNodes({node("app/menu")}, QString());
+        if (carrier == QLatin1String("declaration"))
+            putPayload("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + payload());
         if (cut)
             TreeManipulator(project).removeNode(node("app/menu"), false);
         FolderNode* target = addNode<FolderNode>(project.data(), {"app", "moved"});
