@@ -17,6 +17,7 @@
 class GProject;
 class IFileLoader;
 class Project;
+class PropertyFileSource;
 class QDomDocument;
 
 /// Bounds of what a pasted node payload may hold, so that a hostile or broken clipboard
@@ -113,6 +114,8 @@ private:
     /// The nodes of a fragment of the plain XML this program writes; nothing for anything else
     /// and for content that fails to read (the general reader then tells why).
     std::optional<QList<QSharedPointer<Property>>> readPlainXmlFragment(const QByteArray& bytes);
+    /// The items of the fragment's root, which the source has entered. Throws Error.
+    QList<QSharedPointer<Property>> readFragmentItems(PropertyFileSource* source);
     QList<QSharedPointer<Property>> readPtfPayload(const QByteArray& data);
 
     GProject* m_project = nullptr;

@@ -87,12 +87,7 @@ QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QByteArra
     PropertyFileSourceXmlStream source(&reader);
     QList<QSharedPointer<Property>> result;
     try {
-        PropertyFileReadVisitor visitor(m_project, this);
-        while (source.nextChild()) {
-            QSharedPointer<Property> item(createElement(source.tagName(), nullptr));
-            visitor.read(&source, item.get(), QStringLiteral("/"));
-            result.append(item);
-        }
+        result = readFragmentItems(&source);
     } catch (const Error&) {
         if (!source.finish())
             throw parseFailed();
@@ -110,17 +105,24 @@ std::optional<QList<QSharedPointer<Property>>> DataModelReader::readPlainXmlFrag
         return std::nullopt;
     QList<QSharedPointer<Property>> result;
     try {
-        PropertyFileReadVisitor visitor(m_project, this);
-        while (source.nextChild()) {
-            QSharedPointer<Property> item(createElement(source.tagName(), nullptr));
-            visitor.read(&source, item.get(), QStringLiteral("/"));
-            result.append(item);
-        }
+        result = readFragmentItems(&source);
     } catch (const Error&) {
         return std::nullopt;
     }
     if (!source.finish())
         return std::nullopt;
+    return result;
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readFragmentItems(PropertyFileSource* source)
+{
+    QList<QSharedPointer<Property>> result;
+    PropertyFileReadVisitor visitor(m_project, this);
+    while (source->nextChild()) {
+        QSharedPointer<Property> item(createElement(source->tagName(), nullptr));
+        visitor.read(source, item.get(), QStringLiteral("/"));
+        result.append(item);
+    }
     return result;
 }
 

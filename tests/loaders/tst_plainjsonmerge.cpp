@@ -42,6 +42,34 @@ PlainJson::Framework plainJsonOf(ScriptHost& host)
     return framework;
 }
 
+// What the script's saveFile makes of the text with the texts at the segments given: the
+// file's text, null where it refuses. fileMeta, unless undefined, is its last argument.
+QJSValue scriptSave(ScriptHost& host, const QString& text, const QList<QStringList>& segments, const QStringList& texts,
+                    const QVariantMap& config, const QJSValue& fileMeta = QJSValue(QJSValue::UndefinedValue))
+{
+    QJSEngine& engine = host.engine();
+    QVariantList pathList;
+    for (const QStringList& path : segments)
+        pathList.append(path);
+    const QJSValue save = engine.evaluate(
+        QStringLiteral("(function (fileio, text, paths, texts, config, meta) {\n"
+                       "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
+                       "    try { return fileio.saveFile('x', config, 'de', items, text, meta); }\n"
+                       "    catch (e) { return null; }\n"
+                       "})"));
+    return save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList), engine.toScriptValue(texts),
+                      engine.toScriptValue(config), fileMeta});
+}
+
+// The saved texts the program's merge takes, pointing into segments and texts.
+std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const QStringList& texts)
+{
+    std::vector<PlainJson::SavedText> saved;
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        saved.push_back({&segments.at(i), &texts.at(i)});
+    return saved;
+}
+
 } // namespace
 
 class tst_PlainJsonMerge : public QObject
@@ -139,30 +167,17 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(bool, merges);
         ScriptHost host(scriptPath(framework));
-        QJSEngine& engine = host.engine();
         QList<QStringList> segments;
         QStringList texts;
         splitItems(items, &segments, &texts);
-        QVariantList pathList;
-        for (const QStringList& path : std::as_const(segments))
-            pathList.append(path);
         QVariantMap config;
         if (!format.isEmpty())
             config.insert(QStringLiteral("format"), format);
-        const QJSValue save = engine.evaluate(
-            QStringLiteral("(function (fileio, text, paths, texts, config) {\n"
-                           "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
-                           "    try { return fileio.saveFile('x', config, 'de', items, text); }\n"
-                           "    catch (e) { return null; }\n"
-                           "})"));
-        const QJSValue script = save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList),
-                                           engine.toScriptValue(texts), engine.toScriptValue(config)});
+        const QJSValue script = scriptSave(host, text, segments, texts, config);
         QVERIFY2(!script.isError(), qPrintable(script.toString()));
 
         const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), format);
-        std::vector<PlainJson::SavedText> saved;
-        for (qsizetype i = 0; i < segments.size(); ++i)
-            saved.push_back({&segments.at(i), &texts.at(i)});
+        const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
         const QString own = PlainJson::mergeTexts(text, saved, placement);
         if (!merges) {
             QVERIFY2(own.isNull(), qPrintable(own));
@@ -226,29 +241,19 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(QStringList, folders);
         ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QJSEngine& engine = host.engine();
         QList<QStringList> segments;
         QStringList texts;
         splitItems(items, &segments, &texts);
-        QVariantList pathList;
-        for (const QStringList& path : std::as_const(segments))
-            pathList.append(path);
         QStringList folderList;
         for (const QString& folder : std::as_const(folders))
             folderList.append(QString(folder).replace(QLatin1Char('/'), QChar(0)));
-        const QJSValue save = engine.evaluate(
-            QStringLiteral("(function (fileio, text, paths, texts, folders) {\n"
-                           "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
-                           "    return fileio.saveFile('x', {}, 'de', items, text, { folders: folders });\n"
-                           "})"));
-        const QJSValue script = save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList),
-                                           engine.toScriptValue(texts), engine.toScriptValue(folderList)});
+        QJSValue fileMeta = host.engine().newObject();
+        fileMeta.setProperty(QStringLiteral("folders"), host.engine().toScriptValue(folderList));
+        const QJSValue script = scriptSave(host, text, segments, texts, QVariantMap(), fileMeta);
         QVERIFY2(!script.isError() && script.isString(), qPrintable(script.toString()));
 
         const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
-        std::vector<PlainJson::SavedText> saved;
-        for (qsizetype i = 0; i < segments.size(); ++i)
-            saved.push_back({&segments.at(i), &texts.at(i)});
+        const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
         QCOMPARE(PlainJson::writeTexts(text, saved, placement), script.toString());
         const PlainJson::RewrittenBytes onBytes = PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement);
         QCOMPARE(QString::fromUtf8(onBytes.bytes), script.toString());
