@@ -503,9 +503,12 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // Where the folders of the file went, for the scripts that take a folder whole (those whose
     // files the program may write itself): always for the script's own save; for the inputs
     // of the save only where one moved.
-    const bool moved = m_plainJson && anyFolderMoved(node);
+    // Asked for every language's file of the unit: looked for once within the save.
+    const bool moved = m_plainJson && TreeSnapshotScope::anyFolderMoved(project.data(), node);
     const auto folders = [&] {
-        return m_plainJson ? std::optional<QStringList>(folderMovesForScript(node)) : std::nullopt;
+        return m_plainJson
+            ? std::optional<QStringList>(folderMovesForScript(TreeSnapshotScope::folderMoves(project.data(), node)))
+            : std::nullopt;
     };
     const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
     const bool primaryLanguage = project->isPrimaryLanguage(language);
@@ -745,13 +748,13 @@ void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const 
     }
 }
 
-QStringList FileLoader::folderMovesForScript(TreeNode* unit)
+QStringList FileLoader::folderMovesForScript(const QList<FolderMove>& moves)
 {
     // Each folder's path and where it went, the segments joined by a character no key holds
     // in a file the project reads.
     QStringList folders;
     const QChar separator(0);
-    for (const FolderMove& move : folderMoves(unit))
+    for (const FolderMove& move : moves)
         folders << move.from.join(separator) << move.to.join(separator);
     return folders;
 }

@@ -20,6 +20,7 @@
 
 class Translation;
 class TranslationToSave;
+struct FolderMove;
 
 /// The loader of every framework whose files a loader script reads and writes: the script
 /// parses and produces the file text, this class does the rest (reading, decoding, encoding
@@ -132,10 +133,10 @@ private:
                           const QString& language, const QString& encoding, bool primaryLanguage,
                           const QList<ExportItem>& items, const std::optional<QStringList>& folders,
                           const QByteArray& existingBytes) const;
-    /// The unit's folders as a script takes them (the file's metadata "folders"): for each
+    /// A unit's folders as a script takes them (the file's metadata "folders"): for each
     /// folder the files hold IDs in, its path and the path it went to (folderMoves), each as
     /// segments joined by a NUL character, one after the other.
-    static QStringList folderMovesForScript(TreeNode* unit);
+    static QStringList folderMovesForScript(const QList<FolderMove>& moves);
 
     /// The text the script's saveFile would give for a file written from flat lists, where
     /// the program can work it out alone (see PlainJson); a null string where the script must.

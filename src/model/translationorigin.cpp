@@ -101,13 +101,18 @@ const ConceptNode* TranslationIdOrigins::takerOf(const QString& fileId) const
 
 QList<FolderMove> folderMoves(TreeNode* unit)
 {
+    return unit ? folderMoves(unit, collectConceptNodes(unit)) : QList<FolderMove>();
+}
+
+QList<FolderMove> folderMoves(TreeNode* unit, const QList<ConceptNode*>& ids)
+{
     QList<FolderMove> moves;
     if (!unit)
         return moves;
     const qsizetype skip = unit->treePath().size();
     const quint64 serial = unit->serial();
     QHash<QStringList, qsizetype> index;
-    for (const ConceptNode* idNode : collectConceptNodes(unit)) {
+    for (const ConceptNode* idNode : ids) {
         const QStringList path = idNode->treePath();
         const TranslationOrigin& origin = idNode->origin();
         // A copy, or an ID the user added, stands in no file yet: its folder is where it is.
@@ -132,11 +137,15 @@ QList<FolderMove> folderMoves(TreeNode* unit)
 
 bool anyFolderMoved(TreeNode* unit)
 {
+    return unit && anyFolderMoved(unit, collectConceptNodes(unit));
+}
+
+bool anyFolderMoved(TreeNode* unit, const QList<ConceptNode*>& ids)
+{
     if (!unit)
         return false;
     const quint64 serial = unit->serial();
     const qsizetype skip = unit->treePath().size();
-    const QList<ConceptNode*> ids = collectConceptNodes(unit);
     return std::any_of(ids.cbegin(), ids.cend(), [serial, skip](const ConceptNode* idNode) {
         const TranslationOrigin& origin = idNode->origin();
         if (origin.unit != serial || origin.copied)

@@ -104,7 +104,11 @@ struct FolderMove
 /// holds nothing the project still has. Paths are segments below the unit (as the files
 /// spell IDs). Reads the tree only.
 QList<FolderMove> folderMoves(TreeNode* unit);
+/// The same, for the unit's IDs in tree order (collectConceptNodes) found before.
+QList<FolderMove> folderMoves(TreeNode* unit, const QList<ConceptNode*>& ids);
 
 /// Whether an ID of the unit's files stands in another folder than it stood in there (a
 /// folder renamed or moved, an ID moved): a look at each ID's origin.
 bool anyFolderMoved(TreeNode* unit);
+/// The same, for the unit's IDs found before.
+bool anyFolderMoved(TreeNode* unit, const QList<ConceptNode*>& ids);

@@ -58,8 +58,9 @@ void collectRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end
 } // namespace
 
 TranslationsByLanguage::TranslationsByLanguage(TreeNode* root)
+    : m_nodes(collectConceptNodesInParallel(root))
 {
-    const QList<ConceptNode*> nodes = collectConceptNodesInParallel(root);
+    const QList<ConceptNode*>& nodes = m_nodes;
     QList<RunLists> lists((nodes.size() + idsPerRun - 1) / idsPerRun);
     forEachRunOfIds(nodes,
                     [&](qsizetype first, qsizetype end) { collectRun(nodes, first, end, lists[first / idsPerRun]); });
@@ -123,6 +124,35 @@ const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Pr
     if (!index)
         index = std::make_shared<const TranslationsByLanguage>(root);
     return index.get();
+}
+
+bool TreeSnapshotScope::anyFolderMoved(const Project* project, TreeNode* unit)
+{
+    const TranslationsByLanguage* index = unit ? translationsByLanguage(project, unit) : nullptr;
+    if (!index)
+        return ::anyFolderMoved(unit);
+    TreeSnapshotScope* scope = scopeOf(project);
+    // The files of one unit, one per language, ask at once: one looks, the others wait for it.
+    const QMutexLocker locker(&scope->m_movesMutex);
+    const auto found = scope->m_anyFolderMoved.constFind(unit);
+    if (found != scope->m_anyFolderMoved.constEnd())
+        return found.value();
+    const bool moved = ::anyFolderMoved(unit, index->conceptNodes());
+    scope->m_anyFolderMoved.insert(unit, moved);
+    return moved;
+}
+
+QList<FolderMove> TreeSnapshotScope::folderMoves(const Project* project, TreeNode* unit)
+{
+    const TranslationsByLanguage* index = unit ? translationsByLanguage(project, unit) : nullptr;
+    if (!index)
+        return ::folderMoves(unit);
+    TreeSnapshotScope* scope = scopeOf(project);
+    const QMutexLocker locker(&scope->m_movesMutex);
+    const auto found = scope->m_folderMoves.constFind(unit);
+    if (found != scope->m_folderMoves.constEnd())
+        return found.value();
+    return *scope->m_folderMoves.insert(unit, ::folderMoves(unit, index->conceptNodes()));
 }
 
 KeptConceptIds::KeptConceptIds() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/translationorigin.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QList>
@@ -34,8 +36,11 @@ public:
 
     /// Empty for a language no translation has.
     const Items& items(const QString& language) const;
+    /// The IDs below the node, in tree order.
+    const QList<ConceptNode*>& conceptNodes() const { return m_nodes; }
 
 private:
+    QList<ConceptNode*> m_nodes;
     QHash<QString, Items> m_byLanguage;
 };
 
@@ -93,6 +98,12 @@ public:
     static std::optional<ConceptIds> conceptIds(const Project* project, TreeNode* root, TranslationIdMode mode,
                                                 KeptConceptIds* kept = nullptr);
 
+    /// Whether a folder of the unit's files moved (anyFolderMoved), and where the folders
+    /// went (folderMoves): within the project's scope looked for once per unit, among the IDs
+    /// of its index; without a scope, looked for now. Safe on worker threads.
+    static bool anyFolderMoved(const Project* project, TreeNode* unit);
+    static QList<FolderMove> folderMoves(const Project* project, TreeNode* unit);
+
 private:
     static TreeSnapshotScope* scopeOf(const Project* project);
 
@@ -103,4 +114,7 @@ private:
     QMutex m_indexesMutex;
     QHash<std::pair<const TreeNode*, TranslationIdMode>, ConceptIds> m_conceptIds;
     QMutex m_conceptIdsMutex;
+    QHash<const TreeNode*, bool> m_anyFolderMoved;
+    QHash<const TreeNode*, QList<FolderMove>> m_folderMoves;
+    QMutex m_movesMutex;
 };
