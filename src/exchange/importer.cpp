@@ -353,6 +353,9 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     TreeManipulator manipulator(m_project);
     {
         GUndoMacroGuard guard(stack, tr("Import translations"), true);
+        // A file that holds what the project holds (an export imported back) changes nothing:
+        // it leaves no step to undo and the project unmodified.
+        guard.dropIfEmpty();
         for (qsizetype i = 1; i < m_rows.size(); ++i) {
             const QString id = rowTranslationId(m_rows.at(i));
             ConceptNode* node = id.isNull() ? nullptr : m_idIndex.value(id);

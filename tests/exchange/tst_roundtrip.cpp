@@ -112,6 +112,19 @@ private slots:
         const LexonError exported = exporter->exportTranslations(languages, file);
         QVERIFY2(!exported.isSet(), qPrintable(exported.text()));
 
+        // Imported back into the project it came from, the file changes nothing: no step to
+        // undo, nothing to save.
+        {
+            std::unique_ptr<Importer> same = kind == Workbook ? std::unique_ptr<Importer>(new ImporterExcel)
+                                                              : std::unique_ptr<Importer>(new ImporterCSV);
+            const QStringList unchanged = contents(source.data());
+            QVERIFY(!same->read(source, file).isSet());
+            QVERIFY(!same->importFile(languages, false, true, Importer::ImportApprovedColumn).error.isSet());
+            QCOMPARE(contents(source.data()), unchanged);
+            QCOMPARE(source->undoStack()->count(), 0);
+            QVERIFY(!original.isModified());
+        }
+
         // The copy: same files, every text, flag and comment emptied, nothing to undo.
         ProjectController second(&reporter);
         const QSharedPointer<Project> target = second.loadProject(copyFixture(fixture, tag + QStringLiteral("-b")));
