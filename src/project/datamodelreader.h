@@ -104,6 +104,10 @@ public:
     /// How many lists of translations were filled with copies of the list before.
     int listsCopied() const { return m_listsCopied; }
 
+protected:
+    /// The project being read.
+    GProject* readProject() const { return m_project; }
+
 private:
     struct MadeTranslations;
     void performRead(const QString& fileName, ProjectWriteFormat writeFormat, const std::function<void()>& read);

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "model/conceptnode.h"
+#include "model/foldernode.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/projectfilereading.h"
@@ -69,8 +70,9 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
 
 /// The reader of a proof. An ID's translations are not made: what the project's check looks at
 /// in them is noted as they are read. Translations that are not plain child texts are made, and
-/// let go as soon as the next node of the tree begins, their languages noted then: proving a
-/// project file then holds its tree, not a second copy of every translation.
+/// let go once the ID is read, their languages noted then. A folder read whole is checked as the
+/// project's check would check it, and its children are let go: proving a project file holds
+/// one branch of its tree at a time, and makes each in the memory of the branch before.
 class ProvingReader : public DataModelReader
 {
 public:
@@ -81,12 +83,40 @@ public:
         if (m_pending && m_pendingNoted && list == m_pending->translations())
             throw Error(QStringLiteral("A translation made among noted ones"));
         Property* made = DataModelReader::createElement(tag, list);
-        // An ID holds no nodes: when a node begins, the ID before it is read whole.
         if (auto* node = dynamic_cast<TreeNode*>(made)) {
+            // An ID holds no nodes: when a node begins, the ID before it is read whole.
             settle();
             m_pending = dynamic_cast<ConceptNode*>(node);
+            const int depth = depthOfItemsIn(list);
+            if (auto* folder = dynamic_cast<FolderNode*>(node)) {
+                m_depths.insert(folder->children(), depth + 1);
+                m_folderDepths.insert(folder, depth);
+            }
         }
         return made;
+    }
+
+    void itemRead(PropertyList*, Property* item) override
+    {
+        if (item == m_pending) {
+            settle();
+            return;
+        }
+        auto* folder = dynamic_cast<FolderNode*>(item);
+        if (!folder)
+            return;
+        settle();
+        const auto depth = m_folderDepths.constFind(folder);
+        if (depth == m_folderDepths.constEnd())
+            throw Error(QStringLiteral("A folder of unknown depth"));
+        m_check.checkFolder(folder, *depth);
+        m_folderDepths.erase(depth);
+        // Checked as they stand in it, its children are needed no longer (nor their own,
+        // let go before them): the next folder is made in their memory.
+        TreeNodeList* children = folder->children();
+        m_depths.remove(children);
+        if (children->count() > 0)
+            children->setItems(PropertyList::Items());
     }
 
     bool notesFromChildTexts(const QString&, PropertyList* list, const PropertyFileChildTexts& children) override
@@ -120,27 +150,47 @@ public:
             m_pendingNoted ? std::exchange(m_pendingLanguages, {}) : ConceptLanguages::of(m_pending);
         m_pendingNoted = false;
         m_pendingLast.clear();
-        // IDs mostly hold the languages of the one before: they share its list.
-        if (found.languages == m_lastLanguages)
-            found.languages = m_lastLanguages;
-        else
-            m_lastLanguages = found.languages;
-        m_noted.insert(m_pending, std::move(found));
+        // IDs mostly hold the languages of the one before: what they hold is noted once.
+        if (m_letGo.isEmpty() || found.languages != m_letGo.constLast().languages
+            || found.pluralFormsValid != m_letGo.constLast().pluralFormsValid)
+            m_letGo.append(std::move(found));
         if (m_pending->translations()->count() > 0)
             m_pending->translations()->setItems(PropertyList::Items());
         m_pending = nullptr;
     }
 
-    const QHash<const ConceptNode*, ConceptLanguages>& noted() const { return m_noted; }
+    /// What was noted of the translations of the IDs read.
+    const QList<ConceptLanguages>& letGo() const { return m_letGo; }
 
 private:
+    /// How deep the items of list stand (the size of their tree paths).
+    int depthOfItemsIn(const PropertyList* list)
+    {
+        if (!m_rootChildren) {
+            const auto* project = dynamic_cast<const Project*>(readProject());
+            if (!project)
+                throw Error(QStringLiteral("No project to prove"));
+            m_rootChildren = project->folderNode()->children();
+            m_depths.insert(m_rootChildren, 1);
+            m_check.prepareFolderChecks(project);
+        }
+        const auto depth = m_depths.constFind(list);
+        if (depth == m_depths.constEnd())
+            throw Error(QStringLiteral("A node outside the tree"));
+        return *depth;
+    }
+
     ConceptNode* m_pending = nullptr;
     /// What was noted of the pending ID's translations, where they were noted.
     ConceptLanguages m_pendingLanguages;
     QString m_pendingLast;
     bool m_pendingNoted = false;
-    QStringList m_lastLanguages;
-    QHash<const ConceptNode*, ConceptLanguages> m_noted;
+    QList<ConceptLanguages> m_letGo;
+    /// The depth of the items of each list of children being read, and of each folder.
+    const PropertyList* m_rootChildren = nullptr;
+    QHash<const PropertyList*, int> m_depths;
+    QHash<const FolderNode*, int> m_folderDepths;
+    ValidateProjectVisitor m_check;
 };
 
 } // namespace
@@ -181,7 +231,7 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
         reader.setFileLoader(loader);
         if (const QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName)) {
             reader.settle();
-            ValidateProjectVisitor(&reader.noted()).validate(project.data());
+            ValidateProjectVisitor(&reader.letGo()).validate(project.data());
             return;
         }
     } catch (const Error&) {

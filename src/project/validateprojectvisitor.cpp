@@ -54,8 +54,8 @@ void ConceptLanguages::add(const QString& language, bool hasPluralForm)
         pluralFormsValid = false;
 }
 
-ValidateProjectVisitor::ValidateProjectVisitor(const QHash<const ConceptNode*, ConceptLanguages>* noted)
-    : m_noted(noted)
+ValidateProjectVisitor::ValidateProjectVisitor(const QList<ConceptLanguages>* letGo)
+    : m_letGo(letGo)
 {
 }
 
@@ -76,20 +76,40 @@ void ValidateProjectVisitor::fail(const QString& check, const QString& argument,
 
 ValidateProjectVisitor::~ValidateProjectVisitor() = default;
 
-void ValidateProjectVisitor::validate(Project* project)
+void ValidateProjectVisitor::prepareFolderChecks(const Project* project)
 {
     m_fileName = project->filenameProperty()->value().path();
     const IFrameworkInfo* info = project->frameworkInfo();
     m_fileNodesAllowed = info && info->fileMode() == FileMode::LanguageDir;
+}
+
+void ValidateProjectVisitor::validate(Project* project)
+{
+    prepareFolderChecks(project);
     m_projectLanguages = sorted(project->languageCodes(LanguageSet::All));
     m_languagesDistinct =
         std::adjacent_find(m_projectLanguages.cbegin(), m_projectLanguages.cend()) == m_projectLanguages.cend();
     project->accept(this);
+    if (m_letGo) {
+        // The IDs let go are no longer in the tree to be named.
+        for (const ConceptLanguages& found : *m_letGo) {
+            if (!found.pluralFormsValid)
+                fail(QStringLiteral("Invalid plural forms for a translation id"));
+            if (found.languages != m_projectLanguages)
+                fail(QStringLiteral("Languages of a translation id do not match project languages"));
+        }
+    }
     validatePackages(project);
     validateLanguages(project);
 }
 
 void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
+{
+    checkFolder(node, node->treePath().size());
+    visitTreeNode(node);
+}
+
+void ValidateProjectVisitor::checkFolder(const FolderNode* node, qsizetype depth) const
 {
     const TreeNodeList* children = node->children();
     QSet<QString> names;
@@ -103,7 +123,6 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
         names.insert(name);
     }
 
-    const qsizetype depth = node->treePath().size();
     if (node->isPackage()) {
         if (depth != 1)
             fail(QStringLiteral("Package nodes are only allowed on toplevel"));
@@ -119,22 +138,14 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
     } else if (node->isFile()) {
         fail(QStringLiteral("File nodes not allowed for this framework"));
     }
-
-    visitTreeNode(node);
 }
 
 void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
 {
-    const ConceptLanguages* noted = nullptr;
-    if (m_noted) {
-        const auto it = m_noted->constFind(node);
-        if (it != m_noted->cend())
-            noted = &*it;
-    }
     // Most IDs hold the project's languages as the list would have them.
-    if (!noted && holdsProjectLanguages(node))
+    if (holdsProjectLanguages(node))
         return;
-    const ConceptLanguages found = noted ? *noted : ConceptLanguages::of(node);
+    const ConceptLanguages found = ConceptLanguages::of(node);
     if (!found.pluralFormsValid)
         fail(QStringLiteral("Invalid plural forms for translation id '%1'"), node->translationId(FullId));
     if (found.languages != m_projectLanguages)

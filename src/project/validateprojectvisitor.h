@@ -32,13 +32,19 @@ class ValidateProjectVisitor : public LexonPropertyVisitor
     Q_DECLARE_TR_FUNCTIONS(ValidateProjectVisitor)
 
 public:
-    /// With noted, the IDs found there are checked by what was noted of their translations
-    /// (a reader that lets them go once read), not by the translations they hold.
-    explicit ValidateProjectVisitor(const QHash<const ConceptNode*, ConceptLanguages>* noted = nullptr);
+    /// With letGo, the translations of IDs that a reader let go once read (and the IDs with
+    /// them) are checked too, by what it noted of them.
+    explicit ValidateProjectVisitor(const QList<ConceptLanguages>* letGo = nullptr);
     ~ValidateProjectVisitor() override;
 
     /// Throws LexonError (code 10) naming the first inconsistency found.
     void validate(Project* project);
+
+    /// Set up for checkFolder alone: what the project's framework allows.
+    void prepareFolderChecks(const Project* project);
+    /// The check of one folder-kind node at depth (the size of its tree path): its children's
+    /// names, and whether a node of its kind may stand there. Throws as validate does.
+    void checkFolder(const FolderNode* node, qsizetype depth) const;
 
     void visitFolderNode(FolderNode* node) override;
     /// Checks the translations of the ID without descending into them.
@@ -63,5 +69,5 @@ private:
     QStringList m_projectLanguages;
     /// Whether no two project languages are equal, which holdsProjectLanguages needs.
     bool m_languagesDistinct = false;
-    const QHash<const ConceptNode*, ConceptLanguages>* m_noted = nullptr;
+    const QList<ConceptLanguages>* m_letGo = nullptr;
 };

@@ -1500,6 +1500,13 @@ void tst_ProjectFile::projectThatWouldNotOpenIsNotWritten_data()
                                               << "Duplicate node name detected";
     QTest::newRow("ptf, two IDs of one name") << int(Form::Ptf) << "duplicate"
                                               << "Duplicate node name detected";
+    // The proof lets go of each folder once read: what is wrong inside one is found first.
+    QTest::newRow("xml, two IDs of one name in a folder") << int(Form::Xml) << "duplicate in folder"
+                                                          << "Duplicate node name detected: main:files.open";
+    QTest::newRow("xml, a package in a folder") << int(Form::Xml) << "package in folder"
+                                                << "Package nodes are only allowed on toplevel";
+    QTest::newRow("xml, an ID in a folder without a language") << int(Form::Xml) << "language missing in folder"
+                                                               << "Languages of id 'main:files.open' do not match";
     // PTF readers stop at a nesting depth that a tree of 40 folders exceeds.
     QTest::newRow("ptf, tree deeper than the reader reads") << int(Form::Ptf) << "deep"
                                                             << "maximum nesting depth exceeded";
@@ -1528,6 +1535,15 @@ void tst_ProjectFile::projectThatWouldNotOpenIsNotWritten()
     } else if (change == QLatin1String("duplicate")) {
         auto* folder = static_cast<FolderNode*>(project->findNode({"main", "files"}));
         folder->nameProperty()->setValueWithoutUndo(QStringLiteral("hello"));
+    } else if (change == QLatin1String("duplicate in folder")) {
+        project->findNode({"main", "files", "%d files"})->nameProperty()->setValueWithoutUndo(QStringLiteral("open"));
+    } else if (change == QLatin1String("package in folder")) {
+        auto* package = new PackageNode(project.get());
+        package->nameProperty()->setValueWithoutUndo(QStringLiteral("inner"));
+        appendWithoutUndo(project->findFolder({"main", "files"})->children(), package);
+    } else if (change == QLatin1String("language missing in folder")) {
+        auto* open = static_cast<ConceptNode*>(project->findNode({"main", "files", "open"}));
+        open->translations()->removeAtWithoutUndo(open->translations()->count() - 1);
     } else {
         FolderNode* parent = project->findFolder({"main"});
         for (int i = 0; i < 40; ++i) {

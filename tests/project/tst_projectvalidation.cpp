@@ -441,17 +441,22 @@ void tst_ProjectValidation::idLanguagesToldAsTheirList()
                           + tree(node("package_node", "main",
                                       id("a", projectLanguages) + id("b", translations) + id("c", projectLanguages))));
     QVERIFY(project);
-    QHash<const ConceptNode*, ConceptLanguages> listed;
+    QList<ConceptLanguages> listed;
     ConceptLanguages ofB;
     for (const ConceptNode* idNode : collectConceptNodes(project->folderNode())) {
-        listed.insert(idNode, ConceptLanguages::of(idNode));
+        listed.append(ConceptLanguages::of(idNode));
         if (idNode->name() == u"b")
             ofB = ConceptLanguages::of(idNode);
     }
     QCOMPARE(listed.size(), 3);
+    const QString inTree = checkOf([&] { ValidateProjectVisitor().validate(project.get()); });
+    QCOMPARE(inTree.isEmpty(), ofB.pluralFormsValid && ofB.languages == projectLanguages);
+    // IDs a reader let go once read are judged alike by what it noted of them.
+    auto* package = static_cast<FolderNode*>(project->folderNode()->children()->at(0));
+    package->children()->setItems(PropertyList::Items());
+    QVERIFY(checkOf([&] { ValidateProjectVisitor().validate(project.get()); }).isEmpty());
     const QString byList = checkOf([&] { ValidateProjectVisitor(&listed).validate(project.get()); });
-    QCOMPARE(checkOf([&] { ValidateProjectVisitor().validate(project.get()); }), byList);
-    QCOMPARE(byList.isEmpty(), ofB.pluralFormsValid && ofB.languages == projectLanguages);
+    QCOMPARE(byList.isEmpty(), inTree.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectValidation)

@@ -28,6 +28,10 @@ bool PropertyFactory::fillsRepeatedList(const QString&, PropertyList*, const QLi
     return false;
 }
 
+void PropertyFactory::itemRead(PropertyList*, Property*)
+{
+}
+
 PropertyPreset* PropertyFactory::createPreset(const QString&)
 {
     return nullptr;

@@ -50,6 +50,9 @@ public:
     /// would give it, without the element read. False by default, with the list left as it
     /// was: the caller then reads the element.
     virtual bool fillsRepeatedList(const QString& tag, PropertyList* list, const QList<QSharedPointer<Property>>& made);
+    /// Told of an item that createElement made once it is read whole and stands in its list;
+    /// nothing by default. Throws Error where the read should fail.
+    virtual void itemRead(PropertyList* list, Property* item);
     virtual PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) = 0;
     /// A new unnamed preset of the type, owned by the caller; null when the factory
     /// makes none.

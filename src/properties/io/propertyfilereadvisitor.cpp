@@ -157,7 +157,7 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
                 throw Error(tr("Unknown list element '%1'").arg(tag));
             item->accept(this);
             list->appendWithoutUndo(item.get());
-            item.release();
+            m_factory->itemRead(list, item.release());
         } catch (const Error& e) {
             throw Error(tr("Failed to read list '%1' from XML!\n(%2)").arg(list->itemTag(), e.text()));
         }

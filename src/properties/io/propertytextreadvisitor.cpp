@@ -164,7 +164,7 @@ void PropertyTextReadVisitor::readList(PropertyList* list)
         item->accept(this);
         // Appended only once read, so that a sorted list places it by what it read.
         list->appendWithoutUndo(item.get());
-        item.release();
+        m_factory->itemRead(list, item.release());
     }
     m_source->leave();
 }
