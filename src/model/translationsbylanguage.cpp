@@ -126,20 +126,30 @@ const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Pr
     return index.get();
 }
 
+namespace {
+
+/// What compute finds for the unit, worked out once while the scope lives: the files of one
+/// unit, one per language, ask at once; one works it out, the others wait for it.
+template<typename Value, typename Compute>
+Value onceForUnit(QMutex& mutex, QHash<const TreeNode*, Value>& kept, const TreeNode* unit, const Compute& compute)
+{
+    const QMutexLocker locker(&mutex);
+    const auto found = kept.constFind(unit);
+    if (found != kept.constEnd())
+        return found.value();
+    return *kept.insert(unit, compute());
+}
+
+} // namespace
+
 bool TreeSnapshotScope::anyFolderMoved(const Project* project, TreeNode* unit)
 {
     const TranslationsByLanguage* index = unit ? translationsByLanguage(project, unit) : nullptr;
     if (!index)
         return ::anyFolderMoved(unit);
     TreeSnapshotScope* scope = scopeOf(project);
-    // The files of one unit, one per language, ask at once: one looks, the others wait for it.
-    const QMutexLocker locker(&scope->m_movesMutex);
-    const auto found = scope->m_anyFolderMoved.constFind(unit);
-    if (found != scope->m_anyFolderMoved.constEnd())
-        return found.value();
-    const bool moved = ::anyFolderMoved(unit, index->conceptNodes());
-    scope->m_anyFolderMoved.insert(unit, moved);
-    return moved;
+    return onceForUnit(scope->m_movesMutex, scope->m_anyFolderMoved, unit,
+                       [&] { return ::anyFolderMoved(unit, index->conceptNodes()); });
 }
 
 QList<FolderMove> TreeSnapshotScope::folderMoves(const Project* project, TreeNode* unit)
@@ -148,11 +158,8 @@ QList<FolderMove> TreeSnapshotScope::folderMoves(const Project* project, TreeNod
     if (!index)
         return ::folderMoves(unit);
     TreeSnapshotScope* scope = scopeOf(project);
-    const QMutexLocker locker(&scope->m_movesMutex);
-    const auto found = scope->m_folderMoves.constFind(unit);
-    if (found != scope->m_folderMoves.constEnd())
-        return found.value();
-    return *scope->m_folderMoves.insert(unit, ::folderMoves(unit, index->conceptNodes()));
+    return onceForUnit(scope->m_movesMutex, scope->m_folderMoves, unit,
+                       [&] { return ::folderMoves(unit, index->conceptNodes()); });
 }
 
 KeptConceptIds::KeptConceptIds() = default;
