@@ -126,40 +126,35 @@ const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Pr
     return index.get();
 }
 
-namespace {
-
-/// What compute finds for the unit, worked out once while the scope lives: the files of one
-/// unit, one per language, ask at once; one works it out, the others wait for it.
 template<typename Value, typename Compute>
-Value onceForUnit(QMutex& mutex, QHash<const TreeNode*, Value>& kept, const TreeNode* unit, const Compute& compute)
-{
-    const QMutexLocker locker(&mutex);
-    const auto found = kept.constFind(unit);
-    if (found != kept.constEnd())
-        return found.value();
-    return *kept.insert(unit, compute());
-}
-
-} // namespace
-
-bool TreeSnapshotScope::anyFolderMoved(const Project* project, TreeNode* unit)
+Value TreeSnapshotScope::onceForUnit(const Project* project, TreeNode* unit,
+                                     QHash<const TreeNode*, Value> TreeSnapshotScope::*kept, const Compute& compute)
 {
     const TranslationsByLanguage* index = unit ? translationsByLanguage(project, unit) : nullptr;
     if (!index)
-        return ::anyFolderMoved(unit);
+        return compute(nullptr);
     TreeSnapshotScope* scope = scopeOf(project);
-    return onceForUnit(scope->m_movesMutex, scope->m_anyFolderMoved, unit,
-                       [&] { return ::anyFolderMoved(unit, index->conceptNodes()); });
+    // The files of one unit, one per language, ask at once: one works it out, the others wait.
+    const QMutexLocker locker(&scope->m_movesMutex);
+    QHash<const TreeNode*, Value>& values = scope->*kept;
+    const auto found = values.constFind(unit);
+    if (found != values.constEnd())
+        return found.value();
+    return *values.insert(unit, compute(&index->conceptNodes()));
+}
+
+bool TreeSnapshotScope::anyFolderMoved(const Project* project, TreeNode* unit)
+{
+    return onceForUnit(project, unit, &TreeSnapshotScope::m_anyFolderMoved, [unit](const QList<ConceptNode*>* ids) {
+        return ids ? ::anyFolderMoved(unit, *ids) : ::anyFolderMoved(unit);
+    });
 }
 
 QList<FolderMove> TreeSnapshotScope::folderMoves(const Project* project, TreeNode* unit)
 {
-    const TranslationsByLanguage* index = unit ? translationsByLanguage(project, unit) : nullptr;
-    if (!index)
-        return ::folderMoves(unit);
-    TreeSnapshotScope* scope = scopeOf(project);
-    return onceForUnit(scope->m_movesMutex, scope->m_folderMoves, unit,
-                       [&] { return ::folderMoves(unit, index->conceptNodes()); });
+    return onceForUnit(project, unit, &TreeSnapshotScope::m_folderMoves, [unit](const QList<ConceptNode*>* ids) {
+        return ids ? ::folderMoves(unit, *ids) : ::folderMoves(unit);
+    });
 }
 
 KeptConceptIds::KeptConceptIds() = default;

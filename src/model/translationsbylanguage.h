@@ -106,6 +106,11 @@ public:
 
 private:
     static TreeSnapshotScope* scopeOf(const Project* project);
+    /// compute(ids) for the unit: within the project's scope once, with the IDs of the unit's
+    /// index, kept in kept; without a scope now, with no IDs (it then finds them).
+    template<typename Value, typename Compute>
+    static Value onceForUnit(const Project* project, TreeNode* unit,
+                             QHash<const TreeNode*, Value> TreeSnapshotScope::*kept, const Compute& compute);
 
     const Project* m_project;
     TreeSnapshotScope* m_previous;
