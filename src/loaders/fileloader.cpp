@@ -549,7 +549,9 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         const qsizetype markSize = markLength(shape.mark);
         const PlainJson::RewrittenBytes rewritten =
             plainJsonSaveBytes(entries, QByteArrayView(existingBytes).sliced(markSize), placement);
-        if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Unchanged)
+        // A file that holds just the saved texts, in another order (one of another tool), is
+        // left as it is: nothing it stores changed, and the order alone is no reason to write it.
+        if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Unchanged || rewritten.orderOnly)
             bytes = existingBytes;
         else if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Changed)
             bytes = markSize ? existingBytes.left(markSize) + rewritten.bytes : rewritten.bytes;

@@ -109,6 +109,9 @@ struct RewrittenBytes
     };
     Outcome outcome = Outcome::Declined;
     QByteArray bytes;
+    /// Changed, and only in the order of the file's entries: it holds the saved texts, each
+    /// at its keys, as they are.
+    bool orderOnly = false;
 };
 
 /// The same rewrite of a file's bytes read as UTF-8: rewriteTexts of the decoded text, encoded

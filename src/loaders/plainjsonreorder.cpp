@@ -76,6 +76,7 @@ public:
         }
         if (!indexKeys() || !order() || !changesKept())
             return false;
+        m_orderOnly = !m_created && m_fileEntriesKept + 1 >= m_fileEntries && textsKept();
         keepGroupsInPlace();
         m_out.resize(m_n + m_n / 16);
         put(m_p, this->m_start);
@@ -87,6 +88,9 @@ public:
 
     /// The file in the saved order, once reorder() made it.
     Output takeOutput() { return std::move(m_out); }
+    /// Whether the file holds every saved text, and nothing else, as it is: reorder() then
+    /// changed only the order of its entries.
+    bool orderOnly() const { return m_orderOnly; }
 
 private:
     // A file that is new, or holds nothing: the saved texts at new keys, laid out as the
@@ -558,6 +562,24 @@ private:
     // Whether the document's merge drops what the save leaves out, as the writing drops it:
     // not where a key the project cannot hold stays as it is, nor where two keys of the file
     // may spell one ID (a dotted key beside nested objects), which the merge keeps apart.
+    // Whether every text of the file is the one saved at its keys.
+    bool textsKept() const
+    {
+        for (size_t entry = 1; entry < m_fileEntries; ++entry) {
+            const Entry& e = m_entries[entry];
+            if (e.isObject())
+                continue;
+            if (e.savedAs < 0)
+                return false;
+            const SavedText& saved = m_saved[size_t(e.savedAs)];
+            const bool same = e.escapedValue >= 0 ? sameText(saved, m_escaped[size_t(e.escapedValue)])
+                                                  : sameText(saved, m_p + e.valueFrom + 1, e.valueTo - e.valueFrom - 2);
+            if (!same)
+                return false;
+        }
+        return true;
+    }
+
     bool changesKept() const
     {
         const bool dropped = m_fileEntriesKept + 1 < m_fileEntries;
@@ -656,6 +678,7 @@ private:
     size_t m_fileEntriesKept = 0;
     size_t m_keysEntered = 0;
     bool m_created = false;
+    bool m_orderOnly = false;
     // What the file's top level holds: an object, a key with the delimiter.
     bool m_rootHasObject = false;
     bool m_rootDotted = false;
@@ -683,6 +706,7 @@ RewrittenBytes reorderOrMerge(QByteArrayView bytes, const std::vector<SavedText>
         return result;
     result.bytes = reorderer.takeOutput();
     result.outcome = result.bytes == bytes ? RewrittenBytes::Outcome::Unchanged : RewrittenBytes::Outcome::Changed;
+    result.orderOnly = result.outcome == RewrittenBytes::Outcome::Changed && reorderer.orderOnly();
     return result;
 }
 
