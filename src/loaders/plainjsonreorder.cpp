@@ -571,13 +571,17 @@ private:
                 continue;
             if (e.savedAs < 0)
                 return false;
-            const SavedText& saved = m_saved[size_t(e.savedAs)];
-            const bool same = e.escapedValue >= 0 ? sameText(saved, m_escaped[size_t(e.escapedValue)])
-                                                  : sameText(saved, m_p + e.valueFrom + 1, e.valueTo - e.valueFrom - 2);
-            if (!same)
+            if (!textStays(e, m_saved[size_t(e.savedAs)]))
                 return false;
         }
         return true;
+    }
+
+    // Whether the text entry e of the file holds the saved text, however the file spells it.
+    bool textStays(const Entry& e, const SavedText& saved) const
+    {
+        return e.escapedValue >= 0 ? sameText(saved, m_escaped[size_t(e.escapedValue)])
+                                   : sameText(saved, m_p + e.valueFrom + 1, e.valueTo - e.valueFrom - 2);
     }
 
     bool changesKept() const
@@ -637,9 +641,7 @@ private:
                 putLiteral(this->literalOf(saved));
                 continue;
             }
-            const bool same = e.escapedValue >= 0 ? sameText(saved, m_escaped[size_t(e.escapedValue)])
-                                                  : sameText(saved, m_p + e.valueFrom + 1, e.valueTo - e.valueFrom - 2);
-            if (same)
+            if (textStays(e, saved))
                 put(m_p + e.valueFrom, e.valueTo - e.valueFrom);
             else
                 putLiteral(this->literalOf(saved));
