@@ -457,17 +457,32 @@ namespace {
 
 /// What is left of a translation's members in a project file, in their order: the language,
 /// then the approval of a singular or the form of a plural.
+/// The element names of a translation's members, and how a flag is written.
+struct TranslationTags
+{
+    QString language = QStringLiteral("language");
+    QString text = QStringLiteral("text");
+    QString approved = QStringLiteral("approved");
+    QString sourceChanged = QStringLiteral("source_changed");
+    QString sortId = QStringLiteral("sort_id");
+    QString pluralForm = QStringLiteral("plural_form");
+    QString yes = QStringLiteral("true");
+    QString no = QStringLiteral("false");
+};
+
+const TranslationTags& translationTags()
+{
+    static const TranslationTags tags;
+    return tags;
+}
+
 std::array<PropertyFileSink::TextElement, 2> savedMembers(const Translation* translation)
 {
-    static const QString languageTag = QStringLiteral("language");
-    static const QString approvedTag = QStringLiteral("approved");
-    static const QString pluralFormTag = QStringLiteral("plural_form");
-    static const QString trueText = QStringLiteral("true");
-    static const QString falseText = QStringLiteral("false");
+    const TranslationTags& tags = translationTags();
     if (translation->pluralFormRef().isEmpty())
-        return {{{languageTag, translation->languageRef()},
-                 {approvedTag, translation->isApproved() ? trueText : falseText}}};
-    return {{{languageTag, translation->languageRef()}, {pluralFormTag, translation->pluralFormRef()}}};
+        return {{{tags.language, translation->languageRef()},
+                 {tags.approved, translation->isApproved() ? tags.yes : tags.no}}};
+    return {{{tags.language, translation->languageRef()}, {tags.pluralForm, translation->pluralFormRef()}}};
 }
 
 } // namespace
@@ -484,9 +499,10 @@ void DataModelWriter::writeTranslation(const Translation* translation)
 
 bool DataModelWriter::writesTranslationMembers()
 {
+    // writeWholeTranslation writes these members, in this order.
+    const TranslationTags& tags = translationTags();
     static const bool known = fieldNames(Translation::staticSchema())
-        == QStringList{QStringLiteral("language"),       QStringLiteral("text"),    QStringLiteral("approved"),
-                       QStringLiteral("source_changed"), QStringLiteral("sort_id"), QStringLiteral("plural_form")};
+        == QStringList{tags.language, tags.text, tags.approved, tags.sourceChanged, tags.sortId, tags.pluralForm};
     return known;
 }
 
@@ -494,26 +510,14 @@ void DataModelWriter::writeWholeTranslation(const Translation* translation)
 {
     // Every member, in the schema's order, as the walk over the members writes them: a
     // payload of many IDs holds hundreds of thousands of translations.
-    static const QString languageTag = QStringLiteral("language");
-    static const QString textTag = QStringLiteral("text");
-    static const QString approvedTag = QStringLiteral("approved");
-    static const QString sourceChangedTag = QStringLiteral("source_changed");
-    static const QString sortIdTag = QStringLiteral("sort_id");
-    static const QString pluralFormTag = QStringLiteral("plural_form");
-    static const QString trueText = QStringLiteral("true");
-    static const QString falseText = QStringLiteral("false");
+    const TranslationTags& tags = translationTags();
     PropertyFileSink* out = sink();
-    const auto member = [out](const QString& tag, const QString& text) {
-        out->beginElement(tag);
-        out->addText(text);
-        out->endElement();
-    };
-    member(languageTag, translation->languageRef());
-    member(textTag, translation->text());
-    member(approvedTag, translation->isApproved() ? trueText : falseText);
-    member(sourceChangedTag, translation->isSourceChanged() ? trueText : falseText);
-    member(sortIdTag, QString::number(translation->sortId()));
-    member(pluralFormTag, translation->pluralFormRef());
+    out->addTextElement(tags.language, translation->languageRef());
+    out->addTextElement(tags.text, translation->text());
+    out->addTextElement(tags.approved, translation->isApproved() ? tags.yes : tags.no);
+    out->addTextElement(tags.sourceChanged, translation->isSourceChanged() ? tags.yes : tags.no);
+    out->addTextElement(tags.sortId, QString::number(translation->sortId()));
+    out->addTextElement(tags.pluralForm, translation->pluralFormRef());
 }
 
 void DataModelWriter::visitList(PropertyList* list)
