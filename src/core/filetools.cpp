@@ -3,6 +3,7 @@
 #include "core/directoryscanner.h"
 #include "core/error.h"
 #include "core/freedmemory.h"
+#include "core/parallelruns.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -258,7 +259,11 @@ StreamedWrite::StreamedWrite(const QString& path)
 }
 
 // Without a commit the save file removes what it wrote.
-StreamedWrite::~StreamedWrite() = default;
+StreamedWrite::~StreamedWrite()
+{
+    if (m_sync.joinable())
+        m_sync.join();
+}
 
 void StreamedWrite::append(QByteArrayView bytes)
 {
@@ -275,32 +280,56 @@ void StreamedWrite::append(QByteArrayView bytes)
     m_held.append(bytes);
 }
 
+namespace {
+/// The least a thread of readBack reads.
+constexpr qint64 readBackPart = qint64(4) << 20;
+} // namespace
+
 QByteArray StreamedWrite::readBack()
 {
     if (!m_readable)
         return std::exchange(m_held, QByteArray());
     QByteArray bytes(m_onDisk + m_held.size(), Qt::Uninitialized);
-    // A project file of many IDs is tens of megabytes: its pages are mapped in one call,
-    // not one fault at a time as the read fills them.
-    prefaultForWriting(bytes.data(), size_t(bytes.size()));
 #ifdef Q_OS_UNIX
-    for (qint64 done = 0; done < m_onDisk;) {
-        const ssize_t read = ::pread(m_file->handle(), bytes.data() + done, size_t(m_onDisk - done), off_t(done));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), m_path,
-                 read < 0 ? qt_error_string(errno) : tr(QT_TRANSLATE_NOOP("FileTools", "The file ended early.")));
-        done += read;
-    }
+    // A project file of many IDs is tens of megabytes: its parts are read on several threads,
+    // each part's pages mapped in one call, not one fault at a time as the read fills them.
+    const qint64 parts = std::clamp<qint64>(m_onDisk / readBackPart, 1, 8);
+    forEachRunInParallel(parts, [&](qsizetype part) {
+        const qint64 from = m_onDisk * part / parts;
+        const qint64 to = m_onDisk * (part + 1) / parts;
+        prefaultForWriting(bytes.data() + from, size_t(to - from));
+        for (qint64 done = from; done < to;) {
+            const ssize_t read = ::pread(m_file->handle(), bytes.data() + done, size_t(to - done), off_t(done));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read <= 0)
+                fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), m_path,
+                     read < 0 ? qt_error_string(errno) : tr(QT_TRANSLATE_NOOP("FileTools", "The file ended early.")));
+            done += read;
+        }
+    });
 #endif
     std::copy(m_held.cbegin(), m_held.cend(), bytes.begin() + m_onDisk);
     m_held = QByteArray();
     return bytes;
 }
 
+void StreamedWrite::beginSync()
+{
+#ifdef Q_OS_UNIX
+    if (m_sync.joinable() || m_failed)
+        return;
+    try {
+        m_sync = std::thread([handle = m_file->handle()] { ::fdatasync(handle); });
+    } catch (const std::system_error&) {
+    }
+#endif
+}
+
 void StreamedWrite::commit()
 {
+    if (m_sync.joinable())
+        m_sync.join();
     commitSaveFile(*m_file, m_path, !m_failed);
 }
 

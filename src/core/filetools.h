@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QSaveFile;
 
@@ -114,6 +115,9 @@ public:
     /// all of them where a save file cannot be read) kept since they were appended. Once
     /// only; throws `Error` "Failed to read %1: %2".
     QByteArray readBack();
+    /// Begins to bring what was appended to the disk on a thread of its own, so that the commit,
+    /// which waits for it, waits less; nothing where there is no thread to be had.
+    void beginSync();
     /// Puts the new file in the old one's place; throws `Error` "Failed to write %1: %2" when
     /// an append failed or the commit does.
     void commit();
@@ -121,6 +125,7 @@ public:
 private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+    std::thread m_sync;
     /// The bytes the save file holds, each write taken whole.
     qint64 m_onDisk = 0;
     bool m_readable = false;

@@ -391,6 +391,8 @@ QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& byte
     PropertyFileSourceXmlPlain source(bytes);
     if (!source.isPlain())
         return nullptr;
+    if (m_runsPassedOver)
+        source.passOver(m_runsPassedOver);
     QSharedPointer<Project> project = createProject(framework);
     m_project = project.get();
     bool plain = true;
@@ -439,6 +441,21 @@ QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& byte
         plain = treeSource.finish();
     });
     return plain && source.finish() ? project : nullptr;
+}
+
+bool DataModelReader::readPlainXmlRun(GProject* project, const QByteArray& bytes, const PlainXmlRun& run,
+                                      PropertyList* into, const QString& fileName)
+{
+    if (run.around < 1 || run.from < 0 || run.to > bytes.size() || run.to <= run.from)
+        return false;
+    m_project = project;
+    m_made.reset();
+    const QByteArray part = QByteArray::fromRawData(bytes.constData() + run.from, run.to - run.from);
+    // The element around the run counts as one of the source's own.
+    PropertyFileSourceXmlPlain source(part, PropertyFileSourceXmlPlain::Part::Children, run.around - 1);
+    PropertyFileReadVisitor visitor(project, this);
+    visitor.read(&source, into, absoluteFolderOf(fileName));
+    return source.finish();
 }
 
 QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, const QString& fileName)

@@ -3,6 +3,7 @@
 #include "model/projectwriteformat.h"
 #include "project/provenprojectfile.h"
 #include "properties/io/propertyfactory.h"
+#include "properties/io/propertyfilesourcexmlplain.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -13,11 +14,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class GProject;
 class IFileLoader;
 class Project;
 class PropertyFileSource;
+class PropertyList;
 class QDomDocument;
 
 /// Bounds of what a pasted node payload may hold, so that a hostile or broken clipboard
@@ -107,6 +110,15 @@ public:
 protected:
     /// The project being read.
     GProject* readProject() const { return m_project; }
+    /// Runs of the next document read by readFromPlainXml that its source passes over (see
+    /// PropertyFileSourceXmlPlain::passOver); each is told by runPassedOver, and is the
+    /// caller's to read, by readPlainXmlRun. Null for none.
+    void setRunsPassedOver(std::vector<PlainXmlRun>* runs) { m_runsPassedOver = runs; }
+    /// Reads the elements of a run that the plain read of bytes (a project file, of fileName)
+    /// passed over into the list, as items of project's; may run on any thread, on a reader
+    /// of its own. False for bytes not of the plain form; throws Error as a read would.
+    bool readPlainXmlRun(GProject* project, const QByteArray& bytes, const PlainXmlRun& run, PropertyList* into,
+                         const QString& fileName);
 
 private:
     struct MadeTranslations;
@@ -123,6 +135,7 @@ private:
     QList<QSharedPointer<Property>> readPtfPayload(const QByteArray& data);
 
     GProject* m_project = nullptr;
+    std::vector<PlainXmlRun>* m_runsPassedOver = nullptr;
     ReaderLimits m_limits;
     QSharedPointer<IFileLoader> m_fileLoader;
     bool m_repeatsCopied = true;
@@ -143,8 +156,11 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
 /// Throws Error when the bytes, to be written as the project file fileName of a project
 /// with this loader, would not open again: the reader refuses them or the project they
 /// hold is inconsistent. The writers call it before they replace a project file.
+/// runs, where given, are runs of sibling nodes of the ID tree below its top level (sorted,
+/// apart from each other), as the writer wrote them: each is proven on a thread of its own.
+/// They only speed the proof: runs that are not such are proven with the rest.
 void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
-                                const QSharedPointer<IFileLoader>& loader);
+                                const QSharedPointer<IFileLoader>& loader, std::vector<PlainXmlRun> runs = {});
 
 /// Writes the bytes as the project file fileName once requireReadableProjectFile
 /// has proven them; the old file stays when they fail. Bytes equal to the proven ones (when
@@ -175,6 +191,10 @@ public:
     /// The next bytes of the file; takes them, leaving piece empty (its memory may be kept for
     /// the caller's next bytes).
     void add(QByteArray& piece);
+    /// The bytes from..to of the file (counted from its start), added already or to be,
+    /// hold a run of sibling nodes of the ID tree below its top level: the proof reads them on
+    /// a thread of their own. Runs are told in the order of the file, apart from each other.
+    void addRun(qsizetype from, qsizetype to);
     /// Writes what has to be written; throws as writeProvenProjectFile.
     void finish();
 

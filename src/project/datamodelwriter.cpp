@@ -210,7 +210,9 @@ public:
             return piece;
         };
         const qsizetype index = m_sent++;
-        m_segments.push_back({QByteArray(), index, job});
+        // The proof reads runs below the top level on threads of their own.
+        const bool apart = list != m_project->folderNode()->children();
+        m_segments.push_back({QByteArray(), index, job, apart});
         m_ahead.add(index, [job] { return job; });
         m_ahead.start();
         // A window of pieces ahead of the file.
@@ -265,6 +267,8 @@ private:
         /// the piece of this number, made by job.
         qsizetype piece = -1;
         std::function<WrittenPiece()> job;
+        /// Whether the piece is told to the file as a run of nodes.
+        bool apart = false;
     };
 
     WrittenPiece take(const Segment& segment)
@@ -289,6 +293,8 @@ private:
                 m_failed = true;
                 std::rethrow_exception(piece.error);
             }
+            if (segment.apart)
+                tellRun(piece.bytes);
             toFile(piece.bytes);
             // Its memory serves a later piece: fresh memory costs more than the bytes.
             if (piece.bytes.capacity() > 0 && m_spare.size() < size_t(2 * m_threads))
@@ -307,8 +313,18 @@ private:
         return result;
     }
 
+    /// Tells the file where the nodes of a piece about to go on to it stand.
+    void tellRun(const QByteArray& bytes)
+    {
+        const qsizetype first = bytes.indexOf('<');
+        const qsizetype last = bytes.lastIndexOf('>');
+        if (first >= 0 && last > first)
+            m_file->addRun(m_handed + first, m_handed + last + 1);
+    }
+
     void toFile(QByteArray& bytes)
     {
+        m_handed += bytes.size();
         if (bytes.size() < gatherSize) {
             m_out.append(bytes);
             bytes.resize(0);
@@ -338,6 +354,8 @@ private:
     bool m_failed = false;
     /// What goes to the file next.
     QByteArray m_out;
+    /// How many bytes went on to the file so far, with those gathered.
+    qsizetype m_handed = 0;
     /// Memory of pieces handed on, for the next ones.
     std::vector<QByteArray> m_spare;
     /// Declared last, so that it goes first: no piece outlives what it reads.

@@ -4,6 +4,7 @@
 #include "core/freedmemory.h"
 #include "core/filetools.h"
 #include "project/provenprojectfile.h"
+#include "properties/io/propertyfilesourcexmlplain.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,8 @@ struct ProvenProjectFileWriter::Private
     std::unique_ptr<FileTools::StreamedWrite> out;
     /// Without a save file, every byte so far.
     QByteArray bytes;
+    /// Runs of nodes the proof reads apart.
+    std::vector<PlainXmlRun> runs;
 
     /// The bytes so far (size of them), which the file on disk begins with, are the first
     /// bytes written.
@@ -144,14 +147,17 @@ struct ProvenProjectFileWriter::Private
     {
         if (!out) {
             // Proven while they go to disk.
-            FileTools::writeFileChecked(fileName, bytes, [&] { requireReadableProjectFile(bytes, fileName, loader); });
+            FileTools::writeFileChecked(fileName, bytes,
+                                        [&] { requireReadableProjectFile(bytes, fileName, loader, std::move(runs)); });
             return;
         }
         // What is proven is what the disk holds.
         QByteArray onDisk = out->readBack();
         if (ProvenProjectFile::of(fileName, onDisk) != written)
             throw Error(tr("Failed to write file '%1'").arg(fileName));
-        requireReadableProjectFile(onDisk, fileName, loader);
+        // On its way to the disk while it is proven.
+        out->beginSync();
+        requireReadableProjectFile(onDisk, fileName, loader, std::move(runs));
         onDisk = QByteArray();
         out->commit();
     }
@@ -189,6 +195,11 @@ void ProvenProjectFileWriter::add(QByteArray& piece)
         d->takeOldBytes(0);
     }
     d->append(piece);
+}
+
+void ProvenProjectFileWriter::addRun(qsizetype from, qsizetype to)
+{
+    d->runs.push_back({from, to});
 }
 
 void ProvenProjectFileWriter::finish()

@@ -1,12 +1,14 @@
 #include "project/datamodelreader.h"
 
 #include "core/error.h"
+#include "core/parallelruns.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/projectfilereading.h"
 #include "project/validateprojectvisitor.h"
+#include "properties/io/propertyfilesourcexmlplain.h"
 #include "properties/io/propertytextsourcebuffer.h"
 #include "properties/io/xmlhelpers.h"
 
@@ -14,10 +16,13 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QObject>
+#include <QSet>
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 // Opening a project file and proving the bytes of one about to be written: the general
 // reader decides, the plain one goes first where it can.
@@ -73,6 +78,10 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
 /// let go once the ID is read, their languages noted then. A folder read whole is checked as the
 /// project's check would check it, and its children are let go: proving a project file holds
 /// one branch of its tree at a time, and makes each in the memory of the branch before.
+/// Runs of IDs and folders that the writer wrote apart are passed over by the read and proven
+/// each on a thread of its own, by a reader of its own; the folders they stand in are checked
+/// once they are. Nothing observes the nodes of a proof: they are made and let go on any
+/// thread, as the loaders make theirs, while the window's thread waits for the proof.
 class ProvingReader : public DataModelReader
 {
 public:
@@ -96,7 +105,7 @@ public:
         return made;
     }
 
-    void itemRead(PropertyList*, Property* item) override
+    void itemRead(PropertyList* list, Property* item) override
     {
         if (item == m_pending) {
             settle();
@@ -109,14 +118,80 @@ public:
         const auto depth = m_folderDepths.constFind(folder);
         if (depth == m_folderDepths.constEnd())
             throw Error(QStringLiteral("A folder of unknown depth"));
+        TreeNodeList* children = folder->children();
+        if (m_waiting.contains(children)) {
+            // Some of its children are read apart, or wait for theirs: it is checked once they
+            // are read, and it waits, as its parent does, until then.
+            m_waitingFolders.push_back({folder, *depth});
+            m_waiting.insert(list);
+            m_folderDepths.erase(depth);
+            return;
+        }
         m_check.checkFolder(folder, *depth);
         m_folderDepths.erase(depth);
         // Checked as they stand in it, its children are needed no longer (nor their own,
         // let go before them): the next folder is made in their memory.
-        TreeNodeList* children = folder->children();
         m_depths.remove(children);
         if (children->count() > 0)
             children->setItems(PropertyList::Items());
+    }
+
+    void runPassedOver(PropertyList* list, qsizetype run) override
+    {
+        const auto depth = m_depths.constFind(list);
+        m_apart.push_back({run, list, depth == m_depths.constEnd() ? -1 : *depth});
+        m_waiting.insert(list);
+    }
+
+    /// Proves the runs of bytes (read by this reader, into project) that the read passed over,
+    /// each on a thread of its own, and then the folders that waited for them.
+    void proveRunsApart(GProject* project, const QByteArray& bytes, const QString& fileName)
+    {
+        // Every run passed over is one of the ID tree below its top level, and is proven here.
+        const auto passedOver = [](const PlainXmlRun& run) { return run.around >= 0; };
+        if (m_runs && std::count_if(m_runs->cbegin(), m_runs->cend(), passedOver) != qsizetype(m_apart.size()))
+            throw Error(QStringLiteral("A run passed over outside a list"));
+        const auto* whole = dynamic_cast<const Project*>(project);
+        if (!whole)
+            throw Error(QStringLiteral("No project to prove"));
+        for (const Apart& apart : m_apart) {
+            if (apart.depth < 2)
+                throw Error(QStringLiteral("A run passed over outside the tree"));
+        }
+        struct Proven
+        {
+            PropertyList::Items items;
+            QList<ConceptLanguages> letGo;
+        };
+        std::vector<Proven> proven(m_apart.size());
+        forEachRunInParallel(qsizetype(m_apart.size()), [&](qsizetype i) {
+            const Apart& apart = m_apart[size_t(i)];
+            ProvingReader reader;
+            FolderNode holder(project);
+            TreeNodeList* items = holder.children();
+            reader.m_rootChildren = items;
+            reader.m_depths.insert(items, apart.depth);
+            reader.m_check.prepareFolderChecks(whole);
+            if (!reader.readPlainXmlRun(project, bytes, (*m_runs)[size_t(apart.run)], items, fileName))
+                throw Error(QStringLiteral("A run not of the plain form"));
+            reader.settle();
+            Proven& result = proven[size_t(i)];
+            result.letGo = std::move(reader.m_letGo);
+            result.items = items->items();
+            items->setItems(PropertyList::Items());
+        });
+        for (size_t i = 0; i < m_apart.size(); ++i) {
+            PropertyList* list = m_apart[i].list;
+            for (const QSharedPointer<Property>& item : std::as_const(proven[i].items))
+                list->appendWithoutUndo(item);
+            m_letGo.append(std::move(proven[i].letGo));
+        }
+        // Each folder after those inside it.
+        for (const auto& [folder, depth] : m_waitingFolders) {
+            m_check.checkFolder(folder, depth);
+            if (folder->children()->count() > 0)
+                folder->children()->setItems(PropertyList::Items());
+        }
     }
 
     bool notesFromChildTexts(const QString&, PropertyList* list, const PropertyFileChildTexts& children) override
@@ -162,6 +237,13 @@ public:
     /// What was noted of the translations of the IDs read.
     const QList<ConceptLanguages>& letGo() const { return m_letGo; }
 
+    /// Runs of the bytes to be read that the read passes over, for proveRunsApart.
+    void passOver(std::vector<PlainXmlRun>* runs)
+    {
+        m_runs = runs;
+        setRunsPassedOver(runs);
+    }
+
 private:
     /// How deep the items of list stand (the size of their tree paths).
     int depthOfItemsIn(const PropertyList* list)
@@ -179,6 +261,21 @@ private:
             throw Error(QStringLiteral("A node outside the tree"));
         return *depth;
     }
+
+    /// A run of items of a list passed over by the read, and the depth of the list's items.
+    struct Apart
+    {
+        qsizetype run = -1;
+        PropertyList* list = nullptr;
+        int depth = -1;
+    };
+    /// The runs of bytes the read may pass over.
+    std::vector<PlainXmlRun>* m_runs = nullptr;
+    std::vector<Apart> m_apart;
+    /// Lists of children of which some are read apart, or wait for theirs.
+    QSet<const PropertyList*> m_waiting;
+    /// Folders whose check waits for the runs read apart, each after those inside it.
+    std::vector<std::pair<FolderNode*, int>> m_waitingFolders;
 
     ConceptNode* m_pending = nullptr;
     /// What was noted of the pending ID's translations, where they were noted.
@@ -220,7 +317,7 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
 }
 
 void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
-                                const QSharedPointer<IFileLoader>& loader)
+                                const QSharedPointer<IFileLoader>& loader, std::vector<PlainXmlRun> runs)
 {
     // The bytes of this program's own XML writer read in their plain form give the
     // project that the general reader would, without a general parse. Whatever fails or
@@ -229,8 +326,10 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
     try {
         ProvingReader reader;
         reader.setFileLoader(loader);
+        reader.passOver(&runs);
         if (const QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName)) {
             reader.settle();
+            reader.proveRunsApart(project.data(), bytes, fileName);
             ValidateProjectVisitor(&reader.letGo()).validate(project.data());
             return;
         }

@@ -386,12 +386,18 @@ void tst_FileTools::streamedWrite_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<bool>("committed");
     QTest::addColumn<QString>("error");
-    QTest::newRow("read back and committed") << -1 << true << QString();
-    QTest::newRow("read back and dropped") << -1 << false << QString();
+    QTest::addColumn<int>("size");
+    const int small = 256 * 1024;
+    QTest::newRow("read back and committed") << -1 << true << QString() << small;
+    QTest::newRow("read back and dropped") << -1 << false << QString() << small;
+    // Read back in parts on several threads.
+    QTest::newRow("large, read back and committed") << -1 << true << QString() << 13 * 1024 * 1024 + 7;
+    QTest::newRow("large, read back and dropped") << -1 << false << QString() << 9 * 1024 * 1024 + 1;
     // What the disk did not take still comes back, for a check that explains more than the
     // failure to write; the commit then fails.
-    QTest::newRow("written only in part") << 100 * 1024 << true << u"Failed to write "_s;
-    QTest::newRow("nothing written") << 1 << true << u"Failed to write "_s;
+    QTest::newRow("written only in part") << 100 * 1024 << true << u"Failed to write "_s << small;
+    QTest::newRow("large, written only in part") << 5 * 1024 * 1024 << true << u"Failed to write "_s << 9 * 1024 * 1024;
+    QTest::newRow("nothing written") << 1 << true << u"Failed to write "_s << small;
 }
 
 void tst_FileTools::streamedWrite()
@@ -399,11 +405,12 @@ void tst_FileTools::streamedWrite()
     QFETCH(int, limit);
     QFETCH(bool, committed);
     QFETCH(QString, error);
+    QFETCH(int, size);
     const QString target = path(u"project.lexon"_s);
     put(target, "old content");
     // Pieces of uneven sizes, an empty one among them.
     QByteArray content;
-    for (int i = 0; i < 256 * 1024; ++i)
+    for (int i = 0; i < size; ++i)
         content.append(char('a' + i % 23));
     const QList<qsizetype> cuts{0, 1, 1, 4096, 40000, 150000, 200000, content.size()};
     QByteArray back;
@@ -419,6 +426,8 @@ void tst_FileTools::streamedWrite()
             // Nothing replaces the old file before the commit.
             QCOMPARE(contentOf(target), QByteArray("old content"));
             back = write.readBack();
+            // On its way to the disk while the bytes are looked at; the commit waits for it.
+            write.beginSync();
             if (committed)
                 write.commit();
         } catch (const Error& e) {

@@ -1422,12 +1422,15 @@ void tst_ProjectFile::xmlPayloadReadsOnlyElements()
 
 namespace {
 
-enum class Form { Xml, Ptf };
+/// XmlInPieces: the ID tree written in pieces of a few elements, as a large tree is.
+enum class Form { Xml, Ptf, XmlInPieces };
 
 void writeProject(Project* project, Form form)
 {
-    if (form == Form::Xml) {
+    if (form != Form::Ptf) {
         DataModelWriter writer(project);
+        if (form == Form::XmlInPieces)
+            writer.setPieceSize(6);
         writeProjectXml(writer);
     } else {
         ProjectPtfWriter writer(project);
@@ -1507,6 +1510,19 @@ void tst_ProjectFile::projectThatWouldNotOpenIsNotWritten_data()
                                                 << "Package nodes are only allowed on toplevel";
     QTest::newRow("xml, an ID in a folder without a language") << int(Form::Xml) << "language missing in folder"
                                                                << "Languages of id 'main:files.open' do not match";
+    // Runs of IDs and folders written as pieces are proven each on a thread of its own: what is
+    // wrong inside a run, or between a run and its siblings, is found as in one read.
+    QTest::newRow("pieces, two IDs of one name, one in a run") << int(Form::XmlInPieces) << "duplicate"
+                                                               << "Duplicate node name detected";
+    QTest::newRow("pieces, two IDs of one name in a folder, one in a run")
+        << int(Form::XmlInPieces) << "duplicate in folder"
+        << "Duplicate node name detected: main:files.open";
+    QTest::newRow("pieces, two IDs of one name in one run") << int(Form::XmlInPieces) << "duplicate in a run"
+                                                            << "Duplicate node name detected: main:files.open";
+    QTest::newRow("pieces, a package in a folder, in a run") << int(Form::XmlInPieces) << "package in folder"
+                                                             << "Package nodes are only allowed on toplevel";
+    QTest::newRow("pieces, an ID in a run without a language") << int(Form::XmlInPieces) << "language missing in folder"
+                                                               << "Languages of id 'main:files.open' do not match";
     // PTF readers stop at a nesting depth that a tree of 40 folders exceeds.
     QTest::newRow("ptf, tree deeper than the reader reads") << int(Form::Ptf) << "deep"
                                                             << "maximum nesting depth exceeded";
@@ -1537,6 +1553,16 @@ void tst_ProjectFile::projectThatWouldNotOpenIsNotWritten()
         folder->nameProperty()->setValueWithoutUndo(QStringLiteral("hello"));
     } else if (change == QLatin1String("duplicate in folder")) {
         project->findNode({"main", "files", "%d files"})->nameProperty()->setValueWithoutUndo(QStringLiteral("open"));
+    } else if (change == QLatin1String("duplicate in a run")) {
+        // Light enough to stand in one run with the other "open", and sound but for its name.
+        auto* again = new ConceptNode(project.get());
+        again->nameProperty()->setValueWithoutUndo(QStringLiteral("open"));
+        for (const char* language : {"de-DE", "en-US"}) {
+            auto* translation = new Translation(project.get());
+            translation->setLanguageWithoutUndo(QLatin1String(language));
+            appendWithoutUndo(again->translations(), translation);
+        }
+        appendWithoutUndo(project->findFolder({"main", "files"})->children(), again);
     } else if (change == QLatin1String("package in folder")) {
         auto* package = new PackageNode(project.get());
         package->nameProperty()->setValueWithoutUndo(QStringLiteral("inner"));

@@ -32,6 +32,10 @@ void PropertyFactory::itemRead(PropertyList*, Property*)
 {
 }
 
+void PropertyFactory::runPassedOver(PropertyList*, qsizetype)
+{
+}
+
 PropertyPreset* PropertyFactory::createPreset(const QString&)
 {
     return nullptr;

@@ -53,6 +53,9 @@ public:
     /// Told of an item that createElement made once it is read whole and stands in its list;
     /// nothing by default. Throws Error where the read should fail.
     virtual void itemRead(PropertyList* list, Property* item);
+    /// Told of a run of items of the list that the source passed over, to be read apart
+    /// (PropertyFileSource::takePassedOver); nothing by default.
+    virtual void runPassedOver(PropertyList* list, qsizetype run);
     virtual PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) = 0;
     /// A new unnamed preset of the type, owned by the caller; null when the factory
     /// makes none.

@@ -125,7 +125,13 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
     bool allMade = mark.at >= 0;
     for (;;) {
         const bool nextFromTexts = !textsTag.isNull() && m_source->nextChildTexts(textsTag, &m_childTexts);
-        if (!nextFromTexts && !m_source->nextChild())
+        const bool more = nextFromTexts || m_source->nextChild();
+        // Items the source passed over are read apart from the rest.
+        for (qsizetype run; m_source->takePassedOver(&run);) {
+            allMade = false;
+            m_factory->runPassedOver(list, run);
+        }
+        if (!more)
             break;
         try {
             const QString tag = nextFromTexts ? textsTag : m_source->tagName();

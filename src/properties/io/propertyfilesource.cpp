@@ -30,3 +30,8 @@ bool PropertyFileSource::repeatsMarked(const PropertyFileElementMark&) const
 void PropertyFileSource::leaveRepeatOf(const PropertyFileElementMark&)
 {
 }
+
+bool PropertyFileSource::takePassedOver(qsizetype*)
+{
+    return false;
+}

@@ -70,4 +70,7 @@ public:
     /// Leaves the element entered last, which repeatsMarked found to repeat mark's, without
     /// reading it again.
     virtual void leaveRepeatOf(const PropertyFileElementMark& mark);
+    /// The number of a run of elements the source passed over, read apart from the rest,
+    /// since it was asked last, once each; false when there is none (always, by default).
+    virtual bool takePassedOver(qsizetype* run);
 };

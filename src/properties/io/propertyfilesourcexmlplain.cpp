@@ -42,7 +42,14 @@ bool isWhiteSpace(const QString& text)
 PropertyFileSourceXmlPlain::PropertyFileSourceXmlPlain(const QByteArray& bytes, Part part, int outerDepth)
     : m_bytes(bytes)
     , m_outerDepth(outerDepth)
+    , m_children(part == Part::Children)
 {
+    if (m_children) {
+        // An element around the run, whose end is the end of the bytes.
+        m_stack.append(Entered{QString(), {}, 0});
+        m_open.append(QString());
+        return;
+    }
     if (part == Part::Document) {
         if (!m_bytes.startsWith(declaration)) {
             notPlain();
@@ -298,9 +305,17 @@ PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::readToken(bool kee
         m_rootClosed = m_open.isEmpty();
         return EndTag;
     }
+    while (m_position >= m_runAt)
+        reachRun();
     const qsizetype size = m_bytes.size();
-    if (m_position >= size)
+    if (m_position >= size) {
+        if (m_children && m_open.size() == 1) {
+            m_open.removeLast();
+            m_rootClosed = true;
+            return EndTag;
+        }
         return m_open.isEmpty() ? Stop : notPlain();
+    }
     if (m_bytes[m_position] != '<')
         return readText(keepText) ? Text : notPlain();
     if (m_position + 1 < size && m_bytes[m_position + 1] == '/')
@@ -311,6 +326,37 @@ PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::readToken(bool kee
     if (m_rootClosed)
         return notPlain();
     return readStartTag() ? StartTag : notPlain();
+}
+
+void PropertyFileSourceXmlPlain::passOver(std::vector<PlainXmlRun>* runs)
+{
+    m_runs = runs;
+    m_nextRun = 0;
+    m_runAt = runs->empty() ? std::numeric_limits<qsizetype>::max() : runs->front().from;
+}
+
+void PropertyFileSourceXmlPlain::reachRun()
+{
+    PlainXmlRun& run = (*m_runs)[m_nextRun];
+    const qsizetype size = m_bytes.size();
+    // Only a start tag inside the document element, where a token begins, begins a run.
+    if (m_position == run.from && run.to > run.from && run.to <= size && m_position + 1 < size
+        && m_bytes[m_position] == '<' && m_bytes[m_position + 1] != '/' && m_bytes[m_position + 1] != '!'
+        && !m_open.isEmpty()) {
+        run.around = int(m_open.size()) + m_outerDepth;
+        m_passed.push_back(qsizetype(m_nextRun));
+        m_position = run.to;
+    }
+    ++m_nextRun;
+    m_runAt = m_nextRun < m_runs->size() ? (*m_runs)[m_nextRun].from : std::numeric_limits<qsizetype>::max();
+}
+
+bool PropertyFileSourceXmlPlain::takePassedOver(qsizetype* run)
+{
+    if (m_passedTaken == m_passed.size())
+        return false;
+    *run = m_passed[m_passedTaken++];
+    return true;
 }
 
 void PropertyFileSourceXmlPlain::enter()

@@ -7,7 +7,19 @@
 #include <QPair>
 #include <QString>
 
+#include <limits>
 #include <vector>
+
+/// A run of sibling elements of a document, from its first start tag to its last end tag's
+/// end, that a reader reads apart from the rest (see PropertyFileSourceXmlPlain::passOver).
+struct PlainXmlRun
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    /// Set by the source that passed over the run: how many elements are open around it.
+    /// -1 while it was not passed over (its bytes were read in their place, or not reached).
+    int around = -1;
+};
 
 /// Reads, without a general XML parser, the plain XML that PropertyFileSinkXmlStream
 /// writes: the UTF-8 declaration, elements and attributes of ASCII names, texts with the
@@ -19,8 +31,10 @@
 class PropertyFileSourceXmlPlain : public PropertyFileSource
 {
 public:
-    /// A whole document, or one element cut out of such a document (no declaration before it).
-    enum class Part { Document, Element };
+    /// A whole document, one element cut out of such a document (no declaration before it), or
+    /// a run of sibling elements cut out of one (PlainXmlRun), read as the children of an
+    /// element entered.
+    enum class Part { Document, Element, Children };
     /// Reads up to the document element, which counts as entered. bytes must outlive the source.
     /// An element cut out of a document counts the elements around it there (outerDepth)
     /// against the depth limit, as the document's source would.
@@ -43,6 +57,12 @@ public:
 
     /// Whether everything read so far is of the plain form.
     bool isPlain() const { return m_plain; }
+    /// Where a run of runs (sorted, apart from each other) begins with a start tag in the
+    /// document at the place the source reads next, the source passes over its bytes and goes
+    /// on after them; takePassedOver tells of it, and the run's around is set. A run that does
+    /// not begin where a token does is read in its place. runs must outlive the source.
+    void passOver(std::vector<PlainXmlRun>* runs);
+    bool takePassedOver(qsizetype* run) override;
     /// Where the start tag of the element entered last begins; -1 when none is entered.
     qsizetype enteredAt() const { return m_stack.isEmpty() ? -1 : m_stack.last().at; }
     /// How many elements are open around the one entered last.
@@ -91,14 +111,23 @@ private:
     /// Moves past a name; its bytes and a hash of them.
     bool scanName(QByteArrayView* name, size_t* hash);
     Token notPlain();
+    /// At or past where the next run to pass over begins: passes over it where it begins here.
+    void reachRun();
     void enter();
     void skipToEnd(QString* text);
 
     const QByteArray& m_bytes;
     qsizetype m_position = 0;
+    std::vector<PlainXmlRun>* m_runs = nullptr;
+    size_t m_nextRun = 0;
+    /// Where the next run to pass over begins; beyond any position while there is none.
+    qsizetype m_runAt = std::numeric_limits<qsizetype>::max();
+    std::vector<qsizetype> m_passed;
+    size_t m_passedTaken = 0;
     /// Where the start tag read last begins.
     qsizetype m_tagStart = -1;
     int m_outerDepth = 0;
+    bool m_children = false;
     bool m_plain = true;
     /// The token read last: the name and attributes of a start tag, the text of a text.
     QString m_name;

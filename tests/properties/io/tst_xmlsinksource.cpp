@@ -8,17 +8,22 @@
 #include "core/error.h"
 
 #include <QDomDocument>
+
 #include <QHash>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 /// Walks a source as the property reader does and writes down what it answers: elements
-/// named "t..." are read as text, "s..." are left unread, others are entered.
-QString walk(PropertyFileSource& source)
+/// named "t..." are read as text, "s..." are left unread, others are entered. Runs the source
+/// passed over are walked where they stand, each by apart.
+QString walkTakingRuns(PropertyFileSource& source, const std::function<QString(qsizetype)>& apart)
 {
     QString result = source.tagName();
     // The document keeps attributes in no particular order.
@@ -29,16 +34,26 @@ QString walk(PropertyFileSource& source)
     if (source.hasAttribute(QStringLiteral("a")))
         result += QStringLiteral(" [a:%1]").arg(source.attribute(QStringLiteral("a")));
     result += u'(';
-    while (source.nextChild()) {
+    for (;;) {
+        const bool more = source.nextChild();
+        for (qsizetype run; source.takePassedOver(&run);)
+            result += apart ? apart(run) : QStringLiteral("<run passed over>");
+        if (!more)
+            break;
         const QString tag = source.tagName();
         if (tag.startsWith(u't'))
             result += tag + u'=' + source.text() + u';';
         else if (tag.startsWith(u's'))
             source.leave(), result += tag + QStringLiteral(" left;");
         else
-            result += walk(source);
+            result += walkTakingRuns(source, apart);
     }
     return result + u')';
+}
+
+QString walk(PropertyFileSource& source)
+{
+    return walkTakingRuns(source, {});
 }
 
 QString shownChildTexts(const QString& tag, const PropertyFileChildTexts& children)
@@ -209,6 +224,8 @@ private slots:
     void childTextsInOnePassAnswerAsChildByChild();
     void repeatedSiblingsReadAsTheirFirst_data();
     void repeatedSiblingsReadAsTheirFirst();
+    void runsReadApartAnswerAsInTheirPlace_data();
+    void runsReadApartAnswerAsInTheirPlace();
 };
 
 void tst_XmlSinkSource::sinkWritesInCallOrder()
@@ -851,3 +868,71 @@ void tst_XmlSinkSource::repeatedSiblingsReadAsTheirFirst()
 
 QTEST_GUILESS_MAIN(tst_XmlSinkSource)
 #include "tst_xmlsinksource.moc"
+
+void tst_XmlSinkSource::runsReadApartAnswerAsInTheirPlace_data()
+{
+    // Each run of the document stands between '[' and ']', which are not part of it.
+    QTest::addColumn<QByteArray>("marked");
+    QTest::addColumn<int>("passedOver");
+    QTest::addColumn<bool>("plain");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>";
+    QTest::newRow("a run among siblings")
+        << head + "<L>\n\t<I a=\"0\"/>\n\t[<I a=\"1\"><tT>x</tT></I>\n\t<tU>y</tU>]\n\t<I/>\n</L></R>" << 1 << true;
+    QTest::newRow("runs that begin and end lists, in two lists")
+        << head + "<L>[<I a=\"1\"/>]<I a=\"2\"/>[<I a=\"3\"/><!-- c --><I a=\"4\"/>]</L><M>[<sS><N/></sS>]</M></R>" << 3
+        << true;
+    QTest::newRow("runs side by side") << head + "<L>[<I a=\"1\"/>][<I a=\"2\"/>]</L></R>" << 2 << true;
+    QTest::newRow("a run inside a text is read in its place")
+        << head + "<L><tT>a[b</tT><tU>c]</tU><I/></L></R>" << 0 << true;
+    QTest::newRow("a run at an end tag is read in its place") << head + "<L><I>[</I><I/>]</L></R>" << 0 << true;
+    QTest::newRow("a run at a comment is read in its place") << head + "<L>[<!-- c --><I/>]</L></R>" << 0 << true;
+    QTest::newRow("elements left open in a run") << head + "<L>[<I><N/>]</I></L></R>" << 1 << false;
+    QTest::newRow("an end tag of the element around a run") << head + "<L>[<I/></L>]</R>" << 1 << false;
+    QTest::newRow("text beyond the plain form in a run") << head + "<L>[<tT>&apos;</tT>]</L></R>" << 1 << false;
+    // A run counts the elements around it against the depth limit, as its document does.
+    QTest::newRow("a run at the deepest level") << head + QByteArray("<N>").repeated(maxXmlNestingDepth - 2)
+            + "[<tT>x</tT>]" + QByteArray("</N>").repeated(maxXmlNestingDepth - 2)
+            + "</R>" << 1 << true;
+    QTest::newRow("a run too deep") << head + QByteArray("<N>").repeated(maxXmlNestingDepth - 1) + "[<tT>x</tT>]"
+            + QByteArray("</N>").repeated(maxXmlNestingDepth - 1)
+            + "</R>" << 1 << false;
+}
+
+void tst_XmlSinkSource::runsReadApartAnswerAsInTheirPlace()
+{
+    QFETCH(QByteArray, marked);
+    QFETCH(int, passedOver);
+    QFETCH(bool, plain);
+    QByteArray xml;
+    std::vector<PlainXmlRun> runs;
+    for (const char c : std::as_const(marked)) {
+        if (c == '[')
+            runs.push_back({xml.size(), -1});
+        else if (c == ']')
+            runs.back().to = xml.size();
+        else
+            xml.append(c);
+    }
+    PropertyFileSourceXmlPlain inPlace(xml);
+    const QString expected = walk(inPlace);
+
+    PropertyFileSourceXmlPlain source(xml);
+    source.passOver(&runs);
+    int passed = 0;
+    bool runsPlain = true;
+    const QString walked = walkTakingRuns(source, [&](qsizetype number) {
+        ++passed;
+        const PlainXmlRun& run = runs[size_t(number)];
+        const QByteArray bytes = QByteArray::fromRawData(xml.constData() + run.from, run.to - run.from);
+        // Read as the children of an element without a name, like those of the list it stands in.
+        PropertyFileSourceXmlPlain part(bytes, PropertyFileSourceXmlPlain::Part::Children, run.around - 1);
+        const QString children = walk(part);
+        runsPlain = part.finish() && runsPlain;
+        return children.mid(1, children.size() - 2);
+    });
+    const bool restPlain = source.finish();
+    QCOMPARE(passed, passedOver);
+    QCOMPARE(restPlain && runsPlain, plain);
+    if (plain)
+        QCOMPARE(walked, expected);
+}
