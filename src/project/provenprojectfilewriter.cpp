@@ -228,11 +228,11 @@ void ProvenProjectFileWriter::finish()
     // Bytes the file on disk holds already, but not proven: they are proven and written as any.
     if (d->same)
         d->takeOldBytes(size);
-    // The proof reads the bytes into a whole second project while the save's translation files
-    // are worked out: what making the bytes freed (the pieces of the worker threads) goes back
-    // to the system before it, instead of adding to the save's peak. Waiting for it (and for
-    // releases still running) costs the save a few milliseconds; the proof's pages are the
-    // larger part of the peak otherwise. What the proof freed goes back once the save's files
+    // The proof reads the bytes back whole and makes the project they hold, a branch at a time
+    // on several threads, while the save's translation files are worked out: what making the
+    // bytes freed (the pieces of the worker threads) goes back to the system before it, instead
+    // of adding to the save's peak. Waiting for it (and for releases still running) costs the
+    // save a few milliseconds; the proof's pages are the larger part of the peak otherwise. What the proof freed goes back once the save's files
     // are written (see ProjectController::saveProject).
     releaseInBackground();
     waitForBackgroundRelease();

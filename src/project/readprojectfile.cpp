@@ -154,6 +154,8 @@ public:
         const auto* whole = dynamic_cast<const Project*>(project);
         if (!whole)
             throw Error(QStringLiteral("No project to prove"));
+        // What a node of the top level becomes depends on its list being the tree's own (see
+        // DataModelReader::createElement): runs there are read with the rest, never apart.
         for (const Apart& apart : m_apart) {
             if (apart.depth < 2)
                 throw Error(QStringLiteral("A run passed over outside the tree"));
