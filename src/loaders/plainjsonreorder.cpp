@@ -78,7 +78,11 @@ public:
             return false;
         m_orderOnly = !m_created && m_fileEntriesKept + 1 >= m_fileEntries && textsKept();
         keepGroupsInPlace();
-        m_out.resize(m_n + m_n / 16);
+        // Entries the save adds take about as much as the file's own each: a copy of many IDs
+        // would otherwise grow the output, and copy it, on the way.
+        const qsizetype added = qsizetype(m_entries.size() - m_fileEntries);
+        const qsizetype perEntry = m_n / qsizetype(std::max<size_t>(1, m_fileEntries));
+        m_out.resize(m_n + m_n / 16 + added * perEntry + added * perEntry / 4);
         put(m_p, this->m_start);
         write(0, 0);
         put(m_p + this->m_end, m_n - this->m_end);
@@ -207,8 +211,11 @@ private:
             } else {
                 return false;
             }
-            if (depth == 0 && m_placement && !m_rootDotted)
-                m_rootDotted = keyHolds(m_entries[size_t(entry)], m_placement->delimiter);
+            if (m_placement && (!m_keysDotted || (depth == 0 && !m_rootDotted))
+                && keyHolds(m_entries[size_t(entry)], m_placement->delimiter)) {
+                m_keysDotted = true;
+                m_rootDotted = m_rootDotted || depth == 0;
+            }
             if (this->gap(m_spacing->betweens[depth], u'"'))
                 continue;
             if (!this->gap(m_spacing->closes[depth], u'}'))
@@ -364,8 +371,16 @@ private:
                 node = child;
             }
             // Not at the keys of its segments one by one: where the document's merge puts it.
-            if (qsizetype(path.size()) != depth && (!m_placement || !place(segments.mid(skipped), &path)))
-                return false;
+            if (qsizetype(path.size()) != depth) {
+                if (!m_placement)
+                    return false;
+                if (goesBelowPath(segments, skipped, path)) {
+                    if (!createBelowPath(segments, skipped, &path))
+                        return false;
+                } else if (!place(segments.mid(skipped), &path)) {
+                    return false;
+                }
+            }
             // A text saved twice, or where the file holds a group of texts.
             Entry& text = m_entries[size_t(path.back())];
             if (text.isObject() || text.savedAs >= 0)
@@ -419,6 +434,37 @@ private:
                 m_entries[size_t(children[i].entry)].nextSibling = i + 1 < children.size() ? children[i + 1].entry : 0;
         }
         return firstHeld != std::numeric_limits<qint32>::max() ? firstHeld : first;
+    }
+
+    // Whether the merge puts a saved text, whose keys the file holds one by one up to the
+    // path's end, at new keys below that end: where no key the file holds (or the save adds)
+    // holds the delimiter and no segment still to place does, no key that joins segments can
+    // be found, and the deepest object on the way is the path's last entry when every entry
+    // on it is an object. Most added texts (a copy or move of IDs) go this way, without
+    // looking the keys up again through every way of joining them.
+    bool goesBelowPath(const QStringList& segments, qsizetype skipped, const std::vector<qint32>& path) const
+    {
+        const QString& delimiter = m_placement->delimiter;
+        if (delimiter.isEmpty() || m_keysDotted || !nestsNew())
+            return false;
+        for (qsizetype j = skipped + qsizetype(path.size()); j < segments.size(); ++j) {
+            if (segments.at(j).contains(delimiter))
+                return false;
+        }
+        return std::all_of(path.begin(), path.end(), [&](qint32 entry) { return m_entries[size_t(entry)].isObject(); });
+    }
+
+    // The entries of the segments beyond the path, new keys each below the last.
+    bool createBelowPath(const QStringList& segments, qsizetype skipped, std::vector<qint32>* path)
+    {
+        qint32 object = path->empty() ? 0 : path->back();
+        for (qsizetype j = skipped + qsizetype(path->size()); j < segments.size(); ++j) {
+            object = add(object, segments.at(j), j < segments.size() - 1);
+            if (object == 0)
+                return false;
+            path->push_back(object);
+        }
+        return true;
     }
 
     // Appends the child to its parent's list, unless it is there already.
@@ -552,6 +598,7 @@ private:
         e.escapedKey = qint32(m_escaped.size());
         m_escaped.push_back(key);
         e.hash = hashOf(key);
+        m_keysDotted = m_keysDotted || key.contains(m_placement->delimiter);
         const qint32 entry = qint32(m_entries.size());
         m_entries.push_back(e);
         enterKey(entry, false);
@@ -684,6 +731,8 @@ private:
     // What the file's top level holds: an object, a key with the delimiter.
     bool m_rootHasObject = false;
     bool m_rootDotted = false;
+    // Whether any key of the file, or one the save adds, holds the delimiter.
+    bool m_keysDotted = false;
     // The inside of an empty top object.
     qsizetype m_emptyRootFrom = 0;
     qsizetype m_emptyRootTo = 0;
