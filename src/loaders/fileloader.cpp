@@ -545,6 +545,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // The file's shape, read once: what it is written like, whichever road gives its text.
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     std::optional<QByteArray> bytes;
+    // Whether the bytes came without the script engine.
+    bool plainMade = false;
     if (plainFromTree && modifies && !converts && shape.holdsScriptTextInUtf8(encoding)) {
         const qsizetype markSize = markLength(shape.mark);
         const PlainJson::RewrittenBytes rewritten =
@@ -555,6 +557,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             bytes = existingBytes;
         else if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Changed)
             bytes = markSize ? existingBytes.left(markSize) + rewritten.bytes : rewritten.bytes;
+        plainMade = bytes.has_value();
     }
     if (!bytes) {
         // Decoded only for the script: the bytes of a file left alone decoded when it was read.
@@ -568,6 +571,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             if (savesFromLists(true, primaryLanguage, items))
                 text = plainJsonSave(items, existingContent, placement);
         }
+        plainMade = !text.isNull();
         if (text.isNull()) {
             makeItems();
             ThreadScriptUse use(*this);
@@ -623,9 +627,13 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     if (modifies) {
         // A save that told of a text it left out is no save to be skipped next time.
         const bool kept = prepared.bytes == existingBytes && prepared.warningsBeforeWrite.isEmpty();
-        if (kept && inputs.isNull())
+        // Without the script, the next save finds the file as it is about as fast as it would
+        // work out the inputs (an added language's save kept every other file, and worked them
+        // out for each): they are kept for files the script made, whose next save they spare.
+        const bool keepInputs = kept && !plainMade;
+        if (keepInputs && inputs.isNull())
             inputs = workOutInputs();
-        m_keptFiles.set(path, inputs, kept);
+        m_keptFiles.set(path, inputs, keepInputs);
     }
     return prepared;
 }

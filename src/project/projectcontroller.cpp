@@ -266,10 +266,11 @@ bool ProjectController::saveProject(const QString& fileName)
         const QString absoluteFileName = QFileInfo(fileName).absoluteFilePath();
         filename->setValueWithoutUndo(GFileName(absoluteFileName));
         // The translation files are worked out on worker threads while the project file is
-        // written; not when files are to be replaced, which are moved aside only after it, nor
-        // when the project file is written anew (a new project's first save, a save under
-        // another name): that file is read back whole by its proof, and preparations
-        // beside it would add their memory to that peak for no shorter save.
+        // written; not when files are to be replaced, which are moved aside only after it (a
+        // new binding whose path holds no file yet replaces none), nor when the project file
+        // is written anew (a new project's first save, a save under another name): that file
+        // is read back whole by its proof, and preparations beside it would add their memory
+        // to that peak for no shorter save.
         const auto dropEarly = qScopeGuard([this] {
             m_saveTools->dropEarly();
             m_saveTools->forgetSelection();
@@ -278,7 +279,7 @@ bool ProjectController::saveProject(const QString& fileName)
             filename->setValueWithoutUndo(previousFileName);
             return false;
         }
-        if (m_filesToReplace.isEmpty() && m_provenProjectFile.fileName == absoluteFileName)
+        if (m_provenProjectFile.fileName == absoluteFileName && filesToSetAside().isEmpty())
             m_saveTools->prepareEarly();
         // What the save freed (the project file's proof, a second project) goes back once the
         // translation files are written: given back while their preparations run on every

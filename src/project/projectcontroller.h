@@ -250,6 +250,8 @@ private:
         QString path;
         QString asideName;
     };
+    /// The existing files of the pending new bindings, which the save replaces.
+    QStringList filesToSetAside() const;
     /// Moves the existing files of the pending new bindings out of the way, so that the
     /// save writes them afresh instead of merging into them.
     QList<ReplacedFile> setAsideFilesToReplace();

@@ -278,24 +278,30 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
     return true;
 }
 
-QList<ProjectController::ReplacedFile> ProjectController::setAsideFilesToReplace()
+QStringList ProjectController::filesToSetAside() const
 {
-    QList<ReplacedFile> result;
+    QStringList files;
     for (const NewFileBinding& binding : std::as_const(m_filesToReplace)) {
         const TranslationUrl* url = m_project->findTranslationUrl(binding.packageName, binding.languageCode);
         // An undone binding, or one that another path replaced since, replaces nothing.
-        if (!url || url->path() != binding.path)
-            continue;
-        for (const QString& file : url->files()) {
-            QString aside = file + QStringLiteral(".replaced");
-            for (int i = 1; QFileInfo::exists(aside); ++i)
-                aside = file + QStringLiteral(".replaced%1").arg(i);
-            if (!QFile::rename(file, aside)) {
-                finishReplacedFiles(result, false);
-                throw Error(tr("Could not replace '%1': the file cannot be moved.").arg(file));
-            }
-            result.append({file, aside});
+        if (url && url->path() == binding.path)
+            files.append(url->files());
+    }
+    return files;
+}
+
+QList<ProjectController::ReplacedFile> ProjectController::setAsideFilesToReplace()
+{
+    QList<ReplacedFile> result;
+    for (const QString& file : filesToSetAside()) {
+        QString aside = file + QStringLiteral(".replaced");
+        for (int i = 1; QFileInfo::exists(aside); ++i)
+            aside = file + QStringLiteral(".replaced%1").arg(i);
+        if (!QFile::rename(file, aside)) {
+            finishReplacedFiles(result, false);
+            throw Error(tr("Could not replace '%1': the file cannot be moved.").arg(file));
         }
+        result.append({file, aside});
     }
     return result;
 }
