@@ -169,6 +169,21 @@ bool writeAll(QSaveFile& file, const QByteArray& content)
     return file.write(content) == content.size() && file.flush() && file.error() == QFileDevice::NoError;
 }
 
+// A thread that brings what was written to the file's handle to the disk; none where there is
+// no thread to be had (the commit's own sync then does it all).
+std::thread syncInBackground(int handle)
+{
+#ifdef Q_OS_UNIX
+    try {
+        return std::thread([handle] { ::fdatasync(handle); });
+    } catch (const std::system_error&) {
+    }
+#else
+    Q_UNUSED(handle);
+#endif
+    return std::thread();
+}
+
 void commitSaveFile(QSaveFile& file, const QString& path, bool written)
 {
     if (!written || !file.commit())
@@ -195,7 +210,7 @@ std::unique_ptr<PendingWrite> PendingWrite::begin(const QString& path, const QBy
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (textMode)
         mode |= QIODevice::Text;
-    if (!file->open(mode) || !writeAll(*file, content))
+    if (!file->open(mode) || !writeAll(*file, content) || !file->flush())
         return nullptr;
     // Committed or dropped on another thread: the save file takes no events anywhere.
     file->moveToThread(nullptr);
@@ -205,14 +220,21 @@ std::unique_ptr<PendingWrite> PendingWrite::begin(const QString& path, const QBy
 PendingWrite::PendingWrite(const QString& path, std::unique_ptr<QSaveFile> file)
     : m_path(path)
     , m_file(std::move(file))
+    , m_sync(syncInBackground(m_file->handle()))
 {
 }
 
 // Without a commit the save file removes what it wrote.
-PendingWrite::~PendingWrite() = default;
+PendingWrite::~PendingWrite()
+{
+    if (m_sync.joinable())
+        m_sync.join();
+}
 
 void PendingWrite::commit()
 {
+    if (m_sync.joinable())
+        m_sync.join();
     commitSaveFile(*m_file, m_path, true);
 }
 
@@ -316,14 +338,8 @@ QByteArray StreamedWrite::readBack()
 
 void StreamedWrite::beginSync()
 {
-#ifdef Q_OS_UNIX
-    if (m_sync.joinable() || m_failed)
-        return;
-    try {
-        m_sync = std::thread([handle = m_file->handle()] { ::fdatasync(handle); });
-    } catch (const std::system_error&) {
-    }
-#endif
+    if (!m_sync.joinable() && !m_failed)
+        m_sync = syncInBackground(m_file->handle());
 }
 
 void StreamedWrite::commit()

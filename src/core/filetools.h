@@ -96,6 +96,8 @@ private:
 
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+    /// Brings the bytes to the disk from the begin on, so that the commit waits less.
+    std::thread m_sync;
 };
 /// A file written through a save file a piece at a time, so that a large file is not held
 /// whole while it is made (only once, when it is read back), and read back from the save file
