@@ -1,5 +1,6 @@
 #include "model/translationorigin.h"
 
+#include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/project.h"
@@ -9,15 +10,22 @@
 
 void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset)
 {
+    // Each ID's origin is its own: runs of IDs are marked on every core.
+    constexpr qsizetype idsPerRun = 4096;
     for (TreeNode* unit : units) {
         if (!unit)
             continue;
-        const QList<ConceptNode*> ids = collectConceptNodes(unit);
-        for (ConceptNode* idNode : ids) {
-            if (onlyUnset && idNode->origin().isSet())
-                continue;
-            idNode->setOrigin({unit->serial(), idNode->treePath(), false});
-        }
+        const quint64 serial = unit->serial();
+        const QList<ConceptNode*> ids = collectConceptNodesInParallel(unit);
+        forEachRunInParallel((ids.size() + idsPerRun - 1) / idsPerRun, [&](qsizetype run) {
+            const qsizetype end = std::min(ids.size(), (run + 1) * idsPerRun);
+            for (qsizetype i = run * idsPerRun; i < end; ++i) {
+                ConceptNode* idNode = ids.at(i);
+                if (onlyUnset && idNode->origin().isSet())
+                    continue;
+                idNode->setOrigin({serial, idNode->treePath(), false});
+            }
+        });
     }
 }
 

@@ -34,6 +34,19 @@ bool idEndsWith(const QStringList& treePath, const QString& delimiter, QStringVi
     return left == 0;
 }
 
+// The last character of the ID the tree path spells, its segments joined by the delimiter;
+// null for an empty ID.
+QChar lastCharacterOfId(const QStringList& treePath, const QString& delimiter)
+{
+    for (qsizetype i = treePath.size() - 1; i >= 0; --i) {
+        if (!treePath.at(i).isEmpty())
+            return treePath.at(i).back();
+        if (i > 0 && !delimiter.isEmpty())
+            return delimiter.back();
+    }
+    return QChar();
+}
+
 } // namespace
 
 SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, const QString& language)
@@ -49,6 +62,15 @@ SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, c
         m_delimiter = m_frameworkInfo->delimiter();
         m_pluralSuffixes = m_frameworkInfo->pluralSuffixes();
         m_keepHeldEmptyEntries = m_frameworkInfo->runtimeShowsEmptyTexts();
+    }
+    m_suffixEnds = QStringLiteral("");
+    for (const QString& suffix : std::as_const(m_pluralSuffixes)) {
+        if (suffix.isEmpty()) {
+            m_suffixEnds = QString();
+            break;
+        }
+        if (!m_suffixEnds.contains(suffix.back()))
+            m_suffixEnds.append(suffix.back());
     }
 }
 
@@ -83,10 +105,13 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
         }
         m_hasPluralSuffix = false;
         m_languageHasCategory = true;
-        // Most IDs end with no plural suffix, which their paths' last segments tell.
+        // Most IDs end with no plural suffix, which their paths' last segments tell: mostly
+        // their last character alone.
         const QStringList& treePath = node->treePathProperty()->valueRef();
         const auto endsWith = [&](const QString& suffix) { return idEndsWith(treePath, m_delimiter, suffix); };
-        if (std::any_of(m_pluralSuffixes.cbegin(), m_pluralSuffixes.cend(), endsWith)) {
+        const bool mayEndWithSuffix =
+            m_suffixEnds.isNull() || m_suffixEnds.contains(lastCharacterOfId(treePath, m_delimiter));
+        if (mayEndWithSuffix && std::any_of(m_pluralSuffixes.cbegin(), m_pluralSuffixes.cend(), endsWith)) {
             const QString id = treePath.join(m_delimiter);
             m_hasPluralSuffix = m_frameworkInfo->hasPluralSuffix(id);
             const QString category = m_hasPluralSuffix ? pluralCategoryOfId(*m_frameworkInfo, id) : QString();

@@ -45,6 +45,8 @@ private:
     QString m_delimiter;
     /// The framework's plural suffixes, asked once.
     QStringList m_pluralSuffixes;
+    /// The last characters of the plural suffixes; null where a suffix is empty.
+    QString m_suffixEnds;
     QList<TranslationToSave> m_entries;
 };
 
