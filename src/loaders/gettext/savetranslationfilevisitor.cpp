@@ -88,6 +88,7 @@ void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
 
 void SaveTranslationFileVisitor::addTranslations(const TranslationsByLanguage::Items& items)
 {
+    m_entries.reserve(m_entries.size() + items.size());
     for (const TranslationsByLanguage::Item& item : items)
         addTranslation(item.node, item.translation);
 }
@@ -137,9 +138,10 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
 
 namespace {
 
-QList<TranslationToSave> sortedEntries(const SaveTranslationFileVisitor& visitor, const Project& project)
+QList<TranslationToSave> sortedEntries(SaveTranslationFileVisitor& visitor, const Project& project)
 {
-    QList<TranslationToSave> result = visitor.entries();
+    // Sorted where they are: a copy would be one more list of every entry.
+    QList<TranslationToSave> result = visitor.takeEntries();
     if (project.editorConfiguration()->translationOrder() != EditorConfiguration::Alphabetically) {
         std::stable_sort(result.begin(), result.end(),
                          [](const TranslationToSave& a, const TranslationToSave& b) { return a.lessThan(b); });

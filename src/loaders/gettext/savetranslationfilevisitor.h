@@ -25,6 +25,8 @@ public:
     void addTranslations(const TranslationsByLanguage::Items& items);
 
     const QList<TranslationToSave>& entries() const { return m_entries; }
+    /// The entries, which the visitor then no longer holds.
+    QList<TranslationToSave> takeEntries() { return std::move(m_entries); }
 
 private:
     /// A translation of the file's language, if it is to be written.
