@@ -894,6 +894,27 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.replaced*")}), QStringList());
     }
 
+    // A language bound anew to the file it has is written there afresh, as with any other
+    // file at the new place: not from what the file held.
+    void bindingALanguageToItsOwnFileWritesItAfresh()
+    {
+        const QString projectFile = copyCase(QStringLiteral("yaml"));
+        const QString german = fileInCase(QStringLiteral("de-DE.yaml"));
+        writeAll(german, "# Kept apart from the keys.\n\napp:\n  quit: Beenden\n  title: Start\ngreeting: Hallo\n");
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        QVERIFY(controller.setNewFile(QStringLiteral("main"), QStringLiteral("de-DE"), german));
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Servus"), QString());
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        const QByteArray written = readAll(german);
+        QVERIFY2(written.contains("greeting: Servus"), written.constData());
+        QVERIFY2(!written.contains("Kept apart"), written.constData());
+    }
+
     // A language bound to a place that holds no file yet keeps its texts, and the save puts
     // them there: the project file names that place from now on.
     void bindingAPlaceWithoutFileWritesTheLanguageThere()
