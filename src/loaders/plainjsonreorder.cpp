@@ -104,6 +104,7 @@ private:
         m_spacing.emplace(false, ascii<Unit>(","), unitsOf<Unit>(m_placement->indent));
         m_sep = ascii<Unit>(": ");
         this->m_sepKnown = true;
+        m_entries.reserve(1 + expectedAdditions());
         m_entries.emplace_back();
         m_fileEntries = 1;
         if (!indexKeys() || !order())
@@ -266,11 +267,21 @@ private:
         return size_t(mixed >> 32) & (m_keyTable.size() - 1);
     }
 
+    // About as many entries as the save adds to the file: a new key for each saved text the
+    // file does not hold, and about one new object beside it. Made room for at once, the key
+    // table need not grow, and be entered again, while they are added.
+    size_t expectedAdditions() const
+    {
+        return m_placement && m_saved.size() > m_leaves ? 2 * (m_saved.size() - m_leaves) : 0;
+    }
+
     // Enters the keys of all entries; false where an object has a key twice.
     bool indexKeys()
     {
+        const size_t expected = m_entries.size() + expectedAdditions();
+        m_escaped.reserve(m_escaped.size() + expectedAdditions());
         size_t size = 64;
-        while (2 * size < 3 * m_entries.size())
+        while (2 * size < 3 * expected)
             size *= 2;
         m_keyTable.assign(size, Slot());
         for (size_t entry = 1; entry < m_entries.size(); ++entry) {
