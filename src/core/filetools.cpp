@@ -210,7 +210,7 @@ std::unique_ptr<PendingWrite> PendingWrite::begin(const QString& path, const QBy
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (textMode)
         mode |= QIODevice::Text;
-    if (!file->open(mode) || !writeAll(*file, content) || !file->flush())
+    if (!file->open(mode) || !writeAll(*file, content))
         return nullptr;
     // Committed or dropped on another thread: the save file takes no events anywhere.
     file->moveToThread(nullptr);

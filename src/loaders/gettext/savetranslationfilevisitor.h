@@ -24,7 +24,6 @@ public:
     /// As the walk would add them: the translations of the file's language, in tree order.
     void addTranslations(const TranslationsByLanguage::Items& items);
 
-    const QList<TranslationToSave>& entries() const { return m_entries; }
     /// The entries, which the visitor then no longer holds.
     QList<TranslationToSave> takeEntries() { return std::move(m_entries); }
 
