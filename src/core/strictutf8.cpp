@@ -1,5 +1,7 @@
 #include "core/strictutf8.h"
 
+#include <cstring>
+
 #include <QtCore/QCoreApplication>
 
 #include "core/error.h"
@@ -10,6 +12,14 @@ qsizetype firstInvalidUtf8Byte(const QByteArray& bytes)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
+        // Most of a file is ASCII: eight bytes at a time while none of them has its top bit.
+        for (quint64 word; i + 8 <= size; i += 8) {
+            std::memcpy(&word, data + i, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+        }
+        if (i >= size)
+            break;
         const unsigned char lead = data[i];
         if (lead < 0x80) {
             ++i;

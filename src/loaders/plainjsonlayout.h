@@ -446,11 +446,24 @@ protected:
     // The literal of a text (a new key) as the file's escapes have it.
     QString quoted(const QString& text)
     {
-        if (!m_styleKnown) {
-            m_style = quoteStyleOf(m_p, m_n);
-            m_styleKnown = true;
+        const QuoteStyle& style = quoteStyle();
+        return quote(text, style.asciiOnly, style.escapeSlash);
+    }
+
+    // Whether the n characters at p are their literal's inside as the file's escapes have it:
+    // printable ASCII that no escape of the file changes. Most texts and keys are; their
+    // literals need no quoting, and the file's escapes are looked for only where a slash is.
+    template<typename Char>
+    bool isPlainLiteral(const Char* p, qsizetype n)
+    {
+        bool slash = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto c = p[i];
+            if (c < 0x20 || c >= 0x7F || c == u'"' || c == u'\\')
+                return false;
+            slash = slash || c == u'/';
         }
-        return quote(text, m_style.asciiOnly, m_style.escapeSlash);
+        return !slash || !quoteStyle().escapeSlash;
     }
 
     const Unit* m_p;
@@ -490,6 +503,15 @@ private:
             return i;
         }
         return -1;
+    }
+
+    const QuoteStyle& quoteStyle()
+    {
+        if (!m_styleKnown) {
+            m_style = quoteStyleOf(m_p, m_n);
+            m_styleKnown = true;
+        }
+        return m_style;
     }
 
     bool m_styleKnown = false;

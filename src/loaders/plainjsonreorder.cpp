@@ -684,7 +684,7 @@ private:
                 entry == parent.firstChild ? m_spacing->opens[depth] : m_spacing->betweens[depth];
             put(space.data(), qsizetype(space.size()));
             if (e.isCreated())
-                putLiteral(this->quoted(keyText(e)));
+                putQuoted(m_escaped[size_t(e.escapedKey)]);
             else
                 put(m_p + e.keyFrom, e.keyTo - e.keyFrom);
             put(m_sep.data(), qsizetype(m_sep.size()));
@@ -695,14 +695,10 @@ private:
             // Mostly the texts come in the saved order here too.
             prefetchAhead(m_saved, size_t(e.savedAs), kTexts);
             const SavedText& saved = m_saved[size_t(e.savedAs)];
-            if (e.isCreated()) {
-                putLiteral(this->literalOf(saved));
-                continue;
-            }
-            if (textStays(e, saved))
+            if (!e.isCreated() && textStays(e, saved))
                 put(m_p + e.valueFrom, e.valueTo - e.valueFrom);
             else
-                putLiteral(this->literalOf(saved));
+                putSavedLiteral(saved);
         }
         const Units<Unit>& closes = m_spacing->closes[depth];
         put(closes.data(), qsizetype(closes.size()));
@@ -716,6 +712,42 @@ private:
             m_out.resize(std::max(m_used + n, 2 * m_out.size()));
         std::memcpy(reinterpret_cast<Unit*>(m_out.data()) + m_used, p, size_t(n) * sizeof(Unit));
         m_used += n;
+    }
+
+    // The literal of a text as the file's escapes have it: put as it is where no escape
+    // changes it, without the quoting's copies of it.
+    template<typename Char>
+    bool putPlainLiteral(const Char* p, qsizetype n)
+    {
+        if (!this->isPlainLiteral(p, n))
+            return false;
+        if (m_used + n + 2 > m_out.size())
+            m_out.resize(std::max(m_used + n + 2, 2 * m_out.size()));
+        Unit* out = reinterpret_cast<Unit*>(m_out.data()) + m_used;
+        *out++ = Unit(u'"');
+        for (qsizetype i = 0; i < n; ++i)
+            *out++ = Unit(p[i]);
+        *out = Unit(u'"');
+        m_used += n + 2;
+        return true;
+    }
+
+    void putQuoted(const QString& text)
+    {
+        if (!putPlainLiteral(reinterpret_cast<const char16_t*>(text.constData()), text.size()))
+            putLiteral(this->quoted(text));
+    }
+
+    void putSavedLiteral(const SavedText& saved)
+    {
+        if (!saved.compact) {
+            putQuoted(*saved.text);
+            return;
+        }
+        // A text kept in UTF-16 holds a character beyond Latin-1: never a plain literal.
+        const QByteArrayView kept = saved.compact->keptBytes();
+        if (saved.compact->isWide() || !putPlainLiteral(reinterpret_cast<const uchar*>(kept.data()), kept.size()))
+            putLiteral(this->literalOf(saved));
     }
 
     void putLiteral(const QString& literal)

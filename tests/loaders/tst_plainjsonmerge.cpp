@@ -5,6 +5,7 @@
 
 #include "scripthost.h"
 
+#include "core/compacttext.h"
 #include "loaders/plainjson.h"
 
 #include <QJSEngine>
@@ -110,6 +111,11 @@ private slots:
         row("texts changed and a key renamed", i18next, "", nested, {"a/b=new \u00e9", "a/k=\"q\"\n", "d=z"}, true);
         row("new keys in a file of ASCII escapes", i18next, "", QStringLiteral("{\n  \"a\": \"caf\\u00e9\"\n}"),
             {"a=caf\u00e9", "\u00fc/\u00e9=\u00e4 /"}, true);
+        row("new texts of quotes, backslashes, slashes and controls", i18next, "", nested,
+            {"a/b=x", "a/c=y", "d=z", "n/q=say \"hi\"", "n/r=C:\\dir\\f", "n/s=a/b", "n/t=tab\there", "n/u=\u0001"},
+            true);
+        row("new texts beyond ASCII", i18next, "", nested,
+            {"a/b=x", "a/c=y", "d=z", "n/l=Gr\u00fc\u00dfe", "n/w=\u65e5\u672c", "n/e=\U0001F600", "n/p=\u2028"}, true);
         row("new keys in a file of escaped slashes", i18next, "", QStringLiteral("{\n  \"a\": \"\\/\"\n}"),
             {"a=/", "b/c=x/y"}, true);
         row("four spaces and a tab", i18next, "",
@@ -200,6 +206,20 @@ private slots:
         }
         // And the save's front, which tries the rewrite first, gives the same.
         QCOMPARE(PlainJson::writeTexts(text, saved, placement), own);
+
+        // The texts as the project keeps them (one byte per character where they can be)
+        // are written as the same literals.
+        std::vector<CompactText> compact;
+        compact.reserve(size_t(texts.size()));
+        std::vector<PlainJson::SavedText> kept;
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            compact.emplace_back(texts.at(i));
+            kept.push_back({&segments.at(i), nullptr, 0, &compact.back()});
+        }
+        QCOMPARE(PlainJson::mergeTexts(text, kept, placement), own);
+        const PlainJson::RewrittenBytes keptOnBytes = PlainJson::mergeUtf8Texts(bytes, kept, placement);
+        QCOMPARE(keptOnBytes.outcome, onBytes.outcome);
+        QCOMPARE(keptOnBytes.bytes, onBytes.bytes);
     }
 
     // Where a folder was renamed, moved or deleted, the script takes it whole (with what it
