@@ -470,7 +470,7 @@ private:
     {
         qint32 object = path->empty() ? 0 : path->back();
         for (qsizetype j = skipped + qsizetype(path->size()); j < segments.size(); ++j) {
-            object = add(object, segments.at(j), j < segments.size() - 1);
+            object = add(object, segments.at(j), j < segments.size() - 1, KeyStays::Yes);
             if (object == 0)
                 return false;
             path->push_back(object);
@@ -595,8 +595,14 @@ private:
         return true;
     }
 
+    // Whether a new key is a string that outlives the merge (a segment of a node's path, which
+    // the tree keeps while it is saved): the entry then refers to its characters instead of
+    // sharing it. The files of every language are merged at once, each adding the same
+    // segments, and a shared string would be counted up and down by all of them.
+    enum class KeyStays { No, Yes };
+
     // A new entry of the object; 0 where there can be no more.
-    qint32 add(qint32 parent, const QString& key, bool isObject)
+    qint32 add(qint32 parent, const QString& key, bool isObject, KeyStays stays = KeyStays::No)
     {
         if (m_entries.size() >= size_t(std::numeric_limits<qint32>::max()))
             return 0;
@@ -607,7 +613,7 @@ private:
         e.valueTo = e.valueFrom;
         e.parent = parent;
         e.escapedKey = qint32(m_escaped.size());
-        m_escaped.push_back(key);
+        m_escaped.push_back(stays == KeyStays::Yes ? QString::fromRawData(key.constData(), key.size()) : key);
         e.hash = hashOf(key);
         m_keysDotted = m_keysDotted || key.contains(m_placement->delimiter);
         const qint32 entry = qint32(m_entries.size());
