@@ -6,7 +6,7 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { INDEX_FROM, TreeMerger, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
+import { INDEX_FROM, TreeMerger, heldText, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
@@ -712,7 +712,8 @@ export function scanDocument(text, saved, send) {
                 }
                 segment += level + 1;
                 ++next;
-                if (!keyIs(exprText, exprFrom, exprTo, saved.texts[i]))
+                if (!keyIs(exprText, exprFrom, exprTo, saved.texts[i]) &&
+                    !heldText(exprText !== null ? exprText : text.slice(exprFrom, exprTo), saved.texts[i]))
                     changes.push(vs, exprEnd, i);
             } else {
                 return -1;

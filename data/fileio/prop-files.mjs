@@ -5,7 +5,7 @@
 // or UTF-8. Comments, blank lines, separators, continuation lines and the escapes
 // of unchanged texts are written back as they were.
 
-import { TreeMerger, notedKeys } from './common/tree-merge.mjs';
+import { TreeMerger, notedKeys, heldCharacter } from './common/tree-merge.mjs';
 import { exportFunctions, hasContent, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
@@ -223,7 +223,7 @@ function unescapesTo(text, from, end, expected, line) {
             if (c < 0)
                 continue;
         }
-        if (same && (j >= expected.length || expected.charCodeAt(j) !== c))
+        if (same && (j >= expected.length || !heldCharacter(c, expected.charCodeAt(j))))
             same = false;
         ++j;
     }

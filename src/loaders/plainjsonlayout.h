@@ -140,11 +140,37 @@ inline void appendLiteral(QByteArray* out, const QString& literal)
     out->append(literal.toUtf8());
 }
 
-// Whether the saved text is the one whose characters are given, or whose value is given.
+// Whether the characters hold a line separator (U+2028, U+2029) or U+FDD0, U+FDD1, each of
+// which the program loads as a line feed.
+inline bool holdsLineSeparator(const char16_t* p, qsizetype n)
+{
+    return std::any_of(p, p + n, [](char16_t c) { return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1; });
+}
+
+inline bool holdsLineSeparator(const uchar* p, qsizetype n)
+{
+    // E2 80 A8, E2 80 A9, EF B7 90, EF B7 91.
+    for (qsizetype i = 0; i + 2 < n; ++i) {
+        if ((p[i] == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9))
+            || (p[i] == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the file's value, which holds a line separator, is the saved text as the program
+// loaded it (each separator a line feed).
+bool sameTextAsLoaded(const SavedText& saved, const QString& value);
+
+// Whether the saved text is the one whose characters are given, or whose value is given: also
+// where the file holds line separators that the program has as line feeds, so that a text
+// that stayed keeps the file's own characters.
 template<typename Unit>
 bool sameText(const SavedText& saved, const Unit* p, qsizetype n)
 {
-    return saved.compact ? sameCharacters(p, n, *saved.compact) : sameCharacters(p, n, *saved.text);
+    if (saved.compact ? sameCharacters(p, n, *saved.compact) : sameCharacters(p, n, *saved.text))
+        return true;
+    return holdsLineSeparator(p, n) && sameTextAsLoaded(saved, toQString(p, n));
 }
 
 inline bool sameText(const SavedText& saved, const QString& value)

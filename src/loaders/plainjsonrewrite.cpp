@@ -3,6 +3,8 @@
 
 #include "loaders/plainjsonlayout.h"
 
+#include "model/translationbuffer.h"
+
 #include <utility>
 #include <vector>
 
@@ -197,6 +199,11 @@ void appendEscape(QString* out, char16_t c)
 } // namespace
 
 namespace detail {
+
+bool sameTextAsLoaded(const SavedText& saved, const QString& value)
+{
+    return normalizeLineSeparators(value) == textOf(saved);
+}
 
 // The rewrite and the reorder of bytes known to be well-formed UTF-8.
 RewrittenBytes rewriteValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved)

@@ -1894,6 +1894,11 @@ private slots:
         row("an object key twice", "{\n  \"a\": {\n    \"x\": \"1\"\n  },\n  \"a\": {\n    \"y\": \"2\"\n  }\n}",
             {"a/x=1", "a/y=2"}, false);
         row("a bad escape", "{\n  \"a\": \"\\q\"\n}", {"a=x"}, false);
+        // The program has each line separator of a text as a line feed: a text that stayed
+        // keeps the file's own characters.
+        row("line separators in texts that stayed",
+            "{\n  \"a\": \"x\u2028y\",\n  \"b\": \"p\\u2029q\",\n  \"c\": \"z\"\n}", {"a=x\ny", "b=p\nq", "c=new"},
+            true);
         row("a trailing comma", "{\n  \"a\": \"x\",\n}", {"a=x"}, false);
         row("garbage after the end", "{\n  \"a\": \"x\"\n}\nx", {"a=x"}, false);
         // Past a few dozen object keys they are looked up through an index.
@@ -1955,6 +1960,9 @@ private slots:
         row("an object key twice", "{\n  \"a\": {\n    \"x\": \"1\"\n  },\n  \"a\": {\n    \"y\": \"2\"\n  }\n}",
             {"a/y=2", "a/x=1"}, false);
         row("a text key twice, escaped once", "{\n  \"a\": \"1\",\n  \"\\u0061\": \"2\"\n}", {"a=1", "a=2"}, false);
+        row("line separators in texts that stayed",
+            "{\n  \"a\": \"x\u2028y\",\n  \"b\": \"p\\u2029q\",\n  \"c\": \"z\"\n}", {"c=new", "b=p\nq", "a=x\ny"},
+            true);
         // Past a few dozen keys an object's keys are looked up through an index.
         QString many = QStringLiteral("{\n");
         QStringList manyItems;
@@ -2177,6 +2185,8 @@ private slots:
         const char* nested = "<?php\n\n// head\nreturn [\n    'a' => [\n        'b' => 'x', // note\n"
                              "        'c' => \"y\\n\",\n    ],\n    'd' => 'z' . 'w'\n    , 'e' => [],\n];\n";
         row("unchanged", nested, {"a/b=x", "a/c=y\n", "d=zw"}, true);
+        row("a line separator in a text that stayed", "<?php\nreturn [\n    'a' => 'x\u2028y',\n    'b' => 'z',\n];\n",
+            {"a=x\ny", "b=new"}, true);
         row("changed, also a concatenation and one in double quotes", nested, {"a/b=it's \\ x", "a/c=y", "d=new"},
             true);
         row("long form, CR LF, integer keys",

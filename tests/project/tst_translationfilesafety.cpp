@@ -436,6 +436,46 @@ void tst_TranslationFileSafety::loadAndSave_data()
             << format.file("de", "Other program") << QStringList{"fr", "a", "", "Ah2"} << true
             << QList<QByteArray>{format.file("de", "Other program"), any} << QStringList();
     }
+    // A text is loaded with its line separators (U+2028, U+2029, U+FDD0, U+FDD1) made line
+    // feeds; where the user did not change it, the file keeps its own characters.
+    {
+        const QByteArray separator("\xE2\x80\xA8");
+        QTest::newRow("json: a line separator in a text left alone stays, the writer's layout")
+            << "generic-json" << QStringList{"de.json"}
+            << QList<QByteArray>{"{\n  \"a\": \"x" + separator + "y\",\n  \"b\": \"B\"\n}\n"} << true << QStringList()
+            << QByteArray() << QStringList{"de", "b", "", "B2"} << true
+            << QList<QByteArray>{"{\n  \"a\": \"x" + separator + "y\",\n  \"b\": \"B2\"\n}\n"} << QStringList();
+        QTest::newRow("json: escaped line separators in a text left alone stay, another layout")
+            << "generic-json" << QStringList{"de.json"}
+            << QList<QByteArray>{"{\"a\": \"x\\u2028y\\u2029z\", \"b\": \"B\"}\n"} << true << QStringList()
+            << QByteArray() << QStringList{"de", "b", "", "B2"} << true
+            << QList<QByteArray>{"{\"a\": \"x\\u2028y\\u2029z\", \"b\": \"B2\"}\n"} << QStringList();
+        QTest::newRow("yaml: a line separator in a text left alone stays")
+            << "generic-yaml" << QStringList{"de.yaml"} << QList<QByteArray>{"a: \"x\\Ly\"\nb: B\n"} << true
+            << QStringList() << QByteArray() << QStringList{"de", "b", "", "B2"} << true
+            << QList<QByteArray>{"a: \"x\\Ly\"\nb: B2\n"} << QStringList();
+        QTest::newRow("properties: a line separator in a text left alone stays")
+            << "prop-files" << QStringList{"de.properties"} << QList<QByteArray>{"a=x\\u2028y\nb=B\n"} << true
+            << QStringList() << QByteArray() << QStringList{"de", "b", "", "B2"} << true
+            << QList<QByteArray>{"a=x\\u2028y\nb=B2\n"} << QStringList();
+        QTest::newRow("po: a line separator in a text left alone stays")
+            << "gettext" << QStringList{"de.po"}
+            << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"x" + separator + "y\"\n\nmsgid \"b\"\nmsgstr \"B\"\n")}
+            << true << QStringList() << QByteArray() << QStringList{"de", "b", "", "B2"} << true
+            << QList<QByteArray>{po("de",
+                                    "msgid \"a\"\nmsgstr \"x" + separator + "y\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n")}
+            << QStringList();
+        // An obsolete entry: the file is written again whole.
+        const QByteArray obsolete("\n#~ msgid \"o\"\n#~ msgstr \"O\"\n");
+        QTest::newRow("po: a line separator in a text left alone stays, the file written whole")
+            << "gettext" << QStringList{"de.po"}
+            << QList<QByteArray>{po(
+                   "de", "msgid \"a\"\nmsgstr \"x" + separator + "y\"\n\nmsgid \"b\"\nmsgstr \"B\"\n" + obsolete)}
+            << true << QStringList() << QByteArray() << QStringList{"de", "b", "", "B2"} << true
+            << QList<QByteArray>{po(
+                   "de", "msgid \"a\"\nmsgstr \"x" + separator + "y\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n" + obsolete)}
+            << QStringList();
+    }
     // A key another program added is not deleted by a save that does not reach the file.
     QTest::newRow("json: key added by another program kept")
         << "generic-json" << QStringList{"de.json", "fr.json"}

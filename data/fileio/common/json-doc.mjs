@@ -3,7 +3,7 @@
 // scalar, the indentation, the text after the colon and around the document.
 
 import { FileSyntaxError, lineAt, lineCounter } from './util.mjs';
-import { INDEX_FROM, field } from './tree-merge.mjs';
+import { INDEX_FROM, field, heldText } from './tree-merge.mjs';
 
 export { field };
 
@@ -698,8 +698,9 @@ export function rewriteTexts(text, segments, counts, texts) {
             return false;
         const t = texts[next];
         const same = literalValue === undefined
-            ? literalEnd - start - 2 === t.length && text.startsWith(t, start + 1)
-            : literalValue === t;
+            ? (literalEnd - start - 2 === t.length && text.startsWith(t, start + 1)) ||
+                heldText(text.slice(start + 1, literalEnd - 1), t)
+            : heldText(literalValue, t);
         if (!same) {
             if (!quoteStyle)
                 quoteStyle = escapesOf(text, { asciiOnly: false, escapeSlash: false });
@@ -929,8 +930,9 @@ export function reorderTexts(text, segments, counts, texts) {
             const t = texts[savedAs[entry]];
             const from = valueFrom[entry];
             const to = valueTo[entry];
-            const same = values[entry] === undefined ? to - from - 2 === t.length && text.startsWith(t, from + 1)
-                                                     : values[entry] === t;
+            const same = values[entry] === undefined
+                ? (to - from - 2 === t.length && text.startsWith(t, from + 1)) || heldText(text.slice(from + 1, to - 1), t)
+                : heldText(values[entry], t);
             if (same) {
                 out.push(text.slice(from, to));
             } else {

@@ -46,6 +46,22 @@ export function field(node, name) {
     return found === undefined ? null : found;
 }
 
+/// Whether the text the file holds is the saved one as the program has it. The program loads
+/// each line separator (U+2028, U+2029) and U+FDD0, U+FDD1 as a line feed: a text that holds
+/// one is the same text, and the file keeps its own characters where the text stayed.
+export function heldText(held, text) {
+    if (held === text)
+        return true;
+    return typeof held === 'string' && typeof text === 'string' && held.length === text.length &&
+        /[\u2028\u2029\ufdd0\ufdd1]/.test(held) && held.replace(/[\u2028\u2029\ufdd0\ufdd1]/g, '\n') === text;
+}
+
+/// Whether the character code held is the one of the saved text, as heldText has it.
+export function heldCharacter(held, saved) {
+    return held === saved ||
+        (saved === 10 && (held === 0x2028 || held === 0x2029 || held === 0xfdd0 || held === 0xfdd1));
+}
+
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
     // repeated: the texts of repeatedKeys, onRepeated(segments, lines): a text among them, or
@@ -157,7 +173,7 @@ export class TreeMerger {
         // A text below a key the file holds twice stays as it is (see repeatedKeys).
         const held = this.held ? this.held[segments.join(this.o.delimiter)] : undefined;
         if (held !== undefined) {
-            const same = this.o.isText(held.node) ? this.o.textOf(held.node) === text : text === '';
+            const same = this.o.isText(held.node) ? heldText(this.o.textOf(held.node), text) : text === '';
             if (!same && this.o.onRepeated)
                 this.o.onRepeated(segments, held.lines);
             return null;
@@ -177,11 +193,11 @@ export class TreeMerger {
             // text the program has for it is no reason to replace or move it.
             if (!this.o.isText(old) && text === '')
                 return entry;
-            if (!(this.o.isText(old) && this.o.textOf(old) === text && !(meta && meta.changed)))
+            if (!(this.o.isText(old) && heldText(this.o.textOf(old), text) && !(meta && meta.changed)))
                 entry.value = this.o.makeText(text, old, meta);
         } else {
             // A text the file gives the key through a merge or an alias is there already.
-            if (this.o.inheritedText && this.o.inheritedText(segments) === text && !(meta && meta.changed))
+            if (this.o.inheritedText && heldText(this.o.inheritedText(segments), text) && !(meta && meta.changed))
                 return null;
             const group = this.find(segments, true);
             if (group) {

@@ -9,7 +9,7 @@
 
 import { load, dump } from '../vendor/js-yaml.mjs';
 import { FileSyntaxError, hexValue, lineAt, repeat } from './util.mjs';
-import { INDEX_FROM } from './tree-merge.mjs';
+import { INDEX_FROM, heldText } from './tree-merge.mjs';
 
 export class YamlSyntaxError extends FileSyntaxError {
 }
@@ -1332,7 +1332,7 @@ export function rewriteYamlTexts(text, doc, map, items) {
                     if (item.segments[k] !== keys[k])
                         return false;
                 }
-                if (item.text !== v.value) {
+                if (!heldText(v.value, item.text)) {
                     // The scanner gave every entry of an exact document its key line.
                     const lines = [];
                     pushValueLines(lines, e.head, textNode(item.text, v), repeat(' ', indentOf(e.head)), style);
@@ -1404,7 +1404,7 @@ export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
                 return false;
         }
         segment += n;
-        if (texts[i] !== value)
+        if (!heldText(value, texts[i]))
             changes.push({ i: i, ls: ls, le: le, colon: colon, ind: ind, old: value });
         return true;
     }

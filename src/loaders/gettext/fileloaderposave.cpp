@@ -14,6 +14,7 @@
 #include "model/iframeworkinfo.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
+#include "model/translationbuffer.h"
 #include "model/translation.h"
 #include "model/translationsbylanguage.h"
 #include "loaders/gettext/translationtosave.h"
@@ -242,6 +243,12 @@ void takeTexts(POEntry& target, const POEntry& entry, int formsWritten = maxPlur
 {
     QStringList texts = entry.msgstr();
     const QStringList& old = target.msgstr();
+    // A text that stayed keeps the file's line separators, which the project has as line feeds.
+    for (qsizetype i = 0; i < texts.size() && i < old.size(); ++i) {
+        if (texts.at(i) != old.at(i) && texts.at(i).contains(u'\n')
+            && normalizeLineSeparators(old.at(i)) == texts.at(i))
+            texts[i] = old.at(i);
+    }
     while (texts.size() < old.size())
         texts.append(texts.size() >= formsWritten ? old.at(texts.size()) : QString(QLatin1String("")));
     target.setMsgstr(texts);
