@@ -4,7 +4,7 @@
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
          emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt, lineOnTheWay,
          formatKey, trailingComment } from './yaml-doc.mjs';
-import { TreeMerger, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
+import { TreeMerger, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
@@ -61,7 +61,7 @@ export function makeYamlFileio(options) {
             const v = values ? valueAt(o.languageRoot ? values[Object.keys(values)[0]] : values, item.segments,
                                        o.delimiter)
                              : undefined;
-            if (typeof v === 'string' && v !== item.text) {
+            if (typeof v === 'string' && !heldText(v, item.text)) {
                 reached[i] = true;
                 any = true;
             }
