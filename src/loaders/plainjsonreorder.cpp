@@ -396,6 +396,11 @@ private:
             Entry& text = m_entries[size_t(path.back())];
             if (text.isObject() || text.savedAs >= 0)
                 return false;
+            // A text at new keys may be one the file holds elsewhere with line separators,
+            // which the project has as line feeds (a moved or copied key): the script's merge
+            // takes it over as the file holds it.
+            if (text.isCreated() && holdsLineFeed(m_saved[i]) && fileHoldsLineSeparators())
+                return false;
             text.savedAs = qint32(i);
             qint32 parent = 0;
             for (const qint32 child : path) {
@@ -404,6 +409,35 @@ private:
             }
         }
         return true;
+    }
+
+    static bool holdsLineFeed(const SavedText& saved)
+    {
+        if (!saved.compact)
+            return saved.text->contains(u'\n');
+        const QByteArrayView kept = saved.compact->keptBytes();
+        // One byte per character, or UTF-16 code units (a line feed's is 0A 00).
+        if (!saved.compact->isWide())
+            return kept.contains('\n');
+        for (qsizetype i = 0; i + 1 < kept.size(); i += 2) {
+            if (kept[i] == '\n' && kept[i + 1] == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether a text of the file holds a line separator, as it stands or escaped.
+    bool fileHoldsLineSeparators()
+    {
+        if (!m_separatorsKnown) {
+            m_separators =
+                holdsLineSeparator(m_p, m_n)
+                || std::any_of(m_escaped.begin(), m_escaped.end(), [](const QString& value) {
+                       return holdsLineSeparator(reinterpret_cast<const char16_t*>(value.constData()), value.size());
+                   });
+            m_separatorsKnown = true;
+        }
+        return m_separators;
     }
 
     // A key copied or moved into a group of the file goes into the group, and the group stays
@@ -777,6 +811,9 @@ private:
     size_t m_keysEntered = 0;
     bool m_created = false;
     bool m_orderOnly = false;
+    // Whether the file holds a line separator, once asked.
+    bool m_separatorsKnown = false;
+    bool m_separators = false;
     // What the file's top level holds: an object, a key with the delimiter.
     bool m_rootHasObject = false;
     bool m_rootDotted = false;

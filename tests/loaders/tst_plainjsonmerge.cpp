@@ -279,6 +279,36 @@ private slots:
         QCOMPARE(QString::fromUtf8(onBytes.bytes), script.toString());
     }
 
+    // The project has a text's line separators as line feeds. Where a moved or copied text
+    // may be one the file holds with them, the merge leaves the file to the script, which
+    // takes the text over as the file holds it.
+    void movedLineSeparatorsAreTheScripts()
+    {
+        const QString text = QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\u2028y\",\n    \"c\": \"p\\u2029q\"\n  },\n"
+                                            "  \"g\": {\n    \"h\": \"v\"\n  }\n}\n");
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        QList<QStringList> segments;
+        QStringList texts;
+        splitItems({"g/h=v", "g/a/b=x\ny", "g/a/c=p\nq"}, &segments, &texts);
+        QJSValue fileMeta = host.engine().newObject();
+        fileMeta.setProperty(
+            QStringLiteral("folders"),
+            host.engine().toScriptValue(QStringList{"a", QStringLiteral("g") + QChar(0) + "a", "g", "g"}));
+        const QJSValue script = scriptSave(host, text, segments, texts, QVariantMap(), fileMeta);
+        QCOMPARE(script.toString(),
+                 QStringLiteral("{\n  \"g\": {\n    \"h\": \"v\",\n    \"a\": {\n      \"b\": "
+                                "\"x\u2028y\",\n      \"c\": \"p\\u2029q\"\n    }\n  }\n}\n"));
+
+        const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
+        const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
+        QVERIFY(PlainJson::writeTexts(text, saved, placement).isNull());
+        QCOMPARE(PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement).outcome,
+                 PlainJson::RewrittenBytes::Outcome::Declined);
+        // A new text of several lines in a file without separators is the merge's.
+        const QString plain = QString(text).replace(QChar(0x2028), u' ').replace(QStringLiteral("\\u2029"), " ");
+        QVERIFY(!PlainJson::writeTexts(plain, saved, placement).isNull());
+    }
+
     // The IDs' segments are read in the nodes' tree paths past the package (and a language
     // folder's file): the segments skipped are never compared, nor put in new keys.
     void mergeSkipsLeadingSegments()
