@@ -9,6 +9,7 @@
 #include "core/strictutf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -149,11 +150,17 @@ inline bool holdsLineSeparator(const char16_t* p, qsizetype n)
 
 inline bool holdsLineSeparator(const uchar* p, qsizetype n)
 {
-    // E2 80 A8, E2 80 A9, EF B7 90, EF B7 91.
-    for (qsizetype i = 0; i + 2 < n; ++i) {
-        if ((p[i] == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9))
-            || (p[i] == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))
-            return true;
+    // E2 80 A8, E2 80 A9, EF B7 90, EF B7 91: looked at where a byte E2 or EF stands (a whole
+    // file is asked at times).
+    const uchar* end = p + n;
+    for (const auto& [lead, second, third] : {std::array<uchar, 3>{0xE2, 0x80, 0xA8}, {0xEF, 0xB7, 0x90}}) {
+        for (const uchar* at = p; at < end; ++at) {
+            at = static_cast<const uchar*>(std::memchr(at, lead, size_t(end - at)));
+            if (!at)
+                break;
+            if (end - at >= 3 && at[1] == second && (at[2] == third || at[2] == third + 1))
+                return true;
+        }
     }
     return false;
 }
