@@ -1,7 +1,6 @@
 #include "project/datamodelreader.h"
 
 #include "core/error.h"
-#include "core/freedmemory.h"
 #include "core/filetools.h"
 #include "project/provenprojectfile.h"
 #include "properties/io/propertyfilesourcexmlplain.h"
@@ -229,13 +228,12 @@ void ProvenProjectFileWriter::finish()
     if (d->same)
         d->takeOldBytes(size);
     // The proof reads the bytes back whole and makes the project they hold, a branch at a time
-    // on several threads, while the save's translation files are worked out: what making the
-    // bytes freed (the pieces of the worker threads) goes back to the system before it, instead
-    // of adding to the save's peak. Waiting for it (and for releases still running) costs the
-    // save a few milliseconds; the proof's pages are the larger part of the peak otherwise. What the proof freed goes back once the save's files
-    // are written (see ProjectController::saveProject).
-    releaseInBackground();
-    waitForBackgroundRelease();
+    // on several threads, while the save's translation files are worked out. What making the
+    // bytes and proving them freed goes back once the save's files are written (see
+    // ProjectController::saveProject), not here: the pieces the writer's threads freed are few
+    // (each thread's piece serves its next one), and giving memory back while the preparations
+    // run on every core interrupts each of them for every block, which cost a save after a
+    // change to the tree more than the pages it saved.
     d->proveAndCommit(written);
     if (d->proven)
         *d->proven = written;
