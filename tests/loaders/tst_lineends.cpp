@@ -5,6 +5,7 @@
 // not written, and the user is told.
 
 #include "core/datadirectory.h"
+#include "loaders/gettext/lineends.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
@@ -280,6 +281,7 @@ const QString notWritten = QStringLiteral("The file was not written: its lines e
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(LineEnds)
 
 class tst_LineEnds : public QObject
 {
@@ -296,6 +298,8 @@ private slots:
     void po();
     void properties_data();
     void properties();
+    void kindOfAFilesLineEnds_data();
+    void kindOfAFilesLineEnds();
 
 private:
     static void addColumns();
@@ -449,6 +453,31 @@ void tst_LineEnds::properties()
     QCOMPARE(read, javaProperties(decoded(expected)));
     QCOMPARE(read.value(QStringLiteral("farewell")), QStringLiteral("Tsch\u00fcss"));
     QCOMPARE(read.keys(), (QStringList{"farewell", "greeting", "multi"}));
+}
+
+void tst_LineEnds::kindOfAFilesLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<LineEnds>("expected");
+    QTest::newRow("empty") << QByteArray() << LineEnds::None;
+    QTest::newRow("one line") << QByteArray("a") << LineEnds::None;
+    QTest::newRow("LF") << QByteArray("a\nb\n") << LineEnds::Lf;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << LineEnds::CrLf;
+    QTest::newRow("CR") << QByteArray("a\rb") << LineEnds::Cr;
+    QTest::newRow("CR LF and LF") << QByteArray("a\r\nb\n") << LineEnds::Mixed;
+    QTest::newRow("CR and LF") << QByteArray("a\rb\n") << LineEnds::Mixed;
+    QTest::newRow("LF then CR") << QByteArray("a\n\r") << LineEnds::Mixed;
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\n") << LineEnds::Mixed;
+}
+
+void tst_LineEnds::kindOfAFilesLineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(LineEnds, expected);
+    QCOMPARE(lineEndsIn(bytes), expected);
+    // What a save that rewrites the lines finds in them.
+    QByteArray normalised = bytes;
+    QCOMPARE(normaliseLineEnds(&normalised), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_LineEnds)

@@ -18,6 +18,9 @@ LineEnds lineEndsOf(qsizetype lineFeeds, qsizetype crLfs, qsizetype carriageRetu
 
 LineEnds lineEndsIn(QByteArrayView bytes)
 {
+    // Most files hold no CR: one look for it tells, instead of three counts of the whole file.
+    if (!bytes.contains('\r'))
+        return bytes.contains('\n') ? LineEnds::Lf : LineEnds::None;
     const qsizetype crLfs = bytes.count("\r\n");
     return lineEndsOf(bytes.count('\n') - crLfs, crLfs, bytes.count('\r') - crLfs);
 }
