@@ -416,11 +416,13 @@ private:
         if (!saved.compact)
             return saved.text->contains(u'\n');
         const QByteArrayView kept = saved.compact->keptBytes();
-        // One byte per character, or UTF-16 code units (a line feed's is 0A 00).
         if (!saved.compact->isWide())
             return kept.contains('\n');
+        // The units stand as a QString holds them, but not aligned.
         for (qsizetype i = 0; i + 1 < kept.size(); i += 2) {
-            if (kept[i] == '\n' && kept[i + 1] == 0)
+            char16_t unit;
+            std::memcpy(&unit, kept.data() + i, sizeof unit);
+            if (unit == u'\n')
                 return true;
         }
         return false;

@@ -304,6 +304,21 @@ private slots:
         QVERIFY(PlainJson::writeTexts(text, saved, placement).isNull());
         QCOMPARE(PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement).outcome,
                  PlainJson::RewrittenBytes::Outcome::Declined);
+        // The same with the texts as the project keeps them: one byte per character, and in
+        // UTF-16 code units where a text holds a character beyond Latin-1.
+        for (const QString& beyond : {QString(), QStringLiteral("\u20ac")}) {
+            std::vector<CompactText> compact;
+            compact.reserve(size_t(texts.size()));
+            std::vector<PlainJson::SavedText> kept;
+            for (qsizetype i = 0; i < segments.size(); ++i) {
+                compact.emplace_back(i == 0 ? texts.at(i) : beyond + texts.at(i));
+                QCOMPARE(compact.back().isWide(), i > 0 && !beyond.isEmpty());
+                kept.push_back({&segments.at(i), nullptr, 0, &compact.back()});
+            }
+            QVERIFY(PlainJson::mergeTexts(text, kept, placement).isNull());
+            QCOMPARE(PlainJson::mergeUtf8Texts(text.toUtf8(), kept, placement).outcome,
+                     PlainJson::RewrittenBytes::Outcome::Declined);
+        }
         // A new text of several lines in a file without separators is the merge's.
         const QString plain = QString(text).replace(QChar(0x2028), u' ').replace(QStringLiteral("\\u2029"), " ");
         QVERIFY(!PlainJson::writeTexts(plain, saved, placement).isNull());
