@@ -153,14 +153,31 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
                                         const DataModelReader::BeforeTree& beforeTree = {},
                                         ProvenProjectFile* read = nullptr);
 
+/// How many bytes, from the first, of a project file to be written are those of the file
+/// proven before (see ProvenProjectFile), which is still the file on disk; the languages of
+/// that file's project; and for each run of the bytes (as in requireReadableProjectFile), the
+/// names of the nodes the writer wrote there, in their order.
+struct ProvenPrefix
+{
+    qsizetype size = 0;
+    QStringList languages;
+    std::vector<QStringList> runNames;
+};
+
 /// Throws Error when the bytes, to be written as the project file fileName of a project
 /// with this loader, would not open again: the reader refuses them or the project they
 /// hold is inconsistent. The writers call it before they replace a project file.
 /// runs, where given, are runs of sibling nodes of the ID tree below its top level (sorted,
 /// apart from each other), as the writer wrote them: each is proven on a thread of its own.
 /// They only speed the proof: runs that are not such are proven with the rest.
-void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
-                                const QSharedPointer<IFileLoader>& loader, std::vector<PlainXmlRun> runs = {});
+/// With a prefix, the runs that lie within it are not read again where the project has the
+/// languages it had then: the file proven before held them, after the same bytes, and what
+/// its IDs held was checked against those languages. Only their names count, the writer's,
+/// for the check of the folder they stand in. Returns the languages of the project the
+/// bytes hold (ValidateProjectVisitor::projectLanguages).
+QStringList requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
+                                       const QSharedPointer<IFileLoader>& loader, std::vector<PlainXmlRun> runs = {},
+                                       const ProvenPrefix& prefix = {});
 
 /// Writes the bytes as the project file fileName once requireReadableProjectFile
 /// has proven them; the old file stays when they fail. Bytes equal to the proven ones (when
@@ -194,7 +211,9 @@ public:
     /// The bytes from..to of the file (counted from its start), added already or to be,
     /// hold a run of sibling nodes of the ID tree below its top level: the proof reads them on
     /// a thread of their own. Runs are told in the order of the file, apart from each other.
-    void addRun(qsizetype from, qsizetype to);
+    /// names, where given, are those of the nodes written there, in their order: a run that
+    /// the file proven before held too is then not proven again (see ProvenPrefix).
+    void addRun(qsizetype from, qsizetype to, QStringList names = {});
     /// Writes what has to be written; throws as writeProvenProjectFile.
     void finish();
 

@@ -212,7 +212,13 @@ public:
         const qsizetype index = m_sent++;
         // The proof reads runs below the top level on threads of their own.
         const bool apart = list != m_project->folderNode()->children();
-        m_segments.push_back({QByteArray(), index, job, apart});
+        QStringList names;
+        if (apart) {
+            names.reserve(end - begin);
+            for (int i = begin; i < end; ++i)
+                names.append(list->at(i)->name());
+        }
+        m_segments.push_back({QByteArray(), index, job, apart, std::move(names)});
         m_ahead.add(index, [job] { return job; });
         m_ahead.start();
         // A window of pieces ahead of the file.
@@ -229,7 +235,7 @@ public:
             toFile(bytes);
             return;
         }
-        m_segments.push_back({std::exchange(bytes, QByteArray()), -1, {}});
+        m_segments.push_back({std::exchange(bytes, QByteArray()), -1, {}, false, {}});
     }
 
     /// Every piece in order, then what is left, to the file.
@@ -267,8 +273,9 @@ private:
         /// the piece of this number, made by job.
         qsizetype piece = -1;
         std::function<WrittenPiece()> job;
-        /// Whether the piece is told to the file as a run of nodes.
+        /// Whether the piece is told to the file as a run of nodes, and their names.
         bool apart = false;
+        QStringList names;
     };
 
     WrittenPiece take(const Segment& segment)
@@ -294,7 +301,7 @@ private:
                 std::rethrow_exception(piece.error);
             }
             if (segment.apart)
-                tellRun(piece.bytes);
+                tellRun(piece.bytes, std::move(segment.names));
             toFile(piece.bytes);
             // Its memory serves a later piece: fresh memory costs more than the bytes.
             if (piece.bytes.capacity() > 0 && m_spare.size() < size_t(2 * m_threads))
@@ -313,13 +320,13 @@ private:
         return result;
     }
 
-    /// Tells the file where the nodes of a piece about to go on to it stand.
-    void tellRun(const QByteArray& bytes)
+    /// Tells the file where the nodes of a piece about to go on to it stand, and their names.
+    void tellRun(const QByteArray& bytes, QStringList names)
     {
         const qsizetype first = bytes.indexOf('<');
         const qsizetype last = bytes.lastIndexOf('>');
         if (first >= 0 && last > first)
-            m_file->addRun(m_handed + first, m_handed + last + 1);
+            m_file->addRun(m_handed + first, m_handed + last + 1, std::move(names));
     }
 
     void toFile(QByteArray& bytes)

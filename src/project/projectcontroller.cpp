@@ -199,7 +199,9 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         }
         m_project->editorConfiguration()->addCopyTemplateDefaults(m_project->frameworkInfo());
         ValidateProjectVisitor().validate(m_project.data());
-        // Read and found sound: saving the same bytes again needs no proof.
+        // Read and found sound: saving the same bytes again needs no proof, and a save that
+        // begins with them need not prove again what they hold.
+        read.languages = ValidateProjectVisitor::projectLanguages(m_project.data());
         m_provenProjectFile = read;
         bindProject(std::move(loadTools));
         // The open clears the undo history after its first load: that load records none.

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 /// The bytes of a project file as it was last opened or saved, by their size and hash, with
 /// the file's absolute name (the folder that the paths in them are relative to). Bytes that
@@ -12,7 +15,16 @@ struct ProvenProjectFile
     QString fileName;
     qsizetype size = -1;
     size_t hash = 0;
+    /// The languages of the project the bytes hold, sorted, as the check of each ID compared
+    /// its translations with them; where known (an open or a proof tells them). A later
+    /// proof need not read again the IDs of a run of these bytes that it finds unchanged
+    /// while the project keeps these languages.
+    std::optional<QStringList> languages;
 
     static ProvenProjectFile of(const QString& fileName, const QByteArray& bytes);
-    bool operator==(const ProvenProjectFile& other) const = default;
+    /// The same bytes of the same file; what is known of them beside does not count.
+    bool operator==(const ProvenProjectFile& other) const
+    {
+        return fileName == other.fileName && size == other.size && hash == other.hash;
+    }
 };

@@ -58,7 +58,7 @@ ProvenProjectFile ProvenProjectFile::of(const QString& fileName, const QByteArra
 {
     ProjectFileHash hash;
     hash.add(bytes.constData(), bytes.size());
-    return {QFileInfo(fileName).absoluteFilePath(), bytes.size(), hash.result()};
+    return {QFileInfo(fileName).absoluteFilePath(), bytes.size(), hash.result(), std::nullopt};
 }
 
 void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes, const QSharedPointer<IFileLoader>& loader,
@@ -92,11 +92,16 @@ struct ProvenProjectFileWriter::Private
     QByteArray bytes;
     /// Runs of nodes the proof reads apart.
     std::vector<PlainXmlRun> runs;
+    /// The names of the nodes of each run, where told.
+    std::vector<QStringList> runNames;
+    /// How many of the first bytes are those of the file proven before, on disk still.
+    qsizetype provenPrefix = 0;
 
     /// The bytes so far (size of them), which the file on disk begins with, are the first
-    /// bytes written.
+    /// bytes written. Where they are some, the hash is that of them.
     void takeOldBytes(qsizetype size)
     {
+        const bool fromSame = same;
         same = false;
         writing = true;
         // A missing folder is made only by a write that goes on to the end.
@@ -118,8 +123,29 @@ struct ProvenProjectFileWriter::Private
             out->append(oldPiece);
             left -= oldPiece.size();
         }
+        if (fromSame && size > 0 && oldFileIsProven())
+            provenPrefix = size;
         oldPiece = QByteArray();
         old.close();
+    }
+
+    /// Whether the file on disk, read up to where the hash is, holds the bytes proven before
+    /// (its project's languages known): the rest of it is read and hashed on. Not where less
+    /// than half of it is the new bytes' beginning: reading the rest would cost about what
+    /// the proof saves.
+    bool oldFileIsProven()
+    {
+        if (!proven || !proven->languages || proven->fileName != QFileInfo(fileName).absoluteFilePath()
+            || hash.size() < proven->size / 2)
+            return false;
+        ProjectFileHash whole = hash;
+        while (whole.size() <= proven->size) {
+            oldPiece = old.read(copySize);
+            if (oldPiece.isEmpty())
+                break;
+            whole.add(oldPiece.constData(), oldPiece.size());
+        }
+        return old.error() == QFileDevice::NoError && whole.size() == proven->size && whole.result() == proven->hash;
     }
 
     void append(QByteArray& piece)
@@ -141,14 +167,19 @@ struct ProvenProjectFileWriter::Private
     }
 
     /// The bytes on disk in the save file, proven, replace the file; the old file stays when
-    /// the proof or the write fails.
-    void proveAndCommit(const ProvenProjectFile& written)
+    /// the proof or the write fails. Returns the languages of the project proven.
+    QStringList proveAndCommit(const ProvenProjectFile& written)
     {
+        ProvenPrefix prefix;
+        if (provenPrefix > 0)
+            prefix = {provenPrefix, *proven->languages, std::move(runNames)};
+        QStringList languages;
         if (!out) {
             // Proven while they go to disk.
-            FileTools::writeFileChecked(fileName, bytes,
-                                        [&] { requireReadableProjectFile(bytes, fileName, loader, std::move(runs)); });
-            return;
+            FileTools::writeFileChecked(fileName, bytes, [&] {
+                languages = requireReadableProjectFile(bytes, fileName, loader, std::move(runs), prefix);
+            });
+            return languages;
         }
         // What is proven is what the disk holds.
         QByteArray onDisk = out->readBack();
@@ -156,9 +187,10 @@ struct ProvenProjectFileWriter::Private
             throw Error(tr("Failed to write file '%1'").arg(fileName));
         // On its way to the disk while it is proven.
         out->beginSync();
-        requireReadableProjectFile(onDisk, fileName, loader, std::move(runs));
+        languages = requireReadableProjectFile(onDisk, fileName, loader, std::move(runs), prefix);
         onDisk = QByteArray();
         out->commit();
+        return languages;
     }
 
     /// How much of the file on disk is copied at a time into the save file.
@@ -182,23 +214,35 @@ ProvenProjectFileWriter::~ProvenProjectFileWriter() = default;
 void ProvenProjectFileWriter::add(QByteArray& piece)
 {
     const qsizetype before = d->hash.size();
-    d->hash.add(piece.constData(), piece.size());
     if (d->same) {
         d->oldPiece.resize(piece.size());
-        if (d->old.read(d->oldPiece.data(), piece.size()) == piece.size() && d->oldPiece == piece) {
+        const qsizetype read = std::max<qsizetype>(0, d->old.read(d->oldPiece.data(), piece.size()));
+        if (read == piece.size() && d->oldPiece == piece) {
+            d->hash.add(piece.constData(), piece.size());
             piece.resize(0);
             return;
         }
-        d->takeOldBytes(before);
-    } else if (!d->writing) {
-        d->takeOldBytes(0);
+        // Where the bytes part from the file on disk, to the byte: what the file holds before
+        // that is taken while the hash is that of it.
+        const qsizetype common =
+            std::mismatch(piece.cbegin(), piece.cbegin() + read, d->oldPiece.cbegin()).first - piece.cbegin();
+        d->hash.add(piece.constData(), common);
+        d->takeOldBytes(before + common);
+        d->hash.add(piece.constData() + common, piece.size() - common);
+        if (common > 0)
+            piece.remove(0, common);
+    } else {
+        d->hash.add(piece.constData(), piece.size());
+        if (!d->writing)
+            d->takeOldBytes(0);
     }
     d->append(piece);
 }
 
-void ProvenProjectFileWriter::addRun(qsizetype from, qsizetype to)
+void ProvenProjectFileWriter::addRun(qsizetype from, qsizetype to, QStringList names)
 {
     d->runs.push_back({from, to});
+    d->runNames.push_back(std::move(names));
 }
 
 void ProvenProjectFileWriter::finish()
@@ -212,7 +256,7 @@ void ProvenProjectFileWriter::finish()
     } else if (!d->writing) {
         d->takeOldBytes(0);
     }
-    const ProvenProjectFile written{QFileInfo(d->fileName).absoluteFilePath(), size, d->hash.result()};
+    const ProvenProjectFile written{QFileInfo(d->fileName).absoluteFilePath(), size, d->hash.result(), std::nullopt};
     if (d->proven && *d->proven == written) {
         // Saving a project whose tree did not change: the file is rewritten only when it no
         // longer holds these bytes (changed or removed since).
@@ -234,7 +278,9 @@ void ProvenProjectFileWriter::finish()
     // (each thread's piece serves its next one), and giving memory back while the preparations
     // run on every core interrupts each of them for every block, which cost a save after a
     // change to the tree more than the pages it saved.
-    d->proveAndCommit(written);
-    if (d->proven)
+    QStringList languages = d->proveAndCommit(written);
+    if (d->proven) {
         *d->proven = written;
+        d->proven->languages = std::move(languages);
+    }
 }

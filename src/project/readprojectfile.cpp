@@ -144,8 +144,11 @@ public:
     }
 
     /// Proves the runs of bytes (read by this reader, into project) that the read passed over,
-    /// each on a thread of its own, and then the folders that waited for them.
-    void proveRunsApart(GProject* project, const QByteArray& bytes, const QString& fileName)
+    /// each on a thread of its own, and then the folders that waited for them. With a prefix
+    /// the project may rely on (see requireReadableProjectFile), the runs within it are not
+    /// read: the names of their nodes join the checks of their folders.
+    void proveRunsApart(GProject* project, const QByteArray& bytes, const QString& fileName,
+                        const ProvenPrefix* prefix = nullptr)
     {
         // Every run passed over is one of the ID tree below its top level, and is proven here.
         const auto passedOver = [](const PlainXmlRun& run) { return run.around >= 0; };
@@ -160,14 +163,31 @@ public:
             if (apart.depth < 2)
                 throw Error(QStringLiteral("A run passed over outside the tree"));
         }
+        // A run within the prefix holds the bytes the file proven before held there, after the
+        // same bytes: the open (or the proof) that found that file sound read the same nodes
+        // from them, and checked them against the same languages. Of such a run only the
+        // names count, for the folder it stands in: those the writer wrote there, which the
+        // reader gives back as it was given them.
+        QHash<const PropertyList*, QStringList> namesProvenBefore;
+        std::vector<size_t> toRead;
+        toRead.reserve(m_apart.size());
+        for (size_t i = 0; i < m_apart.size(); ++i) {
+            const qsizetype run = m_apart[i].run;
+            const QStringList* names =
+                prefix && size_t(run) < prefix->runNames.size() ? &prefix->runNames[size_t(run)] : nullptr;
+            if (names && !names->isEmpty() && (*m_runs)[size_t(run)].to <= prefix->size)
+                namesProvenBefore[m_apart[i].list].append(*names);
+            else
+                toRead.push_back(i);
+        }
         struct Proven
         {
             PropertyList::Items items;
             QList<ConceptLanguages> letGo;
         };
-        std::vector<Proven> proven(m_apart.size());
-        forEachRunInParallel(qsizetype(m_apart.size()), [&](qsizetype i) {
-            const Apart& apart = m_apart[size_t(i)];
+        std::vector<Proven> proven(toRead.size());
+        forEachRunInParallel(qsizetype(toRead.size()), [&](qsizetype i) {
+            const Apart& apart = m_apart[toRead[size_t(i)]];
             ProvingReader reader;
             FolderNode holder(project);
             TreeNodeList* items = holder.children();
@@ -182,8 +202,8 @@ public:
             result.items = items->items();
             items->setItems(PropertyList::Items());
         });
-        for (size_t i = 0; i < m_apart.size(); ++i) {
-            PropertyList* list = m_apart[i].list;
+        for (size_t i = 0; i < toRead.size(); ++i) {
+            PropertyList* list = m_apart[toRead[i]].list;
             for (const QSharedPointer<Property>& item : std::as_const(proven[i].items))
                 list->appendWithoutUndo(item);
             m_letGo.append(std::move(proven[i].letGo));
@@ -191,6 +211,8 @@ public:
         // Each folder after those inside it.
         for (const auto& [folder, depth] : m_waitingFolders) {
             m_check.checkFolder(folder, depth);
+            if (const auto names = namesProvenBefore.constFind(folder->children()); names != namesProvenBefore.cend())
+                checkNamesProvenBefore(folder, *names);
             if (folder->children()->count() > 0)
                 folder->children()->setItems(PropertyList::Items());
         }
@@ -247,6 +269,22 @@ public:
     }
 
 private:
+    /// The names of the folder's nodes that runs proven before hold, beside those it holds as
+    /// read: each given and once. A clash is left to the general reader, which names it.
+    static void checkNamesProvenBefore(const FolderNode* folder, const QStringList& names)
+    {
+        const TreeNodeList* children = folder->children();
+        QSet<QString> seen;
+        seen.reserve(children->count() + names.size());
+        for (int i = 0; i < children->count(); ++i)
+            seen.insert(children->at(i)->name());
+        for (const QString& name : names) {
+            if (name.isEmpty() || seen.contains(name))
+                throw Error(QStringLiteral("A name of a run proven before clashes"));
+            seen.insert(name);
+        }
+    }
+
     /// How deep the items of list stand (the size of their tree paths).
     int depthOfItemsIn(const PropertyList* list)
     {
@@ -318,8 +356,9 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
     }
 }
 
-void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
-                                const QSharedPointer<IFileLoader>& loader, std::vector<PlainXmlRun> runs)
+QStringList requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
+                                       const QSharedPointer<IFileLoader>& loader, std::vector<PlainXmlRun> runs,
+                                       const ProvenPrefix& prefix)
 {
     // The bytes of this program's own XML writer read in their plain form give the
     // project that the general reader would, without a general parse. Whatever fails or
@@ -330,10 +369,13 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
         reader.setFileLoader(loader);
         reader.passOver(&runs);
         if (const QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName)) {
+            QStringList languages = ValidateProjectVisitor::projectLanguages(project.data());
+            // The IDs of the runs proven before were found to hold that project's languages.
+            const bool reliesOnPrefix = prefix.size > 0 && languages == prefix.languages;
             reader.settle();
-            reader.proveRunsApart(project.data(), bytes, fileName);
+            reader.proveRunsApart(project.data(), bytes, fileName, reliesOnPrefix ? &prefix : nullptr);
             ValidateProjectVisitor(&reader.letGo()).validate(project.data());
-            return;
+            return languages;
         }
     } catch (const Error&) {
     }
@@ -342,6 +384,7 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
         reader.setFileLoader(loader);
         const QSharedPointer<Project> project = readProjectBytes(reader, bytes, fileName);
         ValidateProjectVisitor().validate(project.data());
+        return ValidateProjectVisitor::projectLanguages(project.data());
     } catch (const Error& error) {
         throw Error(
             QCoreApplication::translate("DataModelReader",

@@ -86,7 +86,7 @@ void ValidateProjectVisitor::prepareFolderChecks(const Project* project)
 void ValidateProjectVisitor::validate(Project* project)
 {
     prepareFolderChecks(project);
-    m_projectLanguages = sorted(project->languageCodes(LanguageSet::All));
+    m_projectLanguages = projectLanguages(project);
     m_languagesDistinct =
         std::adjacent_find(m_projectLanguages.cbegin(), m_projectLanguages.cend()) == m_projectLanguages.cend();
     project->accept(this);
@@ -101,6 +101,11 @@ void ValidateProjectVisitor::validate(Project* project)
     }
     validatePackages(project);
     validateLanguages(project);
+}
+
+QStringList ValidateProjectVisitor::projectLanguages(const Project* project)
+{
+    return sorted(project->languageCodes(LanguageSet::All));
 }
 
 void ValidateProjectVisitor::visitFolderNode(FolderNode* node)

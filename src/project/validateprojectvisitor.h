@@ -39,6 +39,8 @@ public:
 
     /// Throws LexonError (code 10) naming the first inconsistency found.
     void validate(Project* project);
+    /// The project's languages, sorted: what every ID's translations must hold.
+    static QStringList projectLanguages(const Project* project);
 
     /// Set up for checkFolder alone: what the project's framework allows.
     void prepareFolderChecks(const Project* project);

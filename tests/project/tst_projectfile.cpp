@@ -198,6 +198,10 @@ private slots:
     void provenFileFailingKeepsTheOldFile_data();
     void provenFileFailingKeepsTheOldFile();
     void provenFileMakesItsMissingFolder();
+    void provenBeginningIsNotProvenAgain_data();
+    void provenBeginningIsNotProvenAgain();
+    void namesProvenBeforeJoinTheirFolderCheck_data();
+    void namesProvenBeforeJoinTheirFolderCheck();
 
     void upgrades_data();
     void upgrades();
@@ -1752,6 +1756,137 @@ void tst_ProjectFile::provenFileFailingKeepsTheOldFile()
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(known, ProvenProjectFile());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+namespace {
+
+/// The fixture's bytes with the ID main:files.open holding a language the project does not
+/// have: a file that would not open, which the proof finds only where it reads that ID.
+QByteArray withForeignLanguage(const QByteArray& sound)
+{
+    QByteArray flawed = sound;
+    const QByteArray german = "<language>de-DE</language>";
+    const qsizetype at = sound.indexOf(german, sound.indexOf("<name>open</name>"));
+    flawed.replace(at, german.size(), "<language>da-DK</language>");
+    return flawed;
+}
+
+} // namespace
+
+void tst_ProjectFile::provenBeginningIsNotProvenAgain_data()
+{
+    QTest::addColumn<QString>("known");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+    // The file on disk holds an ID of a foreign language in a folder written in runs, and the
+    // save changes an ID after that folder or that ID. What the proven file holds before the
+    // change is not read again where it is that file on disk, and its project had these
+    // languages.
+    const QString later = QStringLiteral("after the folder");
+    QTest::newRow("proven, changed after the folder") << QStringLiteral("proven") << later << true;
+    QTest::newRow("proven, the flawed ID changed")
+        << QStringLiteral("proven") << QStringLiteral("the flawed ID") << false;
+    QTest::newRow("languages not known") << QStringLiteral("no languages") << later << false;
+    QTest::newRow("proven with other languages") << QStringLiteral("other languages") << later << false;
+    QTest::newRow("other bytes proven") << QStringLiteral("other bytes") << later << false;
+    QTest::newRow("nothing proven") << QString() << later << false;
+}
+
+void tst_ProjectFile::provenBeginningIsNotProvenAgain()
+{
+    QFETCH(QString, known);
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+    QString path;
+    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path));
+    const QByteArray sound = fileBytes(path);
+    const QByteArray flawed = withForeignLanguage(sound);
+    QVERIFY(writeBytes(path, flawed));
+    DataModelReader reader;
+    const QSharedPointer<Project> project = readProjectFile(reader, path);
+    QVERIFY(project);
+    const QStringList languages{QStringLiteral("de-DE"), QStringLiteral("en-US")};
+
+    ProvenProjectFile proven;
+    if (known == QLatin1String("other bytes"))
+        proven = ProvenProjectFile::of(path, sound);
+    else if (!known.isEmpty())
+        proven = ProvenProjectFile::of(path, flawed);
+    if (known == QLatin1String("other languages"))
+        proven.languages = QStringList{QStringLiteral("de-DE")};
+    else if (!known.isEmpty() && known != QLatin1String("no languages"))
+        proven.languages = languages;
+
+    const QStringList changed =
+        change == QLatin1String("the flawed ID") ? QStringList{"main", "files", "open"} : QStringList{"main", "hello"};
+    auto* node = static_cast<ConceptNode*>(project->findNode(changed));
+    QVERIFY(node);
+    node->descriptionProperty()->setValueWithoutUndo(QStringLiteral("changed"));
+    DataModelWriter writer(project.get());
+    writer.setPieceSize(6);
+    const QString thrown = thrownMessage([&] { writeProjectXml(writer, &proven); });
+    if (!written) {
+        QVERIFY2(thrown.contains(QLatin1String("Languages of id 'main:files.open' do not match")), qPrintable(thrown));
+        QCOMPARE(fileBytes(path), flawed);
+        return;
+    }
+    QCOMPARE(thrown, QStringLiteral("<no error>"));
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes.contains("<description>changed</description>"));
+    QCOMPARE(proven, ProvenProjectFile::of(path, bytes));
+    QCOMPARE(proven.languages, std::optional<QStringList>(languages));
+}
+
+void tst_ProjectFile::namesProvenBeforeJoinTheirFolderCheck_data()
+{
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<bool>("written");
+    // An ID added after a run of the file proven before, in the run's folder: the names of the
+    // run's nodes, not read again, still count against it.
+    QTest::newRow("a new name") << QStringLiteral("opened") << true;
+    QTest::newRow("the name of a node of the run") << QStringLiteral("open") << false;
+}
+
+void tst_ProjectFile::namesProvenBeforeJoinTheirFolderCheck()
+{
+    QFETCH(QString, added);
+    QFETCH(bool, written);
+    QString path;
+    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path));
+    const QByteArray sound = fileBytes(path);
+    const QByteArray flawed = withForeignLanguage(sound);
+    QVERIFY(writeBytes(path, flawed));
+    ProvenProjectFile proven = ProvenProjectFile::of(path, flawed);
+    proven.languages = QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US")};
+
+    // The run: both IDs of main:files, from the first one's start tag to the last one's end.
+    const QByteArray open = "<concept_node>";
+    const QByteArray close = "</concept_node>";
+    const qsizetype from = flawed.indexOf(open, flawed.indexOf("<name>files</name>"));
+    const qsizetype to = flawed.indexOf(close, flawed.indexOf("<name>open</name>")) + close.size();
+    // The new ID, sound, after the run in the same folder.
+    const qsizetype soundFrom = sound.indexOf(open, sound.indexOf("<name>%d files</name>") + 1);
+    QByteArray addedNode = sound.mid(soundFrom, sound.indexOf(close, soundFrom) + close.size() - soundFrom);
+    addedNode.replace(QByteArray("<name>open</name>"), QByteArray("<name>" + added.toUtf8() + "</name>"));
+    QByteArray bytes = flawed;
+    bytes.insert(to, "\n\t\t\t\t\t\t\t" + addedNode);
+
+    const QString thrown = thrownMessage([&] {
+        ProvenProjectFileWriter writer(path, {}, &proven);
+        writer.addRun(from, to, {QStringLiteral("%d files"), QStringLiteral("open")});
+        for (qsizetype at = 0; at < bytes.size(); at += 700) {
+            QByteArray piece = bytes.mid(at, 700);
+            writer.add(piece);
+        }
+        writer.finish();
+    });
+    if (!written) {
+        QVERIFY2(thrown.contains(QLatin1String("Duplicate node name detected")), qPrintable(thrown));
+        QCOMPARE(fileBytes(path), flawed);
+        return;
+    }
+    QCOMPARE(thrown, QStringLiteral("<no error>"));
+    QCOMPARE(fileBytes(path), bytes);
 }
 
 void tst_ProjectFile::provenFileMakesItsMissingFolder()
