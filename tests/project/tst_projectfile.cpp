@@ -239,6 +239,10 @@ private slots:
 
 private:
     QSharedPointer<Project> readFixtureCopy(const QString& name, QString* path = nullptr);
+    /// A copy of roundtrip.lexon whose ID main:files.open holds a language the project does not
+    /// have: a file that would not open, which a proof finds only where it reads that ID. Its
+    /// bytes (empty where it could not be made), and the fixture's in sound.
+    QByteArray foreignLanguageFixtureCopy(QString* path, QByteArray* sound);
 
     QTemporaryDir m_dir;
 };
@@ -1760,18 +1764,22 @@ void tst_ProjectFile::provenFileFailingKeepsTheOldFile()
 
 namespace {
 
-/// The fixture's bytes with the ID main:files.open holding a language the project does not
-/// have: a file that would not open, which the proof finds only where it reads that ID.
-QByteArray withForeignLanguage(const QByteArray& sound)
-{
-    QByteArray flawed = sound;
-    const QByteArray german = "<language>de-DE</language>";
-    const qsizetype at = sound.indexOf(german, sound.indexOf("<name>open</name>"));
-    flawed.replace(at, german.size(), "<language>da-DK</language>");
-    return flawed;
-}
+/// The languages of the project of roundtrip.lexon.
+const QStringList fixtureLanguages{QStringLiteral("de-DE"), QStringLiteral("en-US")};
 
 } // namespace
+
+QByteArray tst_ProjectFile::foreignLanguageFixtureCopy(QString* path, QByteArray* sound)
+{
+    if (!readFixtureCopy(QStringLiteral("roundtrip.lexon"), path))
+        return {};
+    *sound = fileBytes(*path);
+    QByteArray flawed = *sound;
+    const QByteArray german = "<language>de-DE</language>";
+    const qsizetype at = sound->indexOf(german, sound->indexOf("<name>open</name>"));
+    flawed.replace(at, german.size(), "<language>da-DK</language>");
+    return writeBytes(*path, flawed) ? flawed : QByteArray();
+}
 
 void tst_ProjectFile::provenBeginningIsNotProvenAgain_data()
 {
@@ -1798,14 +1806,12 @@ void tst_ProjectFile::provenBeginningIsNotProvenAgain()
     QFETCH(QString, change);
     QFETCH(bool, written);
     QString path;
-    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path));
-    const QByteArray sound = fileBytes(path);
-    const QByteArray flawed = withForeignLanguage(sound);
-    QVERIFY(writeBytes(path, flawed));
+    QByteArray sound;
+    const QByteArray flawed = foreignLanguageFixtureCopy(&path, &sound);
+    QVERIFY(!flawed.isEmpty());
     DataModelReader reader;
     const QSharedPointer<Project> project = readProjectFile(reader, path);
     QVERIFY(project);
-    const QStringList languages{QStringLiteral("de-DE"), QStringLiteral("en-US")};
 
     ProvenProjectFile proven;
     if (known == QLatin1String("other bytes"))
@@ -1815,7 +1821,7 @@ void tst_ProjectFile::provenBeginningIsNotProvenAgain()
     if (known == QLatin1String("other languages"))
         proven.languages = QStringList{QStringLiteral("de-DE")};
     else if (!known.isEmpty() && known != QLatin1String("no languages"))
-        proven.languages = languages;
+        proven.languages = fixtureLanguages;
 
     const QStringList changed =
         change == QLatin1String("the flawed ID") ? QStringList{"main", "files", "open"} : QStringList{"main", "hello"};
@@ -1834,7 +1840,7 @@ void tst_ProjectFile::provenBeginningIsNotProvenAgain()
     const QByteArray bytes = fileBytes(path);
     QVERIFY(bytes.contains("<description>changed</description>"));
     QCOMPARE(proven, ProvenProjectFile::of(path, bytes));
-    QCOMPARE(proven.languages, std::optional<QStringList>(languages));
+    QCOMPARE(proven.languages, std::optional<QStringList>(fixtureLanguages));
 }
 
 void tst_ProjectFile::namesProvenBeforeJoinTheirFolderCheck_data()
@@ -1852,12 +1858,11 @@ void tst_ProjectFile::namesProvenBeforeJoinTheirFolderCheck()
     QFETCH(QString, added);
     QFETCH(bool, written);
     QString path;
-    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path));
-    const QByteArray sound = fileBytes(path);
-    const QByteArray flawed = withForeignLanguage(sound);
-    QVERIFY(writeBytes(path, flawed));
+    QByteArray sound;
+    const QByteArray flawed = foreignLanguageFixtureCopy(&path, &sound);
+    QVERIFY(!flawed.isEmpty());
     ProvenProjectFile proven = ProvenProjectFile::of(path, flawed);
-    proven.languages = QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US")};
+    proven.languages = fixtureLanguages;
 
     // The run: both IDs of main:files, from the first one's start tag to the last one's end.
     const QByteArray open = "<concept_node>";
