@@ -221,8 +221,10 @@ public:
         m_segments.push_back({QByteArray(), index, job, apart, std::move(names)});
         m_ahead.add(index, [job] { return job; });
         m_ahead.start();
-        // A window of pieces ahead of the file.
-        if (m_sent - m_taken >= 2 * m_threads)
+        // A window of pieces ahead of the file: one for each thread that makes them, and one
+        // more that the file takes next. A wider one held more pieces' fresh memory at once,
+        // and took time from the translation files prepared beside it, for no faster file.
+        if (m_sent - m_taken >= m_threads)
             takeOldestPiece();
     }
 
@@ -303,8 +305,9 @@ private:
             if (segment.apart)
                 tellRun(piece.bytes, std::move(segment.names));
             toFile(piece.bytes);
-            // Its memory serves a later piece: fresh memory costs more than the bytes.
-            if (piece.bytes.capacity() > 0 && m_spare.size() < size_t(2 * m_threads))
+            // Its memory serves a later piece: fresh memory costs more than the bytes. As many
+            // as the window holds pieces.
+            if (piece.bytes.capacity() > 0 && m_spare.size() < size_t(m_threads))
                 m_spare.push_back(std::move(piece.bytes));
             return;
         }
