@@ -77,10 +77,36 @@ QList<ConceptNode*> collectConceptNodesInParallel(TreeNode* start)
     auto* folder = start && start->isFolder() ? static_cast<FolderNode*>(start) : nullptr;
     if (!folder || !holdsNodesInChildrenOnly(folder))
         return collectConceptNodes(start);
-    // Runs of the children: enough for every thread when their subtrees differ in size.
-    constexpr qsizetype maxRuns = 64;
+    // A folder of few children (a package holding one file node, a file node of a few large
+    // folders) is opened a level further, in place, until there are enough subtrees: their
+    // IDs, one subtree after the other, are still the start's in the order of one walk.
+    constexpr qsizetype enoughSubtrees = 64;
+    // Runs of a few subtrees each, taken by the threads as they come free: the subtrees differ
+    // in size (a folder copied into another is as large as a whole folder beside it), and a
+    // run of many would hold several of the large ones.
+    constexpr qsizetype maxRuns = 1024;
+    QList<Property*> subtrees;
     const TreeNodeList* children = folder->children();
-    const qsizetype n = children->count();
+    for (int i = 0; i < children->count(); ++i)
+        subtrees.append(children->PropertyList::at(i));
+    bool opened = true;
+    while (opened && subtrees.size() < enoughSubtrees) {
+        opened = false;
+        QList<Property*> below;
+        for (Property* subtree : std::as_const(subtrees)) {
+            auto* inner = dynamic_cast<FolderNode*>(subtree);
+            if (!inner || !holdsNodesInChildrenOnly(inner) || inner->children()->count() == 0) {
+                below.append(subtree);
+                continue;
+            }
+            const TreeNodeList* innerChildren = inner->children();
+            for (int i = 0; i < innerChildren->count(); ++i)
+                below.append(innerChildren->PropertyList::at(i));
+            opened = true;
+        }
+        subtrees = std::move(below);
+    }
+    const qsizetype n = subtrees.size();
     const qsizetype runs = std::min(n, maxRuns);
     if (runs <= 1)
         return collectConceptNodes(start);
@@ -89,7 +115,7 @@ QList<ConceptNode*> collectConceptNodesInParallel(TreeNode* start)
         CollectNodesVisitor visitor(nullptr);
         const qsizetype end = (run + 1) * n / runs;
         for (qsizetype i = run * n / runs; i < end; ++i)
-            children->PropertyList::at(int(i))->accept(&visitor);
+            subtrees.at(i)->accept(&visitor);
         parts[run] = std::move(visitor.m_concepts);
     });
     qsizetype total = 0;

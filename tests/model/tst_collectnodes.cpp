@@ -72,6 +72,21 @@ void tst_CollectNodes::collectedOnThreadsAsInOneWalk_data()
         files.append(QStringLiteral("app/ns%1/title").arg(i));
     }
     QTest::newRow("file nodes") << files << "app";
+
+    // One file node below the package, of a few folders: the walk opens levels below the start
+    // until there are subtrees for its runs; IDs and empty folders beside the folders.
+    QStringList oneFile{QStringLiteral("file:app/translation"), QStringLiteral("app/translation/first"),
+                        QStringLiteral("app/translation/empty/")};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            for (int k = 0; k < 9; ++k)
+                oneFile.append(QStringLiteral("app/translation/f%1/s%2/id%3").arg(i).arg(j).arg(k));
+            oneFile.append(QStringLiteral("app/translation/f%1/id%2").arg(i).arg(j));
+        }
+    }
+    oneFile.append(QStringLiteral("app/translation/last"));
+    QTest::newRow("one file node of a few folders") << oneFile << "app";
+    QTest::newRow("one file node, from the root") << oneFile << "";
 }
 
 void tst_CollectNodes::collectedOnThreadsAsInOneWalk()
