@@ -181,12 +181,13 @@ struct ProvenProjectFileWriter::Private
             });
             return languages;
         }
+        // On its way to the disk while it is read back and proven: the commit waits for less,
+        // and the translation files, committed after it, wait for the commit.
+        out->beginSync();
         // What is proven is what the disk holds.
         QByteArray onDisk = out->readBack();
         if (ProvenProjectFile::of(fileName, onDisk) != written)
             throw Error(tr("Failed to write file '%1'").arg(fileName));
-        // On its way to the disk while it is proven.
-        out->beginSync();
         languages = requireReadableProjectFile(onDisk, fileName, loader, std::move(runs), prefix);
         onDisk = QByteArray();
         out->commit();
