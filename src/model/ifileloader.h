@@ -124,6 +124,12 @@ public:
     /// file of their package (their template), which the same save may rewrite: a save then
     /// writes the source language's files first and works out the others' only after them.
     virtual bool writesFromSourceLanguageFile() const { return false; }
+    /// True when each file is written from the entries its load read, which the loader keeps
+    /// for the session, never from what a save wrote since: an ID's origin then stays what the
+    /// load gave it across any number of saves, so a node an undo brings back still finds the
+    /// entry it stood in, and a moved or new ID is placed again by each save the same way.
+    /// False: a save that wrote all of a unit's files marks its IDs as standing where they are.
+    virtual bool savesFromLoadedEntries() const { return false; }
     /// About how many bytes of memory one preparation holds at once per byte of the file it
     /// writes (what it parses and builds): a save keeps no more preparations alive together
     /// than fit in about the bytes of the files it writes. 0 for no such bound.

@@ -279,6 +279,10 @@ bool TranslationSaveTools::saveTranslationFiles()
 
 void TranslationSaveTools::markWrittenOrigins(const Plan& plan) const
 {
+    // A loader that writes from the entries its loads read keeps every origin as the load
+    // gave it: the entries stay where they were read, whatever a save wrote since.
+    if (const QSharedPointer<IFileLoader> loader = m_project->fileLoader(); loader && loader->savesFromLoadedEntries())
+        return;
     // Where a file of a unit was left unwritten, some file still holds the IDs where they
     // stood: the unit's IDs keep their origins until a save writes all of its files.
     QList<TreeNode*> written;
