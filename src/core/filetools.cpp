@@ -112,7 +112,12 @@ quint64 contentHash(QByteArrayView bytes)
     size_t hash = contentHashSeed;
     for (qsizetype at = 0; at < bytes.size(); at += contentHashPiece)
         hash = qHashBits(bytes.data() + at, size_t(std::min<qint64>(contentHashPiece, bytes.size() - at)), hash);
-    return quint64(hash);
+    return finishContentHash(hash, bytes.size());
+}
+
+quint64 finishContentHash(size_t piecesHash, qint64 size)
+{
+    return quint64(qHashBits(&size, sizeof size, piecesHash));
 }
 
 namespace {

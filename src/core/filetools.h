@@ -22,11 +22,14 @@ namespace FileTools {
 QByteArray readFile(const QString& path, bool textMode);
 
 /// The hash of a file's content: taken over pieces of contentHashPiece bytes, each hash
-/// going on from the one before, the first from contentHashSeed, so that a file read a piece
-/// at a time and the same bytes in memory give the same hash.
+/// going on from the one before, the first from contentHashSeed, then finishContentHash, so
+/// that a file read a piece at a time and the same bytes in memory give the same hash.
 inline constexpr qint64 contentHashPiece = qint64(1) << 20;
 inline constexpr size_t contentHashSeed = 0x6c78636f6e74656e;
 quint64 contentHash(QByteArrayView bytes);
+/// The last step of contentHash, once every piece is hashed: the content's size goes in too,
+/// since the hash of the pieces alone may not tell a piece from the same piece a byte longer.
+quint64 finishContentHash(size_t piecesHash, qint64 size);
 
 /// Notes what readFile reads on the thread where it lives (the innermost, where several are
 /// nested): each file's size and content hash as the disk gave them, before text mode drops

@@ -57,6 +57,7 @@ FileContentState fileContentState(const QString& path)
     // translation URL pass through here after each load and save.
     QByteArray piece(FileTools::contentHashPiece, Qt::Uninitialized);
     size_t hash = FileTools::contentHashSeed;
+    qint64 size = 0;
     bool more = true;
     while (more) {
         // Whole pieces, however the system cuts the reads: the same bytes, the same hash.
@@ -71,8 +72,9 @@ FileContentState fileContentState(const QString& path)
         }
         if (filled > 0)
             hash = qHashBits(piece.constData(), size_t(filled), hash);
+        size += filled;
     }
-    state.hash = quint64(hash);
+    state.hash = FileTools::finishContentHash(hash, size);
     return state;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -27,6 +28,26 @@ inline void showItsTabs(QWidget* widget)
     }
 }
 
+/// Shows the widget's window and lays it out now. A label or browser lays its text out for the
+/// size its layout gives it: a layout request still pending when the scan begins would move
+/// the link under the mouse. Waits for the window's exposure as long as a loaded machine needs,
+/// not for a set time.
+inline bool settle(QWidget* widget)
+{
+    showItsTabs(widget);
+    QWidget* window = widget->window();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window, 60000))
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QLayout* layout : window->findChildren<QLayout*>())
+        layout->activate();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return widget->isVisible() && !widget->size().isEmpty();
+}
+
 inline void moveMouse(QWidget* widget, QPoint at)
 {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
@@ -38,9 +59,7 @@ inline void moveMouse(QWidget* widget, QPoint at)
 /// shown, has none there.
 inline bool clickLink(QLabel* label, const QString& part)
 {
-    showItsTabs(label);
-    label->window()->show();
-    if (!QTest::qWaitForWindowExposed(label->window()))
+    if (!settle(label))
         return false;
     QSignalSpy hovered(label, &QLabel::linkHovered);
     for (int y = 1; y < label->height(); y += 2) {
@@ -58,9 +77,7 @@ inline bool clickLink(QLabel* label, const QString& part)
 /// The same for a text browser: the point over the link comes from the browser's anchorAt.
 inline bool clickLink(QTextBrowser* browser, const QString& part)
 {
-    showItsTabs(browser);
-    browser->window()->show();
-    if (!QTest::qWaitForWindowExposed(browser->window()))
+    if (!settle(browser))
         return false;
     QWidget* viewport = browser->viewport();
     for (int y = 1; y < viewport->height(); y += 2) {
