@@ -4,6 +4,8 @@
 #include "model/conceptnode.h"
 #include "model/translation.h"
 
+#include <algorithm>
+
 namespace {
 
 QString keyOf(const ConceptNode* node, const QString& pluralForm)
@@ -73,6 +75,7 @@ void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringLis
     }
     errors_.clear();
     targets.clear();
+    dropped.clear();
     const QString mappedSource = mapLanguageCode(sourceLanguage);
     for (const ConceptNode* node : concepts) {
         for (const QString& language : targetLanguages) {
@@ -108,8 +111,18 @@ void AutoTranslator::sendPending()
         ++running;
         translationService.batchTranslate(batch);
     }
-    if (running == 0)
-        emit translationFinished();
+    if (running != 0)
+        return;
+    // The run's end says which answers it left out, which the user would not find otherwise.
+    if (!dropped.isEmpty()) {
+        std::sort(dropped.begin(), dropped.end());
+        errors_.append(tr("%n answer(s) of the service left out, as they did not keep the placeholders of their "
+                          "source text: %1",
+                          nullptr, int(dropped.size()))
+                           .arg(dropped.join(QStringLiteral(", "))));
+        dropped.clear();
+    }
+    emit translationFinished();
 }
 
 void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& results)
@@ -118,8 +131,12 @@ void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& r
     ++done;
     for (const TranslationResult& result : results) {
         Translation* t = targets.value(result.requestId);
-        if (!t || result.translations.isEmpty())
+        if (!t)
             continue;
+        if (result.translations.isEmpty()) {
+            dropped.append(result.id);
+            continue;
+        }
         t->setText(result.translations.first(), preTranslateUndoText());
         if (resetApproved && t->pluralForm().isEmpty())
             t->setApproved(false, clearApprovedUndoText());

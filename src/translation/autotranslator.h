@@ -70,6 +70,9 @@ private:
     QList<TranslationRequest> pending;
     /// The translation each request of the run fills.
     QHash<TranslationRequestId, Translation*> targets;
+    /// The keys of the requests whose answers the run did not use: the service gave no text
+    /// that kept the source text's placeholders.
+    QStringList dropped;
     TranslationRequestId lastRequestId = NoTranslationRequest;
     int running = 0;
     int done = 0;

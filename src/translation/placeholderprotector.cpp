@@ -12,6 +12,12 @@ struct PlaceholderExpressions
     QRegularExpression tag{QStringLiteral("\\s?<(?=\\S)")};
     QRegularExpression entity{QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?")};
     QRegularExpression colonName{QStringLiteral("\\s?\\:\\w+\\b\\s?")};
+    // A printf directive: an argument number, flags (no blank, so that "50% off" stays
+    // text), width, precision, length and conversion; "%%" too. Engines answer "%D" for
+    // "%d" or "% s" for "%s", which gettext's format check refuses.
+    QRegularExpression printfDirective{
+        QStringLiteral("\\s?%(?:[1-9][0-9]*\\$)?[-+#0']*(?:[0-9]+|\\*)?(?:\\.(?:[0-9]+|\\*))?"
+                       "(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcspn%]\\s?")};
 };
 
 const PlaceholderExpressions& expressions()
@@ -88,7 +94,8 @@ QString PlaceholderProtector::protect(const QString& text, QStringList& placehol
             const int closing = closingAngleEnd(text, i + length);
             if (closing < size)
                 end = closing;
-        } else if (matchesAt(rx.entity, text, i, length) || matchesAt(rx.colonName, text, i, length)) {
+        } else if (matchesAt(rx.entity, text, i, length) || matchesAt(rx.colonName, text, i, length)
+                   || matchesAt(rx.printfDirective, text, i, length)) {
             end = i + length - 1;
         }
         if (end < 0) {

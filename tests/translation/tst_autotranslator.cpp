@@ -164,6 +164,32 @@ private slots:
         QCOMPARE(titleDe->text(), QStringLiteral("Neu {name}"));
     }
 
+    // The engine sees markers where the source has printf directives, so that it cannot answer
+    // "%D" for "%d"; an answer that lost a marker is left out, and the run's end names its ID.
+    void directivesAreProtectedAndLeftOutAnswersNamed()
+    {
+        ConceptNode* copied = addAppConcept(project->folderNode(), "copied");
+        addTranslation(copied, "en", "Copied %d of %1$s (%.1f%%)");
+        Translation* copiedDe = addTranslation(copied, "de", "");
+        server.enqueueReply(jsonReply(done({{"app:copied", "de", "Kopiert {0} von {1} ( {2} {3} )"},
+                                            {"app:title", "de", "Hallo"},
+                                            {"app:title", "fr", "Bonjour {0} "}})));
+        auto translator = makeTranslator();
+        QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
+        translator->start({copied, title}, targets());
+        QVERIFY(finishedSpy.wait());
+
+        const QJsonObject body = QJsonDocument::fromJson(server.requests().first().body).object();
+        QCOMPARE(body.value("texts").toArray().first()["text"].toString(),
+                 QStringLiteral("Copied {0} of {1} ( {2}  {3} )"));
+        QCOMPARE(copiedDe->text(), QStringLiteral("Kopiert %d von %1$s (%.1f%%)"));
+        QCOMPARE(titleDe->text(), QString());
+        QCOMPARE(titleCustom->text(), QStringLiteral("Bonjour {name}"));
+        QCOMPARE(translator->errors(),
+                 QStringList{"1 answer(s) of the service left out, as they did not keep the placeholders of their "
+                             "source text: app:title"});
+    }
+
     void nothingToTranslateFinishesAtOnce()
     {
         auto translator = makeTranslator();

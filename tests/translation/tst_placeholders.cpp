@@ -50,8 +50,14 @@ private slots:
                                   << "a {0} b {1} c {2} " << QStringList{" &amp; ", "&#39;", " &nbsp;"};
         QTest::newRow("colon name") << "Hello :name!"
                                     << "Hello {0} !" << QStringList{" :name"};
-        QTest::newRow("lone percent signs") << "%d of 50%"
-                                            << "%d of 50%" << QStringList();
+        // Engines answer "%D" or "% s" for a directive they see, which gettext's check refuses.
+        QTest::newRow("printf directive, lone percent sign") << "%d of 50%"
+                                                             << " {0} of 50%" << QStringList{"%d "};
+        QTest::newRow("printf directives")
+            << "%1$s took %.2f s, %lu items, 5%%" << " {0} took {1} s, {2} items, 5 {3} "
+            << QStringList{"%1$s ", " %.2f ", " %lu ", "%%"};
+        QTest::newRow("percent before a blank is text") << "50% off, 100 %"
+                                                        << "50% off, 100 %" << QStringList();
         QTest::newRow("only a space after a closing brace") << "{a}\tb"
                                                             << " {0} \tb" << QStringList{"{a}"};
         // \s is ASCII only: a no-break space is not taken into the piece.
