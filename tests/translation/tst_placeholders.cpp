@@ -54,8 +54,8 @@ private slots:
         QTest::newRow("printf directive, lone percent sign") << "%d of 50%"
                                                              << " {0} of 50%" << QStringList{"%d "};
         QTest::newRow("printf directives")
-            << "%1$s took %.2f s, %lu items, 5%%" << " {0} took {1} s, {2} items, 5 {3} "
-            << QStringList{"%1$s ", " %.2f ", " %lu ", "%%"};
+            << "%1$s took %.2f s, %lu items, 5%%"
+            << " {0} took {1} s, {2} items, 5 {3} " << QStringList{"%1$s ", " %.2f ", " %lu ", "%%"};
         QTest::newRow("percent before a blank is text") << "50% off, 100 %"
                                                         << "50% off, 100 %" << QStringList();
         QTest::newRow("only a space after a closing brace") << "{a}\tb"
