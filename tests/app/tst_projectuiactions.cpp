@@ -10,6 +10,7 @@
 #include "model/foldernode.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
+#include "model/translationurl.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
@@ -534,6 +535,52 @@ private slots:
         QCOMPARE(answers.classes, QStringList({"LanguageMappingDialog"}));
         QVERIFY(project()->translationUrlPaths().contains(file.fileName()));
         QVERIFY(project()->languageCodes(LanguageSet::All).contains(QStringLiteral("fr-FR")));
+    }
+
+    // A Spring Boot folder: Spring's own settings beside the message bundles, whose default
+    // file holds the English texts. Only the bundles are offered, the default file as English.
+    void springFolderOffersTheBundles()
+    {
+        m_window->setNewProject(controller()->newProject(QStringLiteral("prop-files")).project);
+        const QString resources = m_dir.filePath(QStringLiteral("spring/src/main/resources"));
+        QDir().mkpath(resources);
+        const QList<std::pair<const char*, QByteArray>> files{
+            {"application.properties",
+             "spring.application.name=shop\nserver.port=8080\nspring.messages.basename=messages\n"
+             "spring.messages.fallback-to-system-locale=false\nlogging.level.root=info\n"},
+            {"messages.properties",
+             "welcome=Welcome to our shop, we are happy to see you here again today\n"
+             "cart.empty=Your shopping cart is empty, please add some products first\n"},
+            {"messages_de.properties",
+             "welcome=Willkommen in unserem Laden, wir freuen uns, Sie heute wieder zu sehen\n"
+             "cart.empty=Ihr Warenkorb ist leer, bitte legen Sie zuerst einige Produkte hinein\n"},
+            {"messages_fr.properties",
+             "welcome=Bienvenue dans notre boutique, nous sommes heureux de vous revoir\n"
+             "cart.empty=Votre panier est vide, veuillez d'abord ajouter quelques produits\n"}};
+        for (const auto& [name, bytes] : files) {
+            QFile file(QDir(resources).filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QHash<QString, QString> presets;
+        const MappingRound mapping =
+            dropAndAccept(actions(), {m_dir.filePath(QStringLiteral("spring"))}, QString(),
+                          [&presets](LanguageMappingDialog& dialog) {
+                              const QList<ElidedLabel*> labels = dialog.findChildren<ElidedLabel*>();
+                              for (qsizetype i = 0; i < labels.size() && i < dialog.combos().size(); ++i)
+                                  presets.insert(labels.at(i)->text(), dialog.combos().at(i)->languageCode());
+                          });
+        QStringList rows = mapping.rows;
+        rows.sort();
+        QCOMPARE(rows,
+                 (QStringList{".../messages.properties", ".../messages_de.properties", ".../messages_fr.properties"}));
+        QCOMPARE(presets.value(QStringLiteral(".../messages.properties")), QStringLiteral("en-US"));
+        QCOMPARE(presets.value(QStringLiteral(".../messages_de.properties")), QStringLiteral("de-DE"));
+        QCOMPARE(presets.value(QStringLiteral(".../messages_fr.properties")), QStringLiteral("fr-FR"));
+        const TranslationUrl* english = project()->findTranslationUrl(mapping.package, QStringLiteral("en-US"));
+        QVERIFY(english);
+        QCOMPARE(english->path(), QDir(resources).filePath(QStringLiteral("messages.properties")));
+        QCOMPARE(project()->translationUrlPaths().size(), 3);
     }
 
     // Repeated drops of a folder larger than the mapping's rows, each accepted as it stands:

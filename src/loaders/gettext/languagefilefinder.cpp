@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <exception>
@@ -23,6 +24,22 @@ constexpr int declaredLanguageScore = 40;
 constexpr int pathLanguageScore = 20;
 constexpr int wordScore = 10;
 constexpr int uninspectableScore = -10;
+
+/// The base a file's name shares with the other languages' files, when a language code
+/// ends the name ("messages" of "messages_de.properties" or "messages.de.xlf"); "" when
+/// the name is no more than a language ("pt_BR.po") or ends in none ("application.properties").
+QString languageFamilyBase(const LanguageCodes& codes, const QString& path)
+{
+    const QString stem = QFileInfo(path).completeBaseName();
+    if (!codes.normalizeCode(stem).isEmpty())
+        return QString();
+    for (qsizetype i = 1; i + 1 < stem.size(); ++i) {
+        const QChar c = stem.at(i);
+        if ((c == u'_' || c == u'.' || c == u'-') && !codes.normalizeCode(stem.mid(i + 1)).isEmpty())
+            return stem.left(i);
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -145,6 +162,7 @@ void LanguageFileFinder::addDroppedFiles(const QStringList& files)
 
     QStringList newFiles = files;
     m_knownFiles = takeKnownFiles(newFiles, root);
+    leaveOutSettingsFiles(newFiles, root);
     const TextLanguageVerdicts verdicts;
     // The files of a drop are mostly catalogues of one domain, many of them with the same IDs:
     // each text is detected at most once, for all files that hold it.
@@ -184,6 +202,32 @@ void LanguageFileFinder::addDroppedFiles(const QStringList& files)
         if (a.score != b.score)
             return a.score > b.score;
         return a.path < b.path;
+    });
+}
+
+void LanguageFileFinder::leaveOutSettingsFiles(QStringList& files, const QString& root) const
+{
+    if (isLanguageDirMode())
+        return;
+    // Where the languages' files are named after one base (messages_de.properties), a file of
+    // that base alone holds the default language (messages.properties); a file beside them
+    // whose name neither carries a language nor is such a base holds something else: the
+    // framework's own settings (Spring's application.properties), which must not be bound as
+    // a language. A file whose path shows a language stays, however it is named.
+    QSet<QString> families;
+    for (const QString& file : std::as_const(files)) {
+        const QString base = languageFamilyBase(m_languageCodes, file);
+        if (!base.isEmpty())
+            families.insert(QFileInfo(file).absolutePath() + u'/' + base);
+    }
+    if (families.isEmpty())
+        return;
+    files.removeIf([&](const QString& file) {
+        const QFileInfo info(file);
+        if (families.contains(info.absolutePath() + u'/' + info.completeBaseName()))
+            return false;
+        return languageFamilyBase(m_languageCodes, file).isEmpty()
+            && guessLanguageFromPath(m_languageCodes, file, root).isEmpty();
     });
 }
 

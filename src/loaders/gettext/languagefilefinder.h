@@ -42,7 +42,9 @@ public:
     /// folder per language, the innermost folders that hold them.
     QStringList findLanguageFilesForProject(const QStringList& paths) const;
     /// Examines and ranks the files (from findLanguageFilesForProject); the ones the
-    /// project already has go to the known lists instead. The source language of a file's
+    /// project already has go to the known lists instead, and where the languages' files
+    /// are named after a base (messages_de), files of another name that show no language
+    /// are left out. The source language of a file's
     /// texts is detected only where mostCommonSourceLanguage needs it.
     void addDroppedFiles(const QStringList& files);
     /// Makes the one file the only entry and empties the known lists.
@@ -68,6 +70,10 @@ public:
 
 private:
     bool isLanguageDirMode() const;
+    /// Removes the files that hold no language from a drop whose languages' files are named
+    /// after a base: every file whose name carries no language and is no such base, and whose
+    /// path shows none.
+    void leaveOutSettingsFiles(QStringList& files, const QString& root) const;
     /// examineFile, leaving the source language of a file whose texts tell it to the caller:
     /// \a sourceText gets the text to detect it in (see IFileLoader::inspectTranslationFileText).
     FoundLanguageFile examine(const QString& path, const QString& root, QString* sourceText) const;

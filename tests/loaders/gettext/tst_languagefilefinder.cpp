@@ -33,9 +33,10 @@ public:
     explicit FakeLoader(const QString& fileMode)
     {
         QJSEngine engine;
-        info.readInfo(engine.evaluate(u"({'file-mode': '"_s + fileMode
-                                      + u"', formats: {default: {}}, 'file-extensions': ['po', 'json']})"_s),
-                      u"test"_s);
+        info.readInfo(
+            engine.evaluate(u"({'file-mode': '"_s + fileMode
+                            + u"', formats: {default: {}}, 'file-extensions': ['po', 'json', 'properties']})"_s),
+            u"test"_s);
     }
 
     FrameworkInfo info;
@@ -88,6 +89,8 @@ class tst_LanguageFileFinder : public QObject
 private slots:
     void init();
     void dropRanksFiles();
+    void settingsBesideNamedFamilies_data();
+    void settingsBesideNamedFamilies();
     void dropKeepsKnownFilesApart();
     void pickReplacesEverything();
     void failedInspectionCostsOnlyThatFile();
@@ -146,7 +149,7 @@ void tst_LanguageFileFinder::dropRanksFiles()
 {
     touch(u"p/app/package.json"_s);
     touch(u"p/app/locales/de.po"_s);
-    touch(u"p/app/locales/messages_fr.po"_s);
+    touch(u"p/app/locales/fr/messages.po"_s);
     touch(u"p/app/locales/readme.po"_s);
     LanguageFileFinder finder(makeProject());
     m_loader->targetLanguages.insert(path(u"p/app/locales/de.po"_s), u"de-DE"_s);
@@ -160,7 +163,7 @@ void tst_LanguageFileFinder::dropRanksFiles()
     QCOMPARE(entries.at(0).displayPath, u".../locales/de.po"_s);
     QCOMPARE(entries.at(0).language, u"de-DE"_s);
     QCOMPARE(entries.at(0).score, 50);
-    QCOMPARE(entries.at(1).displayPath, u".../locales/messages_fr.po"_s);
+    QCOMPARE(entries.at(1).displayPath, u".../locales/fr/messages.po"_s);
     QCOMPARE(entries.at(1).language, u"fr-FR"_s);
     QCOMPARE(entries.at(1).score, 30);
     QCOMPARE(entries.at(2).language, QString());
@@ -169,6 +172,57 @@ void tst_LanguageFileFinder::dropRanksFiles()
     QCOMPARE(finder.mostCommonFormat(), u"po"_s);
     QVERIFY(finder.firstEntryFlag());
     QVERIFY(finder.paths(false).isEmpty());
+}
+
+void tst_LanguageFileFinder::settingsBesideNamedFamilies_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("offered");
+
+    // Spring's own settings beside its message bundles, whose texts both look English.
+    const QString resources = u"spring/src/main/resources/"_s;
+    QTest::newRow("spring") << QStringList{resources + u"application.properties"_s,
+                                           resources + u"messages.properties"_s,
+                                           resources + u"messages_de.properties"_s,
+                                           resources + u"messages_fr.properties"_s}
+                            << QStringList{resources + u"messages.properties"_s,
+                                           resources + u"messages_de.properties"_s,
+                                           resources + u"messages_fr.properties"_s};
+    QTest::newRow("settings elsewhere in the drop")
+        << QStringList{u"s/config/app.properties"_s, u"s/i18n/labels_en_GB.properties"_s,
+                       u"s/i18n/labels_de_DE.properties"_s}
+        << QStringList{u"s/i18n/labels_de_DE.properties"_s, u"s/i18n/labels_en_GB.properties"_s};
+    QTest::newRow("dotted names") << QStringList{u"t/messages.json"_s, u"t/messages.de.json"_s, u"t/config.json"_s}
+                                  << QStringList{u"t/messages.de.json"_s, u"t/messages.json"_s};
+    // Files named by their language alone make no family: the template stays.
+    QTest::newRow("languages only") << QStringList{u"po/pt_BR.po"_s, u"po/de.po"_s, u"po/template.po"_s}
+                                    << QStringList{u"po/de.po"_s, u"po/pt_BR.po"_s, u"po/template.po"_s};
+    QTest::newRow("language in the folder") << QStringList{u"l/messages_de.po"_s, u"l/fr/strings.po"_s, u"l/notes.po"_s}
+                                            << QStringList{u"l/fr/strings.po"_s, u"l/messages_de.po"_s};
+}
+
+// Where the languages' files are named after a base, the base's own file holds the default
+// language and a file of another name that shows no language is none of the languages.
+void tst_LanguageFileFinder::settingsBesideNamedFamilies()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, offered);
+    LanguageFileFinder finder(makeProject());
+    QStringList paths;
+    for (const QString& file : std::as_const(files)) {
+        touch(file);
+        paths << path(file);
+        // The loader takes every text for English, the settings' as much as the messages'.
+        const QString name = QFileInfo(file).completeBaseName();
+        if (!name.contains(u'_') && !name.contains(u'.'))
+            m_loader->targetLanguages.insert(path(file), u"en-US"_s);
+    }
+    finder.addDroppedFiles(paths);
+    QStringList found;
+    for (const FoundLanguageFile& entry : finder.entries())
+        found << QDir(m_dir->path()).relativeFilePath(entry.path);
+    found.sort();
+    QCOMPARE(found, offered);
 }
 
 void tst_LanguageFileFinder::dropKeepsKnownFilesApart()
