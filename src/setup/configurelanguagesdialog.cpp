@@ -1,5 +1,6 @@
 #include "setup/configurelanguagesdialog.h"
 
+#include "core/glogstream.h"
 #include "core/metrics.h"
 #include "loaders/gettext/languagefilefinder.h"
 #include "model/iframeworkinfo.h"
@@ -24,6 +25,8 @@
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -271,7 +274,37 @@ void ConfigureLanguagesDialog::addLanguageClicked()
     // The first language always gets a package.
     if (m_project->translationPackages()->count() == 0)
         m_controller->addPackage(QStringLiteral("main"));
-    m_controller->addLanguage(code);
+    if (m_controller->addLanguage(code))
+        bindFilesNamedLikeOthers(code);
+}
+
+void ConfigureLanguagesDialog::bindFilesNamedLikeOthers(const QString& code)
+{
+    // Where a package's files name their language, the new language's file is named the same
+    // way beside them; a package whose files name none keeps asking the user for one.
+    QList<QPair<QString, QString>> proposals;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const QString path = m_fileDialogs.pathNamedLikeOthers(packages->at(i), code);
+        if (!path.isEmpty() && !m_project->findTranslationUrlByPath(path))
+            proposals.append({packages->at(i)->name(), path});
+    }
+    const bool languageDir = m_fileDialogs.isLanguageDir();
+    for (const auto& [package, path] : std::as_const(proposals)) {
+        const QFileInfo info(path);
+        // A file of the language already there is the language's: it is read, never replaced.
+        if (languageDir ? info.isDir() : info.isFile()) {
+            m_controller->addLanguageFiles(package, {code}, {path});
+            continue;
+        }
+        // The save writes the new files into their folder: it must be there.
+        const QString folder = languageDir ? path : info.absolutePath();
+        if (!QDir().mkpath(folder)) {
+            gWarning() << "Cannot create the folder" << folder << "of a new language's file";
+            continue;
+        }
+        m_controller->setNewFile(package, code, path);
+    }
 }
 
 void ConfigureLanguagesDialog::removeLanguageClicked()

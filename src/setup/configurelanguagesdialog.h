@@ -60,6 +60,9 @@ public slots:
 
 private:
     void setupForm();
+    /// Binds each package's file of the just added language where its other files make the
+    /// place and name plain (TranslationFileDialogs::pathNamedLikeOthers).
+    void bindFilesNamedLikeOthers(const QString& code);
     void updateUi();
     int countEmptyPaths();
     /// The package name the user typed, or empty after Cancel.

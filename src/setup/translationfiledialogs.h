@@ -28,22 +28,30 @@ public:
     QStringList collectLanguageFiles(const QStringList& directories);
     /// One existing file for the language, starting at the proposed path; empty when cancelled.
     QString selectTranslationFiles(const QString& packageName, const QString& languageCode);
-    /// The name of a new file for the language; empty when cancelled.
+    /// The name of a new file for the language; empty when cancelled. The proposal's folder
+    /// is made for the chooser when missing, and goes again when left unused and empty.
     QString askTranslationFileName(const QString& packageName, const QString& languageCode);
-    /// A folder for the language (one folder per language); empty when cancelled.
+    /// A folder for the language (one folder per language); empty when cancelled. The
+    /// proposed folder is made for the chooser as in askTranslationFileName.
     QString addLanguageDirectory(const QString& packageName, const QString& languageCode);
 
-    /// Where the language's file or folder probably lies: the code put in place of the
-    /// language of the package's last file, else beside the package's files.
+    /// Where the language's file or folder probably lies: pathNamedLikeOthers, else a file
+    /// named by the code beside the package's files (in a folder per language: their folder).
     QString languageCodePathPattern(const TranslationPackage* package, const QString& code) const;
-    /// The folder (ending in "/") all the package's files share; empty when one has no path.
+    /// The language's file or folder named as the package's other files are: the code in place
+    /// of the language in the path of its last file that shows its language, as a folder
+    /// (locales/de/) or after the base of the name (messages_de.properties, messages.de.xlf),
+    /// written the same way (de-DE, de_DE or de); "" when no file shows its language.
+    QString pathNamedLikeOthers(const TranslationPackage* package, const QString& code) const;
+    /// The folder (ending in "/") all the package's files share, of those that have a path.
     static QString packageCommonDirectory(const TranslationPackage* package);
     /// Where the folder scan starts.
     QString defaultStartDirectory() const;
     GFileTypes translationFileTypes() const;
+    /// Whether the framework keeps one folder per language.
+    bool isLanguageDir() const;
 
 private:
-    bool isLanguageDir() const;
     QString proposedPath(const QString& packageName, const QString& languageCode) const;
 
     Project* m_project;

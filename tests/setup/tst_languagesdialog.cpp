@@ -386,6 +386,106 @@ private slots:
         QCOMPARE(m_answers->fileRequests().first().caption, QStringLiteral("Add language directory"));
     }
 
+    void addedLanguageGetsAFileNamedLikeTheOthers_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("step");
+        const QString resources = QStringLiteral("spring/src/main/resources/");
+        QTest::newRow("java bundle") << "prop-files" << QStringList{"en-US", "de-DE"}
+                                     << QStringList{resources + "messages.properties",
+                                                    resources + "messages_de.properties"}
+                                     << "pl-PL" << resources + "messages_pl.properties"
+                                     << "set new file";
+        QTest::newRow("bundle file already there")
+            << "prop-files" << QStringList{"de-DE"} << QStringList{"there/messages_de.properties"} << "pl-PL"
+            << "there/messages_pl.properties"
+            << "set translation files";
+        QTest::newRow("dotted xliff") << "xliff" << QStringList{"de-DE"}
+                                      << QStringList{"symfony/translations/messages.de.xlf"} << "pl-PL"
+                                      << "symfony/translations/messages.pl.xlf"
+                                      << "set new file";
+        QTest::newRow("folder per language")
+            << "i18next" << QStringList{"de-DE"} << QStringList{"web/locales/de"} << "fr-FR"
+            << "web/locales/fr"
+            << "set new file";
+        QTest::newRow("folder per region")
+            << "gettext" << QStringList{"de-DE"} << QStringList{"po/translations/de_DE/app.po"} << "pt-BR"
+            << "po/translations/pt_BR/app.po"
+            << "set new file";
+    }
+
+    // The language added through the dialog gets its file beside the others, named as they
+    // are named, with the folder it needs.
+    void addedLanguageGetsAFileNamedLikeTheOthers()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QStringList, languages);
+        QFETCH(QStringList, files);
+        QFETCH(QString, added);
+        QFETCH(QString, expected);
+        QFETCH(QString, step);
+        const QString base = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QStringList paths;
+        for (const QString& file : std::as_const(files)) {
+            const QString path = base + u'/' + file;
+            if (framework == QLatin1String("i18next")) {
+                writeFile(path + QStringLiteral("/common.json"), "{\n  \"title\": \"Hallo\"\n}\n");
+                writeFile(path + QStringLiteral("/checkout.json"), "{\n  \"pay\": \"Bezahlen\"\n}\n");
+            } else if (framework == QLatin1String("xliff")) {
+                writeFile(path, xliffpair::german());
+            } else if (framework == QLatin1String("gettext")) {
+                writeFile(path, "msgid \"\"\nmsgstr \"Language: de_DE\\n\"\n\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n");
+            } else {
+                writeFile(path, file.contains(u'_') ? "title=Hallo\n" : "title=Hello\n");
+            }
+            paths << path;
+        }
+        const QString expectedPath = base + u'/' + expected;
+        const bool existing = step == QLatin1String("set translation files");
+        if (existing)
+            writeFile(expectedPath, "title=Witaj\n");
+        const QSharedPointer<Project> p = project(framework, {"main"});
+        QVERIFY(m_controller->addLanguageFiles(QStringLiteral("main"), languages, paths));
+        p->undoStack()->clear();
+
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        m_answers->queueAct(pickLanguage(added));
+        QTest::mouseClick(dialog.addLanguageButton(), Qt::LeftButton);
+        QCOMPARE(m_answers->pendingActs(), 0);
+        QVERIFY2(m_reporter->errors.isEmpty(), qPrintable(m_reporter->describe()));
+        QCOMPARE(p->findTranslationUrl(QStringLiteral("main"), added)->path(), expectedPath);
+        QCOMPARE(undoTexts(*p), (QStringList{"add language", step}));
+        auto* label = frames(dialog).first()->findChild<ElidedLabel*>(QStringLiteral("path_") + added);
+        QVERIFY(label);
+        QCOMPARE(label->text(), expectedPath);
+        QVERIFY(dialog.emptyPathsHint()->isHidden());
+        // The folder is there for the save; a file is written by it, or was there and is read.
+        QVERIFY(QFileInfo(framework == QLatin1String("i18next") ? expectedPath : QFileInfo(expectedPath).absolutePath())
+                    .isDir());
+        QCOMPARE(QFileInfo(expectedPath).isFile(), existing);
+        if (existing) {
+            const QList<ConceptNode*> ids = collectConceptNodes(p->folderNode());
+            QVERIFY(std::any_of(ids.begin(), ids.end(), [&](const ConceptNode* node) {
+                const Translation* translation = node->findTranslation(added, QString());
+                return translation && translation->text() == QStringLiteral("Witaj");
+            }));
+        }
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("languages-dialog-added-") + QTest::currentDataTag()));
+        if (framework == QLatin1String("i18next")) {
+            // The new language's folder gets a file for each namespace.
+            QVERIFY(m_controller->saveProject(base + QStringLiteral("/web.lexon")));
+            QVERIFY2(m_reporter->errors.isEmpty(), qPrintable(m_reporter->describe()));
+            QVERIFY(QFileInfo(expectedPath + QStringLiteral("/common.json")).isFile());
+            QVERIFY(QFileInfo(expectedPath + QStringLiteral("/checkout.json")).isFile());
+        }
+    }
+
     void everyBindingCountsItsMode_data()
     {
         QTest::addColumn<QString>("framework");

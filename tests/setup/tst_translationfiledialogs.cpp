@@ -94,11 +94,33 @@ private slots:
                                     << "/home/u/app/i18n/fr.yml";
         QTest::newRow("last match") << json << Urls{{"de", "/srv/de/app/locales/de.json"}} << "fr-FR"
                                     << "/srv/de/app/locales/fr-FR.json";
-        QTest::newRow("code not after a slash") << po << Urls{{"de", "/home/u/app/locale/messages_de.po"}} << "fr-FR"
-                                                << "/home/u/app/locale/fr-FR.po";
+        // The language after the base of a name, as Java bundles and XLIFF files name theirs.
+        QTest::newRow("after the base of the name")
+            << po << Urls{{"de-DE", "/home/u/app/locale/messages_de.po"}} << "fr-FR"
+            << "/home/u/app/locale/messages_fr.po";
         QTest::newRow("a URL without path")
-            << po << Urls{{"de", "/home/u/app/locale/messages_de.po"}, {"fr-FR", ""}} << "fr-FR"
-            << "/remembered/fr-FR.po";
+            << po << Urls{{"de-DE", "/home/u/app/locale/messages_de.po"}, {"fr-FR", ""}} << "fr-FR"
+            << "/home/u/app/locale/messages_fr.po";
+        const QString properties = QStringLiteral("prop-files");
+        const QString resources = QStringLiteral("/home/u/shop/src/main/resources/");
+        // The default language's file names none: the file before it shows how.
+        QTest::newRow("bundle after its default file") << properties
+                                                       << Urls{{"de-DE", resources + "messages_de.properties"},
+                                                               {"fr-FR", resources + "messages_fr.properties"},
+                                                               {"en-US", resources + "messages.properties"},
+                                                               {"pl-PL", ""}}
+                                                       << "pl-PL" << resources + "messages_pl.properties";
+        QTest::newRow("bundle with regions") << properties << Urls{{"de-DE", resources + "messages_de_DE.properties"}}
+                                             << "pt-BR" << resources + "messages_pt_BR.properties";
+        QTest::newRow("dotted xliff") << QStringLiteral("xliff")
+                                      << Urls{{"en-US", "/home/u/site/translations/messages.xlf"},
+                                              {"de-DE", "/home/u/site/translations/messages.de.xlf"},
+                                              {"pl-PL", ""}}
+                                      << "pl-PL"
+                                      << "/home/u/site/translations/messages.pl.xlf";
+        // A "-" may belong to the name: de-de.json is no file named after de.
+        QTest::newRow("no dash before the code") << json << Urls{{"de", "/home/u/app/strings-de.json"}} << "fr-FR"
+                                                 << "/home/u/app/fr-FR.json";
         QTest::newRow("case-sensitive") << json << Urls{{"de-DE", "/home/u/app/de-de.json"}} << "fr-FR"
                                         << "/home/u/app/fr-FR.json";
         // A code is text: its "." matches only a dot, so "/xzy/" is no match for "x.y".
@@ -145,7 +167,8 @@ private slots:
         QCOMPARE(dialogs.defaultStartDirectory(), QStringLiteral("/p/locales/"));
         auto* empty = appendWithoutUndo(package->translationUrls(), new TranslationUrl(m_project.data()));
         empty->languageProperty()->setValueWithoutUndo(QStringLiteral("it"));
-        QCOMPARE(TranslationFileDialogs::packageCommonDirectory(package), QString());
+        // A language without its file yet lies beside the others.
+        QCOMPARE(TranslationFileDialogs::packageCommonDirectory(package), QStringLiteral("/p/locales/"));
         // The project's paths leave out the empty one.
         QCOMPARE(dialogs.defaultStartDirectory(), QStringLiteral("/p/locales/"));
     }
@@ -166,17 +189,17 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("options");
-        QTest::newRow("existing file") << 0 << "/work/app/locales/fr.json"
-                                       << "/work/app/locales" << int(FileDialogRequest::OpenFile)
+        // Paths below the test's folder; "/before" is the remembered place at the start.
+        QTest::newRow("existing file") << 0 << "app/locales/fr.json"
+                                       << "app/locales" << int(FileDialogRequest::OpenFile)
                                        << "Select translation files" << 0;
         // The name of an existing file is taken only after the chooser asked: that file is
         // replaced by an empty one when the project is saved.
-        QTest::newRow("new file") << 1 << "/work/app/new/fr.json"
-                                  << "/work/app/new" << int(FileDialogRequest::SaveFile) << "Set translation file name"
-                                  << 0;
+        QTest::newRow("new file") << 1 << "app/new/fr.json"
+                                  << "app/new" << int(FileDialogRequest::SaveFile) << "Set translation file name" << 0;
         // A language's folder: its parent is remembered, where the next language's folder goes.
-        QTest::newRow("language folder") << 2 << "/work/app/locales/fr-FR"
-                                         << "/work/app/locales" << int(FileDialogRequest::ExistingDirectory)
+        QTest::newRow("language folder") << 2 << "app/locales/fr-FR"
+                                         << "app/locales" << int(FileDialogRequest::ExistingDirectory)
                                          << "Add language directory" << 0;
         QTest::newRow("cancelled") << 0 << QString() << "/before" << int(FileDialogRequest::OpenFile)
                                    << "Select translation files" << 0;
@@ -190,11 +213,15 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, caption);
         QFETCH(int, options);
+        QTemporaryDir dir;
+        const auto below = [&dir](const QString& path) {
+            return path.isEmpty() || path.startsWith(QLatin1Char('/')) ? path : dir.filePath(path);
+        };
         GlobalSettings().setLastAddLanguagePath(QStringLiteral("/before"));
-        makeProject(QStringLiteral("generic-json"), {{"de", "/work/app/locales/de.json"}});
+        makeProject(QStringLiteral("generic-json"), {{"de", dir.filePath(QStringLiteral("app/locales/de.json"))}});
         TranslationFileDialogs dialogs(m_project.data(), nullptr);
         ScriptedDialogAnswerer answers;
-        answers.queueFiles(answer.isEmpty() ? QStringList() : QStringList{answer});
+        answers.queueFiles(answer.isEmpty() ? QStringList() : QStringList{below(answer)});
         QString result;
         if (chooser == 0)
             result = dialogs.selectTranslationFiles(QStringLiteral("main"), QStringLiteral("fr"));
@@ -202,14 +229,76 @@ private slots:
             result = dialogs.askTranslationFileName(QStringLiteral("main"), QStringLiteral("fr"));
         else
             result = dialogs.addLanguageDirectory(QStringLiteral("main"), QStringLiteral("fr"));
-        QCOMPARE(result, answer);
-        QCOMPARE(GlobalSettings().lastAddLanguagePath(), remembered);
+        QCOMPARE(result, below(answer));
+        QCOMPARE(GlobalSettings().lastAddLanguagePath(), below(remembered));
         QCOMPARE(answers.fileRequests().size(), 1);
         const FileDialogRequest& request = answers.fileRequests().first();
         QCOMPARE(int(request.kind), kind);
         QCOMPARE(request.caption, caption);
-        QCOMPARE(request.directory, QStringLiteral("/work/app/locales/fr.json"));
+        QCOMPARE(request.directory, dir.filePath(QStringLiteral("app/locales/fr.json")));
         QCOMPARE(int(request.options), options);
+    }
+
+    void choosersMakeTheProposedFolder_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("proposal");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("stays");
+        const QString dirs = QStringLiteral("i18next");
+        const QString po = QStringLiteral("gettext");
+        QTest::newRow("folder taken") << dirs << "locales/de"
+                                      << "locales/fr"
+                                      << "locales/fr" << true;
+        QTest::newRow("folder cancelled") << dirs << "locales/de"
+                                          << "locales/fr" << QString() << false;
+        QTest::newRow("another folder") << dirs << "locales/de"
+                                        << "locales/fr"
+                                        << "locales/de" << false;
+        QTest::newRow("file named there") << po << "po/de_DE/app.po"
+                                          << "po/fr_FR/app.po"
+                                          << "po/fr_FR/app.po" << true;
+        QTest::newRow("file cancelled") << po << "po/de_DE/app.po"
+                                        << "po/fr_FR/app.po" << QString() << false;
+    }
+
+    // A chooser takes no folder that is not there: the proposal's is made for it, and goes
+    // again when the user takes another place.
+    void choosersMakeTheProposedFolder()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, reference);
+        QFETCH(QString, proposal);
+        QFETCH(QString, answer);
+        QFETCH(bool, stays);
+        QTemporaryDir dir;
+        touch(dir.filePath(reference + (framework == QLatin1String("i18next") ? "/common.json" : "")));
+        makeProject(framework, {{"de-DE", dir.filePath(reference)}});
+        const QString proposed = dir.filePath(proposal);
+        const QString folder = framework == QLatin1String("i18next") ? proposed : QFileInfo(proposed).absolutePath();
+
+        struct Answers : ScriptedDialogAnswerer
+        {
+            QString folder;
+            bool existed = false;
+            QStringList answerFileDialog(const FileDialogRequest& request) override
+            {
+                existed = QFileInfo(folder).isDir();
+                return ScriptedDialogAnswerer::answerFileDialog(request);
+            }
+        } answers;
+        answers.folder = folder;
+        answers.queueFiles(answer.isEmpty() ? QStringList() : QStringList{dir.filePath(answer)});
+        TranslationFileDialogs dialogs(m_project.data(), nullptr);
+        const QString result = framework == QLatin1String("i18next")
+            ? dialogs.addLanguageDirectory(QStringLiteral("main"), QStringLiteral("fr-FR"))
+            : dialogs.askTranslationFileName(QStringLiteral("main"), QStringLiteral("fr-FR"));
+        QCOMPARE(answers.fileRequests().first().directory, proposed);
+        QVERIFY(answers.existed);
+        QCOMPARE(result, answer.isEmpty() ? QString() : dir.filePath(answer));
+        QCOMPARE(QFileInfo(folder).isDir(), stays);
+        QVERIFY(QFileInfo(dir.filePath(reference)).exists());
     }
 
     void scanningAFolder_data()
