@@ -1,5 +1,6 @@
 #include "views/copyconceptidshortcuts.h"
 
+#include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
 #include "model/iframeworkinfo.h"
@@ -83,9 +84,19 @@ void CopyConceptIdShortcuts::copy(int index)
     if (!node || copyTemplate.isEmpty())
         return;
 
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    const QString id =
-        node->translationId(info && info->copyWithoutNamespace() ? WithoutPackageAndFile : WithoutPackage);
+    const QString id = copiedId(*m_project, *node, index > 0);
     const QString text = copyTemplate.contains(QLatin1String("%1")) ? copyTemplate.arg(id) : copyTemplate;
     m_clipboard.copyNode(node, text);
+}
+
+QString CopyConceptIdShortcuts::copiedId(const Project& project, const ConceptNode& node, bool forTemplate)
+{
+    const IFrameworkInfo* info = project.frameworkInfo();
+    if (info && info->usesCompositeNames())
+        return stripContextFromCompositeName(node.name());
+    // The runtime looks a key without its namespace up in its default namespace only:
+    // i18next reads t('pay') there, never in the file of checkout:pay.
+    if (info && info->copyWithoutNamespace() && !forTemplate)
+        return node.translationId(WithoutPackageAndFile);
+    return node.translationId(WithoutPackage);
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSharedPointer>
 
+class ConceptNode;
 class ItemSelectionModel;
 class Project;
 class QShortcut;
@@ -32,6 +33,12 @@ public:
     void copy(int index);
     /// Ctrl+Alt+1 for 0 up to Ctrl+Alt+9 for 8; empty from 9 on.
     static QKeySequence keySequenceFor(int index);
+    /// The ID as the copy entries and shortcuts copy it: plainly (`forTemplate` false), or to
+    /// fill a copy template with. Without its package, and for composite names without the
+    /// context; where the framework copies IDs without their namespace, only the plain ID
+    /// leaves it out: a snippet in code finds the text only through its namespace
+    /// (t('checkout:pay')).
+    static QString copiedId(const Project& project, const ConceptNode& node, bool forTemplate);
 
 private:
     QSharedPointer<Project> m_project;

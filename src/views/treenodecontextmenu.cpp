@@ -17,6 +17,7 @@
 #include "widgets/gmessagebox.h"
 
 #include <QAction>
+#include <QSet>
 
 FolderNode* pasteFromClipboard(TreeNodeClipboard& clipboard, TreeNode* node)
 {
@@ -145,22 +146,27 @@ void TreeNodeContextMenu::addCopyIdEntries(ConceptNode* node)
 {
     if (!node || !m_project)
         return;
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    QString id;
-    if (info && info->usesCompositeNames())
-        id = stripContextFromCompositeName(node->name());
-    else
-        id = node->translationId(info && info->copyWithoutNamespace() ? WithoutPackageAndFile : WithoutPackage);
-    QString label = id.simplified();
-    if (label.size() > 64)
-        label = label.left(64) + QChar(0x2026);
+    const auto labelOf = [](const QString& id) {
+        QString label = id.simplified();
+        if (label.size() > 64)
+            label = label.left(64) + QChar(0x2026);
+        return label;
+    };
+    const QString id = CopyConceptIdShortcuts::copiedId(*m_project, *node, false);
+    const QString templateId = CopyConceptIdShortcuts::copiedId(*m_project, *node, true);
 
-    const auto addCopy = [this, node](const QString& entryLabel, const QString& text, int shortcutIndex) {
+    // A template that copies what an entry above copies (the plain "%1" of many frameworks'
+    // defaults) adds no entry of its own; its shortcut copies the same.
+    QSet<QString> copied;
+    const auto addCopy = [this, node, &copied](const QString& entryLabel, const QString& text, int shortcutIndex) {
+        if (copied.contains(text))
+            return;
+        copied.insert(text);
         QAction* action =
             addEntry(QStringLiteral("Copy  ") + entryLabel, CopyConceptIdShortcuts::keySequenceFor(shortcutIndex));
         connect(action, &QAction::triggered, this, [this, node, text] { m_clipboard.copyNode(node, text); });
     };
-    addCopy(label, id, 0);
+    addCopy(labelOf(id), id, 0);
 
     const PropertyListT<PropertyString>* templates = m_project->editorConfiguration()->copyTemplates();
     for (int d = 0; d < templates->count(); ++d) {
@@ -168,7 +174,7 @@ void TreeNodeContextMenu::addCopyIdEntries(ConceptNode* node)
         if (copyTemplate.isEmpty())
             continue;
         if (copyTemplate.contains(QLatin1String("%1")))
-            addCopy(copyTemplate.arg(label), copyTemplate.arg(id), d + 1);
+            addCopy(copyTemplate.arg(labelOf(templateId)), copyTemplate.arg(templateId), d + 1);
         else
             addCopy(copyTemplate, copyTemplate, d + 1);
     }

@@ -1,5 +1,10 @@
 #include "viewsfixture.h"
 
+#include "core/datadirectory.h"
+#include "model/defaultprototypes.h"
+#include "project/projectcontroller.h"
+#include "support/recordingreporter.h"
+
 #include "model/foldernode.h"
 #include "model/packagenode.h"
 #include "model/translationpackage.h"
@@ -31,6 +36,8 @@ private slots:
     void singleNodeEntriesWithSeveralSelected();
     void copyEntries();
     void gettextCopyEntryDropsTheContext();
+    void copyEntriesOfShippedFrameworks_data();
+    void copyEntriesOfShippedFrameworks();
     void pasteFailureIsReported();
     void copyShortcuts();
     void packageSelector();
@@ -229,6 +236,69 @@ void tst_ContextMenu::gettextCopyEntryDropsTheContext()
     TreeNodeContextMenu menu(project);
     menu.addCopyIdEntries(node);
     QCOMPARE(entries(menu.menu()), QStringList{"Copy  %d file | %d files"});
+}
+
+void tst_ContextMenu::copyEntriesOfShippedFrameworks_data()
+{
+    QTest::addColumn<QString>("framework");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("copied");
+    // The plain "%1" among the defaults copies what the entry of the ID copies: one entry.
+    QTest::newRow("properties") << "prop-files" << QStringList{"app", "menu", "open"}
+                                << QStringList{"Copy  menu.open", "Copy  getString(\"menu.open\")",
+                                               "Copy  messages.getString(\"menu.open\")"}
+                                << QStringList{"menu.open", "menu.open", "getString(\"menu.open\")",
+                                               "messages.getString(\"menu.open\")"};
+    QTest::newRow("generic json") << "generic-json" << QStringList{"app", "menu", "open"}
+                                  << QStringList{"Copy  menu.open"} << QStringList{"menu.open", "menu.open"};
+    // The key alone names the text in its own namespace's file; a call in code finds it
+    // only through the namespace.
+    QTest::newRow("i18next namespace") << "i18next" << QStringList{"app", "checkout", "pay"}
+                                       << QStringList{"Copy  pay", "Copy  t('checkout:pay')",
+                                                      "Copy  i18nKey=\"checkout:pay\""}
+                                       << QStringList{"pay", "t('checkout:pay')", "i18nKey=\"checkout:pay\""};
+}
+
+// The frameworks as shipped, with their default copy templates: each entry once, and every
+// snippet, from the menu or by its key, one that finds the text.
+void tst_ContextMenu::copyEntriesOfShippedFrameworks()
+{
+    QFETCH(QString, framework);
+    QFETCH(QStringList, path);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, copied);
+    setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+    createDefaultPrototypes();
+    RecordingErrorReporter reporter;
+    ProjectController controller(&reporter);
+    const QSharedPointer<Project> project = controller.newProject(framework).project;
+    QVERIFY2(project, qPrintable(reporter.describe()));
+    setLanguages(project.data(), {"en"}, "en");
+    treefixture::addPackage(project.data(), path.first());
+    ConceptNode* node = treefixture::addConceptAt(project.data(), path);
+    addText(node, "en", "Text");
+
+    TreeNodeContextMenu menu(project);
+    menu.addCopyIdEntries(node);
+    QCOMPARE(entries(menu.menu()), expected);
+    const QList<QAction*> actions = menu.menu()->actions();
+    actions.last()->trigger();
+    QCOMPARE(clipboardText(), copied.last());
+
+    // The keys copy what the entries beside them show, the plain template's too.
+    QSharedPointer<ItemSelectionModel> selection(new ItemSelectionModel);
+    selection->setProject(project.data());
+    selection->setSelection({node});
+    QWidget window;
+    CopyConceptIdShortcuts shortcuts(&window, project, selection);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int i = 0; i < copied.size(); ++i) {
+        setClipboardText(QStringLiteral("before"));
+        QTest::keyClick(&window, Qt::Key(Qt::Key_1 + i), Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(clipboardText(), copied.at(i));
+    }
 }
 
 void tst_ContextMenu::pasteFailureIsReported()
