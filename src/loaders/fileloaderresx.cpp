@@ -5,6 +5,7 @@
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
+#include "loaders/resxentrywriter.h"
 #include "loaders/xmlcontent.h"
 #include "model/classifyidsbyspaces.h"
 #include "model/collectnodesvisitor.h"
@@ -13,6 +14,8 @@
 #include "model/frameworkinfo.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
+#include "model/packagenode.h"
+#include "model/foldernode.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationbuffer.h"
@@ -22,13 +25,15 @@
 #include "properties/io/xmlhelpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <utility>
 
@@ -67,9 +72,6 @@ const QString resxInfoScript = QStringLiteral(R"js(info = {
 
 namespace {
 
-// The error code of a translation file that cannot be read.
-constexpr LexonErrorCode unreadableFileCode = LexonErrorCode::UnreadableFile;
-
 const QString dataTag = QStringLiteral("data");
 const QString valueTag = QStringLiteral("value");
 const QString commentTag = QStringLiteral("comment");
@@ -88,44 +90,85 @@ bool isNeutralResources(const QString& path)
     return codes.normalizeCode(baseName.mid(dot + 1)).isEmpty();
 }
 
-// The XML of an entry's child, empty (never null) when the entry has none: an empty
-// translation is a translation, not a missing one.
-QString childXml(const QDomElement& entry, const QString& childName)
+/// The lines of the entries, joined for a message.
+QString linesOf(const ResxEntryTable& table, const QList<qsizetype>& entries)
 {
-    const QString xml = innerXml(entry.firstChildElement(childName));
-    return xml.isNull() ? QString(QLatin1String("")) : xml;
+    QStringList lines;
+    for (const qsizetype entry : entries)
+        lines.append(QString::number(table.entries.at(entry).line));
+    return lines.join(QStringLiteral(", "));
+}
+
+/// That what the user did to the name (action: "deleted", ...) was not written.
+std::shared_ptr<const Error> repeatedNameRefused(const ResxEntryTable& table, const QString& path,
+                                                 const QList<qsizetype>& entries, const QString& action)
+{
+    const QString& name = table.entries.at(entries.first()).name;
+    return std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
+        QCoreApplication::translate("FileLoaderRESX",
+                                    "'%1' was not %2: the file has the resource name '%1' on more than one data "
+                                    "element (lines %3). Give each entry its own name to change it.")
+            .arg(name, action, linesOf(table, entries)),
+        path, table.entries.at(entries.first()).line);
+}
+
+/// That the ID's text was not written: an edit the file does not take.
+std::shared_ptr<const Error> repeatedNameNotWritten(const ResxEntryTable& table, const QString& path,
+                                                    const QList<qsizetype>& entries)
+{
+    const QString& name = table.entries.at(entries.first()).name;
+    return std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
+        QCoreApplication::translate("FileLoaderRESX",
+                                    "The translation of '%1' was not written: the file has the resource name '%1' "
+                                    "on more than one data element (lines %2). Give each entry its own name to "
+                                    "edit it.")
+            .arg(name, linesOf(table, entries)),
+        path, table.entries.at(entries.first()).line);
+}
+
+/// Sets the element's first child of the name (made when missing) to the text.
+void setChild(QDomDocument& document, QDomElement& entry, const QString& childName, const QString& text)
+{
+    QDomElement child = entry.firstChildElement(childName);
+    if (child.isNull()) {
+        child = document.createElement(childName);
+        entry.appendChild(child);
+    }
+    setInnerXmlOrText(document, child, text);
 }
 
 } // namespace
 
-struct FileLoaderRESX::Document
+struct FileLoaderRESX::Tables
 {
-    QDomDocument document;
-    XmlAttributeOrder attributeOrder;
-    QDomElement root;
-    /// How the file was encoded, which a save keeps, and whether its lines end with CR LF.
-    XmlFileEncoding encoding;
-    /// The line of each `data` child of the root, in document order, once a name was met twice.
-    QList<int> dataLines;
-    /// The file the document was read from or is written to.
-    QString path;
-    /// What the save of the file has to tell the user.
-    QList<std::shared_ptr<const Error>> warnings;
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const ResxEntryTable>> byPath;
+
+    static QString key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+    void put(const QString& path, std::shared_ptr<const ResxEntryTable> table)
+    {
+        const QMutexLocker lock(&mutex);
+        if (table)
+            byPath.insert(key(path), std::move(table));
+        else
+            byPath.remove(key(path));
+    }
+    std::shared_ptr<const ResxEntryTable> find(const QString& path)
+    {
+        const QMutexLocker lock(&mutex);
+        return byPath.value(key(path));
+    }
 };
 
 FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
     : m_frameworkInfo(std::make_shared<FrameworkInfo>())
-    , m_document(std::make_unique<Document>())
+    , m_tables(std::make_shared<Tables>())
 {
     if (frameworkId != QLatin1String("resx"))
         throw Error(tr("Unknown framework '%1'").arg(frameworkId));
     m_frameworkInfo->readBuiltInInfo(resxInfoScript);
-}
-
-FileLoaderRESX::FileLoaderRESX(const FileLoaderRESX& other, Worker)
-    : m_frameworkInfo(other.m_frameworkInfo)
-    , m_document(std::make_unique<Document>())
-{
 }
 
 FileLoaderRESX::~FileLoaderRESX() = default;
@@ -135,142 +178,35 @@ IFrameworkInfo* FileLoaderRESX::frameworkInfo()
     return m_frameworkInfo.get();
 }
 
-void FileLoaderRESX::parse(const QString& path)
+std::shared_ptr<const ResxEntryTable> FileLoaderRESX::keptTable(const QString& path) const
 {
-    // Read as bytes to see the file's encoding and line ends, which a save keeps: resource
-    // files made on Windows end their lines with CR LF, and some are in UTF-16 or begin with a
-    // byte-order mark. The XML reader reads them all alike.
-    const QByteArray data = FileTools::readFile(path, false);
-    m_document->encoding = XmlFileEncoding::of(data);
-    m_document->attributeOrder.clear();
-    m_document->root = QDomElement();
-    m_document->dataLines.clear();
-    m_document->path = path;
-    try {
-        parseXml(m_document->document, data, &m_document->attributeOrder);
-    } catch (const Error& error) {
-        // A half-read document must not be written back by a later save.
-        m_document->document = QDomDocument();
-        throw LexonError(unreadableFileCode, error.message(), path, error.lineNumber());
-    }
-    const QDomElement root = m_document->document.documentElement();
-    if (root.tagName() != QLatin1String("root")) {
-        m_document->document = QDomDocument();
-        throw LexonError(unreadableFileCode, QStringLiteral("File does not contain valid resource data"), path, -1);
-    }
-    m_document->root = root;
-
-    // The DOM keeps no line numbers: the entries come in the same order in the text. Looked
-    // for only when a name comes twice, which the user is told of with both lines.
-    QSet<QString> names;
-    for (const QDomElement& entry : dataElements()) {
-        if (names.contains(entry.attribute(nameAttribute))) {
-            m_document->dataLines = dataLines(data);
-            break;
-        }
-        names.insert(entry.attribute(nameAttribute));
-    }
+    return m_tables->find(path);
 }
 
-QList<int> FileLoaderRESX::dataLines(const QByteArray& data)
+std::shared_ptr<const ResxEntryTable> FileLoaderRESX::tableFor(const QString& path) const
 {
-    QList<int> lines;
-    QXmlStreamReader reader(data);
-    reader.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (++depth == 2 && reader.qualifiedName() == dataTag)
-                lines.append(int(reader.lineNumber()));
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    return lines;
-}
-
-int FileLoaderRESX::lineOf(const QDomElement& entry) const
-{
-    int index = 0;
-    for (QDomElement element = m_document->root.firstChildElement(dataTag); !element.isNull();
-         element = element.nextSiblingElement(dataTag), ++index) {
-        if (element == entry)
-            return index < m_document->dataLines.size() ? m_document->dataLines.at(index) : -1;
-    }
-    return -1;
-}
-
-QList<FileLoaderRESX::Repeated> FileLoaderRESX::repeatedNames() const
-{
-    QList<Repeated> repeated;
-    if (m_document->dataLines.isEmpty())
-        return repeated;
-    QHash<QString, qsizetype> byName;
-    for (const QDomElement& entry : dataElements()) {
-        const QString name = entry.attribute(nameAttribute);
-        const auto found = byName.constFind(name);
-        if (found == byName.constEnd()) {
-            byName.insert(name, repeated.size());
-            repeated.append({name, {entry}});
-        } else {
-            repeated[found.value()].entries.append(entry);
-        }
-    }
-    repeated.removeIf([](const Repeated& name) { return name.entries.size() < 2; });
-    return repeated;
-}
-
-void FileLoaderRESX::newDocument()
-{
-    QDomDocument& document = m_document->document;
-    document = QDomDocument();
-    m_document->encoding = XmlFileEncoding();
-    m_document->dataLines.clear();
-    QDomElement root = document.createElement(QStringLiteral("root"));
-    document.appendChild(root);
-    const QList<QPair<QString, QString>> headers{{QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx")},
-                                                 {QStringLiteral("version"), QStringLiteral("2.0")}};
-    for (const auto& header : headers) {
-        QDomElement element = document.createElement(QStringLiteral("resheader"));
-        element.setAttribute(nameAttribute, header.first);
-        QDomElement value = document.createElement(valueTag);
-        value.appendChild(document.createTextNode(header.second));
-        element.appendChild(value);
-        root.appendChild(element);
-    }
-    m_document->root = root;
-}
-
-QList<QDomElement> FileLoaderRESX::dataElements() const
-{
-    // Binary resources (images, serialised objects) and values of other types (sizes, file
-    // references, numbers) are no texts to translate: they are left exactly as they are.
-    QList<QDomElement> entries;
-    for (QDomElement element = m_document->root.firstChildElement(dataTag); !element.isNull();
-         element = element.nextSiblingElement(dataTag)) {
-        if (element.attribute(nameAttribute).isEmpty())
-            continue;
-        if (element.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
-            continue;
-        const QString type = element.attribute(QStringLiteral("type")).section(QLatin1Char(','), 0, 0).trimmed();
-        if (!type.isEmpty() && type != QLatin1String("System.String"))
-            continue;
-        entries.append(element);
-    }
-    return entries;
+    if (std::shared_ptr<const ResxEntryTable> kept = m_tables->find(path))
+        return kept;
+    // A file no load of the session read (one a save wrote whole): read now, and kept, so that
+    // later saves start from the same entries.
+    std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::read(path);
+    const QMutexLocker lock(&m_tables->mutex);
+    std::shared_ptr<const ResxEntryTable>& slot = m_tables->byPath[Tables::key(path)];
+    if (!slot)
+        slot = std::move(table);
+    return slot;
 }
 
 bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                             QString& targetLanguage, QString& format, bool& textIds)
 {
     try {
-        parse(path);
+        const std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::read(path);
         QStringList ids;
         QStringList texts;
-        for (const QDomElement& entry : dataElements()) {
-            ids.append(entry.attribute(nameAttribute));
-            texts.append(childXml(entry, valueTag));
+        for (const ResxEntryTable::Entry& entry : table->entries) {
+            ids.append(entry.name);
+            texts.append(entry.value);
         }
         const bool isText = classifyIdsBySpaces(ids, m_frameworkInfo->delimiter()) == 0;
         const LanguageCodes codes;
@@ -289,55 +225,41 @@ bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& 
 void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& format,
                                          TranslationImporterObject* importer, const QString&)
 {
-    FileLoaderRESX(*this, Worker{}).loadHere(path, format, importer);
-}
-
-void FileLoaderRESX::loadHere(const QString& path, const QString& format, TranslationImporterObject* importer)
-{
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
-    parse(path);
+    std::shared_ptr<const ResxEntryTable> table;
+    try {
+        table = ResxEntryTable::read(path);
+    } catch (const Error&) {
+        // What an earlier load read is no longer the file: no save writes from it.
+        m_tables->put(path, nullptr);
+        throw;
+    }
+    m_tables->put(path, table);
 
-    for (const Repeated& repeated : repeatedNames()) {
-        const int first = lineOf(repeated.entries.first());
-        for (qsizetype i = 1; i < repeated.entries.size(); ++i) {
+    for (qsizetype i = 0; i < table->entries.size(); ++i) {
+        const QList<qsizetype>& entries = *table->byName.constFind(table->entries.at(i).name);
+        if (entries.size() < 2 || entries.first() != i)
+            continue;
+        const QString first = QString::number(table->entries.at(i).line);
+        for (qsizetype j = 1; j < entries.size(); ++j) {
             importer->addWarning(QCoreApplication::translate("FileLoaderRESX",
                                                              "The resource name '%1' is used more than once (first "
                                                              "on line %2); only the last of these entries is read.")
-                                     .arg(repeated.name, QString::number(first)),
-                                 lineOf(repeated.entries.at(i)));
+                                     .arg(table->entries.at(i).name, first),
+                                 table->entries.at(entries.at(j)).line);
         }
     }
 
-    for (const QDomElement& entry : dataElements()) {
-        const QString name = entry.attribute(nameAttribute);
+    for (const ResxEntryTable::Entry& entry : table->entries) {
         const QStringList idPath =
-            split ? name.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{name};
-        importer->addTranslation(idPath, childXml(entry, valueTag), QString());
+            split ? entry.name.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{entry.name};
+        importer->addTranslation(idPath, entry.value, QString());
         // Every file reports its comments; only the source-language file's reach the IDs.
-        importer->setComment(idPath, childXml(entry, commentTag));
+        importer->setComment(idPath, entry.comment);
     }
     if (isNeutralResources(path))
         importer->proposeAsSourceLanguage();
-}
-
-void FileLoaderRESX::setChildXml(const QString& text, QDomElement& entry, const QString& childName)
-{
-    QDomElement child = entry.firstChildElement(childName);
-    // A text the user did not change stays as read, with the line and paragraph separators
-    // that the load made line feeds.
-    if (!child.isNull() && text.contains(u'\n') && normalizeLineSeparators(innerXml(child)) == text)
-        return;
-    if (child.isNull()) {
-        child = m_document->document.createElement(childName);
-        // The resource schema wants the value before the comment.
-        const QDomElement comment = entry.firstChildElement(commentTag);
-        if (childName == valueTag && !comment.isNull())
-            entry.insertBefore(child, comment);
-        else
-            entry.appendChild(child);
-    }
-    setInnerXmlOrText(m_document->document, child, text);
 }
 
 QList<qsizetype> FileLoaderRESX::idsWithNotes(const Project& project, const QString& language, const QString& path,
@@ -366,183 +288,6 @@ QList<qsizetype> FileLoaderRESX::idsWithNotes(const Project& project, const QStr
     return found;
 }
 
-void FileLoaderRESX::writeDocument(const Project& project, const QString& language, TreeNode* node)
-{
-    // The entries of each name. A name on several entries keeps them all as they are: which
-    // of them the text belongs to, the file does not say.
-    QHash<QString, QList<QDomElement>> unwritten;
-    for (const QDomElement& entry : dataElements())
-        unwritten[entry.attribute(nameAttribute)].append(entry);
-    QHash<QString, QList<QDomElement>> repeated;
-    QSet<QString> warned;
-    // IDs renamed, moved or copied since the file was read keep their entries: a renamed
-    // entry changes its name only, a copy starts as a copy of the original's entry.
-    const RefusedRenames refused = followMoves(project, node, unwritten);
-
-    const bool isSourceFile = project.isPrimaryLanguage(language);
-    const int order = project.editorConfiguration()->translationOrder();
-    const bool moveToEnd = order == 0 || (order == 1 && !isSourceFile);
-
-    // An ID that comes twice (plural forms) fills its one entry: two entries of one name
-    // would make the file unusable for the resource compiler.
-    QHash<QString, QDomElement> written;
-    for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
-        const QString id = pair.node()->translationId(WithoutPackageAndFile);
-        const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
-        const QString comment = conceptNode ? conceptNode->comment() : QString();
-        if (refused.newNames.contains(id))
-            continue;
-        if (const auto entries = unwritten.constFind(id); entries != unwritten.constEnd() && entries->size() > 1)
-            repeated.insert(id, unwritten.take(id));
-        if (const auto entries = repeated.constFind(id); entries != repeated.constEnd()) {
-            // The text read is the last entry's: what differs from it is an edit not written.
-            const QDomElement& last = entries->last();
-            if (!warned.contains(id)
-                && (childXml(last, valueTag) != pair.translation()->text()
-                    || (isSourceFile && childXml(last, commentTag) != comment))) {
-                warned.insert(id);
-                warnRepeatedName(id, *entries);
-            }
-            continue;
-        }
-        QDomElement entry = written.value(id);
-        bool created = false;
-        if (entry.isNull()) {
-            const QList<QDomElement> entries = unwritten.take(id);
-            if (entries.isEmpty()) {
-                created = true;
-                entry = m_document->document.createElement(dataTag);
-                entry.setAttribute(nameAttribute, id);
-                m_document->root.appendChild(entry);
-            } else {
-                entry = entries.first();
-                if (moveToEnd)
-                    m_document->root.appendChild(entry);
-            }
-            written.insert(id, entry);
-        }
-        setChildXml(pair.translation()->text(), entry, valueTag);
-        if (isSourceFile) {
-            // An entry the file has without a comment gets no empty one: that would change the
-            // file for nothing.
-            if (created || !comment.isEmpty() || !entry.firstChildElement(commentTag).isNull())
-                setChildXml(comment, entry, commentTag);
-        }
-    }
-
-    // Entries of IDs the project no longer has go, every entry of such a name. An ID whose
-    // text the save leaves out (an empty translation where those are not saved) keeps its
-    // entries as they were; an entry holding a text the user emptied gets the empty value,
-    // or the text would come back on reload.
-    QSet<QString> ids;
-    for (ConceptNode* conceptNode : collectConceptNodes(node))
-        ids.insert(conceptNode->translationId(WithoutPackageAndFile));
-    for (auto it = unwritten.begin(); it != unwritten.end(); ++it) {
-        QList<QDomElement>& entries = it.value();
-        if (refused.oldNames.contains(it.key()))
-            continue;
-        if (!ids.contains(it.key()) && entries.size() > 1 && !it.key().startsWith(QChar(1))) {
-            // Which of the entries the deleted ID stood for, the file does not say.
-            refuseRepeatedName(it.key(), entries, tr("deleted"));
-        } else if (!ids.contains(it.key())) {
-            for (const QDomElement& entry : std::as_const(entries))
-                m_document->root.removeChild(entry);
-        } else if (entries.size() == 1 && entries.first().firstChildElement(valueTag).hasChildNodes()) {
-            setChildXml(QString(), entries.first(), valueTag);
-        }
-    }
-}
-
-FileLoaderRESX::RefusedRenames FileLoaderRESX::followMoves(const Project& project, TreeNode* node,
-                                                           QHash<QString, QList<QDomElement>>& entries)
-{
-    RefusedRenames refused;
-    const QList<ConceptNode*> nodes = collectConceptNodes(node);
-    const TranslationIdOrigins origins(project, node, nodes);
-    if (!origins.anyMoved())
-        return refused;
-    // Entries left under a name another takes over belong to an ID the user deleted: they go.
-    const auto setAside = [&entries](const QString& name) {
-        if (entries.contains(name))
-            entries.insert(QChar(1) + name, entries.take(name));
-    };
-    QHash<QString, QList<QDomElement>> renamed;
-    QList<std::pair<QString, QString>> copies;
-    for (const ConceptNode* idNode : nodes) {
-        const QString id = idNode->translationId(WithoutPackageAndFile);
-        const QString previous = origins.previousId(idNode);
-        if (previous.isEmpty() || previous == id) {
-            if (const QString original = origins.copiedFromId(idNode); previous.isEmpty() && !original.isEmpty())
-                copies.append({original, id});
-            continue;
-        }
-        const QList<QDomElement> found = entries.value(previous);
-        if (found.size() > 1) {
-            // The file does not say which entry the ID stood for: all stay as they are.
-            refuseRepeatedName(previous, found, tr("renamed to '%1'").arg(id));
-            refused.newNames.insert(id);
-            refused.oldNames.insert(previous);
-            continue;
-        }
-        if (!found.isEmpty())
-            renamed.insert(id, entries.take(previous));
-    }
-    for (auto it = renamed.begin(); it != renamed.end(); ++it) {
-        setAside(it.key());
-        for (QDomElement& entry : it.value())
-            entry.setAttribute(nameAttribute, it.key());
-        entries.insert(it.key(), it.value());
-    }
-    for (const auto& [original, id] : std::as_const(copies)) {
-        if (entries.contains(id))
-            continue;
-        const QString now =
-            origins.takerOf(original) ? origins.takerOf(original)->translationId(WithoutPackageAndFile) : original;
-        QList<QDomElement> from = entries.value(now);
-        if (from.isEmpty())
-            from = entries.value(QChar(1) + original);
-        if (from.isEmpty())
-            from = entries.value(original);
-        if (from.size() != 1)
-            continue;
-        QDomElement copy = from.first().cloneNode(true).toElement();
-        copy.setAttribute(nameAttribute, id);
-        m_document->root.appendChild(copy);
-        entries.insert(id, {copy});
-    }
-    return refused;
-}
-
-void FileLoaderRESX::refuseRepeatedName(const QString& name, const QList<QDomElement>& entries, const QString& action)
-{
-    QStringList lines;
-    for (const QDomElement& entry : entries)
-        lines.append(QString::number(lineOf(entry)));
-    m_document->warnings.append(std::make_shared<const LexonError>(
-        LexonErrorCode::Other,
-        QCoreApplication::translate("FileLoaderRESX",
-                                    "'%1' was not %2: the file has the resource name '%1' on more than one data "
-                                    "element (lines %3). Give each entry its own name to change it.")
-            .arg(name, action, lines.join(QStringLiteral(", "))),
-        m_document->path, lineOf(entries.first())));
-}
-
-void FileLoaderRESX::warnRepeatedName(const QString& name, const QList<QDomElement>& entries)
-{
-    QStringList lines;
-    for (const QDomElement& entry : entries)
-        lines.append(QString::number(lineOf(entry)));
-    // An edit the file does not take: the save did not write what the user did.
-    m_document->warnings.append(std::make_shared<const LexonError>(
-        LexonErrorCode::Other,
-        QCoreApplication::translate("FileLoaderRESX",
-                                    "The translation of '%1' was not written: the file has the resource name '%1' "
-                                    "on more than one data element (lines %2). Give each entry its own name to "
-                                    "edit it.")
-            .arg(name, lines.join(QStringLiteral(", "))),
-        m_document->path, lineOf(entries.first())));
-}
-
 void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                          TreeNode* node, IErrorReporter* reporter)
 {
@@ -552,32 +297,234 @@ void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project,
 PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPointer<Project>& project,
                                                                const QString& language, TreeNode* node)
 {
-    return FileLoaderRESX(*this, Worker{}).prepareHere(project, language, node);
-}
-
-PreparedTranslationFile FileLoaderRESX::prepareHere(const QSharedPointer<Project>& project, const QString& language,
-                                                    TreeNode* node)
-{
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty())
         throw Error(QCoreApplication::translate("FileLoaderRESX", "No translation file is set for language '%1'.")
                         .arg(language));
+    if (!QFileInfo::exists(path)) {
+        // What a load read there is gone: the next save starts from the file written now.
+        m_tables->put(path, nullptr);
+        return newFile(*project, language, node, path);
+    }
     // A file that cannot be read stops the save here, before anything is written.
-    if (QFileInfo::exists(path))
-        parse(path);
-    else
-        newDocument();
-    m_document->path = path;
-    m_document->warnings.clear();
-    writeDocument(*project, language, node);
+    return splicedFile(*project, language, node, path);
+}
+
+PreparedTranslationFile FileLoaderRESX::newFile(const Project& project, const QString& language, TreeNode* node,
+                                                const QString& path) const
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("root"));
+    document.appendChild(root);
+    const QList<QPair<QString, QString>> headers{{QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx")},
+                                                 {QStringLiteral("version"), QStringLiteral("2.0")}};
+    for (const auto& header : headers) {
+        QDomElement element = document.createElement(QStringLiteral("resheader"));
+        element.setAttribute(nameAttribute, header.first);
+        setChild(document, element, valueTag, header.second);
+        root.appendChild(element);
+    }
+    const bool isSourceFile = project.isPrimaryLanguage(language);
+    // An ID that comes twice (plural forms) fills its one entry: two entries of one name
+    // would make the file unusable for the resource compiler.
+    QHash<QString, QDomElement> written;
+    for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
+        const QString id = pair.node()->translationId(WithoutPackageAndFile);
+        QDomElement entry = written.value(id);
+        if (entry.isNull()) {
+            entry = document.createElement(dataTag);
+            entry.setAttribute(nameAttribute, id);
+            root.appendChild(entry);
+            written.insert(id, entry);
+        }
+        setChild(document, entry, valueTag, pair.translation()->text());
+        if (isSourceFile) {
+            const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
+            setChild(document, entry, commentTag, conceptNode ? conceptNode->comment() : QString());
+        }
+    }
     PreparedTranslationFile prepared;
     prepared.path = path;
-    prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, {valueTag}, 2);
-    if (m_document->encoding.crlf)
-        prepared.bytes.replace("\n", "\r\n");
-    else
-        prepared.textMode = true;
-    m_document->encoding.encode(prepared);
-    prepared.warningsBeforeWrite = std::exchange(m_document->warnings, {});
+    prepared.bytes = domToByteArray(document, XmlAttributeOrder(), {valueTag}, 2);
+    prepared.textMode = true;
+    return prepared;
+}
+
+PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, const QString& language, TreeNode* node,
+                                                    const QString& path) const
+{
+    const std::shared_ptr<const ResxEntryTable> table = tableFor(path);
+    const ResxEntryWriter writer(*table);
+    QList<std::shared_ptr<const Error>> warnings;
+    const bool isSourceFile = project.isPrimaryLanguage(language);
+    const int order = project.editorConfiguration()->translationOrder();
+    const bool moveToEnd = order == 0 || (order == 1 && !isSourceFile);
+
+    // The texts the save writes, in its order; of an ID that comes twice (plural forms) the
+    // last fills its one entry.
+    QHash<const ConceptNode*, QString> texts;
+    QList<const ConceptNode*> saved;
+    for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
+        const auto* idNode = dynamic_cast<const ConceptNode*>(pair.node());
+        if (!idNode)
+            continue;
+        if (!texts.contains(idNode))
+            saved.append(idNode);
+        texts.insert(idNode, pair.translation()->text());
+    }
+
+    // Which entry each ID holds: the one its origin names, else an entry of its own name
+    // nobody else takes (a file a save of this session wrote whole, after a rename).
+    const QList<ConceptNode*> ids = collectConceptNodes(node);
+    const TranslationIdOrigins origins(project, node, ids);
+    QHash<QString, const ConceptNode*> holders;
+    QHash<const ConceptNode*, QString> names;
+    for (const ConceptNode* idNode : ids) {
+        const QString current = idNode->translationId(WithoutPackageAndFile);
+        names.insert(idNode, current);
+        QString key = origins.previousId(idNode);
+        if (key.isEmpty() || !table->byName.contains(key)) {
+            const bool free = table->byName.contains(current) && !holders.contains(current)
+                && (!origins.takerOf(current) || origins.takerOf(current) == idNode);
+            key = free ? current : QString();
+        }
+        if (!key.isEmpty() && !holders.contains(key))
+            holders.insert(key, idNode);
+    }
+
+    const auto commentToWrite = [&](const ConceptNode* idNode, const ResxEntryTable::Entry& read, QString& comment) {
+        if (!isSourceFile || !texts.contains(idNode))
+            return false;
+        comment = idNode->comment();
+        // An entry without a comment gets no empty one: that would change the file for nothing.
+        return comment != read.comment && (!comment.isEmpty() || read.hasComment);
+    };
+
+    QByteArray out;
+    out.reserve(table->bytes.size() + 256);
+    qsizetype copied = 0;
+    QSet<const ConceptNode*> placed;
+    QHash<const ConceptNode*, QByteArray> atEnd;
+    for (qsizetype i = 0; i < table->entries.size(); ++i) {
+        const ResxEntryTable::Entry& entry = table->entries.at(i);
+        out.append(table->slice(copied, entry.lead));
+        copied = entry.end;
+        const QByteArrayView own = table->slice(entry.lead, entry.end);
+        const QList<qsizetype>& group = *table->byName.constFind(entry.name);
+        const ConceptNode* holder = holders.value(entry.name);
+        if (group.size() > 1) {
+            // Which of the entries the ID stands for, the file does not say: all stay as they
+            // are, and what the user did to the name is not written.
+            if (group.first() == i) {
+                if (!holder) {
+                    warnings.append(repeatedNameRefused(*table, path, group, tr("deleted")));
+                } else if (names.value(holder) != entry.name) {
+                    warnings.append(
+                        repeatedNameRefused(*table, path, group, tr("renamed to '%1'").arg(names.value(holder))));
+                } else if (texts.contains(holder)) {
+                    // The text read is the last entry's.
+                    const ResxEntryTable::Entry& last = table->entries.at(group.last());
+                    QString comment;
+                    if (texts.value(holder) != normalizeLineSeparators(last.value)
+                        || commentToWrite(holder, last, comment))
+                        warnings.append(repeatedNameNotWritten(*table, path, group));
+                }
+            }
+            if (holder)
+                placed.insert(holder);
+            out.append(own);
+            continue;
+        }
+        // An entry nobody holds (deleted, renamed away, moved to another package) is left out;
+        // an undo that brings its ID back brings its bytes back here.
+        if (!holder)
+            continue;
+        placed.insert(holder);
+        const QString& name = names.value(holder);
+        const bool written = texts.contains(holder);
+        // An ID whose empty text is not saved keeps its entry, emptied where the user emptied
+        // the text: else the text would come back at the next open.
+        const QString text = written ? texts.value(holder) : QString();
+        const bool valueChanged = written ? text != normalizeLineSeparators(entry.value) : !entry.value.isEmpty();
+        QString comment;
+        const bool commentChanged = commentToWrite(holder, entry, comment);
+        QByteArray bytes;
+        if (name == entry.name && !valueChanged && !commentChanged)
+            bytes = own.toByteArray();
+        else
+            bytes = table->slice(entry.lead, entry.start).toByteArray()
+                + writer.rewritten(*table, entry, name, valueChanged ? &text : nullptr,
+                                   commentChanged ? &comment : nullptr);
+        if (moveToEnd && written)
+            atEnd.insert(holder, bytes);
+        else
+            out += bytes;
+    }
+
+    // New entries (added, copied, moved in from another package) and, where the order setting
+    // asks, the written ones go after the root's last element, in the order of the save.
+    QByteArray added;
+    for (const ConceptNode* idNode : std::as_const(saved)) {
+        if (const auto found = atEnd.constFind(idNode); found != atEnd.constEnd()) {
+            added += *found;
+            continue;
+        }
+        if (placed.contains(idNode))
+            continue;
+        const QString& name = names.value(idNode);
+        const QString& text = texts.value(idNode);
+        // A copy starts from the original's entry, an ID from another package from its entry
+        // in that package's file, with all they hold.
+        std::shared_ptr<const ResxEntryTable> from;
+        const ResxEntryTable::Entry* base = nullptr;
+        const auto baseIn = [&](std::shared_ptr<const ResxEntryTable> in, const QString& key) {
+            const auto found = in ? in->byName.constFind(key) : QHash<QString, QList<qsizetype>>::const_iterator();
+            if (in && found != in->byName.constEnd() && found->size() == 1) {
+                from = std::move(in);
+                base = &from->entries.at(found->first());
+            }
+        };
+        if (const QString original = origins.copiedFromId(idNode); !original.isEmpty()) {
+            baseIn(table, original);
+        } else if (const TranslationOrigin& origin = idNode->origin();
+                   origin.isSet() && origin.unit != node->serial() && !origin.treePath.isEmpty()) {
+            const PackageNode* package = project.folderNode()->findChildPackage(origin.treePath.first());
+            if (package && package->serial() == origin.unit)
+                baseIn(keptTable(project.translationFilePath(language, package)),
+                       project.translationIdForPath(origin.treePath, WithoutPackageAndFile));
+        }
+        if (base) {
+            const bool valueChanged = text != normalizeLineSeparators(base->value);
+            QString comment;
+            const bool commentChanged = commentToWrite(idNode, *base, comment);
+            added += writer.lead()
+                + writer.rewritten(*from, *base, name, valueChanged ? &text : nullptr,
+                                   commentChanged ? &comment : nullptr);
+        } else {
+            const QString comment = idNode->comment();
+            added += writer.lead() + writer.created(name, text, isSourceFile ? &comment : nullptr);
+        }
+    }
+    if (added.isEmpty()) {
+        out.append(table->slice(copied, table->bytes.size()));
+    } else if (table->rootIsEmpty) {
+        // <root/> becomes an element with the entries in it.
+        const qsizetype tagEnd = table->bytes.indexOf('>', table->tailStart) + 1;
+        out.append(table->slice(copied, table->tailStart));
+        out += '>' + added + table->lineEnd() + "</root>";
+        out.append(table->slice(tagEnd, table->bytes.size()));
+    } else {
+        out.append(table->slice(copied, table->tailStart));
+        out += added;
+        out.append(table->slice(table->tailStart, table->bytes.size()));
+    }
+
+    PreparedTranslationFile prepared;
+    prepared.path = path;
+    prepared.bytes = std::move(out);
+    prepared.textMode = false;
+    if (table->encoding.form != XmlFileEncoding::Utf8)
+        table->encoding.encode(prepared);
+    prepared.warningsBeforeWrite = std::move(warnings);
     return prepared;
 }

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "loaders/resxentrytable.h"
 #include "model/ifileloader.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDomElement>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -19,9 +17,12 @@ class FrameworkInfo;
 extern const QString resxInfoScript;
 
 /// The loader of the "resx" framework: .NET XML resource files, one per language and
-/// package. Saving updates the language's file in place: only the `value` (and, in the
-/// source-language file, the `comment`) of the entries the project writes change; the
-/// header, the schema, binary resources and everything else stay as they were.
+/// package. A load keeps each file as it read it (its ResxEntryTable, per path, until the file
+/// is loaded again), and every save of the session writes the file from that table: an entry
+/// nobody changed keeps its bytes, a changed entry gets only what changed written into its
+/// bytes (ResxEntryWriter), a new one goes after the file's last element, laid out like the
+/// file's entries; what is not an entry (the header, the schema, binary resources, comments)
+/// stays as it was. Only a file not on disk is written whole.
 class FileLoaderRESX : public IFileLoader
 {
     Q_DECLARE_TR_FUNCTIONS(FileLoaderRESX)
@@ -40,18 +41,19 @@ public:
     /// warned of with the lines of both; the last such entry is read.
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                              const QString& encoding) override;
+    /// Loads run on several threads at once, each on a loader of its own.
+    bool loadsConcurrently() const override { return true; }
     /// Throws what reading the existing file throws, before anything is written, and
     /// FileTools' Error when the file cannot be written. The file keeps its encoding, byte-order
     /// mark and line ends. A name on several entries keeps them all as they are: a text of such
-    /// an ID that differs from the last entry's is not written but warned of, naming the
-    /// file and the entries' lines. Entries of IDs the project no longer has go; an ID whose
-    /// empty text is not saved keeps its entry as it was (with an empty value where the user
-    /// emptied the text).
-    /// Loads run on several threads at once, each on a loader of its own.
-    bool loadsConcurrently() const override { return true; }
+    /// an ID that differs from the last entry's is not written but reported, naming the
+    /// file and the entries' lines, and so is a rename or delete of it. Entries of IDs the
+    /// project no longer has go; an ID whose empty text is not saved keeps its entry as it was
+    /// (with an empty value where the user emptied the text).
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    bool savesFromLoadedEntries() const override { return true; }
     /// The entries with a comment of their own, in a file of a language other than the source
     /// language (whose comments the IDs hold).
     QList<qsizetype> idsWithNotes(const Project& project, const QString& language, const QString& path,
@@ -60,53 +62,22 @@ public:
                                                    TreeNode* node) override;
 
 private:
-    struct Worker
-    {
-    };
-    /// A loader for one file, with the definition of other.
-    FileLoaderRESX(const FileLoaderRESX& other, Worker);
-    void loadHere(const QString& path, const QString& format, TranslationImporterObject* importer);
-    PreparedTranslationFile prepareHere(const QSharedPointer<Project>& project, const QString& language,
-                                        TreeNode* node);
+    /// The tables of the files read this session, by path; shared with the loaders of single
+    /// loads and saves, which run on several threads.
+    struct Tables;
+    /// The file's table: the one its last load read, else read now (a file this session wrote
+    /// whole) and kept.
+    std::shared_ptr<const ResxEntryTable> tableFor(const QString& path) const;
+    /// The table kept for the path, if any.
+    std::shared_ptr<const ResxEntryTable> keptTable(const QString& path) const;
 
-    void parse(const QString& path);
-    void newDocument();
-    QList<QDomElement> dataElements() const;
-    void writeDocument(const Project& project, const QString& language, TreeNode* node);
-    void setChildXml(const QString& text, QDomElement& entry, const QString& childName);
-    /// The line of each `data` child of the root in the file's bytes, in document order.
-    static QList<int> dataLines(const QByteArray& data);
-    /// The line of an entry of the document, when a name of the file is on several entries;
-    /// -1 otherwise.
-    int lineOf(const QDomElement& entry) const;
-    /// The entries of each name that is on more than one, in the order of the file.
-    struct Repeated
-    {
-        QString name;
-        QList<QDomElement> entries;
-    };
-    QList<Repeated> repeatedNames() const;
-    /// Reports as an error that the ID's text was not written, naming the lines of the name's
-    /// entries.
-    void warnRepeatedName(const QString& name, const QList<QDomElement>& entries);
-    /// Renames the entries (by name) of IDs renamed or moved since the file was read, and adds
-    /// a copy of the original's entry for each copied ID. Answers the IDs whose rename is
-    /// refused (an old name on several entries, reported): the new names are not written, the
-    /// old ones keep their entries.
-    struct RefusedRenames
-    {
-        QSet<QString> newNames;
-        QSet<QString> oldNames;
-    };
-    RefusedRenames followMoves(const Project& project, TreeNode* node, QHash<QString, QList<QDomElement>>& entries);
-    /// Reports as an error that what the user did to the name (action: "deleted", ...) was not
-    /// written, naming the lines of its entries.
-    void refuseRepeatedName(const QString& name, const QList<QDomElement>& entries, const QString& action);
+    /// The file of a language that has none yet, written whole.
+    PreparedTranslationFile newFile(const Project& project, const QString& language, TreeNode* node,
+                                    const QString& path) const;
+    /// The file written from its table.
+    PreparedTranslationFile splicedFile(const Project& project, const QString& language, TreeNode* node,
+                                        const QString& path) const;
 
-    // The document of the current call, its root and the attribute order it was read with.
-    struct Document;
-
-    /// Shared with the loaders of single files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
-    std::unique_ptr<Document> m_document;
+    std::shared_ptr<Tables> m_tables;
 };

@@ -1,6 +1,7 @@
 // The XLIFF loader: a file read as a stream, without a document, for a load and for a save.
 
 #include "loaders/fileloaderxliffinternal.h"
+#include "loaders/xmlcontent.h"
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -20,36 +21,6 @@ bool declaresOtherThanUtf8(const QByteArray& data)
     const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(data.left(end + 2)));
     return match.hasMatch() && match.captured(1).toUpper() != QLatin1String("UTF-8");
 }
-
-/// Finds the bytes at which the characters a reader counts in UTF-8 data start, going
-/// forward: the reader counts UTF-16 code units and leaves a byte order mark out.
-class Utf8Positions
-{
-public:
-    explicit Utf8Positions(const QByteArray& data)
-        : m_data(data)
-        , m_byte(data.startsWith("\xEF\xBB\xBF") ? 3 : 0)
-    {
-    }
-    /// -1 for an offset behind the last one asked for or past the end of the data.
-    qsizetype byteAt(qint64 offset)
-    {
-        const auto* bytes = reinterpret_cast<const uchar*>(m_data.constData());
-        const qsizetype size = m_data.size();
-        while (m_offset < offset && m_byte < size) {
-            const uchar lead = bytes[m_byte];
-            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            m_byte += length;
-            m_offset += length == 4 ? 2 : 1;
-        }
-        return m_offset == offset && m_byte <= size ? m_byte : -1;
-    }
-
-private:
-    const QByteArray& m_data;
-    qsizetype m_byte;
-    qint64 m_offset = 0;
-};
 
 /// One pass of readStreamed over a file.
 class StreamReader

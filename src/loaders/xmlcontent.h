@@ -7,6 +7,36 @@ class QDomDocument;
 class QDomNode;
 struct PreparedTranslationFile;
 
+/// Finds the bytes at which the characters a reader counts in UTF-8 data start, going
+/// forward: the reader counts UTF-16 code units and leaves a byte order mark out.
+class Utf8Positions
+{
+public:
+    explicit Utf8Positions(const QByteArray& data)
+        : m_data(data)
+        , m_byte(data.startsWith("\xEF\xBB\xBF") ? 3 : 0)
+    {
+    }
+    /// -1 for an offset behind the last one asked for or past the end of the data.
+    qsizetype byteAt(qint64 offset)
+    {
+        const auto* bytes = reinterpret_cast<const uchar*>(m_data.constData());
+        const qsizetype size = m_data.size();
+        while (m_offset < offset && m_byte < size) {
+            const uchar lead = bytes[m_byte];
+            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            m_byte += length;
+            m_offset += length == 4 ? 2 : 1;
+        }
+        return m_offset == offset && m_byte <= size ? m_byte : -1;
+    }
+
+private:
+    const QByteArray& m_data;
+    qsizetype m_byte;
+    qint64 m_offset = 0;
+};
+
 /// Replaces the children of node (a node of document) by the XML fragment text, as
 /// setInnerXml does; a text without markup, references or carriage returns becomes one
 /// text node without a fragment being parsed (shortcut false: always through setInnerXml).

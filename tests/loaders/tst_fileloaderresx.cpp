@@ -8,9 +8,12 @@
 #include "model/frameworkfileformat.h"
 #include "model/iframeworkinfo.h"
 #include "model/lexonerror.h"
+#include "model/translationorigin.h"
 #include "resxtesttools.h"
 
 #include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,17 +91,6 @@ QStringList elementNames(const QString& path)
             names.append(line.section(u' ', 0, 0).mid(1));
     }
     return names;
-}
-
-/// The dump with an empty value added to the entry, before its comment.
-QStringList withEmptyValue(QStringList dump, const QString& name)
-{
-    const qsizetype at = dump.indexOf(QStringLiteral("<data name=\"%1\">").arg(name));
-    if (at >= 0) {
-        dump.insert(at + 1, QStringLiteral("<value>"));
-        dump.insert(at + 2, QStringLiteral("</value>"));
-    }
-    return dump;
 }
 
 } // namespace
@@ -305,8 +297,8 @@ private slots:
         }
     }
 
-    // Saved without a change, a translation's file keeps every element, attribute order, text and
-    // comment; saved again, it comes back byte for byte.
+    // Saved without a change, a file keeps every byte: the schema's empty element tags, the
+    // binary resource, an entry without a value, its declaration and line ends.
     void saveUnchanged_data()
     {
         QTest::addColumn<QString>("primaryLanguage");
@@ -328,25 +320,12 @@ private slots:
         loadResx(project.data(), package, QStringLiteral("de"), path);
         const QByteArray original = readBytes(path);
 
+        const PreparedTranslationFile prepared =
+            project->fileLoader()->prepareTranslationFile(project, QStringLiteral("de"), package);
+        QCOMPARE(prepared.bytes, original);
+        QVERIFY(holdsPreparedBytes(prepared));
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-        const QByteArray saved = readBytes(path);
-        const QByteArray lineEnd = crlf ? "\r\n" : "\n";
-        // The entry without a value gets an empty one, in its place before the comment.
-        QCOMPARE(resxDump(saved), withEmptyValue(resxDump(original), "NoValue"));
-        // Attributes in the order the file had them, not alphabetically, and the binary
-        // resource's text exactly.
-        QVERIFY(saved.contains("<data name=\"Logo\" type=\"System.Drawing.Bitmap, System.Drawing\" mimetype="));
-        QVERIFY(
-            saved.contains("<xsd:element name=\"value\" type=\"xsd:string\" minOccurs=\"0\" msdata:Ordinal=\"1\"/>"));
-        QVERIFY(saved.contains(QByteArray("<value>" + lineEnd + "        iVBORw0KGgo")));
-        // The declaration as the file spells it.
-        QVERIFY(saved.startsWith(
-            QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + lineEnd + "<root>" + lineEnd + "  <!--")));
-        // Every line ends as the file's lines did.
-        QCOMPARE(saved.count("\r\n"), crlf ? saved.count('\n') : 0);
-
-        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-        QCOMPARE(readBytes(path), saved);
+        QCOMPARE(readBytes(path), original);
     }
 
     // Only the values of the entries written (and in the source-language file their comments)
@@ -371,7 +350,7 @@ private slots:
             ->setValueWithoutUndo("One\n\n  Two & 3 < 4");
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("en"), package, nullptr);
 
-        QStringList expected = withEmptyValue(before, "NoValue");
+        QStringList expected = before;
         qsizetype at = expected.indexOf("<data name=\"Greeting\" xml:space=\"preserve\">");
         QVERIFY(at > 0);
         expected.replace(at + 2, QStringLiteral("text:Hi "));
@@ -382,6 +361,139 @@ private slots:
         at = expected.indexOf("<data name=\"Lines\" xml:space=\"preserve\">");
         expected.replace(at + 2, QStringLiteral("text:One\n\n  Two & 3 < 4"));
         QCOMPARE(resxDump(readBytes(path)), expected);
+    }
+
+    // A save writes what changed into the entry's own bytes and leaves every other byte; a new
+    // entry is laid out like the file's last one. Each file is read back as it was written.
+    void spliceEntries_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("language"); // "en" is the source language
+        QTest::addColumn<QString>("change"); // "edit|comment|rename|add|delete NAME[=TEXT]"
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("utf16");
+
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+        const QByteArray b = "  <data name=\"B\">\n    <value>b</value>\n  </data>\n";
+        QTest::newRow("an empty value tag")
+            << head + "  <data name=\"A\"><value/></data>\n</root>\n"
+            << "de"
+            << "edit A=x" << head + "  <data name=\"A\"><value>x</value></data>\n</root>\n"
+            << false;
+        QTest::newRow("a value missing before the comment")
+            << head + "  <data name=\"A\">\n    <comment>c</comment>\n  </data>\n</root>\n"
+            << "de"
+            << "edit A=x"
+            << head + "  <data name=\"A\">\n    <value>x</value>\n    <comment>c</comment>\n  </data>\n</root>\n"
+            << false;
+        QTest::newRow("an empty data element")
+            << head + "  <data name=\"A\" />\n" + b + "</root>\n"
+            << "de"
+            << "edit A=x" << head + "  <data name=\"A\">\n    <value>x</value>\n  </data>\n" + b + "</root>\n"
+            << false;
+        QTest::newRow("renamed, single quotes, other attributes kept")
+            << head + "  <data type='System.String' name='A' xml:space='preserve'><value>a</value></data>\n</root>\n"
+            << "de"
+            << "rename A=B&C'"
+            << head
+                + "  <data type='System.String' name='B&amp;C&apos;' xml:space='preserve'><value>a</value></data>\n"
+                  "</root>\n"
+            << false;
+        const QByteArray crlf = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n"
+                                "  <data xml:space=\"preserve\" name=\"A\">\r\n    <value>a</value>\r\n  </data>\r\n";
+        QTest::newRow("added to CR LF lines, attributes as the entries have them") << crlf + "</root>"
+                                                                                   << "de"
+                                                                                   << "add N=Neu"
+                                                                                   << crlf
+                + "  <data xml:space=\"preserve\" name=\"N\">\r\n    <value>Neu</value>\r\n  </data>\r\n"
+                  "</root>" << false;
+        QTest::newRow("a text with markup and a line feed in CR LF lines")
+            << crlf + "</root>"
+            << "de"
+            << "edit A=x <b>y</b>\nz"
+            << QByteArray(crlf).replace("<value>a</value>", "<value>x <b>y</b>\r\nz</value>") + "</root>" << false;
+        const QByteArray header =
+            head + "  <resheader name=\"resmimetype\">\n    <value>text/microsoft-resx</value>\n  </resheader>\n";
+        QTest::newRow("added to a file without entries")
+            << header + "</root>\n"
+            << "de"
+            << "add N=Neu" << header + "  <data name=\"N\">\n    <value>Neu</value>\n  </data>\n</root>\n"
+            << false;
+        QTest::newRow("added to an empty root")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root/>\n") << "de"
+            << "add N=Neu" << head + "  <data name=\"N\">\n    <value>Neu</value>\n  </data>\n</root>\n"
+            << false;
+        QTest::newRow("the first entry deleted")
+            << head + "  <data name=\"A\">\n    <value>a</value>\n  </data>\n" + b + "</root>\n"
+            << "de"
+            << "delete A" << head + b + "</root>\n"
+            << false;
+        QTest::newRow("a comment of the source language")
+            << head + "  <data name=\"A\">\n    <value>a</value>\n  </data>\n" + b + "</root>\n"
+            << "en"
+            << "comment A=Menu"
+            << head + "  <data name=\"A\">\n    <value>a</value>\n    <comment>Menu</comment>\n  </data>\n" + b
+                + "</root>\n"
+            << false;
+        QTest::newRow("UTF-16") << header + "  <data name=\"A\">\n    <value>ä</value>\n  </data>\n</root>\n"
+                                << "de"
+                                << "edit A=ö"
+                                << header + "  <data name=\"A\">\n    <value>ö</value>\n  </data>\n</root>\n"
+                                << true;
+    }
+    void spliceEntries()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, language);
+        QFETCH(QString, change);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, utf16);
+        const auto encoded = [utf16](const QByteArray& bytes) {
+            if (!utf16)
+                return bytes;
+            QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+            return QByteArray(
+                encoder(QString::fromUtf8(bytes).replace(QStringLiteral("utf-8"), QStringLiteral("utf-16"))));
+        };
+        const QString path = m_dir.filePath(QStringLiteral("splice%1.resx").arg(++m_copies));
+        writeBytes(path, encoded(file));
+        auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{language, path}});
+        loadResx(project.data(), package, language, path);
+        markTranslationOrigins({package}, false);
+
+        const QString action = change.section(u' ', 0, 0);
+        const QString name = change.section(u' ', 1).section(u'=', 0, 0);
+        const QString text = change.section(u'=', 1);
+        ConceptNode* node = package->findChildConcept(name);
+        QVERIFY(node || action == QLatin1String("add"));
+        if (action == QLatin1String("edit")) {
+            node->findTranslation(language, QString())->textProperty()->setValueWithoutUndo(text);
+        } else if (action == QLatin1String("comment")) {
+            node->commentProperty()->setValueWithoutUndo(text);
+        } else if (action == QLatin1String("rename")) {
+            node->nameProperty()->setValueWithoutUndo(text);
+            node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), text});
+        } else if (action == QLatin1String("add")) {
+            addTranslation(addConcept(project.data(), package, name), language, QString(), text, 0);
+        } else {
+            for (int i = 0; i < package->children()->count(); ++i) {
+                if (package->children()->at(i) == node)
+                    package->children()->removeAtWithoutUndo(i--);
+            }
+        }
+        project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
+        const QByteArray written = readBytes(path);
+        const auto decoded = [utf16](const QByteArray& bytes) {
+            return utf16 ? QString(QStringDecoder(QStringDecoder::Utf16LE)(bytes)) : QString::fromUtf8(bytes);
+        };
+        QCOMPARE(decoded(written), decoded(encoded(expected)));
+        QCOMPARE(written, encoded(expected));
+
+        // Read back as written.
+        QString source, target, format;
+        bool textIds = false;
+        QVERIFY(project->fileLoader()->inspectTranslationFile(path, QString(), source, target, format, textIds));
     }
 
     void saveNewFiles()

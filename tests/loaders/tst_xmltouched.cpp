@@ -102,25 +102,25 @@ private slots:
         QTest::addColumn<QByteArray>("declaration");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("wholeFile");
         const QList<QByteArray> declarations{
             // As the IDE writes it.
             R"(<?xml version="1.0" encoding="utf-8"?>)",
             R"(<?xml version='1.0' encoding='UTF-8' standalone='yes'?>)",
             R"(<?xml version="1.0"?>)",
         };
-        // Laid out as the IDE writes resource files: a byte-order mark, CR LF lines, a schema.
+        // Laid out as the IDE writes resource files: a byte-order mark, CR LF lines, a schema
+        // whose empty elements end in " />". An edit changes the edited value alone.
         QTest::newRow("resx, as the IDE writes it")
             << "resx"
             << "resx/edits/ide-layout.fr.resx" << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>")
-            << "Quit" << QByteArray("Quitter") << false;
+            << "Quit" << QByteArray("Quitter");
         for (const QByteArray& declaration : declarations) {
             QTest::addRow("resx, %s", declaration.constData())
                 << "resx"
-                << "resx/edits/rename.fr.resx" << declaration << "Quit" << QByteArray("Quitter") << true;
+                << "resx/edits/rename.fr.resx" << declaration << "Quit" << QByteArray("Quitter");
             QTest::addRow("xliff, %s", declaration.constData())
                 << "xliff"
-                << "xliff/edits/rename.fr.xlf" << declaration << "close" << QByteArray("Fermer") << true;
+                << "xliff/edits/rename.fr.xlf" << declaration << "close" << QByteArray("Fermer");
         }
     }
     // A file's XML declaration stays as another program spelled it: a save that changes
@@ -133,7 +133,6 @@ private slots:
         QFETCH(QByteArray, declaration);
         QFETCH(QString, id);
         QFETCH(QByteArray, text);
-        QFETCH(bool, wholeFile);
         const QByteArray standard = R"(<?xml version="1.0" encoding="UTF-8"?>)";
         const QByteArray french = boundfiles::fixture(fixture).replace(standard, declaration);
         QVERIFY(french.startsWith(declaration));
@@ -154,13 +153,7 @@ private slots:
         QVERIFY2(files.save(), qPrintable(files.reporter.describe()));
         QVERIFY2(files.reporter.errors.isEmpty(), qPrintable(files.reporter.describe()));
         const QByteArray written = files.bytes("fr-FR");
-        if (wholeFile) {
-            LX_COMPARE_TEXT(written, QByteArray(french).replace(QByteArray('>' + text + '<'), ">Sortir<"));
-        } else {
-            // The writer lays out the elements it writes as it does (an empty element's tag).
-            QVERIFY2(written.startsWith(QByteArray(declaration + "\r\n<root>\r\n")), written.constData());
-            QVERIFY2(written.contains("\r\n    <value>Sortir</value>\r\n"), written.constData());
-        }
+        LX_COMPARE_TEXT(written, QByteArray(french).replace(QByteArray('>' + text + '<'), ">Sortir<"));
     }
 };
 

@@ -54,10 +54,20 @@ private slots:
         LX_COMPARE_TEXT(files.bytes("fr-FR"), QByteArray(french).replace(">Bonjour<", ">Salut<"));
     }
 
-    // The same for a RESX value with line and paragraph separators.
+    void resxValueNobodyTouched_data()
+    {
+        QTest::addColumn<QByteArray>("german");
+        const QByteArray raw = fixture(QStringLiteral("resx/edits/lines.de.resx"));
+        QTest::newRow("separators raw") << raw;
+        // As the IDE writes them: character references, which a save keeps as they are.
+        QByteArray references = raw;
+        references.replace(references.indexOf("\xE2\x80\xA9"), 3, "&#x2028;").replace("\xE2\x80\xA9", "&#x2029;");
+        QTest::newRow("separators as references") << references;
+    }
+    // The same for a RESX value with line and paragraph separators, raw or as references.
     void resxValueNobodyTouched()
     {
-        const QByteArray german = fixture(QStringLiteral("resx/edits/lines.de.resx"));
+        QFETCH(QByteArray, german);
         BoundFiles files;
         const QString opened =
             files.open(QStringLiteral("resx"), {{"de-DE", german}}, "de-DE", false, QStringLiteral("resx"));

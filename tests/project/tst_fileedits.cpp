@@ -264,7 +264,8 @@ private slots:
                                             resxHead
                                                 + "  <data name=\"Title\" xml:space=\"preserve\">\n    "
                                                   "<value>Bestellungen</value>\n  </data>\n"
-                                                  "  <data name=\"Save\">\n    "
+                                                  // Laid out like the file's entry.
+                                                  "  <data name=\"Save\" xml:space=\"preserve\">\n    "
                                                   "<value>Speichern</value>\n  </data>\n</root>\n"}};
     }
     void firstWriteOfFile()

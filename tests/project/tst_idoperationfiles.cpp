@@ -10,7 +10,9 @@
 #include "model/translation.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
+#include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
+#include "support/externaltools.h"
 #include "support/filecompare.h"
 #include "support/foldercopy.h"
 #include "support/recordingreporter.h"
@@ -89,6 +91,52 @@ Operation renaming(const QString& name)
     };
 }
 
+/// Adds an ID with a text in each language, as one step.
+Operation adding(const QStringList& path, const QStringList& texts)
+{
+    return [=](ProjectController& controller) {
+        GUndoMacroGuard guard(controller.project()->undoStack(), QStringLiteral("add"));
+        ConceptNode* added = controller.addTranslationId(path);
+        if (!added)
+            return false;
+        for (const QString& text : texts) {
+            Translation* translation = added->findTranslation(text.section(u'=', 0, 0), QString());
+            if (!translation)
+                return false;
+            translation->setText(text.section(u'=', 1), QStringLiteral("edit"));
+        }
+        return true;
+    };
+}
+
+/// One line per ID with its texts, sorted: what the files give whatever the order of the tree.
+QStringList idLines(const QSharedPointer<Project>& project)
+{
+    QStringList lines;
+    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+        QString line = id->treePath().join(u'/');
+        const PropertyListT<Translation>* translations = id->translations();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* t = translations->at(i);
+            line += QStringLiteral(" | %1 [%2] %3").arg(t->language(), t->pluralForm(), t->text());
+        }
+        lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
+/// The IDs and texts of the project as the next open reads them from the files.
+QStringList reopenedTexts(const QString& projectFile)
+{
+    RecordingErrorReporter reporter;
+    ProjectController controller(&reporter);
+    const QSharedPointer<Project> project = controller.loadProject(projectFile);
+    if (!project)
+        return {QStringLiteral("not opened: ") + reporter.describe()};
+    return idLines(project);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -134,8 +182,29 @@ private slots:
         QTest::newRow("i18next: move a folder into another")
             << "bulk/i18next" << QStringList{"main/common/app"} << movingOrCopying({"main", "common", "menu"}, false)
             << "i18next-move";
+        // Resource files in the IDE's layout (a byte-order mark, CR LF lines, the schema, four
+        // headers, a file reference, an XML comment inside an entry, a separator written as a
+        // reference) beside one in another layout.
+        QTest::newRow("resx: rename an id")
+            << "bulk/resx" << QStringList{"main/Welcome"} << renaming("Greeting") << "resx-rename";
+        QTest::newRow("resx: move an id into a folder")
+            << "bulk/resx" << QStringList{"main/Save"} << movingOrCopying({"main", "Menu"}, false) << "resx-move";
+        QTest::newRow("resx: move an id to another package")
+            << "bulk/resx" << QStringList{"main/Menu/Quit"} << movingOrCopying({"extra"}, false) << "resx-move-package";
+        QTest::newRow("resx: copy an id into a folder")
+            << "bulk/resx" << QStringList{"main/Welcome"} << movingOrCopying({"main", "Menu"}, true) << "resx-copy";
+        QTest::newRow("resx: copy an id to another package")
+            << "bulk/resx" << QStringList{"main/Menu/Quit"} << movingOrCopying({"extra"}, true) << "resx-copy-package";
+        QTest::newRow("resx: delete an id between others")
+            << "bulk/resx" << QStringList{"main/Save"} << Operation(removing) << "resx-delete";
+        QTest::newRow("resx: delete a folder")
+            << "bulk/resx" << QStringList{"main/Menu"} << Operation(removing) << "resx-delete-folder";
+        QTest::newRow("resx: add an id") << "bulk/resx" << QStringList()
+                                         << adding({"main", "Menu", "Help"}, {"en-US=Help", "de-DE=Hilfe"})
+                                         << "resx-add";
     }
-    /// Op, save, undo, save gives the bytes before the op; redo, save gives the op's again.
+    /// Op, save, undo, save gives the bytes before the op; redo, save gives the op's again. Each
+    /// written file is one its format's tool takes, and the next open reads the tree saved.
     void filesAfterOperationSaveUndoSave()
     {
         QFETCH(QString, fixture);
@@ -194,6 +263,13 @@ private slots:
                 LX_COMPARE_TEXT(readAll(dir.filePath(file)), saved.value(file));
         }
         const QMap<QString, QByteArray> changed = readFiles();
+        for (const QString& file : files) {
+            const QString complaint = formatToolComplaint(dir.filePath(file));
+            QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+        }
+        // (PO catalogues give the next open IDs of their own: for the resource files alone.)
+        if (std::any_of(files.cbegin(), files.cend(), [](const QString& file) { return file.endsWith(".resx"); }))
+            QCOMPARE(reopenedTexts(projectFile), idLines(project));
 
         project->undoStack()->undo();
         QCOMPARE(dumpTree(project), tree);

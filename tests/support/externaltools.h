@@ -83,7 +83,7 @@ inline bool unpackCatalogue(const QString& moPath, const QString& poPath, const 
 }
 
 /// What the format's own tool says against the file (msgfmt -c for PO, xmllint with the XLIFF
-/// 1.2 schema for XLIFF); empty when it takes the file, or for a format without such a tool
+/// 1.2 schema for XLIFF, xmllint for a well-formed RESX file); empty when it takes the file, or for a format without such a tool
 /// (a missing tool is a complaint only in continuous integration).
 inline QString formatToolComplaint(const QString& path)
 {
@@ -96,6 +96,9 @@ inline QString formatToolComplaint(const QString& path)
         program = QStringLiteral("xmllint");
         arguments = {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
                      QStringLiteral(LX_TEST_DATA_DIR "/xliff/schema/xliff-core-1.2-transitional.xsd"), path};
+    } else if (path.endsWith(QLatin1String(".resx"))) {
+        program = QStringLiteral("xmllint");
+        arguments = {QStringLiteral("--noout"), QStringLiteral("--nonet"), path};
     } else {
         return QString();
     }
