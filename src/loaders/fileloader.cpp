@@ -30,6 +30,7 @@
 #include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
+#include "model/editorconfiguration.h"
 #include "model/encodingchangedwarning.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
@@ -403,15 +404,19 @@ bool FileLoader::inspectTranslationFile(const QString& path, const QString& enco
 void FileLoader::loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                                      const QString& encoding)
 {
-    const QString content = readFileForScript(path, encoding);
+    // Read as bytes: Qt's text mode would also drop a carriage return that stands alone.
+    const QByteArray bytes = FileTools::readFile(path, false);
+    const QString content = textForScript(bytes, encoding, path);
     m_fileEncodings.setRead(path, encoding);
     // A file of a known format that holds nothing unusual is read here as the script reads it.
     if (m_plainJson && !format.isEmpty() && !content.trimmed().isEmpty()) {
         const auto send = [importer](const PlainJson::ImportBatch& batch) {
             importer->addTranslations(batch.segments, batch.counts, batch.texts, QStringList(), batch.lines);
         };
-        if (PlainJson::readTexts(content, m_plainJson->delimiter, m_plainJson->splits(format), send))
+        if (PlainJson::readTexts(content, m_plainJson->delimiter, m_plainJson->splits(format), send)) {
+            m_loadedFiles.set(path, bytes, encoding);
             return;
+        }
     }
     ThreadScriptUse use(*this);
     LoaderScript& script = use.script();
@@ -424,6 +429,8 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
         script.collectGarbage();
     });
     script.scriptImportData(path, content, format);
+    // Every save of the file is made from what this load read.
+    m_loadedFiles.set(path, bytes, encoding);
 }
 
 QList<qsizetype> FileLoader::idsWithNotes(const Project& project, const QString& language, const QString& path,
@@ -470,23 +477,44 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     }
     const QString encoding = project->encoding();
     QString existingContent;
-    QByteArray existingBytes;
-    // A file that does not exist yet is simply new; one that exists but cannot be read or decoded
-    // must stop the save, or the script would write it again from nothing and drop what it held.
-    const bool modifies = m_frameworkInfo.modifiesExistingFiles() && QFileInfo::exists(path);
-    if (modifies)
-        existingBytes = FileTools::readFile(path, false);
+    // Every save of a file this loader read is made from the bytes that load read (the file's
+    // entries as loaded), whatever a save wrote since: an entry nobody changed is copied from
+    // them, and after an undo the file gets those bytes back. A file it has not read (one a
+    // save of this session made) is made from the bytes on disk; one on neither is new.
+    // A file that does not exist yet is simply new, and written whole (also one set aside to
+    // be written afresh); one that exists but cannot be read or decoded must stop the save, or
+    // the script would write it again from nothing and drop what it held.
+    const bool onDisk = QFileInfo::exists(path);
+    if (!onDisk)
+        m_loadedFiles.forget(path);
+    const std::optional<LoadedFiles::File> loaded =
+        m_frameworkInfo.modifiesExistingFiles() && onDisk ? m_loadedFiles.find(path) : std::nullopt;
+    QByteArray diskBytes;
+    if (onDisk && (loaded || m_frameworkInfo.modifiesExistingFiles()))
+        diskBytes = FileTools::readFile(path, false);
+    const bool modifies = loaded.has_value() || (m_frameworkInfo.modifiesExistingFiles() && onDisk);
+    const QByteArray existingBytes = loaded ? loaded->bytes : diskBytes;
     // A file read before the project's encoding changed is still in the encoding it was read
     // in: it is decoded in that one and written in the new one (a byte-order mark decides
     // both alike).
-    const QString readEncoding = modifies && byteOrderMark(existingBytes) == ByteOrderMark::None
-        ? m_fileEncodings.of(path, existingBytes, encoding)
-        : encoding;
+    const QString readEncoding = [&] {
+        if (!modifies || byteOrderMark(existingBytes) != ByteOrderMark::None)
+            return encoding;
+        return loaded ? loaded->encoding : m_fileEncodings.of(path, existingBytes, encoding);
+    }();
     const bool converts = readEncoding != encoding;
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
-    const QList<TranslationToSave> entries = index ? collectTranslationsToSave(*index, *project, language)
-                                                   : collectTranslationsToSave(node, *project, language);
+    QList<TranslationToSave> entries = index ? collectTranslationsToSave(*index, *project, language)
+                                             : collectTranslationsToSave(node, *project, language);
+    // Without empty entries saved, no file gains one the user gave no text, the source
+    // language's file included: a runtime reads a key that is missing from the file of
+    // another language (its default file), and one with an empty value as it stands.
+    if (!project->editorConfiguration()->saveEmptyTranslationsProperty()->value()) {
+        entries.removeIf([](const TranslationToSave& entry) {
+            return !entry.translation()->hasText() && entry.translation()->sortId() == Translation::NoSortId;
+        });
+    }
     // What the script would be told of each translation, made only where the script, or the
     // inputs of the save, need it.
     QList<ExportItem> items;
@@ -518,7 +546,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const auto workOutInputs = [&] {
         makeItems();
         return saveInputs(configuration, path, language, encoding, primaryLanguage, items,
-                          moved ? folders() : std::nullopt, existingBytes);
+                          moved ? folders() : std::nullopt, existingBytes, diskBytes);
     };
     if (modifies && m_keptFiles.has(path)) {
         inputs = workOutInputs();
@@ -618,15 +646,20 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             : PlainJson::indentationOf(existingContent);
         rememberEmptiedIndentation(path, indentation);
     }
-    if (converts && prepared.bytes != existingBytes) {
+    // The bytes on disk tell whether the save changes the file's encoding: once a save wrote
+    // them in the project's, a later one does not.
+    const bool diskConverts = onDisk && byteOrderMark(diskBytes) == ByteOrderMark::None
+        && m_fileEncodings.of(path, diskBytes, readEncoding) != encoding;
+    if (converts && prepared.bytes != diskBytes)
         m_fileEncodings.setPrepared(path, prepared.bytes, encoding);
+    if (converts && diskConverts && prepared.bytes != diskBytes) {
         prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
             tr("'%1' was read in %2 and is written in %3 now, the project's encoding."), QFileInfo(path).fileName(),
             readEncoding, encoding));
     }
     if (modifies) {
         // A save that told of a text it left out is no save to be skipped next time.
-        const bool kept = prepared.bytes == existingBytes && prepared.warningsBeforeWrite.isEmpty();
+        const bool kept = onDisk && prepared.bytes == diskBytes && prepared.warningsBeforeWrite.isEmpty();
         // Without the script, the next save finds the file as it is about as fast as it would
         // work out the inputs (an added language's save kept every other file, and worked them
         // out for each): they are kept for files the script made, whose next save they spare.
@@ -656,7 +689,7 @@ void FileLoader::rememberEmptiedIndentation(const QString& path, const QString& 
 QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                                   const QString& language, const QString& encoding, bool primaryLanguage,
                                   const QList<ExportItem>& items, const std::optional<QStringList>& folders,
-                                  const QByteArray& existingBytes) const
+                                  const QByteArray& existingBytes, const QByteArray& diskBytes) const
 {
     // Everything the script is handed, and the bytes its text is written like.
     SaveInputs inputs;
@@ -666,6 +699,11 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
     inputs.addText(encoding);
     inputs.addFlag(primaryLanguage);
     inputs.addBytes(&existingBytes);
+    // The file on disk is what the bytes made are compared with.
+    const bool diskHoldsLoaded = diskBytes == existingBytes;
+    inputs.addFlag(diskHoldsLoaded);
+    if (!diskHoldsLoaded)
+        inputs.addBytes(&diskBytes);
     inputs.addText(QString::number(configuration.size()));
     for (const auto& [name, value] : configuration) {
         inputs.addText(name);
@@ -675,6 +713,8 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
     inputs.addText(QString::number(items.size()));
     for (const ExportItem& item : items) {
         inputs.addFlag(item.sourceChanged);
+        inputs.addFlag(item.sendsComment);
+        inputs.addFlag(item.sendsParameters);
         for (const QString* text : {&item.text, &item.pluralId, &item.context, &item.pluralForm, &item.comment})
             inputs.addText(*text);
         inputs.addText(QString::number(item.segments.size()));
@@ -723,6 +763,14 @@ FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Transl
         item.comment = conceptNode->comment();
         for (const ConceptParameter& parameter : conceptNode->parametersProperty()->parameters())
             item.parameters.append({parameter.name(), parameter.attributes()});
+        // What the load gave the ID stays as the files hold it: the template's metadata is not
+        // replaced by another file's (the source language switched), only by an edit.
+        const TranslationOrigin& origin = conceptNode->origin();
+        if (origin.isSet() && !origin.copied) {
+            const TranslationNotesDigests& read = origin.notes;
+            item.sendsComment = !read.commentKnown || read.comment != commentDigest(item.comment);
+            item.sendsParameters = !read.parametersKnown || read.parameters != parametersDigest(*conceptNode);
+        }
     }
     return item;
 }
@@ -826,10 +874,10 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
         script.scriptSetSegmentsMetadata(QStringList(), QStringLiteral("folders"), *folders);
     for (const ExportItem& item : items) {
         script.scriptSaveTranslation(item.segments, item.text, item.pluralId, item.context);
-        if (arbMetadata) {
+        if (arbMetadata && item.sendsComment)
             script.scriptSetMetadata(item.segments, QStringLiteral("comment"), QJSValue(item.comment));
+        if (arbMetadata && item.sendsParameters)
             script.scriptSetParametersMetadata(item.segments, QStringLiteral("parameters"), item.parameters);
-        }
         if (gettextMetadata && item.pluralForm.isEmpty())
             script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
         if (!item.origin.isEmpty())

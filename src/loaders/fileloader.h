@@ -13,6 +13,7 @@
 
 #include "core/keptfiles.h"
 #include "loaders/fileencodings.h"
+#include "loaders/loadedfiles.h"
 #include "loaders/loaderscript.h"
 #include "loaders/plainjson.h"
 #include "model/frameworkinfo.h"
@@ -40,6 +41,10 @@ public:
         bool sourceChanged = false;
         QString comment;
         QList<LoaderScript::Parameter> parameters;
+        /// Whether the ID's comment, and its parameters, are told to the file: where they
+        /// differ from what the load gave the ID (an edit), or the ID is new to the files.
+        bool sendsComment = true;
+        bool sendsParameters = true;
         /// The segments the ID's text had in the file before a rename or move; empty when it
         /// stands where it stood, or is new there.
         QStringList origin;
@@ -64,6 +69,9 @@ public:
                              IErrorReporter* reporter) override;
     /// Each worker thread writes with a script engine of its own.
     bool savesConcurrently() const override { return m_script.isLoaded(); }
+    /// Every file is written from its bytes as loaded (LoadedFiles): an entry nobody changed
+    /// is copied from them, whatever a save wrote since.
+    bool savesFromLoadedEntries() const override { return m_script.isLoaded(); }
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
     void releaseConcurrentResources() override;
@@ -132,7 +140,7 @@ private:
     QByteArray saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                           const QString& language, const QString& encoding, bool primaryLanguage,
                           const QList<ExportItem>& items, const std::optional<QStringList>& folders,
-                          const QByteArray& existingBytes) const;
+                          const QByteArray& existingBytes, const QByteArray& diskBytes) const;
     /// A unit's folders as a script takes them (the file's metadata "folders"): for each
     /// folder the files hold IDs in, its path and the path it went to (folderMoves), each as
     /// segments joined by a NUL character, one after the other.
@@ -176,6 +184,8 @@ private:
     std::unique_ptr<ThreadScripts> m_threadScripts;
     KeptFiles m_keptFiles;
     FileEncodings m_fileEncodings;
+    /// Each file as its load read it: the base of every save of it.
+    LoadedFiles m_loadedFiles;
     /// What the script says of its JSON files through `fileio.plainJson`, where it does.
     std::optional<PlainJson::Framework> m_plainJson;
     /// By path; files are saved on several threads at once.

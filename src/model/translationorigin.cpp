@@ -3,10 +3,31 @@
 #include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
+#include "model/conceptparameters.h"
 #include "model/project.h"
 #include "properties/propertystringlist.h"
 
 #include <algorithm>
+
+#include <QJsonDocument>
+
+size_t commentDigest(const QString& comment)
+{
+    return qHash(comment);
+}
+
+size_t parametersDigest(const ConceptNode& node)
+{
+    const QList<ConceptParameter> parameters = node.parametersProperty()->parameters();
+    QByteArray all;
+    for (const ConceptParameter& parameter : parameters) {
+        all += parameter.name().toUtf8();
+        all += '\0';
+        all += QJsonDocument(parameter.attributes()).toJson(QJsonDocument::Compact);
+        all += '\0';
+    }
+    return qHash(all);
+}
 
 void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset)
 {
@@ -23,7 +44,14 @@ void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset)
                 ConceptNode* idNode = ids.at(i);
                 if (onlyUnset && idNode->origin().isSet())
                     continue;
-                idNode->setOrigin({serial, idNode->treePath(), false});
+                // Notes no file gave the ID are the project's own: as they are now, the
+                // files hold them.
+                TranslationNotesDigests notes = idNode->origin().notes;
+                if (!notes.commentKnown)
+                    notes = {commentDigest(idNode->comment()), notes.parameters, true, notes.parametersKnown};
+                if (!notes.parametersKnown)
+                    notes = {notes.comment, parametersDigest(*idNode), true, true};
+                idNode->setOrigin({serial, idNode->treePath(), false, notes});
             }
         });
     }

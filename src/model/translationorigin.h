@@ -16,6 +16,20 @@ class TreeNode;
 /// when the node is made (a paste, a duplicate). A rename or move changes the node's tree path
 /// and leaves its origin, so the save sees the old ID beside the new one; an undo restores the
 /// tree path, and the two agree again.
+/// Digests of an ID's notes as its files gave them (a file of some frameworks holds them
+/// beside its texts): its comment and its parameters, each where a file gave one.
+struct TranslationNotesDigests
+{
+    size_t comment = 0;
+    size_t parameters = 0;
+    bool commentKnown = false;
+    bool parametersKnown = false;
+};
+
+/// The digest of a comment, and of parameters, as TranslationNotesDigests keeps them.
+size_t commentDigest(const QString& comment);
+size_t parametersDigest(const ConceptNode& node);
+
 struct TranslationOrigin
 {
     /// TreeNode::serial of the save unit whose files hold the texts; 0 when no file holds
@@ -27,9 +41,16 @@ struct TranslationOrigin
     /// True for a copy: the texts the node started with are those of the ID at treePath,
     /// which stays where it is; the node itself stands in no file yet.
     bool copied = false;
+    /// The ID's notes as the files read gave them: a save tells a file only notes that
+    /// changed since (an edit), so a file keeps its own where another file gave the ID
+    /// others. Kept by marking; no part of where the texts stand.
+    TranslationNotesDigests notes;
 
     bool isSet() const { return unit != 0; }
-    bool operator==(const TranslationOrigin&) const = default;
+    bool operator==(const TranslationOrigin& other) const
+    {
+        return unit == other.unit && treePath == other.treePath && copied == other.copied;
+    }
 };
 
 /// Marks every ID below the save units as standing in their files under its current tree path

@@ -204,11 +204,15 @@ void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const Buffe
     const bool undoable = recordsUndo(conceptNode);
     if (record.hasDescription)
         setString(conceptNode->descriptionProperty(), record.description(), m_undoTexts.description, undoable);
+    // What the files say of the ID's notes, which a save writes back only where they changed.
+    TranslationOrigin origin = conceptNode->origin();
     if (record.hasComment) {
         if (m_project->pendingUpgrade() == QLatin1String(arbUpgradeStep))
             mergeArbDescriptionIntoComment(conceptNode, record.comment());
         else
             setString(conceptNode->commentProperty(), record.comment(), m_undoTexts.comment, undoable);
+        origin.notes.comment = commentDigest(record.comment());
+        origin.notes.commentKnown = true;
     }
     if (record.hasParameters) {
         const QList<ConceptParameter> parameters = conceptParameters(record.parameters());
@@ -220,7 +224,11 @@ void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const Buffe
                 texts.append(parameter.toJsonText());
             conceptNode->parametersProperty()->setValueWithoutUndo(texts);
         }
+        origin.notes.parameters = parametersDigest(*conceptNode);
+        origin.notes.parametersKnown = true;
     }
+    if (record.hasComment || record.hasParameters)
+        conceptNode->setOrigin(origin);
 }
 
 void TranslationLoadTools::resetTranslations(const QList<ConceptNode*>& ids, const QString& language)

@@ -193,6 +193,9 @@ export class TreeMerger {
             // text the program has for it is no reason to replace or move it.
             if (!this.o.isText(old) && text === '')
                 return entry;
+            // Nor is a text a reason to overwrite it: the user never saw it.
+            if (!this.o.isText(old))
+                throw new Error(notShownText(segments, this.o.delimiter, segments, old));
             if (!(this.o.isText(old) && heldText(this.o.textOf(old), text) && !(meta && meta.changed)))
                 entry.value = this.o.makeText(text, old, meta);
         } else {
@@ -241,6 +244,7 @@ export class TreeMerger {
             const atoms = o.delimiter ? splitAll(segments, o.delimiter) : segments;
             const deepest = this.deepestObject(this.root, atoms, 0);
             parent = deepest.obj;
+            this.checkWay(segments, atoms, parent, deepest.next);
             for (let i = deepest.next; i < atoms.length - 1; ++i) {
                 const child = o.makeObject();
                 child.hadText = true;
@@ -255,6 +259,9 @@ export class TreeMerger {
             parent = oldParent;
             key = segments.slice(segments.length - 1).join(o.delimiter);
         }
+        const taken = this.findEntry(parent, key);
+        if (taken && taken !== old)
+            throw new Error(notShownText(segments, o.delimiter, [key], taken.value));
         const oldKey = old.key;
         const moved = parent !== oldParent;
         if (moved) {
@@ -301,6 +308,7 @@ export class TreeMerger {
         const deepest = this.deepestObject(obj, atoms, 0);
         obj = deepest.obj;
         let i = deepest.next;
+        this.checkWay(segments, atoms, obj, i);
         for (; i < atoms.length - 1; ++i) {
             const child = o.makeObject();
             child.hadText = true;
@@ -313,6 +321,24 @@ export class TreeMerger {
         entry._lxNew = true;
         this.addEntry(obj, entry);
         return entry;
+    }
+
+    // Before new objects go into obj for the atoms from `from` on: a key of the file that
+    // stands on their way holds a value that is no object of texts (a list, a number, a text),
+    // which a second key of the same name would hide from every reader.
+    checkWay(segments, atoms, obj, from) {
+        if (from >= atoms.length - 1)
+            return;
+        const d = this.o.delimiter;
+        let key = '';
+        for (let end = from; end < atoms.length - 1; ++end) {
+            if (end > from && !d)
+                break;
+            key = end === from ? atoms[from] : key + d + atoms[end];
+            const e = this.findEntry(obj, key);
+            if (e)
+                throw new Error(notShownText(segments, d, atoms.slice(0, end + 1), e.value));
+        }
     }
 
     // The deepest object below obj along the atoms from start on, each key of the way one atom
@@ -407,6 +433,29 @@ export class TreeMerger {
         obj.entries = sorted ? kept : stableSortBy(kept, e => e._lxSort);
         return firstHeld !== Infinity ? firstHeld : first;
     }
+}
+
+// What a value of the file is, as a message names it.
+function valueKind(node) {
+    if (!node)
+        return 'a value';
+    if (node.type === 'array' || node.type === 'sequence' || (node.type === 'other' && node.kind === 'sequence'))
+        return 'a list';
+    if (node.type === 'scalar' && typeof node.raw === 'string' && /^-?[0-9]/.test(node.raw))
+        return 'a number';
+    if (node.type === 'string' || node.isText)
+        return 'a text';
+    if (node.type === 'object')
+        return 'a group';
+    return 'a value that is no text';
+}
+
+// The refusal of a text the file cannot take where the user put it: the key holds (or the way
+// to it passes) a value the project does not show, which the text would overwrite or hide.
+function notShownText(segments, delimiter, at, node) {
+    const d = delimiter || '.';
+    return 'Cannot write "' + segments.join(d) + '": the file holds ' + valueKind(node) + ' under "' + at.join(d) +
+        '", which the project does not show; give the ID another name';
 }
 
 /// The indexes of the keys (each a list of segments) whose entries in the tree have something

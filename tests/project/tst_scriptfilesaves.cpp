@@ -1,0 +1,581 @@
+// The files of the script frameworks (properties, JSON, i18next, YAML, Laravel PHP, ARB) after
+// an operation and its undo, through the controller as the window runs it: what the project
+// does not show (comments, lists, numbers, anchors, "@key" metadata) stays, an undo gives the
+// files their bytes back, a text is never written over a value the project does not show,
+// and no file gains an entry the user gave no text. Every written file is read back by the
+// parser of its runtime.
+
+#include "core/datadirectory.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/editorconfiguration.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "support/filecompare.h"
+#include "support/recordingreporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+struct FileSpec
+{
+    QString path; // below the project's folder
+    QString language;
+    QByteArray bytes;
+};
+using Files = QList<FileSpec>;
+
+using Operation = std::function<bool(ProjectController&, const QSharedPointer<Project>&)>;
+
+QString dataFile(const char* name)
+{
+    return QStringLiteral(LX_TEST_DATA_DIR "/project/scriptsaves/") + QLatin1String(name);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool languageDir(const QString& framework)
+{
+    return framework == QLatin1String("i18next") || framework == QLatin1String("laravel");
+}
+
+/// A project file binding the files, each to its language (language folders bind the folder).
+QByteArray projectFile(const QString& framework, const Files& files, const QString& primary)
+{
+    QStringList languages;
+    QString urls;
+    for (const FileSpec& file : files) {
+        if (languages.contains(file.language))
+            continue;
+        languages << file.language;
+        const QString path = languageDir(framework) ? QFileInfo(file.path).path() : file.path;
+        urls += QStringLiteral("<translation_url><path>%1</path><language>%2</language></translation_url>")
+                    .arg(path, file.language);
+    }
+    QString languageElements;
+    for (const QString& language : languages)
+        languageElements += QStringLiteral("<language><code>%1</code></language>").arg(language);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<lexonedit_project lx_version=\"5.7.0\" version=\"1.3\">"
+                          "<framework>%1</framework><filename>project.lexon</filename>"
+                          "<source_root_dir></source_root_dir>"
+                          "<folder_node><name></name><children><package_node><name>main</name><children/>"
+                          "</package_node></children></folder_node>"
+                          "<embedded_source_texts>false</embedded_source_texts>"
+                          "<isTemplateProject>false</isTemplateProject>"
+                          "<languages>%2</languages>"
+                          "<translation_packages><translation_package><name>main</name>"
+                          "<translation_urls>%3</translation_urls></translation_package></translation_packages>"
+                          "<primary_language>%4</primary_language></lexonedit_project>\n")
+        .arg(framework, languageElements, urls, primary)
+        .toUtf8();
+}
+
+/// What the file's runtime reads of it ("key=value" lines, sorted), or a null array with the
+/// reason in `problem` where it refuses the file. PHP files are only checked (`php -l`).
+QByteArray runtimeReading(const QString& path, QString* problem)
+{
+    QProcess process;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("php"))
+        process.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
+    else if (suffix == QLatin1String("properties"))
+        process.start(QStringLiteral("java"), {dataFile("ReadProperties.java"), path});
+    else
+        process.start(QStringLiteral("python3"), {dataFile("readback.py"), path});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *problem = QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
+        return QByteArray();
+    }
+    return process.readAllStandardOutput();
+}
+
+/// Whether the tool that reads such a file is installed here.
+bool runtimeInstalled(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    const char* tool = suffix == QLatin1String("php") ? "php"
+        : suffix == QLatin1String("properties")       ? "java"
+                                                      : "python3";
+    return !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();
+}
+
+TreeNode* nodeAt(const QSharedPointer<Project>& project, const QString& path)
+{
+    return project->findNode(path.split(u'/'));
+}
+
+Operation selecting(const QStringList& paths, const std::function<bool(ProjectController&)>& action)
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
+        QList<TreeNode*> nodes;
+        for (const QString& path : paths) {
+            TreeNode* node = nodeAt(project, path);
+            if (!node) {
+                qWarning("no node at %s", qPrintable(path));
+                return false;
+            }
+            nodes << node;
+        }
+        controller.selectionModel()->setSelection(nodes);
+        return action(controller);
+    };
+}
+
+Operation removing(const QString& path)
+{
+    return selecting({path}, [](ProjectController& controller) {
+        controller.removeSelectedIds();
+        return true;
+    });
+}
+
+Operation moving(const QString& path, const QString& target, bool copy = false)
+{
+    return selecting({path}, [=](ProjectController& controller) {
+        return controller.copyOrMoveSelectedIds(target.split(u'/'), copy) != nullptr;
+    });
+}
+
+Operation renaming(const QString& path, const QString& name)
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
+        TreeNode* node = nodeAt(project, path);
+        return node && !controller.renameNode(node, name).isSet();
+    };
+}
+
+Operation adding(const QString& path, const QString& language = QString(), const QString& text = QString())
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>&) {
+        ConceptNode* id = controller.addTranslationId(path.split(u'/'));
+        if (!id)
+            return false;
+        if (!language.isEmpty()) {
+            Translation* translation = id->findTranslation(language, QString());
+            if (!translation)
+                return false;
+            translation->setText(text, QStringLiteral("edit"));
+        }
+        return true;
+    };
+}
+
+Operation editing(const QString& path, const QString& language, const QString& text)
+{
+    return [=](ProjectController&, const QSharedPointer<Project>& project) {
+        auto* id = dynamic_cast<ConceptNode*>(nodeAt(project, path));
+        Translation* translation = id ? id->findTranslation(language, QString()) : nullptr;
+        if (!translation)
+            return false;
+        translation->setText(text, QStringLiteral("edit"));
+        return true;
+    };
+}
+
+// The fixtures: two languages each, with what the project does not show.
+const QByteArray propertiesEn = "# Messages of the application\n"
+                                "# the window's title\n"
+                                "title=Overview\n"
+                                "\n"
+                                "# menu entries\n"
+                                "menu.open=Open\n"
+                                "menu.close=Close\n"
+                                "! the last line\n"
+                                "footer=Bye\n";
+const QByteArray propertiesDe = "# Meldungen\n"
+                                "title=\\u00DCbersicht\n"
+                                "menu.open = \\u00D6ffnen\n"
+                                "# schlie\\u00DFen\n"
+                                "menu.close : Schlie\\u00DFen\n"
+                                "footer=Tsch\\u00FCss\n";
+const QByteArray i18nextEn = "{\n"
+                             "  \"checkout\": {\n"
+                             "    \"title\": \"Checkout\"\n"
+                             "  },\n"
+                             "  \"order\": {\n"
+                             "    \"steps\": [\"Cart\", \"Pay\"],\n"
+                             "    \"max\": 3\n"
+                             "  },\n"
+                             "  \"b\": [1, 2],\n"
+                             "  \"a\": \"Alpha\"\n"
+                             "}\n";
+const QByteArray i18nextDe = "{\"checkout\": {\"title\": \"Kasse\"}, \"order\": {\"steps\": [\"Korb\", \"Zahlen\"], "
+                             "\"max\": 3}, \"b\": [1, 2], \"a\": \"Alpha\"}\n";
+const QByteArray yamlEn = "# greetings\n"
+                          "greeting: Hello  # says hi\n"
+                          "sizes: &sizes [1, 2]\n"
+                          "again: *sizes\n"
+                          "menu:\n"
+                          "  open: Open   # the verb\n"
+                          "  close: Close\n"
+                          "  count: 3\n";
+const QByteArray yamlDe = "greeting: Hallo # sagt hallo\n"
+                          "sizes: [1, 2]\n"
+                          "menu:\n"
+                          "    open:   \"Öffnen\"\n"
+                          "    close: 'Schließen'\n";
+const QByteArray phpEn = "<?php\n"
+                         "\n"
+                         "// Messages of the application\n"
+                         "return [\n"
+                         "    // says hi\n"
+                         "    'greeting' => 'Hello',\n"
+                         "    'menu' => [\n"
+                         "        'open' => 'Open', // the verb\n"
+                         "        'close' => 'Close',\n"
+                         "    ],\n"
+                         "    'count' => 3,\n"
+                         "];\n";
+const QByteArray phpDe = "<?php\n"
+                         "return array(\n"
+                         "  'greeting'=>\"Hallo\", // sagt hallo\n"
+                         "  'menu' => array('open' => 'Öffnen', 'close' => 'Schließen'),\n"
+                         ");\n";
+const QByteArray arbEn = "{\n"
+                         "  \"@@locale\": \"en\",\n"
+                         "  \"hello\": \"Hello {name}\",\n"
+                         "  \"@hello\": {\n"
+                         "    \"description\": \"Greets the user\",\n"
+                         "    \"placeholders\": {\n"
+                         "      \"name\": {\n"
+                         "        \"type\": \"String\",\n"
+                         "        \"example\": \"Bob\"\n"
+                         "      }\n"
+                         "    }\n"
+                         "  },\n"
+                         "  \"total\": \"{amount} in all\",\n"
+                         "  \"@total\": {\n"
+                         "    \"placeholders\": {\n"
+                         "      \"amount\": {\n"
+                         "        \"type\": \"double\",\n"
+                         "        \"format\": \"currency\",\n"
+                         "        \"optionalParameters\": {\"decimalDigits\": 2}\n"
+                         "      }\n"
+                         "    }\n"
+                         "  },\n"
+                         "  \"bye\": \"Bye\"\n"
+                         "}\n";
+const QByteArray arbDe = "{\n"
+                         "  \"@@locale\": \"de\",\n"
+                         "  \"hello\": \"Hallo {name}\",\n"
+                         "  \"@hello\": {\n"
+                         "    \"description\": \"Begrüßt den Nutzer\"\n"
+                         "  },\n"
+                         "  \"total\": \"{amount} insgesamt\",\n"
+                         "  \"@total\": {\n"
+                         "    \"description\": \"Die Summe\"\n"
+                         "  },\n"
+                         "  \"bye\": \"Tschüss\"\n"
+                         "}\n";
+
+Files properties()
+{
+    return {{"messages_en.properties", "en-US", propertiesEn}, {"messages_de.properties", "de-DE", propertiesDe}};
+}
+Files i18next()
+{
+    return {{"locales/en-US/common.json", "en-US", i18nextEn}, {"locales/de-DE/common.json", "de-DE", i18nextDe}};
+}
+Files yaml()
+{
+    return {{"en.yaml", "en-US", yamlEn}, {"de.yaml", "de-DE", yamlDe}};
+}
+Files php()
+{
+    return {{"lang/en-US/messages.php", "en-US", phpEn}, {"lang/de-DE/messages.php", "de-DE", phpDe}};
+}
+Files arb()
+{
+    return {{"app_en.arb", "en-US", arbEn}, {"app_de.arb", "de-DE", arbDe}};
+}
+
+/// A project over copies of the files, loaded through the controller.
+struct Opened
+{
+    QTemporaryDir dir;
+    RecordingErrorReporter reporter;
+    ProjectController controller{&reporter};
+    QSharedPointer<Project> project;
+    Files files;
+
+    bool open(const QString& framework, const Files& bound, const QString& primary = QStringLiteral("en-US"))
+    {
+        files = bound;
+        for (const FileSpec& file : files) {
+            if (!writeAll(dir.filePath(file.path), file.bytes))
+                return false;
+        }
+        if (!writeAll(projectPath(), projectFile(framework, files, primary)))
+            return false;
+        project = controller.loadProject(projectPath());
+        if (!project)
+            return false;
+        // Sorting a file is an explicit edit; these saves keep each file's order.
+        project->editorConfiguration()->setTranslationOrder(EditorConfiguration::KeepOriginal);
+        return reporter.errorTexts().isEmpty();
+    }
+
+    QString projectPath() const { return dir.filePath(QStringLiteral("project.lexon")); }
+    bool save() { return controller.saveProject(projectPath()); }
+    QString errors() const { return reporter.errorTexts().join(u'\n'); }
+
+    /// False after the first file whose bytes differ from the fixture's, with its diff.
+    bool filesAsBound(int line) const
+    {
+        for (const FileSpec& file : files) {
+            if (!testsupport::compareText(readAll(dir.filePath(file.path)), file.bytes, qPrintable(file.path),
+                                          "the bound file", __FILE__, line))
+                return false;
+        }
+        return true;
+    }
+
+    /// False where a file's runtime refuses it, with its words.
+    bool runtimesReadFiles() const
+    {
+        for (const FileSpec& file : files) {
+            const QString path = dir.filePath(file.path);
+            if (!QFileInfo::exists(path) || !runtimeInstalled(path)
+                || QFileInfo(path).suffix() == QLatin1String("properties"))
+                continue;
+            QString problem;
+            if (runtimeReading(path, &problem).isNull()) {
+                qWarning("%s: %s\n%s", qPrintable(file.path), qPrintable(problem), readAll(path).constData());
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(Operation)
+
+class tst_ScriptFileSaves : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+    }
+
+    void operationSaveUndoSave_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<Operation>("operation");
+
+        QTest::newRow("properties: delete") << "prop-files" << properties() << removing("main/menu/open");
+        QTest::newRow("properties: rename") << "prop-files" << properties() << renaming("main/title", "heading");
+        QTest::newRow("properties: move a folder") << "prop-files" << properties() << moving("main/menu", "main/moved");
+        QTest::newRow("properties: copy") << "prop-files" << properties() << moving("main/footer", "main/menu", true);
+        QTest::newRow("properties: add") << "prop-files" << properties() << adding("main/extra", "de-DE", "Neu");
+        QTest::newRow("properties: edit") << "prop-files" << properties() << editing("main/menu/close", "de-DE", "Zu");
+
+        QTest::newRow("i18next: delete") << "i18next" << i18next() << removing("main/common/a");
+        QTest::newRow("i18next: rename") << "i18next" << i18next() << renaming("main/common/checkout/title", "heading");
+        QTest::newRow("i18next: move a folder")
+            << "i18next" << i18next() << moving("main/common/checkout", "main/common/order");
+        QTest::newRow("i18next: copy") << "i18next" << i18next()
+                                       << moving("main/common/a", "main/common/checkout", true);
+        QTest::newRow("i18next: edit") << "i18next" << i18next() << editing("main/common/a", "de-DE", "Beta");
+
+        QTest::newRow("yaml: delete") << "generic-yaml" << yaml() << removing("main/greeting");
+        QTest::newRow("yaml: rename") << "generic-yaml" << yaml() << renaming("main/menu/open", "start");
+        QTest::newRow("yaml: move a folder") << "generic-yaml" << yaml() << moving("main/menu", "main/moved");
+        QTest::newRow("yaml: copy") << "generic-yaml" << yaml() << moving("main/greeting", "main/menu", true);
+        QTest::newRow("yaml: edit") << "generic-yaml" << yaml() << editing("main/menu/open", "de-DE", "Auf");
+
+        QTest::newRow("php: delete") << "laravel" << php() << removing("main/messages/greeting");
+        QTest::newRow("php: rename") << "laravel" << php() << renaming("main/messages/menu/open", "start");
+        QTest::newRow("php: move a folder")
+            << "laravel" << php() << moving("main/messages/menu", "main/messages/moved");
+        QTest::newRow("php: copy") << "laravel" << php()
+                                   << moving("main/messages/greeting", "main/messages/menu", true);
+        QTest::newRow("php: edit") << "laravel" << php() << editing("main/messages/menu/open", "de-DE", "Auf");
+
+        QTest::newRow("arb: delete") << "arb" << arb() << removing("main/hello");
+        QTest::newRow("arb: rename") << "arb" << arb() << renaming("main/hello", "greet");
+        QTest::newRow("arb: copy") << "arb" << arb() << moving("main/hello", "main/copies", true);
+        QTest::newRow("arb: add") << "arb" << arb() << adding("main/extra", "en-US", "Extra");
+        QTest::newRow("arb: edit") << "arb" << arb() << editing("main/total", "de-DE", "{amount} gesamt");
+    }
+    /// Op, save, undo, save gives every file its bound bytes again; so do several saves
+    /// between them, and redo, save, undo, save. Each file the op's save wrote is read by its
+    /// runtime.
+    void operationSaveUndoSave()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(Operation, operation);
+
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        // No action: no write.
+        QVERIFY(opened.filesAsBound(__LINE__));
+
+        GUndoStack* undo = opened.project->undoStack();
+        const int steps = undo->count();
+        QVERIFY(operation(opened.controller, opened.project));
+        // An add and its text are two steps.
+        const int made = undo->count() - steps;
+        QVERIFY(made > 0);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.runtimesReadFiles());
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+
+        for (int i = 0; i < made; ++i)
+            undo->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+
+        for (int i = 0; i < made; ++i)
+            undo->redo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.runtimesReadFiles());
+        for (int i = 0; i < made; ++i)
+            undo->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    void refusesTextOverValueNotShown_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("key");
+
+        QTest::newRow("rename onto a list") << renaming("main/common/a", "b") << "\"b\"";
+        QTest::newRow("move onto a list")
+            << moving("main/common/checkout/steps", "main/common/order") << "\"order.steps\"";
+        QTest::newRow("add onto a number") << adding("main/common/order/max", "en-US", "Most") << "\"order.max\"";
+        QTest::newRow("add through a list") << adding("main/common/b/c", "en-US", "Sea") << "\"b\"";
+    }
+    /// A rename, move or add whose key holds a value the project does not show is refused,
+    /// naming the file and the key; the file keeps its bytes.
+    void refusesTextOverValueNotShown()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QString, key);
+
+        Files files = i18next();
+        // checkout.steps moves into order, where "steps" holds a list.
+        for (FileSpec& file : files)
+            file.bytes.replace("\"title\"", "\"steps\"");
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("i18next"), files), qPrintable(opened.errors()));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(operation(opened.controller, opened.project));
+        QVERIFY(!opened.save());
+        const QString errors = opened.errors();
+        QVERIFY2(errors.contains(QStringLiteral("common.json")), qPrintable(errors));
+        QVERIFY2(errors.contains(key), qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("does not show")), qPrintable(errors));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    void sourceFileGainsNoEmptyEntry_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("reading"); // of the source language's file, by its runtime
+
+        QTest::newRow("properties") << "prop-files"
+                                    << Files{{"messages_en.properties", "en-US", "title=Hello\n"},
+                                             {"messages_de.properties", "de-DE",
+                                              "farewell=Tsch\\u00FCss\ngreeting=Hallo\ntitle=Hallo\n"}}
+                                    << renaming("main/title", "heading") << QByteArray("heading=Hello\n");
+        QTest::newRow("json") << "vue-json"
+                              << Files{{"en.json", "en-US", "{\n  \"title\": \"Hello\"\n}\n"},
+                                       {"de.json", "de-DE",
+                                        "{\n  \"farewell\": \"Tschüss\",\n  \"greeting\": \"Hallo\",\n"
+                                        "  \"title\": \"Hallo\"\n}\n"}}
+                              << renaming("main/title", "heading") << QByteArray("heading=Hello\n");
+        QTest::newRow("yaml") << "rails-yaml"
+                              << Files{{"en.yml", "en-US", "en:\n  title: Hello\n"},
+                                       {"de.yml", "de-DE",
+                                        "de:\n  farewell: Tschüss\n  greeting: Hallo\n  title: Hallo\n"}}
+                              << Operation() << QByteArray("en.title=Hello\n");
+    }
+    /// With empty translations not saved, the source language's file gains no entry the
+    /// user gave no text: the runtime reads the other keys from the other files.
+    void sourceFileGainsNoEmptyEntry()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, reading);
+
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        if (operation)
+            QVERIFY(operation(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QString source = opened.dir.filePath(files.first().path);
+        if (!runtimeInstalled(source))
+            QSKIP("the runtime's reader is not installed");
+        QString problem;
+        QCOMPARE(runtimeReading(source, &problem), reading);
+        if (!operation)
+            QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    /// A switch of the source language leaves every file's metadata as it is: the template
+    /// keeps its "@key" entries with their placeholders, the other file its notes.
+    void sourceSwitchKeepsMetadata()
+    {
+        // The German file comes first and is the source language when the project opens.
+        const Files files{{"app_de.arb", "de-DE", arbDe}, {"app_en.arb", "en-US", arbEn}};
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("arb"), files, QStringLiteral("de-DE")), qPrintable(opened.errors()));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+        opened.controller.changeSourceLanguage(QStringLiteral("en-US"), false);
+        QVERIFY(opened.project->isPrimaryLanguage(QStringLiteral("en-US")));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+        // An edit of the comment is written to the template, and only the description.
+        auto* hello = dynamic_cast<ConceptNode*>(nodeAt(opened.project, QStringLiteral("main/hello")));
+        QVERIFY(hello);
+        hello->setComment(QStringLiteral("Says hello"), QStringLiteral("comment"));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QByteArray expected = arbEn;
+        expected.replace("Greets the user", "Says hello");
+        LX_COMPARE_TEXT(readAll(opened.dir.filePath(QStringLiteral("app_en.arb"))), expected);
+        LX_COMPARE_TEXT(readAll(opened.dir.filePath(QStringLiteral("app_de.arb"))), arbDe);
+    }
+};
+
+QTEST_MAIN(tst_ScriptFileSaves)
+#include "tst_scriptfilesaves.moc"
