@@ -142,12 +142,15 @@ var MAX_CELLS = 33554432;
 
 /// The indexes of an array's elements that are not null, in order (a sheet's rows and cells
 /// are sparse: a cell of the last row or column must not cost every row or column before it).
-function heldIndexes(array) {
+/// Of a row's cells, an empty one (a stub the library keeps for a formula without a value)
+/// counts only when it holds a formula.
+function heldIndexes(array, cells) {
     var indexes = [];
     var keys = Object.keys(array);
     for (var k = 0; k < keys.length; ++k) {
         var n = +keys[k];
-        if (n >= 0 && n % 1 === 0 && String(n) === keys[k] && array[n] != null)
+        if (n >= 0 && n % 1 === 0 && String(n) === keys[k] && array[n] != null
+            && !(cells && array[n].t == 'z' && array[n].f == null && array[n].F == null))
             indexes.push(n);
     }
     return indexes.sort(function (a, b) { return a - b; });
@@ -156,19 +159,28 @@ function heldIndexes(array) {
 /// The rows of a sheet of the library's dense reading, read by the cells they hold (the range
 /// the sheet declares is not looked at): each row that holds a cell, from the first column any
 /// cell is in to the row's own last cell. The array's lines tell each row's number in the
-/// sheet (from 1), firstRow and firstColumn where the rows start (from 0).
+/// sheet (from 1), firstRow and firstColumn where the rows start (from 0), merges the merged
+/// ranges (each [first row, first column, last row, last column], from 0): the sheet shows
+/// the first cell's text across a range, whose other cells hold none.
 function sheetRows(sheet) {
     var rows = [];
     rows.lines = [];
     rows.firstRow = 0;
     rows.firstColumn = 0;
+    rows.merges = [];
+    var merges = sheet['!merges'] || [];
+    for (var m = 0; m < merges.length; ++m) {
+        var range = merges[m];
+        if (range && range.s && range.e)
+            rows.merges.push([range.s.r, range.s.c, range.e.r, range.e.c]);
+    }
     var data = sheet['!data'] || [];
     var rowIndexes = heldIndexes(data);
     var held = [];
     var first = -1;
     var cells = 0;
     for (var i = 0; i < rowIndexes.length; ++i) {
-        var columns = heldIndexes(data[rowIndexes[i]]);
+        var columns = heldIndexes(data[rowIndexes[i]], true);
         if (columns.length === 0)
             continue;
         held.push([rowIndexes[i], columns]);
@@ -199,9 +211,32 @@ function sheetRows(sheet) {
     return rows;
 }
 
-/// data: a workbook file in Base64. Returns the first sheet as an array of rows, each an
+/// Whether the first row of a sheet that holds cells has the heading "Translation ID" (in any
+/// case, blanks around it), as the program looks for the table's header.
+function holdsHeader(sheet) {
+    var data = sheet['!data'] || [];
+    var rowIndexes = heldIndexes(data);
+    for (var i = 0; i < rowIndexes.length; ++i) {
+        var cells = data[rowIndexes[i]];
+        var columns = heldIndexes(cells, true);
+        if (columns.length === 0)
+            continue;
+        for (var c = 0; c < columns.length; ++c) {
+            var value = cellValue(cells[columns[c]]);
+            if (typeof value == 'string' && value.trim().toLowerCase() === 'translation id')
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+/// data: a workbook file in Base64. Returns the table's sheet as an array of rows, each an
 /// array of cell values (see cellValue): the rows that hold cells, with their numbers in the
-/// sheet (see sheetRows), so that messages name rows as the sheet does.
+/// sheet (see sheetRows), so that messages name rows as the sheet does. The table's sheet is
+/// the first whose first row holds the heading "Translation ID", else the first; the array's
+/// sheet names it (when the workbook has several, sheets names them all, and tableFound
+/// tells whether one holds the heading).
 export function importSheet(data) {
     // A workbook of the plain form this program writes is read by the program, with the
     // values the library reads; any other the library reads itself.
@@ -210,7 +245,10 @@ export function importSheet(data) {
         if (rows)
             return rows;
     }
-    var options = { dense: true, cellFormula: true, cellHTML: false, cellStyles: false, cellNF: true };
+    // Stubs keep a formula without a value (as libraries that do not compute write them),
+    // which would otherwise be no cell at all.
+    var options = { dense: true, cellFormula: true, cellHTML: false, cellStyles: false, cellNF: true,
+                    sheetStubs: true };
     if (typeof NativeBytes != 'undefined')
         options.type = 'base64';
     else {
@@ -221,6 +259,14 @@ export function importSheet(data) {
     if (!book.SheetNames || book.SheetNames.length === 0)
         throw new Error('The workbook holds no sheet.');
     var name = book.SheetNames[0];
+    var found = false;
+    for (var n = 0; n < book.SheetNames.length && !found; ++n) {
+        var candidate = book.Sheets[book.SheetNames[n]];
+        if (candidate && holdsHeader(candidate)) {
+            name = book.SheetNames[n];
+            found = true;
+        }
+    }
     var sheet = book.Sheets[name];
     if (!sheet) {
         // The library leaves out a sheet it cannot read: read again, stopping where it fails,
@@ -233,5 +279,10 @@ export function importSheet(data) {
         }
         throw new Error('The sheet "' + name + '" cannot be read.');
     }
-    return sheetRows(sheet);
+    var table = sheetRows(sheet);
+    table.sheet = name;
+    table.tableFound = found;
+    if (book.SheetNames.length > 1)
+        table.sheets = book.SheetNames.slice();
+    return table;
 }

@@ -24,6 +24,7 @@
 #include "setup/projectconfigurationdialog.h"
 #include "setup/projectwizard.h"
 #include "shell/globalsettings.h"
+#include "shell/statusbar.h"
 #include "views/conceptsidebar.h"
 #include "views/xrefview.h"
 #include "widgets/dialoganswerer.h"
@@ -198,7 +199,9 @@ void MainWindow::importFile()
 
 void MainWindow::exportFile()
 {
-    ExportDialog::exportProject(this, m_project, m_projectController->selectionModel());
+    const QString written = ExportDialog::exportProject(this, m_project, m_projectController->selectionModel());
+    if (!written.isEmpty())
+        m_projectStatusBar->showMessage(written);
 }
 
 void MainWindow::changeApprovedFlags()

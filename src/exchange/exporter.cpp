@@ -19,6 +19,35 @@ void Exporter::setConcepts(const QList<ConceptNode*>& concepts)
                      [](const ConceptNode* a, const ConceptNode* b) { return TreeNode::lessThanByTreePath(a, b); });
 }
 
+LexonError Exporter::exportTranslations(const QStringList& languageCodes, const QString& fileName)
+{
+    const LexonError prepared = prepare(languageCodes);
+    if (prepared.isSet())
+        return prepared;
+    return write(fileName);
+}
+
+LexonError Exporter::prepare(const QStringList& languageCodes)
+{
+    try {
+        checkPreconditions(languageCodes);
+        readTable(languageCodes);
+    } catch (const Error& error) {
+        return LexonError::fromError(error);
+    }
+    return LexonError::noError;
+}
+
+LexonError Exporter::write(const QString& fileName)
+{
+    try {
+        writeTable(fileName);
+    } catch (const Error& error) {
+        return LexonError::fromError(error);
+    }
+    return LexonError::noError;
+}
+
 void Exporter::checkPreconditions(const QStringList& languageCodes) const
 {
     throwIfFailed(m_project.isNull(), QStringLiteral("no project set"));

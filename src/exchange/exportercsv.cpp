@@ -21,18 +21,17 @@ QString ExporterCSV::applySingleQuoteFix(const QString& text) const
     return text;
 }
 
-LexonError ExporterCSV::exportTranslations(const QStringList& languageCodes, const QString& fileName)
+void ExporterCSV::readTable(const QStringList& languageCodes)
 {
-    try {
-        checkPreconditions(languageCodes);
-        const QStringList header = writeHeaderRow(languageCodes);
-        QtCSV::StringData data;
-        addRows(data, languageCodes);
-        throwIfFailed(!writeFile(fileName, data, header), QStringLiteral("cannot write file '%1'").arg(fileName));
-    } catch (const Error& error) {
-        return LexonError::fromError(error);
-    }
-    return LexonError::noError;
+    m_header = writeHeaderRow(languageCodes);
+    m_data = std::make_unique<QtCSV::StringData>();
+    addRows(*m_data, languageCodes);
+}
+
+void ExporterCSV::writeTable(const QString& fileName)
+{
+    throwIfFailed(!m_data || !writeFile(fileName, *m_data, m_header),
+                  QStringLiteral("cannot write file '%1'").arg(fileName));
 }
 
 void ExporterCSV::addRows(QtCSV::StringData& data, const QStringList& languageCodes) const

@@ -2,6 +2,8 @@
 
 #include "exchange/exporter.h"
 
+#include <memory>
+
 namespace QtCSV {
 class StringData;
 }
@@ -22,7 +24,9 @@ public:
     /// With the fix on, a text beginning with "'" or "=" gets one more "'" in front.
     QString applySingleQuoteFix(const QString& text) const;
 
-    LexonError exportTranslations(const QStringList& languageCodes, const QString& fileName) override;
+protected:
+    void readTable(const QStringList& languageCodes) override;
+    void writeTable(const QString& fileName) override;
 
 private:
     void addRows(QtCSV::StringData& data, const QStringList& languageCodes) const;
@@ -31,4 +35,6 @@ private:
 
     QString m_separator = QStringLiteral(";");
     bool m_singleQuoteFix = false;
+    QStringList m_header;
+    std::unique_ptr<QtCSV::StringData> m_data;
 };

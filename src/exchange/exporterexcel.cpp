@@ -4,6 +4,8 @@
 #include "core/filetools.h"
 #include "model/conceptnode.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // The most characters a workbook cell holds.
@@ -15,19 +17,31 @@ ExporterExcel::ExporterExcel() = default;
 
 ExporterExcel::~ExporterExcel() = default;
 
-LexonError ExporterExcel::exportTranslations(const QStringList& languageCodes, const QString& fileName)
+ExcelScript& ExporterExcel::script()
 {
-    try {
-        checkPreconditions(languageCodes);
-        QList<QStringList> rows = tableRows(writeHeaderRow(languageCodes), languageCodes);
-        checkCellSizes(rows);
-        const ScriptBytes::TableTexts texts = ScriptBytes::indexTexts(std::move(rows));
-        const QByteArray bytes = m_script.exportSheet(scriptTable(texts), &texts);
-        FileTools::writeFile(fileName, bytes, false);
-    } catch (const Error& error) {
-        return LexonError::fromError(error);
-    }
-    return LexonError::noError;
+    if (!m_script)
+        m_script = std::make_unique<ExcelScript>();
+    return *m_script;
+}
+
+void ExporterExcel::readTable(const QStringList& languageCodes)
+{
+    QList<QStringList> rows = tableRows(writeHeaderRow(languageCodes), languageCodes);
+    checkCellSizes(rows);
+    m_texts = ScriptBytes::indexTexts(std::move(rows));
+}
+
+void ExporterExcel::writeTable(const QString& fileName)
+{
+    // A script engine belongs to the thread that made it: one made here goes when the write
+    // ends.
+    const bool madeHere = !m_script;
+    const auto release = qScopeGuard([this, madeHere] {
+        if (madeHere)
+            m_script.reset();
+    });
+    const QByteArray bytes = script().exportSheet(scriptTable(m_texts), &m_texts);
+    FileTools::writeFile(fileName, bytes, false);
 }
 
 QJSValue ExporterExcel::buildTable(const QStringList& header, const QStringList& languageCodes)
@@ -82,7 +96,7 @@ QJSValue ExporterExcel::scriptTable(const ScriptBytes::TableTexts& texts)
 {
     // One script string per distinct text (approved flags, empty cells and repeated texts
     // are most of a table's cells), shared by the rows that hold it.
-    GJSEngine& engine = m_script.engine();
+    GJSEngine& engine = script().engine();
     QList<QJSValue> strings;
     strings.reserve(texts.distinct.size());
     for (const QString& text : texts.distinct)

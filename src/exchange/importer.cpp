@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 const LexonErrorCode kImporterError = LexonErrorCode::Other;
@@ -46,6 +48,8 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
         buildIdIndex();
         fillRows();
         mapColumns();
+        undoSingleQuoteFix();
+        noteColumnsLeftOut();
         checkRefusedCells();
         checkRows();
         noteCellsLeftOut();
@@ -146,7 +150,101 @@ void Importer::mapColumns()
     }
     failIf(!m_approvedColumns.isEmpty() && !withoutApproved.isEmpty(),
            QStringLiteral("'Approved' column missing for ") + withoutApproved.join(QLatin1Char(',')));
-    noteColumnsLeftOut(header, candidates);
+}
+
+QStringList Importer::lowerHeader() const
+{
+    QStringList header = m_rows.first();
+    for (QString& cell : header)
+        cell = cell.toLower().trimmed();
+    return header;
+}
+
+void Importer::undoSingleQuoteFix()
+{
+    // The CSV export for online spreadsheets puts a "'" before every cell (but the approved
+    // flags) that begins with "'" or "=", so that the spreadsheet takes it as a text. Such a
+    // file may come back as it was, or through a spreadsheet program that kept the
+    // apostrophes, as CSV of any separator or as a workbook; a file of the other export holds
+    // texts that may begin with "''" or "'=" themselves. A cell is taken for the project's
+    // text when it holds it, with or without the fix's apostrophe. The other cells that begin
+    // so (a translator's edits, new IDs) lose the apostrophe only where the file shows the
+    // fix and nothing against it, or, showing neither, where it is written as the export
+    // with the fix writes it.
+    const auto mayBeFixed = [](const QString& cell) {
+        return cell.size() >= 2 && cell.at(0) == u'\'' && (cell.at(1) == u'\'' || cell.at(1) == u'=');
+    };
+    const QStringList header = lowerHeader();
+    // The columns the export fixes, with the text the project holds for a row's node.
+    QList<std::pair<int, std::function<QString(const ConceptNode&)>>> textColumns;
+    if (const int description = int(header.indexOf(QStringLiteral("description"))); description >= 0)
+        textColumns.append({description, [](const ConceptNode& node) { return node.description(); }});
+    for (const QString& code : m_project->languageCodes(LanguageSet::All)) {
+        const int column = int(header.indexOf(code.toLower()));
+        if (column < 0)
+            continue;
+        textColumns.append({column, [code](const ConceptNode& node) {
+                                return joinTranslationTexts(&node, node.translationsForLanguage(code));
+                            }});
+    }
+    if (m_commentColumn >= 0)
+        textColumns.append({m_commentColumn, [](const ConceptNode& node) { return node.comment(); }});
+    QSet<QString> packageNames;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i)
+        packageNames.insert(packages->at(i)->name());
+    QSet<std::pair<qsizetype, int>> refused;
+    for (const RefusedCell& cell : std::as_const(m_refusedCells))
+        refused.insert({cell.row, cell.column});
+
+    bool against = false;
+    bool shown = false;
+    QList<std::pair<qsizetype, int>> undecided;
+    // held tells whether the project holds a text for the cell.
+    const auto weigh = [&](qsizetype row, int column, const std::function<bool(QStringView)>& held) {
+        QString& cell = m_rows[row][column];
+        if (cell.isEmpty() || (cell.at(0) != u'\'' && cell.at(0) != u'=')
+            || (!refused.isEmpty() && refused.contains({row, column})))
+            return;
+        // The fix leaves no cell beginning with "=", nor with "'" but before "'" or "=".
+        if (!mayBeFixed(cell) || held(cell)) {
+            against = true;
+        } else if (held(QStringView(cell).mid(1))) {
+            shown = true;
+            cell.remove(0, 1);
+        } else {
+            undecided.append({row, column});
+        }
+    };
+    const auto none = [](QStringView) { return false; };
+    for (qsizetype i = 1; i < m_rows.size(); ++i) {
+        if (m_packageColumn >= 0)
+            weigh(i, m_packageColumn, [&](QStringView name) { return packageNames.contains(name.toString()); });
+        QString package;
+        rowTranslationId(m_rows.at(i), &package);
+        weigh(i, m_idColumn, [&](QStringView id) {
+            return !package.isEmpty() && m_idIndex.contains(package + QLatin1Char(':') + id);
+        });
+        const QString id = rowTranslationId(m_rows.at(i));
+        const ConceptNode* node = id.isNull() ? nullptr : m_idIndex.value(id);
+        for (const auto& [column, text] : std::as_const(textColumns)) {
+            if (!node) {
+                weigh(i, column, none);
+                continue;
+            }
+            // The project's text is worked out only for a cell that may hold it with the fix.
+            std::optional<QString> value;
+            weigh(i, column, [&](QStringView candidate) {
+                if (!value)
+                    value = text(*node);
+                return candidate == *value;
+            });
+        }
+    }
+    if (against || !(shown || m_fixWithoutSigns))
+        return;
+    for (const auto& [row, column] : std::as_const(undecided))
+        m_rows[row][column].remove(0, 1);
 }
 
 QString Importer::columnName(int column) const
@@ -157,8 +255,10 @@ QString Importer::columnName(int column) const
     return name;
 }
 
-void Importer::noteColumnsLeftOut(const QStringList& header, const QStringList& candidates)
+void Importer::noteColumnsLeftOut()
 {
+    const QStringList header = lowerHeader();
+    const QStringList candidates = m_project->languageCodes(LanguageSet::WithFiles);
     QSet<int> read{m_packageColumn, m_idColumn, m_commentColumn};
     for (const int column : std::as_const(m_languageColumns))
         read.insert(column);

@@ -88,6 +88,8 @@ protected:
     /// Throws Error(message) when the condition holds (readWith then empties the table and
     /// the lists); the error names the file being read and, when given, the line.
     void failIf(bool condition, const QString& message, int line = -1);
+    /// Adds to what the read found the import will leave out (see warnings).
+    void addWarning(const QString& warning) { m_warnings << warning; }
 
     QSharedPointer<Project> m_project;
     QList<QStringList> m_rows;
@@ -108,6 +110,10 @@ protected:
     /// How messages name a row: by its line in a text file, by its row in a sheet.
     QString m_rowWord = QStringLiteral("Line");
     QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
+    /// Whether a cell beginning with "''" or "'=" that the project does not hold loses its
+    /// first character when no other cell of the file shows whether it holds the single-quote
+    /// fix: a comma-separated file, as the export with the fix writes it.
+    bool m_fixWithoutSigns = false;
 
 private:
     void buildIdIndex();
@@ -115,8 +121,13 @@ private:
     /// Fails at the first refused cell that the import would use, naming it.
     void checkRefusedCells();
     void checkRows();
+    /// The header row lower-cased and trimmed, as the columns are matched.
+    QStringList lowerHeader() const;
+    /// Takes back the single-quote fix of the CSV export for online spreadsheets where the
+    /// file can have been written with it (see m_fixWithoutSigns).
+    void undoSingleQuoteFix();
     /// Notes every column the import does not read, and why.
-    void noteColumnsLeftOut(const QStringList& header, const QStringList& candidates);
+    void noteColumnsLeftOut();
     /// Notes every cell of a known ID whose parts do not match the ID's forms.
     void noteCellsLeftOut();
     /// Whether each row with a translation ID holds in the column what the project holds for

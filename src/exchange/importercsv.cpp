@@ -67,8 +67,9 @@ LexonError ImporterCSV::read(const QSharedPointer<Project>& project, const QStri
                                                       &rowLines, &failedLine);
         failIf(!parsed || data.isEmpty(), QStringLiteral("File does not contain valid CSV."),
                failedLine > 0 ? failedLine : -1);
-        // Only the comma-separated kind of the export writes the single-quote fix.
-        setRows(data, rowLines, separator == QLatin1String(","));
+        // The export with the single-quote fix writes commas.
+        m_fixWithoutSigns = separator == QLatin1String(",");
+        setRows(data, rowLines);
     });
 }
 
@@ -135,18 +136,8 @@ int ImporterCSV::firstInvalidUtf8Line(const QByteArray& data)
     return 0;
 }
 
-void ImporterCSV::setRows(const QtCSV::StringData& data, const QList<int>& rowLines, bool singleQuoteFix)
+void ImporterCSV::setRows(const QtCSV::StringData& data, const QList<int>& rowLines)
 {
-    m_rows.clear();
+    m_rows = data.rows();
     m_rowLines = rowLines;
-    m_rows.reserve(data.rowCount());
-    for (QStringList row : data.rows()) {
-        if (singleQuoteFix) {
-            for (QString& cell : row) {
-                if (cell.startsWith(QLatin1String("''")) || cell.startsWith(QLatin1String("'=")))
-                    cell.remove(0, 1);
-            }
-        }
-        m_rows.append(row);
-    }
 }

@@ -35,8 +35,6 @@ public:
     static QString encodingAdvice(const QByteArray& data);
 
 private:
-    /// Takes the parsed rows; with singleQuoteFix (a comma-separated file, as the exporter
-    /// writes with the fix) a cell beginning with "''" or "'=" loses its first character,
-    /// which reverses it.
-    void setRows(const QtCSV::StringData& data, const QList<int>& rowLines, bool singleQuoteFix);
+    /// Takes the parsed rows as they are; the base takes back the single-quote fix.
+    void setRows(const QtCSV::StringData& data, const QList<int>& rowLines);
 };

@@ -2,6 +2,9 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "exchange/workbooksheet.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -26,11 +29,81 @@ LexonError ImporterExcel::read(const QSharedPointer<Project>& project, const QSt
             } else {
                 setRows(sheet);
             }
+            takeSheets(sheet);
         } catch (const Error& error) {
             // The script's messages do not know the file: name it.
             throw Error(error.message(), filePath, -1);
         }
     });
+}
+
+void ImporterExcel::takeSheets(const QJSValue& value)
+{
+    const QJSValue sheets = value.property(QStringLiteral("sheets"));
+    const int count = sheets.isArray() ? sheets.property(QStringLiteral("length")).toInt() : 0;
+    if (count < 2)
+        return;
+    const QString read = value.property(QStringLiteral("sheet")).toString();
+    QStringList others;
+    QStringList all;
+    for (int i = 0; i < count; ++i) {
+        const QString name = sheets.property(quint32(i)).toString();
+        all << QLatin1Char('"') + name + QLatin1Char('"');
+        if (name != read)
+            others << all.last();
+    }
+    failIf(!value.property(QStringLiteral("tableFound")).toBool(),
+           QStringLiteral("No sheet of the workbook (%1) holds the column 'Translation ID' in its first row.")
+               .arg(all.join(QStringLiteral(", "))));
+    addWarning(QStringLiteral("%1 %2 %3 left out: the table is read from the sheet \"%4\".")
+                   .arg(others.size() == 1 ? QStringLiteral("Sheet") : QStringLiteral("Sheets"),
+                        others.join(QStringLiteral(", ")),
+                        others.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), read));
+}
+
+void ImporterExcel::takeMergedCells(const QJSValue& value)
+{
+    // A merged range shows its first cell's text across the others, which hold none (or one
+    // the sheet does not show): each is refused where the import would use it, so that no
+    // text the sheet shows is taken for an empty one.
+    const QJSValue merges = value.property(QStringLiteral("merges"));
+    const int count = merges.isArray() ? merges.property(QStringLiteral("length")).toInt() : 0;
+    if (count == 0 || m_rows.isEmpty())
+        return;
+    const int width = int(m_rows.first().size());
+    const qsizetype rowCount = m_rows.size();
+    const auto lineOf = [this](qsizetype row) { return row < m_rowLines.size() ? m_rowLines.at(row) : int(row) + 1; };
+    // Ranges that overlap (no writer makes them) could repeat cells without end: a table's
+    // cells are the most there are.
+    qint64 budget = qint64(rowCount) * width;
+    for (int m = 0; m < count && budget > 0; ++m) {
+        const QJSValue range = merges.property(quint32(m));
+        const int firstRow = range.property(0).toInt();
+        const int firstColumn = range.property(1).toInt();
+        const int lastRow = range.property(2).toInt();
+        const int lastColumn = range.property(3).toInt();
+        const QString name = workbook::columnName(firstColumn) + QString::number(firstRow + 1) + QLatin1Char(':')
+            + workbook::columnName(lastColumn) + QString::number(lastRow + 1);
+        const QString holds =
+            QStringLiteral("no text of its own, being part of the merged cells %1 (unmerge them to give each cell "
+                           "its text)")
+                .arg(name);
+        // The rows are in the sheet's order.
+        qsizetype row = 0;
+        if (!m_rowLines.isEmpty())
+            row = std::lower_bound(m_rowLines.cbegin(), m_rowLines.cend(), firstRow + 1) - m_rowLines.cbegin();
+        else
+            row = qMax(0, firstRow);
+        for (; row < rowCount && lineOf(row) <= lastRow + 1 && budget > 0; ++row) {
+            const int from = qMax(0, firstColumn - m_firstColumn);
+            const int to = qMin(width - 1, lastColumn - m_firstColumn);
+            for (int column = from; column <= to && budget > 0; ++column, --budget) {
+                if (lineOf(row) == firstRow + 1 && column == firstColumn - m_firstColumn)
+                    continue;
+                m_refusedCells.append({row, column, holds});
+            }
+        }
+    }
 }
 
 QString ImporterExcel::spreadsheetNumberText(const QString& scriptText)
@@ -121,4 +194,5 @@ void ImporterExcel::setRows(const QJSValue& value)
         m_rows.append(row);
     }
     takeSheetPlace(value);
+    takeMergedCells(value);
 }

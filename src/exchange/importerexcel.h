@@ -3,8 +3,10 @@
 #include "exchange/excelscript.h"
 #include "exchange/importer.h"
 
-/// Reads .xlsx workbooks through the spreadsheet script: the first sheet is the table.
-/// Creating the importer loads the script.
+/// Reads .xlsx workbooks through the spreadsheet script: the table is the first sheet whose
+/// first row holds the heading "Translation ID" (the others are named as left out). Merged
+/// cells other than a range's first are refused where the import would use them. Creating the
+/// importer loads the script.
 class ImporterExcel : public Importer
 {
 public:
@@ -26,6 +28,11 @@ public:
 
 private:
     void takeSheetPlace(const QJSValue& value);
+    /// The cells of merged ranges but the first of each ("merges": [first row, first column,
+    /// last row, last column] of the sheet, from 0), refused where the import would use them.
+    void takeMergedCells(const QJSValue& value);
+    /// The sheets the table was not read from ("sheets", "sheet", "tableFound"), as warnings.
+    void takeSheets(const QJSValue& value);
 
     ExcelScript m_script;
 };

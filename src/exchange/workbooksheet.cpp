@@ -238,6 +238,9 @@ SheetReading readSheetRows(QStringView xml, const QStringList& strings, PlainShe
     if (dataStart < 0 || xml.count(QLatin1String("sheetData")) != 2
         || xml.indexOf(QLatin1String("</sheetData>")) < dataStart)
         return SheetReading::NotPlain;
+    // Merged cells show one cell's text across others: the library reads where they lie.
+    if (xml.contains(QLatin1String("mergeCell")))
+        return SheetReading::NotPlain;
 
     // The cells as they come (column and string), the rows in order; the rows are made only
     // once their cost is known to follow the cells.

@@ -5,11 +5,15 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QGridLayout;
+class QScrollArea;
 
 /// A rounded panel of language codes to choose from, in columns of ten: check boxes for
 /// any number of languages, or radio buttons for one (optionally with a "none" entry
-/// first). The buttons hold the choice; every change the user makes, and every preset,
-/// is signalled once.
+/// first). More codes than four such columns hold are laid out in rows, as many columns as
+/// the panel's width holds whole, ten rows in view and the rest scrolled to, so that every
+/// code can be read however many a project has. The buttons hold the choice; every change
+/// the user makes, and every preset, is signalled once.
 class LanguageSelectionWidget : public QFrame
 {
     Q_OBJECT
@@ -44,10 +48,21 @@ signals:
     void languagesChanged(const QStringList& languages);
     void languageChanged(const QString& language);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void emitSelectionChanged();
+    /// In the scrolled form: as many columns of buttons as the view's width holds whole.
+    void placeInRows(int width);
 
     QStringList m_languages;
+    /// The scrolled form's view, its grid, the buttons in order and the columns they fill.
+    QScrollArea* m_scrollArea = nullptr;
+    QGridLayout* m_rows = nullptr;
+    QList<QAbstractButton*> m_ordered;
+    int m_columns = 0;
+    int m_cellWidth = 0;
     QHash<QString, QAbstractButton*> m_buttons;
     bool m_multiSelection = true;
 };

@@ -3,8 +3,11 @@
 // and applying them as one undo step.
 
 #include "core/datadirectory.h"
+#include "csv/reader.h"
+#include "exchange/exportercsv.h"
 #include "exchange/importercsv.h"
 #include "exchange/importerexcel.h"
+#include "exchange/workbooksheet.h"
 #include "exchangefixture.h"
 #include "workbookfixture.h"
 #include "model/defaultprototypes.h"
@@ -13,9 +16,11 @@
 #include "properties/gundostack.h"
 #include "support/foldercopy.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -269,22 +274,18 @@ private slots:
         QCOMPARE(ImporterCSV::isValidUtf8(input), valid);
     }
 
-    // Only the comma-separated kind of the export writes the single-quote fix ("'" before a
-    // text beginning with "'" or "="), so only a comma-separated file has it taken back: in
-    // the other kinds a text beginning so is the translator's own.
+    // The cells are read as the file holds them: the CSV importer takes nothing away itself
+    // (the single-quote fix is weighed against the project, below).
     void cellsAsRead_data()
     {
         QTest::addColumn<QString>("separator");
-        QTest::addColumn<QStringList>("expected");
-        const QStringList asTyped{"app", "a", "''abc", "'=SUM(A1)", "'abc"};
-        QTest::newRow("tab") << "\t" << asTyped;
-        QTest::newRow("semicolon") << ";" << asTyped;
-        QTest::newRow("comma") << "," << QStringList{"app", "a", "'abc", "=SUM(A1)", "'abc"};
+        QTest::newRow("tab") << "\t";
+        QTest::newRow("semicolon") << ";";
+        QTest::newRow("comma") << ",";
     }
     void cellsAsRead()
     {
         QFETCH(QString, separator);
-        QFETCH(QStringList, expected);
         const QSharedPointer<Project> project = sampleProject();
         ImporterCSV importer;
         // A CR ends the first line (so every CR ends a line).
@@ -292,7 +293,149 @@ private slots:
             + QStringList{"app", "a", "''abc", "'=SUM(A1)", "'abc\n"}.join(separator).toUtf8();
         const LexonError error = readBytes(importer, project, bytes);
         QVERIFY2(!error.isSet(), qPrintable(error.text()));
-        QCOMPARE(importer.rows().value(1), expected);
+        QCOMPARE(importer.rows().value(1), (QStringList{"app", "a", "''abc", "'=SUM(A1)", "'abc"}));
+    }
+
+    // The CSV export for online spreadsheets puts a "'" before a cell that begins with "'" or
+    // "="; the other export does not. Either file, back as written or through a spreadsheet
+    // program that kept its cells (saved as CSV of any separator or as a workbook), changes no
+    // text of the project it came from, and a translator's edit arrives as typed.
+    void singleQuoteFixTakenBack_data()
+    {
+        QTest::addColumn<bool>("fix");
+        QTest::addColumn<QString>("route");
+        for (const bool fix : {false, true}) {
+            for (const char* route : {"as written", ",", ";", "\t", "xlsx"}) {
+                QTest::addRow("%s, %s", fix ? "with the fix" : "without", QByteArray(route).replace('\t', "tab").data())
+                    << fix << QString::fromLatin1(route);
+            }
+        }
+    }
+    void singleQuoteFixTakenBack()
+    {
+        QFETCH(bool, fix);
+        QFETCH(QString, route);
+        QSharedPointer<Project> project = exchangeProject(QStringLiteral("json"), {"de", "en", "fr"});
+        addId(project.data(), {"app", "a"},
+              {{"de", "''Tis the season"}, {"en", "'quoted"}, {"fr", QStringLiteral("'=' est l'op\u00e9rateur")}});
+        addId(project.data(), {"app", "== Results =="}, {{"de", "Ergebnisse"}, {"en", "=SUM(A1)"}, {"fr", "'"}});
+        ConceptNode* edited = addId(project.data(), {"app", "b"}, {{"de", "B"}, {"en", ""}, {"fr", ""}});
+        edited->commentProperty()->setValueWithoutUndo(QStringLiteral("'=a comment"));
+        const QStringList languages{"de", "en", "fr"};
+
+        ExporterCSV exporter;
+        exporter.setProject(project);
+        exporter.setSemicolonSeparator(!fix);
+        exporter.setSingleQuoteFix(fix);
+        exporter.setIncludeComments(true);
+        exporter.setIncludeApprovedFlags(true);
+        exporter.setConcepts(collectConceptNodes(project->folderNode()));
+        QString file = m_dir.filePath(QStringLiteral("fix%1.csv").arg(++m_files));
+        QVERIFY(!exporter.exportTranslations(languages, file).isSet());
+        QByteArray bytes = exchangefixture::readBytes(file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QtCSV::StringData data;
+        QVERIFY(QtCSV::Reader::readToData(buffer, data, fix ? QStringLiteral(",") : QStringLiteral(";")));
+        Rows rows = data.rows();
+        QCOMPARE(rows.value(1).value(1), fix ? QStringLiteral("'== Results ==") : QStringLiteral("== Results =="));
+        QCOMPARE(rows.value(0).value(2), QStringLiteral("de"));
+        QCOMPARE(rows.value(0).value(6), QStringLiteral("fr"));
+        // The translator's edits of app:b, typed with apostrophes of their own.
+        QCOMPARE(rows.value(3).value(1), QStringLiteral("b"));
+        rows[3][2] = QStringLiteral("'s Gravenhage");
+        rows[3][6] = QStringLiteral("''both");
+
+        std::unique_ptr<Importer> importer = std::make_unique<ImporterCSV>();
+        if (route == QLatin1String("xlsx")) {
+            using namespace workbookfixture;
+            QString sheet;
+            for (int r = 0; r < rows.size(); ++r) {
+                QString cells;
+                for (int c = 0; c < rows.at(r).size(); ++c) {
+                    cells +=
+                        inlineCell(workbook::columnName(c) + QString::number(r + 1), rows.at(r).at(c).toHtmlEscaped());
+                }
+                sheet += row(r + 1, cells);
+            }
+            file = m_dir.filePath(QStringLiteral("fix%1.xlsx").arg(++m_files));
+            QVERIFY(writeBytes(file, workbookBytes(sheet)));
+            importer = std::make_unique<ImporterExcel>();
+        } else {
+            const QString separator = route == QLatin1String("as written") ? (fix ? "," : ";") : route;
+            // As a spreadsheet program writes CSV: quotes only where a cell needs them, CR LF.
+            QByteArray text;
+            for (const QStringList& cells : std::as_const(rows)) {
+                QStringList quoted;
+                for (QString cell : cells) {
+                    if (cell.contains(separator) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n')))
+                        cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                            + QLatin1Char('"');
+                    quoted << cell;
+                }
+                text += quoted.join(separator).toUtf8() + "\r\n";
+            }
+            file = m_dir.filePath(QStringLiteral("fix%1.csv").arg(++m_files));
+            QVERIFY(writeBytes(file, text));
+        }
+
+        const QStringList before = contents(project.data());
+        const LexonError error = importer->read(project, file);
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(importer->knownIds(), (QStringList{"app:== Results ==", "app:a", "app:b"}));
+        QCOMPARE(importer->newIds(), QStringList());
+        QCOMPARE(importer->warnings(), QStringList());
+        QVERIFY(!importer->importFile(languages, false, true, Importer::ImportApprovedColumn).error.isSet());
+        QStringList expected = before;
+        expected.replaceInStrings(QStringLiteral("de[]=B"), QStringLiteral("de[]='s Gravenhage"));
+        expected.replaceInStrings(QRegularExpression(QStringLiteral("^  fr\\[\\]=$")), QStringLiteral("  fr[]=''both"));
+        QVERIFY(expected != before);
+        QCOMPARE(contents(project.data()), expected);
+        // The edits are the import's only step.
+        QCOMPARE(project->undoStack()->count(), 1);
+    }
+
+    // Where no cell shows whether a file holds the fix (no text of the project, with or without
+    // it), a comma-separated file is taken as the export with the fix writes it; any other file
+    // as typed. A file that shows the fix has it taken back from every cell, and a file with a
+    // cell the fix cannot have written has it taken from none but the project's own texts.
+    void singleQuoteFixWithoutTheProjectsTexts_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("comma, no sign") << ","
+                                        << "b" << QStringList{"''x", "'=y"} << QStringList{"b", "'x", "=y"};
+        QTest::newRow("semicolon, no sign") << ";"
+                                            << "b" << QStringList{"''x", "'=y"} << QStringList{"b", "''x", "'=y"};
+        QTest::newRow("semicolon, the fix shown by the ID")
+            << ";"
+            << "'=a" << QStringList{"''x", "'=y"} << QStringList{"=a", "'x", "=y"};
+        QTest::newRow("comma, a cell against it") << ","
+                                                  << "b" << QStringList{"''x", "=y"} << QStringList{"b", "''x", "=y"};
+        QTest::newRow("comma, a lone apostrophe against it")
+            << ","
+            << "b" << QStringList{"''x", "'"} << QStringList{"b", "''x", "'"};
+        QTest::newRow("the fix shown, a cell against it")
+            << ","
+            << "'=a" << QStringList{"''x", "'y"} << QStringList{"=a", "''x", "'y"};
+    }
+    void singleQuoteFixWithoutTheProjectsTexts()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, id);
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, expected);
+        const QSharedPointer<Project> project = exchangeProject();
+        addId(project.data(), {"app", "=a"}, {{"de", "A"}, {"fr", ""}});
+        addId(project.data(), {"app", "b"}, {{"de", ""}, {"fr", ""}});
+        ImporterCSV importer;
+        const QByteArray bytes = QStringList{"Package", "Translation ID", "de", "fr"}.join(separator).toUtf8() + "\n"
+            + (QStringList{"app", id} + cells).join(separator).toUtf8() + "\n";
+        const LexonError error = readBytes(importer, project, bytes);
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(importer.rows().value(1).mid(1, 3), expected);
     }
 
     // Text saved as "Unicode text" (UTF-16 with its byte-order mark, tab-separated) is read;
@@ -709,6 +852,14 @@ private slots:
         QTest::newRow("percentage") << "<c r=\"C2\" s=\"1\"><v>0.5</v></c>" << none << "50%" << none;
         QTest::newRow("two decimals") << "<c r=\"C2\" s=\"2\"><v>2.5</v></c>" << none << "2.50" << none;
         QTest::newRow("date") << "<c r=\"C2\" s=\"3\"><v>45366</v></c>" << none << "3/15/24" << none;
+        // As libraries that do not compute formulas write them.
+        QTest::newRow("formula without a value") << "<c r=\"C2\"><f>1+1</f><v></v></c>" << none << "A"
+                                                 << "Cell C2 holds the formula =1+1 instead of a text.";
+        QTest::newRow("formula without a value element") << "<c r=\"C2\"><f>1+1</f></c>" << none << "A"
+                                                         << "Cell C2 holds the formula =1+1 instead of a text.";
+        QTest::newRow("formula without a value in the ID column")
+            << "<c r=\"B2\"><f>1+1</f><v></v></c>" << none << "A"
+            << "Cell B2 holds the formula =1+1 instead of a text.";
         QTest::newRow("text of a formula") << "<c r=\"C2\" t=\"str\"><f>A2</f><v>app</v></c>" << none << "A"
                                            << "Cell C2 holds the formula =A2 instead of a text.";
         QTest::newRow("formula in a column not imported")
@@ -765,6 +916,105 @@ private slots:
         QCOMPARE(de->text(), text);
         // A boolean approved cell counts as a spreadsheet shows it: TRUE.
         QCOMPARE(de->isApproved(), !error.isSet());
+    }
+
+    // A merged range shows its first cell's text across the others, which a spreadsheet
+    // program stores empty (or not at all): such a cell is refused where the import would use
+    // it, naming the range, and no text changes; elsewhere it does not matter.
+    void workbookMergedCells_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("language cells")
+            << "C2:C3"
+            << "Cell C3 holds no text of its own, being part of the merged cells C2:C3 (unmerge them to give each "
+               "cell its text).";
+        QTest::newRow("package cells")
+            << "A2:A3"
+            << "Cell A3 holds no text of its own, being part of the merged cells A2:A3 (unmerge them to give each "
+               "cell its text).";
+        QTest::newRow("across a row") << "B3:C3"
+                                      << "Cell C3 holds no text of its own, being part of the merged cells B3:C3 "
+                                         "(unmerge them to give each cell its text).";
+        QTest::newRow("a column not imported") << "D2:D3"
+                                               << "";
+        QTest::newRow("the header") << "C1:D1"
+                                    << "";
+    }
+    void workbookMergedCells()
+    {
+        QFETCH(QString, range);
+        QFETCH(QString, message);
+        using namespace workbookfixture;
+        const QSharedPointer<Project> project = exchangeProject();
+        addId(project.data(), {"app", "a"}, {{"de", "Eins"}});
+        addId(project.data(), {"app", "b"}, {{"de", "Zwei"}});
+        const QString header = inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de")
+            + inlineCell("D1", "Notes");
+        // The cells a merge covers, as a spreadsheet program stores them: empty, with a style.
+        const auto cell = [&range](const QString& ref, const QString& text) {
+            const QString first = range.section(QLatin1Char(':'), 0, 0);
+            const QString last = range.section(QLatin1Char(':'), 1, 1);
+            const bool covered = ref != first && ref.at(0) >= first.at(0) && ref.at(0) <= last.at(0)
+                && ref.mid(1) >= first.mid(1) && ref.mid(1) <= last.mid(1);
+            return covered ? QStringLiteral("<c r=\"%1\" s=\"0\"/>").arg(ref) : inlineCell(ref, text);
+        };
+        const QString rows = row(1, header)
+            + row(2, cell("A2", "app") + cell("B2", "a") + cell("C2", "Eins") + cell("D2", "n"))
+            + row(3, cell("A3", "app") + cell("B3", "b") + cell("C3", "Zwei") + cell("D3", "n"));
+        const QString file = m_dir.filePath(QStringLiteral("merged%1.xlsx").arg(++m_files));
+        QVERIFY(
+            writeBytes(file,
+                       zipped(workbookPartsOfSheets({{"Sheet1", rows,
+                                                      QStringLiteral("<mergeCells count=\"1\"><mergeCell ref=\"%1\"/>"
+                                                                     "</mergeCells>")
+                                                          .arg(range)}}))));
+        const QStringList before = contents(project.data());
+        ImporterExcel importer;
+        const LexonError error = importer.read(project, file);
+        QCOMPARE(error.isSet() ? error.message() : QString(), message);
+        if (!error.isSet()) {
+            QCOMPARE(importer.knownIds(), (QStringList{"app:a", "app:b"}));
+            QVERIFY(!importer.importFile({"de"}, false, false, Importer::KeepApproved).error.isSet());
+        } else {
+            QCOMPARE(error.lineNumber(), 3);
+        }
+        QCOMPARE(contents(project.data()), before);
+    }
+
+    // The table is read from the first sheet whose first row holds the heading "Translation
+    // ID" (a sheet of notes may come first), and the others are named as left out; a workbook
+    // whose sheets hold no such heading is refused naming them.
+    void workbookTableOnAnotherSheet()
+    {
+        using namespace workbookfixture;
+        const QSharedPointer<Project> project = sampleProject();
+        const QString notes = row(1, inlineCell("A1", "Read me first")) + row(2, inlineCell("A2", "Translation ID"));
+        const QString table =
+            row(1, inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de"))
+            + row(2, inlineCell("A2", "app") + inlineCell("B2", "a") + inlineCell("C2", "neu"));
+        const QString file = m_dir.filePath(QStringLiteral("sheets%1.xlsx").arg(++m_files));
+        QVERIFY(writeBytes(
+            file,
+            zipped(workbookPartsOfSheets({{"Notes", notes, {}}, {"Translations", table, {}}, {"More", notes, {}}}))));
+        ImporterExcel importer;
+        const LexonError error = importer.read(project, file);
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(importer.knownIds(), QStringList{"app:a"});
+        QCOMPARE(
+            importer.warnings(),
+            QStringList{"Sheets \"Notes\", \"More\" are left out: the table is read from the sheet \"Translations\"."});
+        QVERIFY(!importer.importFile({"de"}, false, false, Importer::KeepApproved).error.isSet());
+        QCOMPARE(conceptAt(project.data(), {"app", "a"})->findTranslation(QStringLiteral("de"), QString())->text(),
+                 QStringLiteral("neu"));
+
+        const QString none = m_dir.filePath(QStringLiteral("sheets%1.xlsx").arg(++m_files));
+        QVERIFY(writeBytes(none, zipped(workbookPartsOfSheets({{"Notes", notes, {}}, {"More", notes, {}}}))));
+        ImporterExcel refusing;
+        QCOMPARE(
+            refusing.read(project, none).message(),
+            QStringLiteral("No sheet of the workbook (\"Notes\", \"More\") holds the column 'Translation ID' in its "
+                           "first row."));
     }
 
     // Messages name cells and rows as the sheet does where its table starts elsewhere than A1.

@@ -16,22 +16,42 @@ namespace workbookfixture {
 
 using Parts = QList<QPair<QString, QByteArray>>;
 
-/// The parts of a workbook of one sheet "Sheet1" whose sheetData holds `rows` (the markup of
-/// its row elements), with the shared strings `strings` (the markup of their items) and a
-/// styles part whose cell formats are 0 General, 1 "0%", 2 "0.00" and 3 "m/d/yy".
-inline Parts workbookParts(const QString& rows, const QString& strings = QString())
+/// A sheet of a workbook: its name, the markup of its row elements, and markup after its
+/// sheetData (such as mergeCells).
+struct Sheet
+{
+    QString name;
+    QString rows;
+    QString after;
+};
+
+/// The parts of a workbook of the sheets, in order, with the shared strings `strings` (the
+/// markup of their items) and a styles part whose cell formats are 0 General, 1 "0%", 2 "0.00"
+/// and 3 "m/d/yy".
+inline Parts workbookPartsOfSheets(const QList<Sheet>& sheets, const QString& strings = QString())
 {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    QByteArray sheetTypes;
+    QByteArray sheetElements;
+    QByteArray sheetRelationships;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        sheetTypes += "<Override PartName=\"/xl/worksheets/sheet" + n
+            + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        sheetElements +=
+            "<sheet name=\"" + sheets.at(i).name.toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        sheetRelationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + relationships
+            + "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+    }
     const QByteArray types = head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         + "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         + "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         + "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
           "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        + "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
-          "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        + sheetTypes
         + "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
           "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
         + "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
@@ -39,27 +59,36 @@ inline Parts workbookParts(const QString& rows, const QString& strings = QString
     const QByteArray rootRelationships = head + "<Relationships xmlns=\"" + package
         + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
         + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    const QByteArray workbook = head + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + relationships
-        + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    const QByteArray workbookRelationships = head + "<Relationships xmlns=\"" + package
-        + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
-        + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + relationships
-        + "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" + relationships
+    const QByteArray workbook = head + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + relationships + "\"><sheets>"
+        + sheetElements + "</sheets></workbook>";
+    const QByteArray workbookRelationships = head + "<Relationships xmlns=\"" + package + "\">" + sheetRelationships
+        + "<Relationship Id=\"rIdS\" Type=\"" + relationships
+        + "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rIdY\" Type=\"" + relationships
         + "/styles\" Target=\"styles.xml\"/></Relationships>";
     const QByteArray styles = head + "<styleSheet xmlns=\"" + main
         + "\"><cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"9\" applyNumberFormat=\"1\"/>"
           "<xf numFmtId=\"2\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs>"
           "</styleSheet>";
-    const QByteArray sheet =
-        head + "<worksheet xmlns=\"" + main + "\"><sheetData>" + rows.toUtf8() + "</sheetData></worksheet>";
     const QByteArray sharedStrings = head + "<sst xmlns=\"" + main + "\">" + strings.toUtf8() + "</sst>";
-    return {{"[Content_Types].xml", types},
-            {"_rels/.rels", rootRelationships},
-            {"xl/workbook.xml", workbook},
-            {"xl/_rels/workbook.xml.rels", workbookRelationships},
-            {"xl/styles.xml", styles},
-            {"xl/worksheets/sheet1.xml", sheet},
-            {"xl/sharedStrings.xml", sharedStrings}};
+    Parts parts{{"[Content_Types].xml", types},
+                {"_rels/.rels", rootRelationships},
+                {"xl/workbook.xml", workbook},
+                {"xl/_rels/workbook.xml.rels", workbookRelationships},
+                {"xl/styles.xml", styles}};
+    for (int i = 0; i < sheets.size(); ++i) {
+        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                      head + "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheets.at(i).rows.toUtf8()
+                          + "</sheetData>" + sheets.at(i).after.toUtf8() + "</worksheet>"});
+    }
+    parts.append({"xl/sharedStrings.xml", sharedStrings});
+    return parts;
+}
+
+/// The parts of a workbook of one sheet "Sheet1" whose sheetData holds `rows` (the markup of
+/// its row elements), with the shared strings `strings`; see workbookPartsOfSheets.
+inline Parts workbookParts(const QString& rows, const QString& strings = QString())
+{
+    return workbookPartsOfSheets({{QStringLiteral("Sheet1"), rows, QString()}}, strings);
 }
 
 /// The parts as a ZIP archive, compressed.

@@ -17,6 +17,11 @@
 #include "widgets/widgethelpers.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -250,8 +255,8 @@ void ExportDialog::createExporter()
     settings.setLastExportFormat(format);
 }
 
-LexonError ExportDialog::runExport(const QString& fileName, const QStringList& languages,
-                                   const QSharedPointer<ItemSelectionModel>& selectionModel)
+LexonError ExportDialog::prepareExport(const QStringList& languages,
+                                       const QSharedPointer<ItemSelectionModel>& selectionModel)
 {
     exporter->setProject(project);
     exporter->setIncludeDescription(hasDescriptions);
@@ -260,34 +265,84 @@ LexonError ExportDialog::runExport(const QString& fileName, const QStringList& l
     exporter->setConcepts(exportSelected->isChecked() && selectionModel
                               ? selectionModel->selectedNodesInTreeOrder()
                               : CollectNodesVisitor(project->folderNode()).conceptNodes());
-    return exporter->exportTranslations(languages, fileName);
+    exportedIds = exporter->concepts().size();
+    return exporter->prepare(languages);
 }
 
-void ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project> project,
-                                 QSharedPointer<ItemSelectionModel> selectionModel)
+LexonError ExportDialog::runExport(const QString& fileName, const QStringList& languages,
+                                   const QSharedPointer<ItemSelectionModel>& selectionModel)
+{
+    const LexonError prepared = prepareExport(languages, selectionModel);
+    if (prepared.isSet())
+        return prepared;
+    return exporter->write(fileName);
+}
+
+namespace {
+
+// A wait this long goes unremarked; a longer one shows the progress dialog.
+constexpr int ProgressDelayMs = 400;
+
+/// Writes the prepared export on a worker thread while this one goes on with its events, so
+/// that the windows are painted; past a moment, a progress dialog (modal: nothing changes the
+/// project meanwhile, though the write reads no model object) says what is being written.
+LexonError writeAside(QWidget* parent, Exporter& exporter, const QString& fileName, const QString& label)
+{
+    QFutureWatcher<LexonError> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([&exporter, fileName] { return exporter.write(fileName); }));
+    QProgressDialog progress(label, QString(), 0, 0, parent, Qt::Sheet);
+    progress.setObjectName(QStringLiteral("exportProgress"));
+    progress.setWindowTitle(ExportDialog::tr("Export translations"));
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(ProgressDelayMs);
+    // The first value starts the dialog's own timer, which shows it after the delay.
+    progress.setValue(0);
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher.waitForFinished();
+    return watcher.result();
+}
+
+QString idCount(qsizetype count)
+{
+    return count == 1 ? ExportDialog::tr("1 ID") : ExportDialog::tr("%1 IDs").arg(count);
+}
+
+} // namespace
+
+QString ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project> project,
+                                    QSharedPointer<ItemSelectionModel> selectionModel)
 {
     if (!project)
-        return;
+        return QString();
     ExportDialog dialog(parent, project);
     dialog.setSelectionAvailable(selectionModel && !selectionModel->selectedNodes().isEmpty());
     dialog.initLanguages();
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
-        return;
+        return QString();
 
     GFileTypes types;
     QString path;
     dialog.fileTypesAndPath(types, path);
     const QString fileName = GFileDialog::getSaveFileName(parent, tr("Export file name"), path, types, true, false);
     if (fileName.isEmpty())
-        return;
+        return QString();
 
     const QStringList languages = dialog.selectedLanguages();
+    const QString shownName = QDir::toNativeSeparators(fileName);
     LexonError error;
     {
         // A workbook of a large project takes seconds, the spreadsheet script among them.
         BusyCursor busy;
         dialog.createExporter();
-        error = dialog.runExport(fileName, languages, selectionModel);
+        error = dialog.prepareExport(languages, selectionModel);
+        if (!error.isSet())
+            error = writeAside(parent, *dialog.exporter, fileName,
+                               tr("Writing %1 to %2...").arg(idCount(dialog.exportedIds), shownName));
     }
     if (error.isSet()) {
         GMessageBox box(GMessageBox::Critical);
@@ -296,7 +351,7 @@ void ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project> projec
         if (box.box())
             box.box()->setTextFormat(Qt::PlainText);
         box.exec();
-        return;
+        return QString();
     }
     GlobalSettings& settings = dialog.settings;
     settings.setLastImportExportPath(fileName);
@@ -304,4 +359,7 @@ void ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project> projec
     settings.setLastExportSelectedOnly(dialog.exportSelected->isChecked());
     settings.setExportApprovedFlags(dialog.exportApprovedFlags->isChecked());
     settings.setExportComments(dialog.exportComments->isChecked());
+    return tr("Exported %1 in %2 to %3")
+        .arg(idCount(dialog.exportedIds),
+             languages.size() == 1 ? tr("1 language") : tr("%1 languages").arg(languages.size()), shownName);
 }

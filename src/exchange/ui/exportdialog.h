@@ -40,12 +40,19 @@ public:
     void fileTypesAndPath(GFileTypes& types, QString& path) const;
     /// Builds the exporter of the chosen kind; remembers the kind and reports its use.
     void createExporter();
+    /// Hands the choices to the exporter and lets it read the IDs (the selected ones, or all)
+    /// in the languages from the model; on success the IDs it exports are exportedIds.
+    LexonError prepareExport(const QStringList& languages, const QSharedPointer<ItemSelectionModel>& selectionModel);
+    /// prepareExport, then the file written, on this thread.
     LexonError runExport(const QString& fileName, const QStringList& languages,
                          const QSharedPointer<ItemSelectionModel>& selectionModel);
 
-    /// The whole command, from the dialog to the written file or the error shown.
-    static void exportProject(QWidget* parent, QSharedPointer<Project> project,
-                              QSharedPointer<ItemSelectionModel> selectionModel);
+    /// The whole command, from the dialog to the written file or the error shown. The file is
+    /// written on a worker thread while the window goes on painting, under a progress dialog
+    /// when it takes more than a moment. What was written and where, for the window's status
+    /// bar; empty when nothing was (cancelled, or an error shown).
+    static QString exportProject(QWidget* parent, QSharedPointer<Project> project,
+                                 QSharedPointer<ItemSelectionModel> selectionModel);
 
     /// `path` with its file name's suffix made `extension` (".xlsx"); the folders stay.
     static QString withExtension(const QString& path, const QString& extension);
@@ -65,6 +72,7 @@ private:
     std::unique_ptr<Exporter> exporter;
     bool hasComments = false;
     bool hasDescriptions = false;
+    qsizetype exportedIds = 0;
 
     QRadioButton* excelXlsxFormat = nullptr;
     QRadioButton* excelCsvFormat = nullptr;

@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -38,7 +40,7 @@ private:
     ConceptNode* title = nullptr;
     ConceptNode* quit = nullptr;
 
-    void run() { ExportDialog::exportProject(nullptr, project, selection); }
+    QString run() { return ExportDialog::exportProject(nullptr, project, selection); }
 
 private slots:
     void initTestCase()
@@ -106,7 +108,8 @@ private slots:
         });
         const QString fileName = dir->filePath(QStringLiteral("first.xlsx"));
         answers.queueFiles({fileName});
-        run();
+        // Said where the file went, for the window's status bar.
+        QCOMPARE(run(), QStringLiteral("Exported 2 IDs in 3 languages to ") + QDir::toNativeSeparators(fileName));
 
         QCOMPARE(answers.dialogsRun(), QStringList({"ExportDialog"}));
         QCOMPARE(answers.fileRequests().size(), 1);
@@ -319,12 +322,82 @@ private slots:
         QCOMPARE(answers.messages().size(), fileName.contains('/') ? 1 : 0);
     }
 
+    // With as many languages as a project bound to a desktop's catalogues, every code can be
+    // read (and checked) at the dialog's first geometry, which a 1280 x 800 screen holds.
+    void manyLanguagesReadable()
+    {
+        const QStringList codes = manyLanguageCodes();
+        QCOMPARE(codes.size(), 94);
+        project = exchangeProject(QStringLiteral("json"), codes);
+        addId(project.data(), {"app", "title"}, {{"de", "Titel"}});
+        selection->setProject(project.data());
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
+                QCOMPARE(languages->languages(), codes);
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("exportdialog-94-languages")));
+                const QString unreadable = unreadableLanguages(dialog, *languages, codes);
+                QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
+            }();
+            return int(QDialog::Rejected);
+        });
+        run();
+        QCOMPARE(answers.dialogsRun(), QStringList({"ExportDialog"}));
+    }
+
+    // A workbook that takes its time is written while the window goes on with its events
+    // (it is painted), under a progress dialog that says what is being written; the dialog is
+    // gone when the command ends.
+    void slowExportKeepsTheWindowGoing()
+    {
+        QTemporaryDir data;
+        QDir(data.path()).mkpath(QStringLiteral("scripts"));
+        QVERIFY(writeBytes(data.filePath(QStringLiteral("scripts/excel-exporter.mjs")),
+                           "export function exportSheet(table) {\n"
+                           "    var end = Date.now() + 1500; while (Date.now() < end) { }\n"
+                           "    return 'eA==';\n}\n"
+                           "export function importSheet(data) { return []; }\n"));
+        setDataDirectory(data.path());
+        ActingAnswerer answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        const QString fileName = dir->filePath(QStringLiteral("slow.xlsx"));
+        answers.queueFiles({fileName});
+        ShownWidgets shown;
+        int ticks = 0;
+        QString progressText;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            ++ticks;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("exportProgress") && window->isVisible()) {
+                    auto* progress = qobject_cast<QProgressDialog*>(window);
+                    if (progress && progressText.isEmpty()) {
+                        progressText = progress->labelText();
+                        saveScreenshot(*progress, QStringLiteral("exportdialog-progress"));
+                    }
+                }
+            }
+        });
+        ticker.start(50);
+        const QString message = run();
+        ticker.stop();
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        QCOMPARE(message, QStringLiteral("Exported 2 IDs in 3 languages to ") + QDir::toNativeSeparators(fileName));
+        QCOMPARE(readBytes(fileName), QByteArray("x"));
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(shown.names.contains(QStringLiteral("exportProgress")));
+        QCOMPARE(progressText, QStringLiteral("Writing 2 IDs to ") + QDir::toNativeSeparators(fileName) + "...");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY(window->objectName() != QLatin1String("exportProgress") || !window->isVisible());
+    }
+
     void rejectedDialogStoresNothing()
     {
         ActingAnswerer answers;
         UsageEvents events;
         answers.queueDialogResult(QDialog::Rejected);
-        run();
+        QCOMPARE(run(), QString());
         QCOMPARE(answers.dialogsRun(), QStringList({"ExportDialog"}));
         QVERIFY(answers.fileRequests().isEmpty());
         QVERIFY(events.names().isEmpty());

@@ -212,6 +212,33 @@ private slots:
             QCOMPARE(node->translationText(QString(), QStringLiteral("de")), QString());
     }
 
+    // With as many languages as a project bound to a desktop's catalogues, every code can be
+    // read (and checked) at the dialog's first geometry, which a 1280 x 800 screen holds.
+    void manyLanguagesReadable()
+    {
+        const QStringList codes = manyLanguageCodes();
+        project = exchangeProject(QStringLiteral("json"), codes);
+        addId(project.data(), {"app", "title"}, {{"de", "Titel"}});
+        QStringList row{"app", "title"};
+        for (const QString& code : codes)
+            row << code + QStringLiteral(" text");
+        const QString file = write(csv({QStringList{"Package", "Translation ID"} + codes, row}));
+        ActingAnswerer answers;
+        answers.queueFiles({file});
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
+                QCOMPARE(languages->languages().size(), codes.size());
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-94-languages")));
+                const QString unreadable = unreadableLanguages(dialog, *languages, codes);
+                QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
+            }();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+        QCOMPARE(answers.dialogsRun(), QStringList({"ImportDialog"}));
+    }
+
     // What the file holds decides the choices for approved flags and comments.
     void metadataChoices_data()
     {
