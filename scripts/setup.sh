@@ -10,7 +10,7 @@ packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
     libyaml-cpp-dev libcld2-dev libhunspell-dev libsodium-dev libunistring-dev zlib1g-dev
-    gettext translate-toolkit libxml2-utils libicu-dev hunspell-en-us
+    gettext translate-toolkit libxml2-utils libicu-dev hunspell-en-us python3-yaml php-cli
     xvfb xauth fonts-dejavu-core clang-format
 )
 missing=()

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStandardPaths>
@@ -82,28 +84,79 @@ inline bool unpackCatalogue(const QString& moPath, const QString& poPath, const 
         && QFile::exists(poPath);
 }
 
+/// The program and arguments of the check by the format's own tool for the file (the kind by
+/// its extension): msgfmt -c for PO; xmllint with the XLIFF 1.2 schema for XLIFF, and for a
+/// well-formed RESX file; with `everyFormat`, also python3's namespace-aware XML parser for
+/// XLIFF and RESX, its JSON parser for JSON and ARB, its YAML parser (python3-yaml) for YAML, and
+/// php -l for PHP. Empty for a file without such a tool.
+inline QStringList formatToolCommands(const QString& path, bool everyFormat, QList<QStringList>* more = nullptr)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const auto python = [&](const char* code) {
+        // The system's own Python first: it has python3-yaml, and starts without a shim.
+        const QString system = QStringLiteral("/usr/bin/python3");
+        const QString program = QFileInfo(system).isExecutable() ? system : QStringLiteral("python3");
+        return QStringList{program, QStringLiteral("-c"), QString::fromLatin1(code), path};
+    };
+    const QStringList xmlParse = python("import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])");
+    if (suffix == QLatin1String("po") || suffix == QLatin1String("pot"))
+        return {QStringLiteral("msgfmt"), QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                path};
+    if (suffix == QLatin1String("xlf") || suffix == QLatin1String("xliff")) {
+        if (everyFormat && more)
+            more->append(xmlParse);
+        return {QStringLiteral("xmllint"),
+                QStringLiteral("--noout"),
+                QStringLiteral("--nonet"),
+                QStringLiteral("--schema"),
+                QStringLiteral(LX_TEST_DATA_DIR "/xliff/schema/xliff-core-1.2-transitional.xsd"),
+                path};
+    }
+    if (suffix == QLatin1String("resx")) {
+        if (everyFormat && more)
+            more->append(xmlParse);
+        return {QStringLiteral("xmllint"), QStringLiteral("--noout"), QStringLiteral("--nonet"), path};
+    }
+    if (!everyFormat)
+        return {};
+    if (suffix == QLatin1String("json") || suffix == QLatin1String("arb"))
+        return python("import sys, json; json.load(open(sys.argv[1], encoding='utf-8'))");
+    if (suffix == QLatin1String("yaml") || suffix == QLatin1String("yml"))
+        return python("import sys, yaml; yaml.safe_load(open(sys.argv[1], encoding='utf-8'))");
+    if (suffix == QLatin1String("php"))
+        return {QStringLiteral("php"), QStringLiteral("-l"), path};
+    return {};
+}
+
 /// What the format's own tool says against the file (msgfmt -c for PO, xmllint with the XLIFF
-/// 1.2 schema for XLIFF, xmllint for a well-formed RESX file); empty when it takes the file, or for a format without such a tool
-/// (a missing tool is a complaint only in continuous integration).
+/// 1.2 schema for XLIFF, xmllint for a well-formed RESX file); empty when it takes the file, or
+/// for a format without such a tool (a missing tool is a complaint only in continuous integration).
 inline QString formatToolComplaint(const QString& path)
 {
-    QString program;
-    QStringList arguments;
-    if (path.endsWith(QLatin1String(".po"))) {
-        program = QStringLiteral("msgfmt");
-        arguments = {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path};
-    } else if (path.endsWith(QLatin1String(".xlf"))) {
-        program = QStringLiteral("xmllint");
-        arguments = {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
-                     QStringLiteral(LX_TEST_DATA_DIR "/xliff/schema/xliff-core-1.2-transitional.xsd"), path};
-    } else if (path.endsWith(QLatin1String(".resx"))) {
-        program = QStringLiteral("xmllint");
-        arguments = {QStringLiteral("--noout"), QStringLiteral("--nonet"), path};
-    } else {
+    const QStringList command = formatToolCommands(path, false);
+    if (command.isEmpty())
         return QString();
-    }
-    if (!missingProgram({program}).isEmpty())
-        return externalToolsRequired() ? program + QStringLiteral(" is missing") : QString();
+    if (!missingProgram({command.first()}).isEmpty())
+        return externalToolsRequired() ? command.first() + QStringLiteral(" is missing") : QString();
     QString errorText;
-    return runExternalTool(program, arguments, &errorText) ? QString() : errorText;
+    return runExternalTool(command.first(), command.mid(1), &errorText) ? QString() : errorText;
+}
+
+/// What the tools of the file's format say against it, for every format that has one (see
+/// formatToolCommands); empty when they take it. A tool that is not installed is passed over.
+inline QString fileToolComplaint(const QString& path)
+{
+    QList<QStringList> commands;
+    const QStringList first = formatToolCommands(path, true, &commands);
+    if (!first.isEmpty())
+        commands.prepend(first);
+    QStringList complaints;
+    for (const QStringList& command : std::as_const(commands)) {
+        if (!missingProgram({command.first()}).isEmpty())
+            continue;
+        QString errorText;
+        if (!runExternalTool(command.first(), command.mid(1), &errorText))
+            complaints.append(errorText);
+    }
+    return complaints.join(u'\n');
 }

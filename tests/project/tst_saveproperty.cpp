@@ -1,0 +1,957 @@
+// What every save must keep, judged on disk over every fixture project and every operation the
+// window runs through the controller: a save after no action writes nothing; an edit changes only
+// the bytes of its entry; an operation, save, undo and save gives every file its bytes again (and
+// redo, save the operation's bytes again); the files read back give the tree that was saved; each
+// written file is accepted by its format's own tool.
+//
+// The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
+// folders that its fixtures.txt lists (below tests/data). The operations pick their nodes by
+// place ("the first ID of the second folder"), so a fixture joins by adding files. The checks
+// that fail on today's code are listed in expected-failures.tsv, one line per fixture, operation
+// and check; a listed check that passes fails the test, so that a fixed line goes.
+//
+// LX_SAVE_PROPERTY_LONG=1 adds every pair of operations and random sequences of them, with
+// saves in between, from a fixed seed.
+
+#include "core/datadirectory.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/frameworkabilities.h"
+#include "model/iframeworkinfo.h"
+#include "model/ispluralizationfolder.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+#include "support/externaltools.h"
+#include "support/filecompare.h"
+#include "support/foldercopy.h"
+#include "support/recordingreporter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using testsupport::readAll;
+
+namespace {
+
+const QString dataFolder = QStringLiteral(LX_TEST_DATA_DIR "/saveproperty");
+
+/// The time every fixture file gets before the open: a write shows in the file's time.
+const QDateTime oldTime = QDateTime::fromSecsSinceEpoch(1000000000);
+
+/// A fixture: its name in the table (the folder's path below tests/data/saveproperty, or
+/// below tests/data for a listed one) and its folder.
+struct Fixture
+{
+    QString name;
+    QString folder;
+};
+
+QList<Fixture> fixtures()
+{
+    QList<Fixture> list;
+    const QDir own(dataFolder);
+    for (const QString& name : own.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!QDir(own.filePath(name)).entryList({QStringLiteral("*.lexon")}, QDir::Files).isEmpty())
+            list.append({name, own.filePath(name)});
+    }
+    const QList<QByteArray> lines = readAll(own.filePath(QStringLiteral("fixtures.txt"))).split('\n');
+    for (const QByteArray& raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            list.append({line, QStringLiteral(LX_TEST_DATA_DIR "/") + line});
+    }
+    return list;
+}
+
+/// The lines of expected-failures.tsv by "fixture<TAB>operation<TAB>check": the reason.
+struct ExpectedFailures
+{
+    QHash<QString, QString> reasons;
+    QSet<QString> fixtures;
+    QSet<QString> operations;
+    QStringList problems; // lines the test cannot use
+
+    void read(const QString& path)
+    {
+        const QList<QByteArray> lines = readAll(path).split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString line = QString::fromUtf8(lines.at(i));
+            if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QStringList fields = line.split(u'\t');
+            if (fields.size() != 4 || fields.at(3).trimmed().isEmpty()) {
+                problems.append(QStringLiteral("line %1: not fixture, operation, check and reason").arg(i + 1));
+                continue;
+            }
+            const QString key = fields.mid(0, 3).join(u'\t');
+            if (reasons.contains(key))
+                problems.append(QStringLiteral("line %1: listed twice").arg(i + 1));
+            reasons.insert(key, fields.at(3));
+            fixtures.insert(fields.at(0));
+            operations.insert(fields.at(1));
+        }
+    }
+};
+
+ExpectedFailures& expectedFailures()
+{
+    static ExpectedFailures table;
+    return table;
+}
+
+/// Every translation file of the fixture (not the project file), by its path below the
+/// folder, with its bytes.
+QMap<QString, QByteArray> readFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".lexon")) && !path.endsWith(QLatin1String(".lexon.bak")))
+            files.insert(dir.relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+/// The files whose bytes differ, or that only one side has, named.
+QString differingFiles(const QMap<QString, QByteArray>& expected, const QMap<QString, QByteArray>& actual,
+                       bool extraFilesCount = true)
+{
+    QStringList problems;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!actual.contains(it.key()))
+            problems.append(it.key() + QStringLiteral(" is gone"));
+        else if (actual.value(it.key()) != it.value())
+            problems.append(it.key() + QStringLiteral(" differs:\n")
+                            + QString::fromUtf8(testsupport::unifiedDiff(it.value(), actual.value(it.key()))));
+    }
+    if (extraFilesCount) {
+        for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+            if (!expected.contains(it.key()))
+                problems.append(it.key() + QStringLiteral(" is new"));
+        }
+    }
+    return problems.join(u'\n');
+}
+
+/// Every ID with its texts (those not empty) and whether each is approved: what a file read
+/// back must give. IDs without any text are left out, as a file holds no entry for them.
+QStringList dumpTree(const Project* project)
+{
+    QStringList lines;
+    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+        QStringList texts;
+        const PropertyListT<Translation>* translations = id->translations();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* t = translations->at(i);
+            if (t->hasText())
+                texts << QStringLiteral("  %1[%2]%3 %4")
+                             .arg(t->language(), t->pluralForm(), t->isApproved() ? QString() : QStringLiteral(" ~"),
+                                  t->text());
+        }
+        if (texts.isEmpty())
+            continue;
+        texts.sort();
+        lines << id->treePath().join(u'/') << texts;
+    }
+    return lines;
+}
+
+/// The lines that differ between two dumps, for a message.
+QString dumpDifference(const QStringList& expected, const QStringList& actual)
+{
+    return QString::fromUtf8(
+        testsupport::unifiedDiff(expected.join(u'\n').toUtf8() + '\n', actual.join(u'\n').toUtf8() + '\n'));
+}
+
+/// An open fixture: the controller as the window holds it, over a copy of the fixture's folder.
+struct Session
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    QString projectFile;
+    RecordingErrorReporter reporter;
+    std::unique_ptr<ProjectController> controller;
+    QSharedPointer<Project> project;
+
+    // What an edit did, for the check of its diff.
+    QString editedFile; // below the folder
+    QString oldText;
+    QString newText;
+    /// Files the operations may write (below the folder); the others keep bytes and time.
+    QSet<QString> touched;
+    /// Files an operation makes that its undo leaves on disk (a new language's).
+    QSet<QString> madeFiles;
+
+    QString relative(const QString& path) const { return QDir(dir->path()).relativeFilePath(path); }
+};
+
+/// What an operation step answers: done, not applicable to the fixture (why), or failed (why).
+struct StepResult
+{
+    enum Kind { Done, NotApplicable, Failed } kind = Done;
+    QString why;
+};
+
+using Step = std::function<StepResult(Session&)>;
+
+struct Operation
+{
+    QString name;
+    QList<Step> steps;
+};
+
+bool isLanguageDir(const Project* project)
+{
+    return project->frameworkInfo()->fileMode() == FileMode::LanguageDir;
+}
+
+/// The node holding one file per language that the node is in (package, or the file in the
+/// package in frameworks with one folder per language); null for the root or a package in
+/// those frameworks.
+TreeNode* unitOf(const Project* project, TreeNode* node)
+{
+    const int depth = isLanguageDir(project) ? 2 : 1;
+    const QStringList path = node->treePath();
+    if (path.size() < depth)
+        return nullptr;
+    return project->findNode(path.mid(0, depth));
+}
+
+/// Marks the files of the node's unit in every language (or one) as ones the operation may write.
+void touch(Session& s, TreeNode* node, const QString& language = QString())
+{
+    TreeNode* unit = node ? unitOf(s.project.data(), node) : nullptr;
+    if (!unit) {
+        // A package in a framework of folders per language: every file of it.
+        const QStringList path = node ? node->treePath() : QStringList();
+        for (TreeNode* n : CollectNodesVisitor(s.project->folderNode()).nodes()) {
+            if (n->isFile() && (path.isEmpty() || n->treePath().mid(0, path.size()) == path))
+                touch(s, n, language);
+        }
+        return;
+    }
+    const QStringList languages =
+        language.isEmpty() ? s.project->languageCodes(LanguageSet::WithFiles) : QStringList{language};
+    for (const QString& code : languages)
+        s.touched.insert(s.relative(s.project->translationFilePath(code, unit)));
+}
+
+/// The folders that hold IDs (pluralisation folders left out), in tree order.
+QList<FolderNode*> containers(const Project* project)
+{
+    QList<FolderNode*> list;
+    for (TreeNode* node : CollectNodesVisitor(project->folderNode()).nodes()) {
+        auto* folder = dynamic_cast<FolderNode*>(node);
+        if (!folder || folder->isRoot() || folder->isPluralizationFolderProperty()->value())
+            continue;
+        for (int i = 0; i < folder->children()->count(); ++i) {
+            if (folder->children()->at(i)->isConcept()) {
+                list.append(folder);
+                break;
+            }
+        }
+    }
+    return list;
+}
+
+/// Folders the user may rename or move: neither packages nor files, nor pluralisation folders.
+QList<FolderNode*> plainFolders(const Project* project)
+{
+    QList<FolderNode*> list;
+    for (TreeNode* node : CollectNodesVisitor(project->folderNode()).nodes()) {
+        auto* folder = dynamic_cast<FolderNode*>(node);
+        if (folder && !folder->isRoot() && !folder->isPackage() && !folder->isFile()
+            && !folder->isPluralizationFolderProperty()->value())
+            list.append(folder);
+    }
+    return list;
+}
+
+ConceptNode* firstIdOf(FolderNode* folder)
+{
+    for (int i = 0; i < folder->children()->count(); ++i) {
+        if (auto* id = dynamic_cast<ConceptNode*>(folder->children()->at(i)))
+            return id;
+    }
+    return nullptr;
+}
+
+/// The first ID of the second folder that holds IDs (of the first, where only one does).
+ConceptNode* chosenId(const Project* project)
+{
+    const QList<FolderNode*> list = containers(project);
+    return list.isEmpty() ? nullptr : firstIdOf(list.value(1, list.first()));
+}
+
+/// Another folder of the same unit to move or copy the node into: the first other folder
+/// holding IDs there, else the unit itself; else, for an ID where IDs nest, a new folder beside
+/// it, and for a copy where they do not, the ID's own folder. Empty when there is none.
+QStringList targetInSameUnit(const Project* project, TreeNode* node, bool copy)
+{
+    TreeNode* unit = unitOf(project, node);
+    const QStringList own = node->parentFolder()->treePath();
+    const QStringList nodePath = node->treePath();
+    for (FolderNode* folder : containers(project)) {
+        const QStringList path = folder->treePath();
+        if (path != own && unitOf(project, folder) == unit && path.mid(0, nodePath.size()) != nodePath)
+            return path;
+    }
+    if (unit && unit->treePath() != own)
+        return unit->treePath();
+    if (node->isConcept() && projectHasNestedKeys(project))
+        return own + QStringList{QStringLiteral("moved")};
+    if (copy)
+        return own;
+    return {};
+}
+
+/// A folder of another unit; empty when the project has one unit.
+QStringList targetInOtherUnit(const Project* project, TreeNode* node)
+{
+    TreeNode* unit = unitOf(project, node);
+    for (FolderNode* folder : containers(project)) {
+        if (unitOf(project, folder) != unit)
+            return folder->treePath();
+    }
+    return {};
+}
+
+/// The language an edit goes to: the first with files that is not the source, else the first.
+QString editLanguage(const Project* project)
+{
+    const QStringList codes = project->languageCodes(LanguageSet::WithFiles);
+    for (const QString& code : codes) {
+        if (!project->isPrimaryLanguage(code))
+            return code;
+    }
+    return codes.value(0);
+}
+
+StepResult notApplicable(const QString& why)
+{
+    return {StepResult::NotApplicable, why};
+}
+
+/// Where the controller refused an operation on IDs because the files give them: not this
+/// fixture's operation.
+StepResult refusedOrFailed(Session& s, const QString& what)
+{
+    if (!projectAllowsIdEditing(s.project.data()))
+        return notApplicable(QStringLiteral("the project's files give its IDs"));
+    return {StepResult::Failed, what + QStringLiteral(" failed: ") + s.reporter.describe()};
+}
+
+StepResult editing(Session& s)
+{
+    const QString language = editLanguage(s.project.data());
+    Translation* chosen = nullptr;
+    ConceptNode* node = nullptr;
+    const QList<ConceptNode*> ids = CollectNodesVisitor(s.project->folderNode()).conceptNodes();
+    for (bool needText : {true, false}) {
+        for (ConceptNode* id : ids) {
+            Translation* t = id->findTranslation(language, QString());
+            if (t && (t->hasText() || !needText)) {
+                chosen = t;
+                node = id;
+                break;
+            }
+        }
+        if (chosen)
+            break;
+    }
+    if (!chosen)
+        return notApplicable(QStringLiteral("no ID has a text in ") + language);
+    s.oldText = chosen->text();
+    s.newText = QStringLiteral("geändert: ") + s.oldText.section(u'\n', 0, 0);
+    s.editedFile = s.relative(s.project->translationFilePath(language, unitOf(s.project.data(), node)));
+    touch(s, node, language);
+    chosen->setText(s.newText, QStringLiteral("edit translation"));
+    return {};
+}
+
+StepResult renamingId(Session& s)
+{
+    ConceptNode* id = chosenId(s.project.data());
+    if (!id)
+        return notApplicable(QStringLiteral("no ID"));
+    touch(s, id);
+    const LexonError error = s.controller->renameNode(id, id->name() + QStringLiteral("Renamed"));
+    if (error.isSet())
+        return refusedOrFailed(s, QStringLiteral("rename: ") + error.text());
+    touch(s, id);
+    return {};
+}
+
+Step movingOrCopying(bool copy, bool otherUnit)
+{
+    return [=](Session& s) -> StepResult {
+        ConceptNode* id = chosenId(s.project.data());
+        if (!id)
+            return notApplicable(QStringLiteral("no ID"));
+        const QStringList target =
+            otherUnit ? targetInOtherUnit(s.project.data(), id) : targetInSameUnit(s.project.data(), id, copy);
+        if (target.isEmpty())
+            return notApplicable(otherUnit ? QStringLiteral("one file per language only")
+                                           : QStringLiteral("no other folder to move to"));
+        touch(s, id);
+        s.controller->selectionModel()->setSelection({id});
+        TreeNode* folder = s.controller->copyOrMoveSelectedIds(target, copy);
+        if (!folder)
+            return refusedOrFailed(s, copy ? QStringLiteral("copy") : QStringLiteral("move"));
+        touch(s, folder);
+        return {};
+    };
+}
+
+StepResult deleting(Session& s)
+{
+    ConceptNode* id = chosenId(s.project.data());
+    if (!id)
+        return notApplicable(QStringLiteral("no ID"));
+    const QStringList path = id->treePath();
+    touch(s, id);
+    s.controller->selectionModel()->setSelection({id});
+    s.controller->removeSelectedIds();
+    if (s.project->findNode(path))
+        return refusedOrFailed(s, QStringLiteral("delete"));
+    return {};
+}
+
+StepResult adding(Session& s)
+{
+    const QList<FolderNode*> list = containers(s.project.data());
+    if (list.isEmpty())
+        return notApplicable(QStringLiteral("no folder of IDs"));
+    if (!projectAllowsIdEditing(s.project.data()))
+        return notApplicable(QStringLiteral("the project's files give its IDs"));
+    const QStringList path = list.first()->treePath() + QStringList{QStringLiteral("addedId")};
+    ConceptNode* id = s.controller->addTranslationId(path);
+    if (!id)
+        return {StepResult::Failed, QStringLiteral("add failed: ") + s.reporter.describe()};
+    for (const QString& code : s.project->languageCodes(LanguageSet::WithFiles)) {
+        Translation* t = id->findTranslation(code, QString());
+        if (!t)
+            return {StepResult::Failed, QStringLiteral("the added ID has no translation in ") + code};
+        t->setText(QStringLiteral("Added ") + code, QStringLiteral("edit translation"));
+    }
+    touch(s, id);
+    return {};
+}
+
+/// The second folder the user may rename (the first, where only one is).
+FolderNode* chosenFolder(const Project* project)
+{
+    const QList<FolderNode*> list = plainFolders(project);
+    return list.isEmpty() ? nullptr : list.value(1, list.first());
+}
+
+StepResult renamingFolder(Session& s)
+{
+    FolderNode* folder = chosenFolder(s.project.data());
+    if (!folder)
+        return notApplicable(QStringLiteral("no folder"));
+    touch(s, folder);
+    const LexonError error = s.controller->renameNode(folder, folder->name() + QStringLiteral("Renamed"));
+    if (error.isSet())
+        return refusedOrFailed(s, QStringLiteral("folder rename: ") + error.text());
+    touch(s, folder);
+    return {};
+}
+
+StepResult movingFolder(Session& s)
+{
+    FolderNode* folder = chosenFolder(s.project.data());
+    if (!folder)
+        return notApplicable(QStringLiteral("no folder"));
+    const QStringList target = targetInSameUnit(s.project.data(), folder, false);
+    if (target.isEmpty())
+        return notApplicable(QStringLiteral("no other folder to move to"));
+    touch(s, folder);
+    s.controller->selectionModel()->setSelection({folder});
+    TreeNode* moved = s.controller->copyOrMoveSelectedIds(target, false);
+    if (!moved)
+        return refusedOrFailed(s, QStringLiteral("folder move"));
+    touch(s, moved);
+    return {};
+}
+
+/// The source language switched to another language with files, and back.
+StepResult switchingSourceAndBack(Session& s)
+{
+    const QString source = s.project->primaryLanguageProperty()->value();
+    const bool embedded = s.project->hasEmbeddedSourceTexts();
+    QString other;
+    for (const QString& code : s.project->languageCodes(LanguageSet::WithFiles)) {
+        if (code != source) {
+            other = code;
+            break;
+        }
+    }
+    if (source.isEmpty() || other.isEmpty())
+        return notApplicable(QStringLiteral("no source language, or no other language"));
+    s.controller->changeSourceLanguage(other, false);
+    if (s.project->primaryLanguageProperty()->value() != other)
+        return {StepResult::Failed, QStringLiteral("the source language did not change: ") + s.reporter.describe()};
+    s.controller->changeSourceLanguage(source, embedded);
+    if (s.project->primaryLanguageProperty()->value() != source)
+        return {StepResult::Failed, QStringLiteral("the source language did not come back: ") + s.reporter.describe()};
+    return {};
+}
+
+/// The name of a new language's file beside a bound one: its language's code in the name
+/// replaced (the whole code, else its first subtag), else the code put before the extension.
+QString newLanguagePath(const QString& path, const QString& code, const QString& newCode)
+{
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    for (const QString& old : {code, code.section(u'-', 0, 0)}) {
+        const qsizetype at = name.lastIndexOf(old);
+        if (at >= 0) {
+            name.replace(at, old.size(), old == code ? newCode : newCode.section(u'-', 0, 0));
+            return info.dir().filePath(name);
+        }
+    }
+    const QString base = info.completeBaseName();
+    return info.dir().filePath(base + u'.' + newCode.section(u'-', 0, 0) + u'.' + info.suffix());
+}
+
+StepResult addingLanguage(Session& s)
+{
+    const QString code = QStringLiteral("fr-FR");
+    if (s.project->findLanguage(code))
+        return notApplicable(QStringLiteral("the project has fr-FR"));
+    if (!s.controller->addLanguage(code))
+        return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
+    const PropertyListT<TranslationPackage>* packages = s.project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const TranslationPackage* package = packages->at(i);
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        // A file named after its language, else the first.
+        const TranslationUrl* model = urls->count() ? urls->at(0) : nullptr;
+        for (int j = 0; j < urls->count(); ++j) {
+            const QString name = QFileInfo(urls->at(j)->path()).fileName();
+            if (name.contains(urls->at(j)->language().section(u'-', 0, 0))) {
+                model = urls->at(j);
+                break;
+            }
+        }
+        if (!model)
+            continue;
+        const QString bound = QFileInfo(s.projectFile).dir().absoluteFilePath(model->path());
+        const QString path = newLanguagePath(bound, model->language(), code);
+        if (!s.controller->setNewFile(package->name(), code, path))
+            return {StepResult::Failed, QStringLiteral("binding the new file failed: ") + s.reporter.describe()};
+        s.madeFiles.insert(s.relative(path));
+    }
+    return {};
+}
+
+QList<Operation> singleOperations()
+{
+    return {
+        {QStringLiteral("edit"), {editing}},
+        {QStringLiteral("rename"), {renamingId}},
+        {QStringLiteral("move-within"), {movingOrCopying(false, false)}},
+        {QStringLiteral("move-across"), {movingOrCopying(false, true)}},
+        {QStringLiteral("copy"), {movingOrCopying(true, false)}},
+        {QStringLiteral("copy-across"), {movingOrCopying(true, true)}},
+        {QStringLiteral("delete"), {deleting}},
+        {QStringLiteral("add"), {adding}},
+        {QStringLiteral("folder-rename"), {renamingFolder}},
+        {QStringLiteral("folder-move"), {movingFolder}},
+        {QStringLiteral("source-switch-back"), {switchingSourceAndBack}},
+        {QStringLiteral("language-add"), {addingLanguage}},
+    };
+}
+
+Operation pair(const Operation& first, const Operation& second)
+{
+    return {first.name + u'+' + second.name, first.steps + second.steps};
+}
+
+QList<Operation> operations(bool longMode)
+{
+    const QList<Operation> singles = singleOperations();
+    QList<Operation> list{{QStringLiteral("none"), {}}};
+    list += singles;
+    const auto named = [&](const char* name) {
+        for (const Operation& op : singles) {
+            if (op.name == QLatin1String(name))
+                return op;
+        }
+        return Operation();
+    };
+    if (!longMode) {
+        list += pair(named("rename"), named("edit"));
+        list += pair(named("move-across"), named("edit"));
+        list += pair(named("copy"), named("delete"));
+        list += pair(named("delete"), named("add"));
+        return list;
+    }
+    for (const Operation& first : singles) {
+        for (const Operation& second : singles)
+            list += pair(first, second);
+    }
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class tst_SaveProperty : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_fixture;
+    QString m_operation;
+    QSet<QString> m_consulted;
+
+    /// One check of the row: passes, or fails with the problem; a check the table lists is
+    /// expected to fail. False when the row cannot go on.
+    bool check(const char* name, const QString& problem, const char* file, int line)
+    {
+        const QString key = m_fixture + u'\t' + m_operation + u'\t' + QLatin1String(name);
+        const auto reason = expectedFailures().reasons.constFind(key);
+        if (reason != expectedFailures().reasons.cend()) {
+            m_consulted.insert(key);
+            if (!QTest::qExpectFail("", reason.value().toUtf8().constData(), QTest::Continue, file, line))
+                return false;
+        }
+        const QByteArray message = QByteArray(name) + ": " + problem.toUtf8();
+        return QTest::qVerify(problem.isEmpty(), name, message.constData(), file, line);
+    }
+
+    /// Saves as the window does; the problem, or empty.
+    QString save(Session& s)
+    {
+        s.reporter.clear();
+        const bool saved = s.controller->saveProject(s.projectFile);
+        if (!saved || !s.reporter.errors.isEmpty())
+            return QStringLiteral("the save answered %1\n%2").arg(saved).arg(s.reporter.describe());
+        return QString();
+    }
+
+    /// The files read back by a new controller give the tree as it was saved.
+    static QString rereadProblem(const Session& s)
+    {
+        RecordingErrorReporter reporter;
+        ProjectController other(&reporter);
+        const QSharedPointer<Project> again = other.loadProject(s.projectFile);
+        if (!again)
+            return QStringLiteral("the saved project does not open: ") + reporter.describe();
+        if (!reporter.errors.isEmpty())
+            return QStringLiteral("the saved files give errors: ") + reporter.describe();
+        const QStringList saved = dumpTree(s.project.data());
+        const QStringList read = dumpTree(again.data());
+        return saved == read ? QString() : QStringLiteral("read back:\n") + dumpDifference(saved, read);
+    }
+
+    /// Files that were written although no operation reached them (bytes or time changed).
+    static QString reachProblem(const Session& s, const QMap<QString, QByteArray>& before,
+                                const QMap<QString, QByteArray>& after)
+    {
+        QStringList problems;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (s.touched.contains(it.key()))
+                continue;
+            const QString path = QDir(s.dir->path()).filePath(it.key());
+            if (after.value(it.key()) != it.value())
+                problems.append(it.key() + QStringLiteral(" changed:\n")
+                                + QString::fromUtf8(testsupport::unifiedDiff(it.value(), after.value(it.key()))));
+            else if (QFileInfo(path).lastModified() != oldTime)
+                problems.append(it.key() + QStringLiteral(" was written with its own bytes"));
+        }
+        return problems.join(u'\n');
+    }
+
+    /// The edit changed the lines of its entry only: one stretch, no longer than the text's
+    /// lines and a few of its entry's.
+    static QString diffProblem(const Session& s, const QMap<QString, QByteArray>& before,
+                               const QMap<QString, QByteArray>& after)
+    {
+        const QByteArray& old = before.value(s.editedFile);
+        const QByteArray& now = after.value(s.editedFile);
+        if (old == now)
+            return s.editedFile + QStringLiteral(" was not changed");
+        const QList<QByteArray> a = old.split('\n');
+        const QList<QByteArray> b = now.split('\n');
+        qsizetype head = 0;
+        while (head < a.size() && head < b.size() && a.at(head) == b.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < a.size() - head && tail < b.size() - head
+               && a.at(a.size() - 1 - tail) == b.at(b.size() - 1 - tail))
+            ++tail;
+        const qsizetype removed = a.size() - head - tail;
+        const qsizetype added = b.size() - head - tail;
+        const qsizetype oldLines = s.oldText.count(u'\n') + 1;
+        const qsizetype newLines = s.newText.count(u'\n') + 1;
+        if (removed <= oldLines + 2 && added <= newLines + 3)
+            return QString();
+        return QStringLiteral("%1: lines %2 to %3 changed (%4 removed, %5 added) for one text:\n%6")
+            .arg(s.editedFile)
+            .arg(head + 1)
+            .arg(head + removed)
+            .arg(removed)
+            .arg(added)
+            .arg(QString::fromUtf8(testsupport::unifiedDiff(old, now)));
+    }
+
+    /// What the format's tool says against each file the save wrote.
+    static QString toolProblem(const Session& s, const QMap<QString, QByteArray>& before,
+                               const QMap<QString, QByteArray>& after)
+    {
+        QStringList problems;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (before.value(it.key()) == it.value() && before.contains(it.key()))
+                continue;
+            const QString complaint = fileToolComplaint(QDir(s.dir->path()).filePath(it.key()));
+            if (!complaint.isEmpty()) {
+                const QString head = QString::fromUtf8(it.value().left(600));
+                problems.append(it.key() + QStringLiteral(": ") + complaint + QStringLiteral("\nThe file begins:\n")
+                                + head);
+            }
+        }
+        return problems.join(u'\n');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+        expectedFailures().read(dataFolder + QStringLiteral("/expected-failures.tsv"));
+        QVERIFY2(expectedFailures().problems.isEmpty(), qPrintable(expectedFailures().problems.join(u'\n')));
+        for (const QString& program :
+             {QStringLiteral("msgfmt"), QStringLiteral("xmllint"), QStringLiteral("python3"), QStringLiteral("php")}) {
+            if (!missingProgram({program}).isEmpty())
+                qInfo("%s is not installed: the files it reads are not checked by it", qPrintable(program));
+        }
+    }
+
+    /// Every fixture and operation of the table exists (a renamed one would leave stale lines).
+    void tableNamesExist()
+    {
+        QSet<QString> names;
+        for (const Fixture& f : fixtures())
+            names.insert(f.name);
+        QSet<QString> ops;
+        for (const Operation& op : operations(true))
+            ops.insert(op.name);
+        for (const QString& name : std::as_const(expectedFailures().fixtures))
+            QVERIFY2(names.contains(name), qPrintable(QStringLiteral("no fixture ") + name));
+        for (const QString& name : std::as_const(expectedFailures().operations))
+            QVERIFY2(ops.contains(name), qPrintable(QStringLiteral("no operation ") + name));
+    }
+
+    void operationSaveUndoSave_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<Operation>("operation");
+        const bool longMode = qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_LONG") != 0;
+        const QList<Fixture> list = fixtures();
+        QVERIFY(!list.isEmpty());
+        // LX_SAVE_PROPERTY_SHARD=k/n runs every n-th row from the k-th: the test runs in parts
+        // side by side.
+        const QStringList shard = qEnvironmentVariable("LX_SAVE_PROPERTY_SHARD").split(u'/');
+        const int part = shard.size() == 2 ? shard.at(0).toInt() : 1;
+        const int parts = shard.size() == 2 ? std::max(1, shard.at(1).toInt()) : 1;
+        int row = 0;
+        for (const Fixture& f : list) {
+            for (const Operation& op : operations(longMode)) {
+                if (row++ % parts == part - 1)
+                    QTest::addRow("%s %s", qPrintable(f.name), qPrintable(op.name)) << f.name << f.folder << op;
+            }
+        }
+    }
+    void operationSaveUndoSave()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, folder);
+        QFETCH(Operation, operation);
+        m_fixture = fixture;
+        m_operation = operation.name;
+        runOperation(folder, operation.steps, operation.name == QLatin1String("none"));
+    }
+
+    /// Random sequences of operations with saves between them (long mode only): after all
+    /// are undone, a save gives every file its bytes again.
+    void randomSequences_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<quint32>("seed");
+        if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_LONG") == 0)
+            QSKIP("only with LX_SAVE_PROPERTY_LONG=1");
+        for (const Fixture& f : fixtures()) {
+            for (quint32 seed = 1; seed <= 8; ++seed)
+                QTest::addRow("%s random-%u", qPrintable(f.name), seed) << f.name << f.folder << seed;
+        }
+    }
+    void randomSequences()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, folder);
+        QFETCH(quint32, seed);
+        m_fixture = fixture;
+        m_operation = QStringLiteral("random-%1").arg(seed);
+        QRandomGenerator random(seed);
+        const QList<Operation> singles = singleOperations();
+        Session s;
+        if (!open(s, folder))
+            return;
+        const QMap<QString, QByteArray> original = readFiles(s.dir->path());
+        const int start = s.project->undoStack()->index();
+        const int count = 3 + int(random.bounded(4));
+        for (int i = 0; i < count; ++i) {
+            const Operation& op = singles.at(int(random.bounded(qsizetype(singles.size()))));
+            for (const Step& step : op.steps) {
+                const StepResult result = runStep(s, step);
+                if (result.kind == StepResult::Failed && !check("op", op.name + u' ' + result.why, __FILE__, __LINE__))
+                    return;
+            }
+            if (!check("save", save(s), __FILE__, __LINE__) || !check("reread", rereadProblem(s), __FILE__, __LINE__))
+                return;
+        }
+        s.project->undoStack()->setIndex(start);
+        if (!check("save", save(s), __FILE__, __LINE__))
+            return;
+        check("undo", differingFiles(original, readFiles(s.dir->path()), s.madeFiles.isEmpty()), __FILE__, __LINE__);
+    }
+
+    /// Lines of the table that no row consulted, for the one who reads the log.
+    void cleanupTestCase()
+    {
+        if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_LONG") != 0
+            || qEnvironmentVariableIsSet("LX_SAVE_PROPERTY_SHARD"))
+            return;
+        for (auto it = expectedFailures().reasons.cbegin(); it != expectedFailures().reasons.cend(); ++it) {
+            if (!m_consulted.contains(it.key()))
+                qInfo("not reached: %s", qPrintable(QString(it.key()).replace(u'\t', u' ')));
+        }
+    }
+
+private:
+    /// Copies the fixture and opens it; false (after a failed check) when it does not open.
+    bool open(Session& s, const QString& folder)
+    {
+        s.dir = std::make_unique<QTemporaryDir>();
+        if (!check("load", s.dir->isValid() ? QString() : QStringLiteral("no temporary folder"), __FILE__, __LINE__))
+            return false;
+        copyFolder(folder, s.dir->path());
+        for (QDirIterator it(s.dir->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(oldTime, QFileDevice::FileModificationTime);
+            if (file.fileName().endsWith(QLatin1String(".lexon")))
+                s.projectFile = file.fileName();
+        }
+        s.controller = std::make_unique<ProjectController>(&s.reporter);
+        s.project = s.controller->loadProject(s.projectFile);
+        QString problem;
+        if (!s.project)
+            problem = QStringLiteral("the fixture does not open: ") + s.reporter.describe();
+        else if (!s.reporter.errors.isEmpty())
+            problem = QStringLiteral("the fixture opens with errors: ") + s.reporter.describe();
+        return check("load", problem, __FILE__, __LINE__) && s.project;
+    }
+
+    static StepResult runStep(Session& s, const Step& step)
+    {
+        s.reporter.clear();
+        try {
+            StepResult result = step(s);
+            if (result.kind == StepResult::Done && !s.reporter.errors.isEmpty())
+                return {StepResult::Failed, s.reporter.describe()};
+            return result;
+        } catch (const std::exception& e) {
+            return {StepResult::Failed, QStringLiteral("threw: ") + QString::fromUtf8(e.what())};
+        }
+    }
+
+    void runOperation(const QString& folder, const QList<Step>& steps, bool noAction)
+    {
+        Session s;
+        if (!open(s, folder))
+            return;
+        const QMap<QString, QByteArray> original = readFiles(s.dir->path());
+
+        if (noAction) {
+            if (!check("save", save(s), __FILE__, __LINE__))
+                return;
+            if (!check("nowrite", reachProblem(s, original, readFiles(s.dir->path())), __FILE__, __LINE__))
+                return;
+            check("reread", rereadProblem(s), __FILE__, __LINE__);
+            return;
+        }
+
+        GUndoStack* stack = s.project->undoStack();
+        const int start = stack->index();
+        for (const Step& step : steps) {
+            const StepResult result = runStep(s, step);
+            if (result.kind == StepResult::NotApplicable) {
+                qInfo("not applicable to this fixture: %s", qPrintable(result.why));
+                return;
+            }
+            if (!check("op", result.why, __FILE__, __LINE__))
+                return;
+        }
+        const int done = stack->index();
+
+        if (!check("save", save(s), __FILE__, __LINE__))
+            return;
+        const QMap<QString, QByteArray> afterOp = readFiles(s.dir->path());
+        bool goOn = check("reach", reachProblem(s, original, afterOp), __FILE__, __LINE__);
+        if (goOn && !s.editedFile.isEmpty() && steps.size() == 1)
+            goOn = check("diff", diffProblem(s, original, afterOp), __FILE__, __LINE__);
+        goOn = goOn && check("reread", rereadProblem(s), __FILE__, __LINE__);
+        goOn = goOn && check("tool", toolProblem(s, original, afterOp), __FILE__, __LINE__);
+        if (!goOn)
+            return;
+
+        // Undone and saved: every file as it was; again after a redo and a second undo.
+        stack->setIndex(start);
+        if (!check("undo-save", save(s), __FILE__, __LINE__))
+            return;
+        const bool noNewFiles = s.madeFiles.isEmpty();
+        if (!check("undo", differingFiles(original, readFiles(s.dir->path()), noNewFiles), __FILE__, __LINE__))
+            return;
+        stack->setIndex(done);
+        if (!check("redo-save", save(s), __FILE__, __LINE__))
+            return;
+        if (!check("redo", differingFiles(afterOp, readFiles(s.dir->path())), __FILE__, __LINE__))
+            return;
+        stack->setIndex(start);
+        if (!check("undo-again-save", save(s), __FILE__, __LINE__))
+            return;
+        check("undo-again", differingFiles(original, readFiles(s.dir->path()), noNewFiles), __FILE__, __LINE__);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SaveProperty)
+#include "tst_saveproperty.moc"
