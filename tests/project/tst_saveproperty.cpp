@@ -11,7 +11,8 @@
 // and check; a listed check that passes fails the test, so that a fixed line goes.
 //
 // LX_SAVE_PROPERTY_LONG=1 adds every pair of operations and random sequences of them, with
-// saves in between, from a fixed seed.
+// saves in between, from a fixed seed; LX_SAVE_PROPERTY_VERBOSE=1 logs what each expected
+// failure found.
 
 #include "core/datadirectory.h"
 #include "model/collectnodesvisitor.h"
@@ -46,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -537,9 +539,18 @@ QString newLanguagePath(const QString& path, const QString& code, const QString&
 
 StepResult addingLanguage(Session& s)
 {
-    const QString code = QStringLiteral("fr-FR");
-    if (s.project->findLanguage(code))
-        return notApplicable(QStringLiteral("the project has fr-FR"));
+    // A language the project lacks, spelled as its codes are (with a region or without).
+    const QStringList codes = s.project->languageCodes(LanguageSet::All);
+    const bool regions = std::any_of(codes.cbegin(), codes.cend(), [](const QString& c) { return c.contains(u'-'); });
+    QString code;
+    for (const char* candidate : {"fr-FR", "it-IT", "nl-NL"}) {
+        const QString full = QLatin1String(candidate);
+        const QString spelled = regions ? full : full.section(u'-', 0, 0);
+        if (!s.project->findLanguage(spelled)) {
+            code = spelled;
+            break;
+        }
+    }
     if (!s.controller->addLanguage(code))
         return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
     const PropertyListT<TranslationPackage>* packages = s.project->translationPackages();
@@ -636,6 +647,9 @@ private:
         const auto reason = expectedFailures().reasons.constFind(key);
         if (reason != expectedFailures().reasons.cend()) {
             m_consulted.insert(key);
+            // LX_SAVE_PROPERTY_VERBOSE=1 shows what an expected failure found, for the one who mends it.
+            if (!problem.isEmpty() && qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
+                qInfo("%s: %s", name, qPrintable(problem));
             if (!QTest::qExpectFail("", reason.value().toUtf8().constData(), QTest::Continue, file, line))
                 return false;
         }

@@ -108,6 +108,8 @@ inline QStringList formatToolCommands(const QString& path, bool everyFormat, QLi
         return {QStringLiteral("xmllint"),
                 QStringLiteral("--noout"),
                 QStringLiteral("--nonet"),
+                // The schema check takes no entity references: they are put in place first.
+                QStringLiteral("--noent"),
                 QStringLiteral("--schema"),
                 QStringLiteral(LX_TEST_DATA_DIR "/xliff/schema/xliff-core-1.2-transitional.xsd"),
                 path};

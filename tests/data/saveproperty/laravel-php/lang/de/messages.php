@@ -1,0 +1,13 @@
+<?php
+
+// Allgemeine Meldungen
+return [
+    'welcome' => 'Willkommen, :name!',
+    'apples' => '{0} Keine Äpfel|{1} Ein Apfel|[2,*] :count Äpfel',
+    /* Der Kopf der Seite */
+    'nested' => [
+        'title' => 'Übersicht', // Seitentitel
+        'subtitle' => 'Alles an einem Ort',
+    ],
+    'count' => 42,
+];

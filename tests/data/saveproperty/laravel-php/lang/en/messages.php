@@ -1,0 +1,13 @@
+<?php
+
+// General messages
+return [
+    'welcome' => 'Welcome, :name!',
+    'apples' => '{0} No apples|{1} One apple|[2,*] :count apples',
+    /* The page's head */
+    'nested' => [
+        'title' => 'Overview', // page title
+        'subtitle' => 'All in one place',
+    ],
+    'count' => 42,
+];
