@@ -105,14 +105,10 @@ inline QStringList formatToolCommands(const QString& path, bool everyFormat, QLi
     if (suffix == QLatin1String("xlf") || suffix == QLatin1String("xliff")) {
         if (everyFormat && more)
             more->append(xmlParse);
-        return {QStringLiteral("xmllint"),
-                QStringLiteral("--noout"),
-                QStringLiteral("--nonet"),
+        return {QStringLiteral("xmllint"), QStringLiteral("--noout"), QStringLiteral("--nonet"),
                 // The schema check takes no entity references: they are put in place first.
-                QStringLiteral("--noent"),
-                QStringLiteral("--schema"),
-                QStringLiteral(LX_TEST_DATA_DIR "/xliff/schema/xliff-core-1.2-transitional.xsd"),
-                path};
+                QStringLiteral("--noent"), QStringLiteral("--schema"),
+                QStringLiteral(LX_TEST_DATA_DIR "/xliff/schema/xliff-core-1.2-transitional.xsd"), path};
     }
     if (suffix == QLatin1String("resx")) {
         if (everyFormat && more)
