@@ -5,8 +5,8 @@
 // or UTF-8. Comments, blank lines, separators, continuation lines and the escapes
 // of unchanged texts are written back as they were.
 
-import { TreeMerger, notedKeys, heldCharacter } from './common/tree-merge.mjs';
-import { exportFunctions, hasContent, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
+import { TreeMerger, notedKeys } from './common/tree-merge.mjs';
+import { exportFunctions, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
 
@@ -209,26 +209,6 @@ function unescape(raw, line) {
     return parts.join('');
 }
 
-// Whether the value text[from, end) reads as expected (unescape(text.slice(from, end), line) ===
-// expected), found without making the text: most values of a file in Latin-1 have escapes, and
-// a save compares every one. Throws what unescape throws, also after a difference.
-function unescapesTo(text, from, end, expected, line) {
-    let same = true;
-    let j = 0;
-    for (let i = from; i < end; ++i) {
-        let c = text.charCodeAt(i);
-        if (c === 92) {
-            c = escapeAt(text, i, end, line);
-            i = escapeEnd;
-            if (c < 0)
-                continue;
-        }
-        if (same && (j >= expected.length || !heldCharacter(c, expected.charCodeAt(j))))
-            same = false;
-        ++j;
-    }
-    return same && j === expected.length;
-}
 
 // Where the key of the entry text[start, end) starts and ends and where its value starts: the
 // key runs to the first space, ':' or '=' that no backslash escapes, the separator is spaces
@@ -419,94 +399,6 @@ function write(s, existing) {
     return serialize(out, style);
 }
 
-// Whether the key of the entry whose bounds are b is written as segments[at, at + count)
-// joined by dots, without escapes or characters a key cannot hold.
-function keyIs(text, b, segments, at, count) {
-    let p = b.keyStart;
-    for (let k = 0; k < count; ++k) {
-        if (k > 0) {
-            if (text.charCodeAt(p) !== 46)
-                return false;
-            ++p;
-        }
-        const segment = segments[at + k];
-        if (p + segment.length > b.keyEnd || !text.startsWith(segment, p))
-            return false;
-        p += segment.length;
-    }
-    if (p !== b.keyEnd)
-        return false;
-    for (let i = b.keyStart; i < p; ++i) {
-        const c = text.charCodeAt(i);
-        if (c === 92 || c < 32 || c >= 127)
-            return false;
-    }
-    return true;
-}
-
-/// The file with the saved texts put in, where it holds just their keys in their order, each
-/// written plainly (no escapes, no characters beyond ASCII): the value of each changed text is
-/// written anew, everything else stays as it is, as the merge would leave it. Null where the
-/// file holds anything else (the merge then decides), also where two IDs could stand for one
-/// key (a name with a dot beside names split at dots).
-function rewriteTexts(segments, counts, texts, existing, config) {
-    if (!hasContent(existing))
-        return null;
-    let style = null;
-    const out = [];
-    let copied = 0;
-    let item = 0;
-    let at = 0;
-    let dottedName = false;
-    let split = false;
-    let fits = true;
-    try {
-        eachLine(existing, ignore, (start, end, line) => {
-            if (!fits)
-                return;
-            if (item >= texts.length) {
-                fits = false;
-                return;
-            }
-            const count = counts.charCodeAt(item);
-            for (let k = 0; k < count; ++k) {
-                if (segments[at + k].indexOf('.') >= 0)
-                    dottedName = true;
-            }
-            if (count > 1)
-                split = true;
-            const b = findBounds(existing, start, end);
-            if ((dottedName && split) || !keyIs(existing, b, segments, at, count)) {
-                fits = false;
-                return;
-            }
-            at += count;
-            const text = texts[item++];
-            const valueStart = b.valueStart;
-            // A text without backslashes written as it is reads back as itself.
-            if (end - valueStart === text.length && text.indexOf('\\') < 0 && existing.startsWith(text, valueStart))
-                return;
-            if (unescapesTo(existing, valueStart, end, text, line))
-                return;
-            if (!style)
-                style = detectStyle(existing, null, config && config.encoding);
-            out.push(existing.slice(copied, valueStart), escapeText(text, false, style));
-            copied = end;
-        });
-    } catch (e) {
-        // A fault of the file: the merge reports it.
-        if (e instanceof FileSyntaxError)
-            return null;
-        throw e;
-    }
-    if (!fits || item !== texts.length)
-        return null;
-    if (out.length === 0)
-        return existing;
-    out.push(existing.slice(copied));
-    return out.join('');
-}
-
 export const fileio = Object.assign({
     // The keys with comment lines above them, which go along with a key only within its file.
     notedKeys(existing, keys) {
@@ -552,7 +444,5 @@ export const fileio = Object.assign({
             imp.addTranslation(split ? splitKey(e.key, '.') : [e.key], e.value.value);
         }
         imp.finish();
-    },
-
-    rewriteTexts: rewriteTexts
+    }
 }, exportFunctions(write));

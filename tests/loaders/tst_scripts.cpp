@@ -111,22 +111,6 @@ PlainWrite plainReorder()
     return {QStringLiteral("reorderTexts"), PlainJson::reorderTexts, PlainJson::reorderUtf8Texts};
 }
 
-/// The rows every YAML rewrite shares: `nested`, a file in its own layout with texts at a/b
-/// (with a comment after it), a/c and d, saved with its texts, changed ones, one more, one
-/// fewer or in another order; and a file in single quotes.
-template<typename Row>
-void addYamlRewriteRows(const Row& row, const char* nested)
-{
-    row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
-    row("a text with a comment changed", nested, {"a/b=new", "a/c=y", "d=z"}, true);
-    row("texts that need quotes", nested, {"a/b=x", "a/c=a: b", "d=#yes"}, true);
-    row("a text over lines", nested, {"a/b=x", "a/c=one\ntwo", "d=z"}, true);
-    row("single quotes", "a: 'x'\nb: 'it''s'\n", {"a=new's", "b=it's"}, true);
-    row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
-    row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
-    row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
-}
-
 QString joinPath(const QStringList& path)
 {
     return path.join(QLatin1Char('/'));
@@ -1083,23 +1067,6 @@ private slots:
         }
     }
 
-    // A YAML file in its own layout that holds just the saved texts changes only where a text
-    // changed; where that is done, the text must be what merging and writing gives.
-    void yamlRewriteAgreesWithTheDocument_data()
-    {
-        addRewriteColumns();
-        const auto row = rewriteRow;
-        addYamlRewriteRows(row, "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn: 5\n");
-        row("a block scalar changed", "a: |\n  line 1\n  line 2\nb: x\n", {"a=line 1\nline 3\n", "b=x"}, true);
-        row("a block scalar to one line", "a: |\n  line 1\n  line 2\nb: x\n", {"a=short", "b=x"}, true);
-        row("a plain text over lines", "a: first\n  continued\nb: x\n", {"a=other", "b=x"}, true);
-        row("four spaces", "a:\n    b: |\n        x\n        y\n", {"a/b=p\nq\n"}, true);
-        row("lists and numbers stay", "l:\n  - x\n  - y\nn: 1\na: x\n", {"a=y"}, true);
-        row("keys like indexes", "b: x\n1: y\n", {"b=x", "1=z"}, true);
-        row("a flow mapping of texts", "a: {b: x}\nd: z\n", {"a/b=y", "d=z"}, false);
-        row("anchors", "base: &b\n  t: text\nother:\n  <<: *b\n", {"base/t=x", "other/t=text"}, false);
-    }
-
     void yamlKeyHeads_data()
     {
         QTest::addColumn<QString>("line");
@@ -1153,7 +1120,7 @@ private slots:
         }
     }
 
-    // Most YAML files are read by yaml-doc's simple reader instead of js-yaml. Where it reads a
+    // Most YAML files are read by yaml-read's simple reader instead of js-yaml. Where it reads a
     // file, the value must be js-yaml's to the last character, keys in js-yaml's order; anything
     // it is not sure of it must leave to js-yaml, and an import gets js-yaml's values and faults
     // either way.
@@ -1333,45 +1300,6 @@ private slots:
         } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
-    }
-
-    void yamlRewriteAgreesWithTheDocument()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, items);
-        QFETCH(bool, rewrites);
-        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
-        QJSEngine& engine = host.engine();
-        QJSValue yaml;
-        QJSValue merge;
-        QVERIFY(importYamlModules(engine, &yaml, &merge));
-        // The writer's merge as the YAML frameworks run it.
-        const QJSValue both = engine.evaluate(QStringLiteral(
-            "(function (yaml, merge, text, items) {\n"
-            "    const read = yaml.parseYaml(text);\n"
-            "    const rewritten = yaml.rewriteYamlTexts(text, read, read.root, items);\n"
-            "    const doc = yaml.parseYaml(text);\n"
-            "    const merger = new merge.TreeMerger(doc.root, {\n"
-            "        delimiter: '.', nestNew: true, isText: n => n.type === 'string', textOf: n => n.value,\n"
-            "        makeText: (t, old) => ({ type: 'string', value: t, tail: null, comment: yaml.trailingComment(old) "
-            "}),\n"
-            "        makeObject: () => ({ type: 'object', entries: [], tail: '' }),\n"
-            "        makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value })\n"
-            "    });\n"
-            "    for (let i = 0; i < items.length; ++i)\n"
-            "        merger.put(items[i].segments, items[i].text);\n"
-            "    merger.finish();\n"
-            "    return [rewritten, yaml.serializeYaml(doc)];\n"
-            "})"));
-        const QJSValue result = both.call({yaml, merge, QJSValue(text), jsItems(engine, items)});
-        QVERIFY2(!result.isError(), qPrintable(result.toString()));
-        const QJSValue rewritten = result.property(0);
-        if (!rewrites) {
-            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
-            return;
-        }
-        QVERIFY(!rewritten.isNull());
-        QCOMPARE(rewritten.toString(), result.property(1).toString());
     }
 
     // formatjs descriptions reach the importer; new messages take the file's object form.
@@ -1663,7 +1591,7 @@ private slots:
         }
     }
 
-    /// The modules of a document reader ("json-doc", "yaml-doc") and the tree merger,
+    /// The modules of a document reader ("json-doc", "yaml-read") and the tree merger,
     /// imported into the engine.
     static bool importDocModules(QJSEngine& engine, const QString& reader, QJSValue* doc, QJSValue* merge)
     {
@@ -1677,13 +1605,21 @@ private slots:
     }
     static bool importYamlModules(QJSEngine& engine, QJSValue* yaml, QJSValue* merge)
     {
-        return importDocModules(engine, QStringLiteral("yaml-doc"), yaml, merge);
+        return importDocModules(engine, QStringLiteral("yaml-read"), yaml, merge);
     }
     // The Laravel script's module itself, with its scanner and php-parser's reading.
+    /// The Laravel script's fileio and its reader's scanDocument and parseWithPhpParser.
     static bool importPhpModule(QJSEngine& engine, QJSValue* php)
     {
-        *php = engine.importModule(scriptPath(QStringLiteral("laravel")));
-        return !php->isError();
+        const QJSValue framework = engine.importModule(scriptPath(QStringLiteral("laravel")));
+        const QJSValue reader = engine.importModule(fileioDir() + QStringLiteral("/common/php-read.mjs"));
+        if (framework.isError() || reader.isError())
+            return false;
+        *php = engine.newObject();
+        php->setProperty(QStringLiteral("fileio"), framework.property(QStringLiteral("fileio")));
+        for (const char* name : {"scanDocument", "parseWithPhpParser"})
+            php->setProperty(QLatin1String(name), reader.property(QLatin1String(name)));
+        return true;
     }
 
     /// Saved texts written as "key/key=text": the paths and the texts.
@@ -2143,7 +2079,7 @@ private slots:
             "            else if (e.value.type === 'object') walk(e.value, keys.concat([e.key]));\n"
             "        }\n"
             "    })(doc ? doc.root : { entries: [] }, []);\n"
-            "    const read = php.scanDocument(text, null, (keys, t) => sent.push(keys.join('/') + '=' + t));\n"
+            "    const read = php.scanDocument(text, (keys, t) => sent.push(keys.join('/') + '=' + t));\n"
             "    return [doc === null ? null : JSON.stringify(doc), parsed, read === true, walked.join('|'), "
             "sent.join('|')];\n"
             "})"));
@@ -2174,62 +2110,6 @@ private slots:
         } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
-    }
-
-    // A PHP file that the scanner reads and that holds just the saved texts gets them without
-    // its document; it must give what the save through the document gives, or leave it to it.
-    void phpRewriteAgreesWithTheSave_data()
-    {
-        addRewriteColumns();
-        const auto row = rewriteRow;
-        const char* nested = "<?php\n\n// head\nreturn [\n    'a' => [\n        'b' => 'x', // note\n"
-                             "        'c' => \"y\\n\",\n    ],\n    'd' => 'z' . 'w'\n    , 'e' => [],\n];\n";
-        row("unchanged", nested, {"a/b=x", "a/c=y\n", "d=zw"}, true);
-        row("a line separator in a text that stayed", "<?php\nreturn [\n    'a' => 'x\u2028y',\n    'b' => 'z',\n];\n",
-            {"a=x\ny", "b=new"}, true);
-        row("changed, also a concatenation and one in double quotes", nested, {"a/b=it's \\ x", "a/c=y", "d=new"},
-            true);
-        row("long form, CR LF, integer keys",
-            "<?php\r\nreturn array(\r\n\t0 => 'x', # c\r\n\t'b' => array(12 => 'y')\r\n);\r\n", {"0=1", "b/12=2"},
-            true);
-        row("a dotted key saved whole", "<?php return ['a.b' => 'x'];", {"a.b=y"}, true);
-        row("keys that name object properties",
-            "<?php return ['__proto__' => 'x', 'constructor' => ['toString' => 'y']];",
-            {"__proto__=a", "constructor/toString=b"}, true);
-        row("a new text", nested, {"a/b=x", "a/c=y\n", "d=zw", "f=n"}, false);
-        row("a text no longer saved", nested, {"a/b=x", "d=zw"}, false);
-        row("another order", nested, {"d=zw", "a/b=x", "a/c=y\n"}, false);
-        row("a dotted key saved split", "<?php return ['a.b' => 'x'];", {"a/b=y"}, false);
-        row("a value that is no text", "<?php return ['n' => 5, 'a' => 'x'];", {"a=y"}, false);
-        row("an item without a key", "<?php return ['x', 'a' => 'x'];", {"a=y"}, false);
-        row("a file only php-parser reads", "<?php return ['a' => \"Hi $x\", 'b' => 'y'];", {"a=Hi $x", "b=z"}, false);
-        // The merge finds the first entry of a key: one that another entry holding an array has
-        // too keeps the document's say, in a small array and in one looked up by an index.
-        row("an array key twice", "<?php return ['a' => ['x' => '1'], 'a' => ['y' => '2']];", {"a/x=1", "a/y=3"},
-            false);
-        row("a text and an array under one key", "<?php return ['a' => '1', 'a' => ['y' => '2']];", {"a=1", "a/y=3"},
-            false);
-        row("an empty array and one with texts under one key", "<?php return ['a' => [], 'a' => ['y' => '2']];",
-            {"a/y=3"}, false);
-        QByteArray many = "<?php return [\n";
-        QStringList manyItems;
-        for (int i = 0; i < 40; ++i) {
-            many += QByteArray("  'k") + QByteArray::number(i) + "' => ['t' => 'v'],\n";
-            manyItems << QStringLiteral("k%1/t=v").arg(i);
-        }
-        QTest::newRow("many arrays") << QString::fromUtf8(many + "  'last' => 'v'];")
-                                     << (manyItems + QStringList{"last=w"}) << true;
-        QTest::newRow("many arrays, one key twice")
-            << QString::fromUtf8(many + "  'k3' => ['u' => 'v']];") << (manyItems + QStringList{"k3/u=w"}) << false;
-    }
-
-    void phpRewriteAgreesWithTheSave()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, items);
-        QFETCH(bool, rewrites);
-        checkRewrite(QStringLiteral("laravel"), QVariantMap{{QStringLiteral("format"), QStringLiteral("php-tree")}},
-                     text, items, rewrites);
     }
 
     // A comma after a comment or on the next line belongs to the next entry's lead; a save
@@ -2277,107 +2157,6 @@ private slots:
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(result.property(0).toString(), expected);
         QCOMPARE(result.property(1).toString(), QStringLiteral("parses"));
-    }
-
-    // A YAML file of the simple kind that holds just the saved texts gets them without its
-    // document; it must give what the save through the document gives, or leave it to it.
-    void yamlSimpleRewriteAgreesWithTheSave_data()
-    {
-        addRewriteColumns();
-        QTest::addColumn<QString>("framework");
-        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites,
-                            const char* framework = "generic-yaml") {
-            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites << QString::fromUtf8(framework);
-        };
-        // A key without a value (null) stays.
-        const char* nested = "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn:\n";
-        addYamlRewriteRows(row, nested);
-        row("four spaces", "a:\n    b: x\n    c:\n        d: w\n", {"a/b=x", "a/c/d=z\n"}, true);
-        // The comment names the block style, which a text over lines then takes, indented
-        // by the file's nesting (not by its first indentation).
-        row("a block style named in a comment", " a:\n     b: x # see: |\n     c: z\n", {"a/b=one\ntwo", "a/c=z"},
-            true);
-        row("quoted keys and escapes", "\"k y\": \"caf\\u00e9\"\n'it''s': x\n", {"k y=caf\u00e9", "it's=y"}, true);
-        row("a document start and no final line break", "---\na: x\nb: w", {"a=x", "b=z"}, true);
-        row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
-        row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
-        row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
-        row("a dotted key saved split", "a.b: x\n", {"a/b=y"}, false);
-        row("a text where the file holds a group", nested, {"a=x", "d=z"}, false);
-        row("a block scalar", "a: |\n  line 1\nb: x\n", {"a=line 1\n", "b=y"}, false);
-        row("a number", "n: 5\na: x\n", {"a=y"}, false);
-        row("a list", "l:\n  - x\na: x\n", {"a=y"}, false);
-        row("a group twice", "a:\n  x: '1'\na:\n  y: '2'\n", {"a/x=1", "a/y=2"}, false);
-        row("a key twice", "a: x\na: w\n", {"a=x"}, false);
-        row("a plain y is no text", "a: x\nb: y\n", {"a=x", "b=y"}, false);
-        row("tabs", "a:\n\tb: x\n", {"a/b=y"}, false);
-        // A key twice among many keys of one mapping.
-        QString many;
-        QStringList manyItems;
-        for (int i = 0; i < 20; ++i) {
-            many += QStringLiteral("k%1: x\n").arg(i);
-            manyItems << QStringLiteral("k%1=x").arg(i);
-        }
-        QTest::newRow("many keys") << many << manyItems << true << QStringLiteral("generic-yaml");
-        QTest::newRow("a key twice among many") << many + QStringLiteral("k3: x\n") << manyItems + QStringList{"k3=x"}
-                                                << false << QStringLiteral("generic-yaml");
-
-        const char* rails = "en:\n  a: x\n  b:\n    c: w\n";
-        row("rails", rails, {"a=new", "b/c=w"}, true, "rails-yaml");
-        row("rails: the language key saved", rails, {"en/a=new", "en/b/c=w"}, false, "rails-yaml");
-        row("rails: a text beside the language", "en:\n  a: x\nb: w\n", {"a=x"}, false, "rails-yaml");
-        row("rails: no language key", "a: x\n", {"a=x"}, false, "rails-yaml");
-        row("rails: two language keys", "en:\n  a: x\nde:\n  b: w\n", {"a=x", "b=w"}, false, "rails-yaml");
-        row("rails: a language key without texts", "en:\n", {}, false, "rails-yaml");
-    }
-
-    void yamlSimpleRewriteAgreesWithTheSave()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, items);
-        QFETCH(bool, rewrites);
-        QFETCH(QString, framework);
-        checkRewrite(framework, {{QStringLiteral("format"), QStringLiteral("nested-yaml")}}, text, items, rewrites);
-    }
-
-    // A properties save puts the texts into the file without the merge where the file holds
-    // just their keys in their order; it must give what the merge gives, or leave it to it.
-    void propertiesRewriteAgreesWithTheMerge_data()
-    {
-        addRewriteColumns();
-        const auto row = rewriteRow;
-        row("unchanged", "a.b=1\nc=2\n", {"a/b=1", "c=2"}, true);
-        row("changed", "a.b=1\nc=2\n", {"a/b=x", "c=2"}, true);
-        row("comments, blank lines and separators kept", "# head\n\n  a.b = 1\n! mid\nc:2\n# tail\n", {"a/b=1", "c=3"},
-            true);
-        row("escapes of an unchanged text kept", "a=\\u00e4x\\tz\n", {"a=äx\tz"}, true);
-        row("a changed text in the file's escapes", "a=\\u00e4x\nb=1\n", {"a=ö€", "b=1"}, true);
-        row("a backslash written as it is reads otherwise", "a=x\\ny\n", {"a=x\\ny"}, true);
-        row("an escaped backslash", "a=x\\\\ny\n", {"a=x\\ny"}, true);
-        row("continuation lines", "a=one \\\n    two\nb=2\n", {"a=one two", "b=3"}, true);
-        row("leading space", "a=1\n", {"a= x"}, true);
-        row("empty values", "a=\nb=1\n", {"a=", "b="}, true);
-        row("no final line break", "a=1", {"a=2"}, true);
-        row("new key", "a=1\n", {"a=1", "b=2"}, false);
-        row("missing key", "a=1\nb=2\n", {"a=1"}, false);
-        row("reordered", "a=1\nb=2\n", {"b=2", "a=1"}, false);
-        row("escaped key", "a\\ b=1\n", {"a b=2"}, false);
-        row("key beyond ASCII", "\xc3\xa4=1\n", {"ä=2"}, false);
-        row("a name with a dot beside split names", "a.b=1\nc.d=2\n", {"a.b=1", "c/d=2"}, false);
-        row("duplicate key", "a=1\na=2\n", {"a=1"}, false);
-        row("malformed escape", "a=\\u12G4\n", {"a=x"}, false);
-        row("malformed escape after a difference", "a=b\\u12G4\n", {"a=x"}, false);
-        row("escapes that read as the text", "a=\\u00e4\\t\\:x\\\n   y\nb=1\n", {"a=ä\t:xy", "b=2"}, true);
-    }
-
-    void propertiesRewriteAgreesWithTheMerge()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, items);
-        QFETCH(bool, rewrites);
-        const QVariantMap config{{QStringLiteral("format"), QStringLiteral("properties-tree")},
-                                 {QStringLiteral("encoding"), QStringLiteral("ISO-8859-1")}};
-        checkRewrite(QStringLiteral("prop-files"), config, text, items, rewrites);
     }
 
     // Keys are looked up by name in objects without prototype: a key that names an object's

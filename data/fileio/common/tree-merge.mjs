@@ -56,12 +56,6 @@ export function heldText(held, text) {
         /[\u2028\u2029\ufdd0\ufdd1]/.test(held) && held.replace(/[\u2028\u2029\ufdd0\ufdd1]/g, '\n') === text;
 }
 
-/// Whether the character code held is the one of the saved text, as heldText has it.
-export function heldCharacter(held, saved) {
-    return held === saved ||
-        (saved === 10 && (held === 0x2028 || held === 0x2029 || held === 0xfdd0 || held === 0xfdd1));
-}
-
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
     // repeated: the texts of repeatedKeys, onRepeated(segments, lines): a text among them, or

@@ -1,9 +1,9 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // YAML mappings.
 
-import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
-         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt, lineOnTheWay,
-         formatKey, trailingComment } from './yaml-doc.mjs';
+import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, readSimpleYaml, isArrayIndexKey, inheritedValue,
+         valueAt, lineOnTheWay } from './yaml-read.mjs';
+import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment } from './yaml-write.mjs';
 import { TreeMerger, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, lineCounter } from './util.mjs';
@@ -40,14 +40,7 @@ export function makeYamlFileio(options) {
 
     function write(s, existing) {
         const doc = parseExisting(existing, parse, 'is no valid YAML') || emptyDocument(o.indent);
-        // A file in its own layout that holds just the saved texts in their order changes
-        // only where a text changed.
         const found = translations(doc);
-        if (found && doc.exact) {
-            const text = rewriteYamlTexts(existing, doc, found.map, s.items);
-            if (text !== null)
-                return text;
-        }
         const text = merge(doc, found, s, null);
         if (!doc.aliases)
             return text;
@@ -214,12 +207,6 @@ export function makeYamlFileio(options) {
             return true;
         }, true);
     }
-    // A file of the simple kind that holds just the saved texts in their order gets them
-    // without its document (which write makes of it, and its layout by a second scan).
-    function rewriteTexts(segments, counts, texts, existing) {
-        return typeof existing === 'string' ? rewriteSimpleYaml(existing, segments, counts, texts, o.languageRoot)
-                                            : null;
-    }
     // The keys with comment lines above them or a comment on their line, which go along with a
     // key only within its file.
     function noted(existing, keys) {
@@ -231,5 +218,5 @@ export function makeYamlFileio(options) {
         return notedKeys(found.map, keys, { delimiter: o.delimiter, isText: isText },
                          e => (e.lead || []).some(isComment) || trailingComment(e.value) !== '');
     }
-    return Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts, notedKeys: noted });
+    return Object.assign(imports, exportFunctions(write), { notedKeys: noted });
 }

@@ -1,15 +1,15 @@
-// YAML translation files: js-yaml gives the values (and the syntax errors), a
-// line scanner of the block mappings gives what a writer needs to hand the file
-// back as it was: comments and blank lines before each key, the raw text of
+// Reading YAML translation files: js-yaml gives the values (and the syntax errors), a
+// line scanner of the block mappings gives what the writer (yaml-write.mjs) needs to hand
+// the file back as it was: comments and blank lines before each key, the raw text of
 // every key line and of every value. Files the scanner does not understand
 // (flow mappings holding texts, anchors merged into mappings, several documents)
 // are written afresh from the values, without their comments. A file of the
 // simple kind most are (mappings of one-line texts) has its values read by the
 // simple reader below instead of js-yaml, which gives the same values faster.
 
-import { load, dump } from '../vendor/js-yaml.mjs';
+import { load } from '../vendor/js-yaml.mjs';
 import { FileSyntaxError, hexValue, lineAt, repeat } from './util.mjs';
-import { INDEX_FROM, heldText } from './tree-merge.mjs';
+import { INDEX_FROM } from './tree-merge.mjs';
 
 export class YamlSyntaxError extends FileSyntaxError {
 }
@@ -20,7 +20,7 @@ class Unsupported {
 // The scanner looks at every line a few times: these answer mostly from the first characters,
 // where a match of an expression would make garbage for each line.
 
-function indentOf(line) {
+export function indentOf(line) {
     let i = 0;
     while (line.charCodeAt(i) === 32)
         ++i;
@@ -195,7 +195,7 @@ const NUMBER_LIKE = (function () {
 
 // Whether js-yaml might read the plain scalar s[from, end) as a number, a date or an
 // infinity: it starts with a digit, '+' or '.' and holds nothing but NUMBER_LIKE.
-function isNumberLike(s, from, end) {
+export function isNumberLike(s, from, end) {
     const first = s.charCodeAt(from);
     if (!((first >= 48 && first <= 57) || first === 43 || first === 46))
         return false;
@@ -217,7 +217,7 @@ function words(list) {
 // Plain values the writer quotes, whatever a reader makes of them (js-yaml reads "yes" as a
 // text, others as true), and keys js-yaml reads as something else (null, a boolean, a merge)
 // or stores in its own way.
-const SPECIAL_VALUES = words(['~', 'null', 'Null', 'NULL', 'true', 'True', 'TRUE', 'false', 'False', 'FALSE',
+export const SPECIAL_VALUES = words(['~', 'null', 'Null', 'NULL', 'true', 'True', 'TRUE', 'false', 'False', 'FALSE',
                               'y', 'Y', 'yes', 'Yes', 'YES', 'n', 'N', 'no', 'No', 'NO', 'on', 'On', 'ON',
                               'off', 'Off', 'OFF', '<<', '=']);
 const SPECIAL_KEYS = words(['~', 'null', 'Null', 'NULL', 'true', 'True', 'TRUE', 'false', 'False', 'FALSE',
@@ -857,7 +857,7 @@ function scan(text) {
              aliases: aliases };
 }
 
-function isPlainObject(v) {
+export function isPlainObject(v) {
     return v !== null && typeof v === 'object' && !Array.isArray(v) && !(v instanceof Date);
 }
 
@@ -1179,286 +1179,4 @@ export function walkValueTexts(map, fn) {
         }
     })(map);
     return true;
-}
-
-export function emptyDocument(indent) {
-    return { root: { type: 'object', entries: [] }, header: [], trailer: [], finalNewline: true, exact: false,
-             style: { indent: indent || '  ', quote: '"', literal: false } };
-}
-
-
-function isPlainSafe(text) {
-    // Words a reader takes for null, a boolean or a merge, and anything that might read back
-    // as a number or a date ("+0x1F", "2001-12-14 21:59:43"), are quoted, or the text would
-    // come back as another value. (A leading '-' is refused below.)
-    if (text === '' || SPECIAL_VALUES[text] === true || isNumberLike(text, 0, text.length))
-        return false;
-    if (/^[\s\-?:,\[\]{}#&*!|>'"%@`]/.test(text) || /\s$/.test(text))
-        return false;
-    if (/: |:$| #|[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text))
-        return false;
-    return true;
-}
-
-function doubleQuoted(text) {
-    return JSON.stringify(text).replace(/\u2028/g, '\\L').replace(/\u2029/g, '\\P').replace(/\u0085/g, '\\N');
-}
-
-/// The key as it is written.
-export function formatKey(key) {
-    if (isPlainSafe(key) && !/[:#]/.test(key))
-        return key;
-    return doubleQuoted(key);
-}
-
-/// A text as the value of a key whose line is indented by `indent`: the rest of
-/// the key line and the lines after it.
-export function formatText(text, indent, style) {
-    if (isPlainSafe(text))
-        return { tail: ' ' + text, more: [] };
-    if (text.indexOf('\n') >= 0 && style.literal && literalSafe(text)) {
-        const body = text.replace(/\n+$/, '');
-        const trailing = text.length - body.length;
-        const chomp = trailing === 0 ? '-' : trailing === 1 ? '' : '+';
-        const lines = body.split('\n').map(l => (l === '' ? '' : indent + style.indent + l));
-        for (let k = 1; k < trailing; ++k)
-            lines.push('');
-        return { tail: ' |' + chomp, more: lines };
-    }
-    if (style.quote === "'" && !/[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029]/.test(text))
-        return { tail: " '" + text.replace(/'/g, "''") + "'", more: [] };
-    return { tail: ' ' + doubleQuoted(text), more: [] };
-}
-
-function literalSafe(text) {
-    return !/^[ \t]/.test(text) && !/[\r\t\u0000-\u0008\u000b-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text) &&
-        !/[ ]\n|[ ]$/.test(text) && text.replace(/\n+$/, '') !== '';
-}
-
-function formatOther(value, indent, style) {
-    if (value === null || value === undefined)
-        return { tail: '', more: [] };
-    if (Array.isArray(value) || isPlainObject(value)) {
-        const text = dump(value, { indent: style.indent.length, lineWidth: -1 }).replace(/\n$/, '');
-        return { tail: '', more: text.split('\n').map(l => indent + style.indent + l) };
-    }
-    if (value instanceof Date)
-        return { tail: ' ' + value.toISOString(), more: [] };
-    return { tail: ' ' + String(value), more: [] };
-}
-
-/// The comment after a one-line value, kept when the value is replaced.
-export function trailingComment(node) {
-    if (!node || typeof node.tail !== 'string' || (node.more && node.more.length > 0))
-        return '';
-    if (node.alias !== undefined) {
-        const alias = /^[ \t]+\*[^\s,\[\]{}]+([ \t]+#.*)$/.exec(node.tail);
-        return alias ? alias[1] : '';
-    }
-    const m = /^([ \t]+)("(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[^"'#\s].*?)([ \t]+#.*)$/.exec(node.tail);
-    if (!m)
-        return '';
-    try {
-        if (load(m[2]) !== node.value)
-            return '';
-    } catch (e) {
-        return '';
-    }
-    return m[3];
-}
-
-export function serializeYaml(doc) {
-    const out = doc.header.slice();
-    const style = doc.style;
-    (function emit(obj, indent) {
-        for (let i = 0; i < obj.entries.length; ++i) {
-            const e = obj.entries[i];
-            for (let k = 0; k < (e.lead || []).length; ++k)
-                out.push(e.lead[k]);
-            const head = e.head || (indent + formatKey(e.key) + ':');
-            const own = e.head ? repeat(' ', indentOf(e.head)) : indent;
-            const v = e.value;
-            if (v.type === 'object') {
-                if (v.aliasOf !== undefined && v.entries.length > 0) {
-                    // An alias cannot have keys of its own: it becomes a merge of the anchor's.
-                    const inner = childIndent(v, own, style);
-                    out.push(head + ((/[ \t]+#.*$/.exec(v.tail || '') || [''])[0]));
-                    out.push(inner + '<<: *' + v.aliasOf);
-                    emit(v, inner);
-                    continue;
-                }
-                out.push(head + (v.tail || ''));
-                emit(v, childIndent(v, own, style));
-                continue;
-            }
-            pushValueLines(out, head, v, own, style);
-        }
-    })(doc.root, '');
-    for (let k = 0; k < doc.trailer.length; ++k)
-        out.push(doc.trailer[k]);
-    if (out.length === 0)
-        return doc.finalNewline ? '{}\n' : '{}';
-    return out.join('\n') + (doc.finalNewline ? '\n' : '');
-}
-
-/// The file's text with the saved texts put in, made without merging them into the document
-/// and writing it, where that is what merging and writing would give: the document holds the
-/// file's own layout (exact, as the line scanner read it), and the texts of map, a mapping of
-/// it, are the items' texts in their order, each a string at the keys of its segments one by
-/// one. Only the lines of the texts that changed are written anew, as the writer writes them;
-/// text itself comes back when none did. null where this does not hold. Leaves the document
-/// as it was.
-export function rewriteYamlTexts(text, doc, map, items) {
-    if (!doc.exact || !doc.lines || doc.aliases)
-        return null;
-    const style = doc.style;
-    const keys = [];
-    // Replaced lines: [first, end, new lines] in the order of the file.
-    const changes = [];
-    let next = 0;
-    function walk(obj) {
-        for (let i = 0; i < obj.entries.length; ++i) {
-            const e = obj.entries[i];
-            const v = e.value;
-            keys.push(e.key);
-            if (v.type === 'object') {
-                if (!walk(v))
-                    return false;
-            } else if (v.type === 'string') {
-                const item = items[next++];
-                if (!item || item.segments.length !== keys.length)
-                    return false;
-                for (let k = 0; k < keys.length; ++k) {
-                    if (item.segments[k] !== keys[k])
-                        return false;
-                }
-                if (!heldText(v.value, item.text)) {
-                    // The scanner gave every entry of an exact document its key line.
-                    const lines = [];
-                    pushValueLines(lines, e.head, textNode(item.text, v), repeat(' ', indentOf(e.head)), style);
-                    changes.push([e.line, e.line + 1 + v.more.length, lines]);
-                }
-            }
-            keys.pop();
-        }
-        return true;
-    }
-    if (!walk(map) || next !== items.length)
-        return null;
-    if (changes.length === 0)
-        return text;
-    const lines = doc.lines;
-    const out = [];
-    let copied = 0;
-    for (let i = 0; i < changes.length; ++i) {
-        for (let k = copied; k < changes[i][0]; ++k)
-            out.push(lines[k]);
-        for (let k = 0; k < changes[i][2].length; ++k)
-            out.push(changes[i][2][k]);
-        copied = changes[i][1];
-    }
-    for (let k = copied; k < lines.length; ++k)
-        out.push(lines[k]);
-    return out.join('\n') + (doc.finalNewline ? '\n' : '');
-}
-
-/// What rewriteYamlTexts gives for a file that the simple reader reads (readSimpleYaml), found
-/// by that reader alone, without the document: the file's text with the saved texts put in,
-/// where its texts are the saved ones in their order, each at the keys of its segments one by
-/// one (below the language key with languageRoot, which must then be the file's only key and
-/// hold a mapping). The texts come as flat lists: texts[i] has the next counts.charCodeAt(i)
-/// entries of segments. null where this does not hold or the file is of another kind: the
-/// document decides then.
-export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
-    const base = languageRoot ? 1 : 0;
-    const keys = [];
-    const indents = [];
-    // How much deeper than its parent the first nested key lies, as detectStyle finds it.
-    let nested = null;
-    let next = 0;
-    let segment = 0;
-    // The changed texts: which, and where their lines and keys' colons are.
-    const changes = [];
-    // The keys at the top, and whether any key lies below them.
-    let tops = 0;
-    let nests = false;
-    function onEntry(depth, key, value, ls, le, colon, ind) {
-        if (depth === 0)
-            ++tops;
-        else
-            nests = true;
-        keys.length = depth;
-        keys.push(key);
-        indents.length = depth;
-        indents.push(ind);
-        if (nested === null && depth > 0)
-            nested = ind - indents[depth - 1];
-        if (value === null)
-            return true;
-        const i = next++;
-        const n = counts.charCodeAt(i);
-        if (depth < base || i >= texts.length || n !== depth + 1 - base)
-            return false;
-        for (let k = 0; k < n; ++k) {
-            if (segments[segment + k] !== keys[base + k])
-                return false;
-        }
-        segment += n;
-        if (!heldText(value, texts[i]))
-            changes.push({ i: i, ls: ls, le: le, colon: colon, ind: ind, old: value });
-        return true;
-    }
-    if (readSimpleYaml(text, onEntry, true) === null || next !== texts.length)
-        return null;
-    if (languageRoot && (tops !== 1 || !nests))
-        return null;
-    if (changes.length === 0)
-        return text;
-    const style = styleOf(text, nested);
-    const out = [];
-    let copied = 0;
-    for (const c of changes) {
-        const old = { type: 'string', value: c.old, tail: text.slice(c.colon + 1, c.le), more: NO_LINES };
-        const lines = [];
-        pushValueLines(lines, text.slice(c.ls, c.colon + 1), textNode(texts[c.i], old), repeat(' ', c.ind), style);
-        out.push(text.slice(copied, c.ls), lines.join('\n'));
-        copied = c.le;
-    }
-    out.push(text.slice(copied));
-    return out.join('');
-}
-
-// The lines of a key's value that is no mapping: the key line (head, then the value's tail)
-// and the lines after it; own is the key line's indentation.
-function pushValueLines(out, head, v, own, style) {
-    let formatted;
-    if (typeof v.tail === 'string')
-        formatted = { tail: v.tail, more: v.more || [] };
-    else if (v.type === 'string')
-        formatted = formatText(v.value, own, style);
-    else
-        formatted = formatOther(v.value, own, style);
-    if (typeof v.tail !== 'string' && v.comment && formatted.more.length === 0)
-        formatted.tail += v.comment;
-    // A text written anew keeps the anchor its aliases name.
-    if (typeof v.tail !== 'string' && v.anchor !== undefined)
-        formatted.tail = ' &' + v.anchor + formatted.tail;
-    out.push(head + formatted.tail);
-    for (let k = 0; k < formatted.more.length; ++k)
-        out.push(formatted.more[k]);
-}
-
-/// The value node of a saved text that replaces old (null for a new key): written afresh,
-/// with old's trailing comment.
-export function textNode(text, old) {
-    return { type: 'string', value: text, tail: null, comment: trailingComment(old),
-             anchor: old ? old.anchor : undefined };
-}
-
-function childIndent(obj, own, style) {
-    for (let i = 0; i < obj.entries.length; ++i) {
-        if (obj.entries[i].head)
-            return repeat(' ', indentOf(obj.entries[i].head));
-    }
-    return own + style.indent;
 }

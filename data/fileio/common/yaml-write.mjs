@@ -1,0 +1,162 @@
+// Writing YAML translation files from the document yaml-read.mjs gives: every key line and
+// value the scanner kept is written back as it was; new and changed entries are written in
+// the file's style.
+
+import { load, dump } from '../vendor/js-yaml.mjs';
+import { repeat } from './util.mjs';
+import { SPECIAL_VALUES, indentOf, isNumberLike, isPlainObject } from './yaml-read.mjs';
+
+export function emptyDocument(indent) {
+    return { root: { type: 'object', entries: [] }, header: [], trailer: [], finalNewline: true, exact: false,
+             style: { indent: indent || '  ', quote: '"', literal: false } };
+}
+
+
+function isPlainSafe(text) {
+    // Words a reader takes for null, a boolean or a merge, and anything that might read back
+    // as a number or a date ("+0x1F", "2001-12-14 21:59:43"), are quoted, or the text would
+    // come back as another value. (A leading '-' is refused below.)
+    if (text === '' || SPECIAL_VALUES[text] === true || isNumberLike(text, 0, text.length))
+        return false;
+    if (/^[\s\-?:,\[\]{}#&*!|>'"%@`]/.test(text) || /\s$/.test(text))
+        return false;
+    if (/: |:$| #|[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text))
+        return false;
+    return true;
+}
+
+function doubleQuoted(text) {
+    return JSON.stringify(text).replace(/\u2028/g, '\\L').replace(/\u2029/g, '\\P').replace(/\u0085/g, '\\N');
+}
+
+/// The key as it is written.
+export function formatKey(key) {
+    if (isPlainSafe(key) && !/[:#]/.test(key))
+        return key;
+    return doubleQuoted(key);
+}
+
+/// A text as the value of a key whose line is indented by `indent`: the rest of
+/// the key line and the lines after it.
+export function formatText(text, indent, style) {
+    if (isPlainSafe(text))
+        return { tail: ' ' + text, more: [] };
+    if (text.indexOf('\n') >= 0 && style.literal && literalSafe(text)) {
+        const body = text.replace(/\n+$/, '');
+        const trailing = text.length - body.length;
+        const chomp = trailing === 0 ? '-' : trailing === 1 ? '' : '+';
+        const lines = body.split('\n').map(l => (l === '' ? '' : indent + style.indent + l));
+        for (let k = 1; k < trailing; ++k)
+            lines.push('');
+        return { tail: ' |' + chomp, more: lines };
+    }
+    if (style.quote === "'" && !/[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029]/.test(text))
+        return { tail: " '" + text.replace(/'/g, "''") + "'", more: [] };
+    return { tail: ' ' + doubleQuoted(text), more: [] };
+}
+
+function literalSafe(text) {
+    return !/^[ \t]/.test(text) && !/[\r\t\u0000-\u0008\u000b-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text) &&
+        !/[ ]\n|[ ]$/.test(text) && text.replace(/\n+$/, '') !== '';
+}
+
+function formatOther(value, indent, style) {
+    if (value === null || value === undefined)
+        return { tail: '', more: [] };
+    if (Array.isArray(value) || isPlainObject(value)) {
+        const text = dump(value, { indent: style.indent.length, lineWidth: -1 }).replace(/\n$/, '');
+        return { tail: '', more: text.split('\n').map(l => indent + style.indent + l) };
+    }
+    if (value instanceof Date)
+        return { tail: ' ' + value.toISOString(), more: [] };
+    return { tail: ' ' + String(value), more: [] };
+}
+
+/// The comment after a one-line value, kept when the value is replaced.
+export function trailingComment(node) {
+    if (!node || typeof node.tail !== 'string' || (node.more && node.more.length > 0))
+        return '';
+    if (node.alias !== undefined) {
+        const alias = /^[ \t]+\*[^\s,\[\]{}]+([ \t]+#.*)$/.exec(node.tail);
+        return alias ? alias[1] : '';
+    }
+    const m = /^([ \t]+)("(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[^"'#\s].*?)([ \t]+#.*)$/.exec(node.tail);
+    if (!m)
+        return '';
+    try {
+        if (load(m[2]) !== node.value)
+            return '';
+    } catch (e) {
+        return '';
+    }
+    return m[3];
+}
+
+export function serializeYaml(doc) {
+    const out = doc.header.slice();
+    const style = doc.style;
+    (function emit(obj, indent) {
+        for (let i = 0; i < obj.entries.length; ++i) {
+            const e = obj.entries[i];
+            for (let k = 0; k < (e.lead || []).length; ++k)
+                out.push(e.lead[k]);
+            const head = e.head || (indent + formatKey(e.key) + ':');
+            const own = e.head ? repeat(' ', indentOf(e.head)) : indent;
+            const v = e.value;
+            if (v.type === 'object') {
+                if (v.aliasOf !== undefined && v.entries.length > 0) {
+                    // An alias cannot have keys of its own: it becomes a merge of the anchor's.
+                    const inner = childIndent(v, own, style);
+                    out.push(head + ((/[ \t]+#.*$/.exec(v.tail || '') || [''])[0]));
+                    out.push(inner + '<<: *' + v.aliasOf);
+                    emit(v, inner);
+                    continue;
+                }
+                out.push(head + (v.tail || ''));
+                emit(v, childIndent(v, own, style));
+                continue;
+            }
+            pushValueLines(out, head, v, own, style);
+        }
+    })(doc.root, '');
+    for (let k = 0; k < doc.trailer.length; ++k)
+        out.push(doc.trailer[k]);
+    if (out.length === 0)
+        return doc.finalNewline ? '{}\n' : '{}';
+    return out.join('\n') + (doc.finalNewline ? '\n' : '');
+}
+
+// The lines of a key's value that is no mapping: the key line (head, then the value's tail)
+// and the lines after it; own is the key line's indentation.
+function pushValueLines(out, head, v, own, style) {
+    let formatted;
+    if (typeof v.tail === 'string')
+        formatted = { tail: v.tail, more: v.more || [] };
+    else if (v.type === 'string')
+        formatted = formatText(v.value, own, style);
+    else
+        formatted = formatOther(v.value, own, style);
+    if (typeof v.tail !== 'string' && v.comment && formatted.more.length === 0)
+        formatted.tail += v.comment;
+    // A text written anew keeps the anchor its aliases name.
+    if (typeof v.tail !== 'string' && v.anchor !== undefined)
+        formatted.tail = ' &' + v.anchor + formatted.tail;
+    out.push(head + formatted.tail);
+    for (let k = 0; k < formatted.more.length; ++k)
+        out.push(formatted.more[k]);
+}
+
+/// The value node of a saved text that replaces old (null for a new key): written afresh,
+/// with old's trailing comment.
+export function textNode(text, old) {
+    return { type: 'string', value: text, tail: null, comment: trailingComment(old),
+             anchor: old ? old.anchor : undefined };
+}
+
+function childIndent(obj, own, style) {
+    for (let i = 0; i < obj.entries.length; ++i) {
+        if (obj.entries[i].head)
+            return repeat(' ', indentOf(obj.entries[i].head));
+    }
+    return own + style.indent;
+}
