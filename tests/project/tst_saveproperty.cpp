@@ -5,7 +5,8 @@
 // written file is accepted by its format's own tool.
 //
 // The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
-// folders that its fixtures.txt lists (below tests/data). The operations pick their nodes by
+// folders that its fixtures.txt lists (below tests/data); a fixture's files.txt names files of
+// other tests it takes (a path below tests/data, a tab, its name in the fixture). The operations pick their nodes by
 // place ("the first ID of the second folder"), so a fixture joins by adding files. The checks
 // that fail on today's code are listed in expected-failures.tsv, one line per fixture, operation
 // and check; a listed check that passes fails the test, so that a fixed line goes.
@@ -877,6 +878,18 @@ private:
         if (!check("load", s.dir->isValid() ? QString() : QStringLiteral("no temporary folder"), __FILE__, __LINE__))
             return false;
         copyFolder(folder, s.dir->path());
+        // A fixture may take files of other tests: "path below tests/data<TAB>name in the fixture".
+        const QString listed = QDir(s.dir->path()).filePath(QStringLiteral("files.txt"));
+        for (const QByteArray& raw : readAll(listed).split('\n')) {
+            const QStringList fields = QString::fromUtf8(raw).split(u'\t');
+            if (fields.size() != 2 || fields.first().startsWith(u'#'))
+                continue;
+            const QString target = QDir(s.dir->path()).filePath(fields.at(1));
+            QDir().mkpath(QFileInfo(target).path());
+            if (!QFile::copy(QStringLiteral(LX_TEST_DATA_DIR "/") + fields.at(0), target))
+                return check("load", QStringLiteral("cannot copy ") + fields.at(0), __FILE__, __LINE__) && false;
+        }
+        QFile::remove(listed);
         for (QDirIterator it(s.dir->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
             QFile file(it.next());
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
