@@ -35,7 +35,8 @@ void showRefusedLink(const QUrl& url);
 QString hrefValue(const QUrl& url);
 
 /// Hands an address or a local file to the desktop; true when the desktop took it. The
-/// desktop's own is `QDesktopServices::openUrl`.
+/// desktop's own runs "xdg-open" for web, mail and file links and reads its exit status
+/// (`QDesktopServices::openUrl` where there is none, and for the program's own schemes).
 using DesktopOpener = std::function<bool(const QUrl& url)>;
 /// Installs the opener (empty: the desktop's own); returns the previous one. Tests stand in
 /// for a desktop without browser or file handlers through it.
@@ -44,4 +45,6 @@ DesktopOpener setDesktopOpener(DesktopOpener opener);
 /// Opens a web or mail address or a local file with the desktop's handler. When the desktop
 /// refuses it (no browser, no program for the kind of file), a warning box says so and shows
 /// the address or path as selectable text, so that the user can open it himself; false then.
+/// The desktop's opener answers after the call: true means it started, and should it then
+/// fail, the same box appears when it ends.
 bool openWithDesktop(const QUrl& url);

@@ -81,16 +81,25 @@ private slots:
         QVERIFY(browser->toPlainText().startsWith("LexonEdit contains"));
     }
 
-    // Without a browser the click is not lost: a box shows the address to open by hand.
+    // Without a browser the click is not lost: a box shows the address to open by hand, also
+    // where the desktop's opener starts and then finds no program for it.
+    void linkTheDesktopRefusesIsShown_data()
+    {
+        QTest::addColumn<RefusingDesktop::Kind>("desktop");
+        QTest::newRow("no opener") << RefusingDesktop::NoOpener;
+        QTest::newRow("opener ends with 3") << RefusingDesktop::OpenerFails;
+    }
+
     void linkTheDesktopRefusesIsShown()
     {
+        QFETCH(RefusingDesktop::Kind, desktop);
         ScriptedDialogAnswerer answers;
-        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        RefusingDesktop refusing(desktop);
         About about(nullptr);
-        QVERIFY(linkclicking::clickLink(about.findChild<QTextBrowser*>("textBrowser"), QStringLiteral("https://")));
-        QCOMPARE(desktop.offered.size(), 1);
-        QCOMPARE(answers.messages().size(), 1);
-        QVERIFY2(answers.messages().first().contains(desktop.offered.first().toString(QUrl::FullyEncoded)),
+        QVERIFY(linkclicking::clickLink(about.findChild<QTextBrowser*>("textBrowser"), QStringLiteral("qt.io")));
+        QTRY_COMPARE(answers.messages().size(), 1);
+        QCOMPARE(refusing.offered(), QList<QUrl>{QUrl(QStringLiteral("https://www.qt.io/"))});
+        QVERIFY2(answers.messages().first().contains(QStringLiteral("https://www.qt.io/")),
                  qPrintable(answers.messages().first()));
     }
 };

@@ -513,10 +513,19 @@ private slots:
         setDataDirectory(previous.path());
     }
 
-    // A desktop without a handler for the installed documents: a box names each document's
-    // path, so that the user can open it himself.
+    // A desktop without a handler for the installed documents (no opener, or one that starts
+    // and finds no program): a box names each document's path, so that the user can open it
+    // himself.
+    void helpDocumentsTheDesktopRefusesAreShown_data()
+    {
+        QTest::addColumn<RefusingDesktop::Kind>("desktop");
+        QTest::newRow("no opener") << RefusingDesktop::NoOpener;
+        QTest::newRow("opener ends with 3") << RefusingDesktop::OpenerFails;
+    }
+
     void helpDocumentsTheDesktopRefusesAreShown()
     {
+        QFETCH(RefusingDesktop::Kind, desktop);
         QTemporaryDir data;
         QVERIFY(QDir(data.path()).mkdir(QStringLiteral("documents")));
         for (const char* name : {"documents/LicenseAgreement.html", "documents/Acknowledgements.html"}) {
@@ -527,14 +536,16 @@ private slots:
         setDataDirectory(data.path());
         const auto restore = qScopeGuard([&previous] { setDataDirectory(previous.path()); });
         ScriptedDialogAnswerer answers;
-        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        RefusingDesktop refusing(desktop);
         const QList<QAction*> help = app()->helpMenuActions();
         help.at(2)->trigger();
+        QTRY_COMPARE(answers.messages().size(), 1);
         help.at(3)->trigger();
-        QCOMPARE(desktop.offered.size(), 2);
-        QCOMPARE(answers.messages().size(), 2);
+        QTRY_COMPARE(answers.messages().size(), 2);
+        const QList<QUrl> offered = refusing.offered();
+        QCOMPARE(offered.size(), 2);
         for (int i = 0; i < 2; ++i) {
-            const QString path = QDir::toNativeSeparators(desktop.offered.at(i).toLocalFile());
+            const QString path = QDir::toNativeSeparators(offered.at(i).toLocalFile());
             QVERIFY(path.endsWith(i == 0 ? QStringLiteral("LicenseAgreement.html")
                                          : QStringLiteral("Acknowledgements.html")));
             QVERIFY2(answers.messages().at(i).split(QLatin1Char('\n')).contains(path),

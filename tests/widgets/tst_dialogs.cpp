@@ -1,6 +1,8 @@
 #include "core/error.h"
+#include "support/actinganswerer.h"
 #include "support/desktopstandin.h"
 #include "support/linkcatcher.h"
+#include "support/linkclicking.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gerrordialog.h"
 #include "widgets/gfiledialog.h"
@@ -289,6 +291,30 @@ private slots:
         // The one image is the dialog's own error sign.
         QCOMPARE(int(view->toHtml().count(QStringLiteral("<img"))), 1);
         QVERIFY(!view->toHtml().contains(QStringLiteral("src=\"y\"")));
+    }
+
+    // After a click on the file link, Return presses Ok as before the click: it does not open
+    // the link a second time.
+    void returnAfterALinkClickClosesTheErrorDialog()
+    {
+        ActingAnswerer answers;
+        DesktopStandIn desktop;
+        GErrorDialog dialog;
+        bool closedByReturn = false;
+        answers.queueAct([&](QDialog& shown) {
+            auto* view = shown.findChild<QTextBrowser*>(QStringLiteral("errorView"));
+            [&] {
+                QVERIFY(linkclicking::clickLink(view, QStringLiteral("file://")));
+                QCOMPARE(desktop.offered.size(), 1);
+                QVERIFY(view->hasFocus());
+                QTest::keyClick(view, Qt::Key_Return);
+            }();
+            closedByReturn = shown.result() == QDialog::Accepted;
+            return shown.result();
+        });
+        dialog.showError(Error(QStringLiteral("broken"), QDir::temp().filePath(QStringLiteral("x.po")), 3));
+        QVERIFY(closedByReturn);
+        QCOMPARE(desktop.offered, QList<QUrl>{QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("x.po")))});
     }
 
     void errorDialogOpensOnlySafeLinks()

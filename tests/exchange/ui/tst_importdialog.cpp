@@ -530,8 +530,16 @@ private slots:
     // The read error's box opens over the window the import was started from, though the
     // import dialog itself is not shown yet; the file link it names, refused by a desktop
     // without a handler, shows the file's path.
+    void readErrorBoxOverItsWindow_data()
+    {
+        QTest::addColumn<RefusingDesktop::Kind>("desktop");
+        QTest::newRow("no opener") << RefusingDesktop::NoOpener;
+        QTest::newRow("opener ends with 3") << RefusingDesktop::OpenerFails;
+    }
+
     void readErrorBoxOverItsWindow()
     {
+        QFETCH(RefusingDesktop::Kind, desktop);
         addIds({QStringLiteral("a")});
         const QString file = write(csv({{"Package", "Key", "de"}, {"app", "a", "A"}}));
         QWidget window;
@@ -540,7 +548,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ActingAnswerer answers;
-        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        RefusingDesktop refusing(desktop);
         answers.queueAct([&](QDialog& dialog) {
             [&] {
                 QCOMPARE(dialog.parentWidget(), &window);
@@ -555,8 +563,8 @@ private slots:
         QVERIFY(ImportDialog::importFile(&window, project).isEmpty());
         QCOMPARE(answers.dialogsRun(), QStringList({"GErrorDialog"}));
         QCOMPARE(answers.pendingActs(), 0);
-        QCOMPARE(desktop.offered, QList<QUrl>{QUrl::fromLocalFile(file)});
-        QCOMPARE(answers.messages().size(), 1);
+        QTRY_COMPARE(answers.messages().size(), 1);
+        QCOMPARE(refusing.offered(), QList<QUrl>{QUrl::fromLocalFile(file)});
         QVERIFY2(answers.messages().first().split(QLatin1Char('\n')).contains(QDir::toNativeSeparators(file)),
                  qPrintable(answers.messages().first()));
     }

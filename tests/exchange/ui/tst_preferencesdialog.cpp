@@ -70,6 +70,13 @@ class tst_PreferencesDialog : public QObject
     HttpTestServer server;
     QTemporaryDir systemDictionaries;
 
+    static void refusingDesktops()
+    {
+        QTest::addColumn<RefusingDesktop::Kind>("desktop");
+        QTest::newRow("no opener") << RefusingDesktop::NoOpener;
+        QTest::newRow("opener ends with 3") << RefusingDesktop::OpenerFails;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -241,21 +248,25 @@ private slots:
         Sonnet::Loader::instance()->init({});
     }
 
-    // "Open..." on a desktop without a file manager: a box names the folder, which the first
-    // visit has made, so that the user can open it himself.
+    // "Open..." on a desktop without a file manager (no opener, or one that starts and finds
+    // no program): a box names the folder, which the first visit has made, so that the user
+    // can open it himself.
+    void dictionaryFolderTheDesktopRefusesIsShown_data() { refusingDesktops(); }
+
     void dictionaryFolderTheDesktopRefusesIsShown()
     {
+        QFETCH(RefusingDesktop::Kind, desktop);
         const QString folder = Sonnet::Loader::instance()->userDictPath();
         QDir(folder).removeRecursively();
         PreferencesDialog dialog(nullptr);
         dialog.show();
         showTab(dialog, 1);
         ScriptedDialogAnswerer answers;
-        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        RefusingDesktop refusing(desktop);
         QTest::mouseClick(dialog.openDictFolderButton(), Qt::LeftButton);
-        QCOMPARE(desktop.offered, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        QTRY_COMPARE(answers.messages().size(), 1);
+        QCOMPARE(refusing.offered(), QList<QUrl>{QUrl::fromLocalFile(folder)});
         QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(answers.messages().size(), 1);
         QVERIFY2(answers.messages().first().startsWith(QStringLiteral("The desktop could not open the folder.")),
                  qPrintable(answers.messages().first()));
         QVERIFY2(answers.messages().first().split(QLatin1Char('\n')).contains(QDir::toNativeSeparators(folder)),
@@ -312,6 +323,29 @@ private slots:
         // The credits text links to the feature's documentation.
         const QString documentation = UrlProvider().documentationUrl("consistency-ai").toString();
         QVERIFY(dialog.machineTranslationLabel()->text().contains("href=\"" + documentation.toHtmlEscaped() + "\""));
+    }
+
+    // "Purchase credits" where the desktop opens nothing: a box shows the shop's address.
+    void purchaseCreditsTheDesktopRefusesIsShown_data() { refusingDesktops(); }
+
+    void purchaseCreditsTheDesktopRefusesIsShown()
+    {
+        QFETCH(RefusingDesktop::Kind, desktop);
+        server.enqueueReply(
+            accountReply("{\"quota\":1000,\"quota_used\":250,\"increase_quota_link\":\"https://buy.test/?a=1&b=2\"}"));
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        showTab(dialog, 3);
+        QTRY_VERIFY(dialog.increaseQuotaButton()->isEnabled());
+        ScriptedDialogAnswerer answers;
+        RefusingDesktop refusing(desktop);
+        QTest::mouseClick(dialog.increaseQuotaButton(), Qt::LeftButton);
+        QTRY_COMPARE(answers.messages().size(), 1);
+        QCOMPARE(refusing.offered(), QList<QUrl>({QUrl("https://buy.test/?a=1&b=2")}));
+        QVERIFY2(answers.messages().first().startsWith(QStringLiteral("The desktop could not open the link.")),
+                 qPrintable(answers.messages().first()));
+        QVERIFY2(answers.messages().first().contains(QStringLiteral("https://buy.test/?a=1&b=2")),
+                 qPrintable(answers.messages().first()));
     }
 
     // A failed account request ends the waiting with what failed and what to do.
