@@ -355,6 +355,8 @@ void MainWindow::updateProjectState()
     m_cutAction->setEnabled(l && f);
     m_copyAction->setEnabled(l);
     m_pasteAction->setEnabled(l && f);
+    // A duplicate is a new ID: where the framework fixes the IDs it would do nothing.
+    m_duplicateAction->setEnabled(l && f);
     m_preTranslateAction->setEnabled(e && l);
     m_consistencyCheckAction->setEnabled(e && l);
     m_addIdsFromSourceAction->setEnabled(e && x);

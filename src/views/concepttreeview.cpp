@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/iframeworkinfo.h"
 #include "model/packagenode.h"
 #include "model/project.h"
@@ -23,6 +24,7 @@
 #include "widgets/gmessagebox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
 
@@ -409,6 +411,26 @@ bool ConceptTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
         }
     }
     return QTreeView::edit(index, trigger, event);
+}
+
+void ConceptTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_project && m_selection && !projectAllowsIdEditing(m_project.data())) {
+        const bool removes = event->matches(QKeySequence::Delete) || event->matches(QKeySequence::Cut)
+            || event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Backspace);
+        const bool adds = event->matches(QKeySequence::Paste) || event->matches(QKeySequence::New);
+        QString headline;
+        if (removes && !m_selection->selectedNodes().isEmpty())
+            headline = tr("The IDs of this project cannot be removed.");
+        else if (adds)
+            headline = tr("IDs cannot be added to this project.");
+        if (!headline.isEmpty()) {
+            event->accept();
+            GMessageBox::information(headline, idEditingRefusal(m_project.data()));
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void ConceptTreeView::setExpandedRecursively(const QModelIndex& index, bool expanded, bool recursive)

@@ -89,6 +89,9 @@ protected:
     using QTreeView::edit;
     /// F2 on a row of a project whose framework fixes its IDs says why nothing opens.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    /// The keys of the commands that remove or add IDs say why nothing happens where the
+    /// framework fixes the IDs (their commands are disabled then, and the keys reach the view).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuildModel();

@@ -245,7 +245,8 @@ private slots:
               QStringLiteral("cutAction"), QStringLiteral("copyAction"), QStringLiteral("showSourceReferencesAction")})
             QVERIFY2(!window.findProjectAction(text)->isEnabled(), qPrintable(text));
         QVERIFY(!window.saveAction()->isEnabled());
-        QVERIFY(window.findProjectAction(QStringLiteral("duplicateAction"))->isEnabled());
+        // "Duplicate" makes a new ID: without a project's framework there is none to make.
+        QVERIFY(!window.findProjectAction(QStringLiteral("duplicateAction"))->isEnabled());
         QVERIFY(window.findProjectAction(QStringLiteral("statisticsAction"))->isEnabled());
     }
 
@@ -262,12 +263,16 @@ private slots:
         QTest::newRow("format without adding IDs")
             << QStringLiteral("react-formatjs-extract") << QStringList{"en-US", "de-DE"}
             << QStringList{"copyAction", "importAction", "findAction", "consistencyCheckAction"}
-            << QStringList{"addIdAction", "cutAction", "pasteAction", "addIdsFromSourceAction"};
+            << QStringList{"addIdAction", "cutAction", "pasteAction", "duplicateAction", "addIdsFromSourceAction"};
+        QTest::newRow("IDs from the source code")
+            << QStringLiteral("ng-xliff") << QStringList{"en-US", "de-DE"}
+            << QStringList{"copyAction", "findAction", "preTranslateAction"}
+            << QStringList{"addIdAction", "removeIdsAction", "cutAction", "pasteAction", "duplicateAction"};
         QTest::newRow("gettext") << QStringLiteral("gettext") << QStringList{"de-DE"}
                                  << QStringList{"copyAction", "preTranslateAction", "showSourceReferencesAction"}
                                  << QStringList{"addIdAction", "cutAction", "pasteAction"};
         QTest::newRow("ID extraction") << QStringLiteral("prop-files") << QStringList{"de-DE"}
-                                       << QStringList{"addIdAction", "cutAction", "pasteAction",
+                                       << QStringList{"addIdAction", "cutAction", "pasteAction", "duplicateAction",
                                                       "addIdsFromSourceAction"}
                                        << QStringList{};
         QTest::newRow("no framework") << QString() << QStringList{"de-DE"} << QStringList{"copyAction", "importAction"}

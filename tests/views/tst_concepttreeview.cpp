@@ -4,6 +4,7 @@
 #include "model/packagenode.h"
 #include "project/itemselectionmodel.h"
 #include "views/concepttreeview.h"
+#include "model/frameworkabilities.h"
 #include "views/conceptsortfilterproxy.h"
 #include "widgets/dialoganswerer.h"
 
@@ -35,6 +36,8 @@ private slots:
     void renameWithF2AndTab();
     void renameIgnoresEmptyAndUnchanged();
     void renameRefusedSaysWhy();
+    void forbiddenKeysSayWhy_data();
+    void forbiddenKeysSayWhy();
     void duplicateConditions();
     void expandAndCollapseKeys();
     void cutCopyPaste();
@@ -51,6 +54,8 @@ private:
     ConceptTreeView* m_view = nullptr;
 
     void build(bool flat = false);
+    /// A project of a framework that fixes its IDs, with the ID app/b selected.
+    void buildWithFixedIds();
     QStringList selectedNames() const;
     QLineEdit* openEditor() const;
 };
@@ -241,8 +246,7 @@ void tst_ConceptTreeView::renameWithF2AndTab()
     QCOMPARE(b->name(), QStringLiteral("b"));
 }
 
-// F2 on an ID of a framework whose IDs come from the source code says why no editor opens.
-void tst_ConceptTreeView::renameRefusedSaysWhy()
+void tst_ConceptTreeView::buildWithFixedIds()
 {
     Options fixed;
     fixed.framework = QStringLiteral("gettext");
@@ -254,6 +258,12 @@ void tst_ConceptTreeView::renameRefusedSaysWhy()
     m_selection->setProject(m_project.data());
     build();
     m_selection->setSelection({m_project->findNode({"app", "b"})});
+}
+
+// F2 on an ID of a framework whose IDs come from the source code says why no editor opens.
+void tst_ConceptTreeView::renameRefusedSaysWhy()
+{
+    buildWithFixedIds();
     ScriptedDialogAnswerer answers;
     QSignalSpy renames(m_view, &ConceptTreeView::renameTreeNode);
     QTest::keyClick(m_view, Qt::Key_F2);
@@ -264,6 +274,42 @@ void tst_ConceptTreeView::renameRefusedSaysWhy()
     QVERIFY2(answers.messages().first().contains(QStringLiteral("\"gettext\"")),
              qPrintable(answers.messages().first()));
     QCOMPARE(renames.count(), 0);
+}
+
+void tst_ConceptTreeView::forbiddenKeysSayWhy_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("headline");
+    QTest::newRow("Delete") << QKeySequence(QKeySequence::Delete) << "The IDs of this project cannot be removed.";
+    QTest::newRow("Ctrl+Backspace") << QKeySequence(Qt::ControlModifier | Qt::Key_Backspace)
+                                    << "The IDs of this project cannot be removed.";
+    QTest::newRow("Cut") << QKeySequence(QKeySequence::Cut) << "The IDs of this project cannot be removed.";
+    QTest::newRow("Paste") << QKeySequence(QKeySequence::Paste) << "IDs cannot be added to this project.";
+    QTest::newRow("New") << QKeySequence(QKeySequence::New) << "IDs cannot be added to this project.";
+}
+
+// Where the framework fixes the IDs, the window's commands that remove or add IDs are disabled
+// and their keys reach the view: each says why nothing happens, as F2 does, and nothing changes.
+void tst_ConceptTreeView::forbiddenKeysSayWhy()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, headline);
+    buildWithFixedIds();
+    ScriptedDialogAnswerer answers;
+    QSignalSpy removes(m_view, &ConceptTreeView::removeSelectedConcepts);
+    const int changes = m_project->undoStack()->count();
+    QTest::keySequence(m_view, key);
+    // The widget-level key events of QTest leave their modifiers as the application's state:
+    // a key without one ends them, so that later clicks are no Ctrl-clicks.
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    QCOMPARE(answers.messages().size(), 1);
+    QVERIFY2(answers.messages().first().startsWith(headline), qPrintable(answers.messages().first()));
+    QVERIFY2(answers.messages().first().contains(idEditingRefusal(m_project.data())),
+             qPrintable(answers.messages().first()));
+    QCOMPARE(removes.count(), 0);
+    QCOMPARE(m_project->undoStack()->count(), changes);
+    QVERIFY(m_project->findNode({"app", "b"}));
 }
 
 void tst_ConceptTreeView::renameIgnoresEmptyAndUnchanged()
