@@ -58,9 +58,24 @@ void Loader::refresh()
     emit changed();
 }
 
+QString Loader::keyOf(const QString& code) const
+{
+    if (m_dictionaries.contains(code))
+        return code;
+    // The system's dictionaries are named after locales ("de_DE"), projects write "de-DE".
+    QString swapped = code;
+    for (QChar& c : swapped) {
+        if (c == QLatin1Char('-'))
+            c = QLatin1Char('_');
+        else if (c == QLatin1Char('_'))
+            c = QLatin1Char('-');
+    }
+    return m_dictionaries.contains(swapped) ? swapped : QString();
+}
+
 bool Loader::hasLanguage(const QString& code) const
 {
-    return m_dictionaries.contains(code);
+    return !keyOf(code).isNull();
 }
 
 QStringList Loader::languages() const
@@ -70,7 +85,8 @@ QStringList Loader::languages() const
 
 DictFiles Loader::dictionary(const QString& code) const
 {
-    return m_dictionaries.value(code);
+    const QString key = keyOf(code);
+    return key.isNull() ? DictFiles() : m_dictionaries.value(key);
 }
 
 QString Loader::userDictPath() const
@@ -88,19 +104,9 @@ void Loader::setIsEnabled(bool enabled)
 
 Speller* Loader::speller(const QString& code)
 {
-    QString key = code;
-    if (!m_dictionaries.contains(key)) {
-        QString swapped = code;
-        for (QChar& c : swapped) {
-            if (c == QLatin1Char('-'))
-                c = QLatin1Char('_');
-            else if (c == QLatin1Char('_'))
-                c = QLatin1Char('-');
-        }
-        if (!m_dictionaries.contains(swapped))
-            return nullptr;
-        key = swapped;
-    }
+    const QString key = keyOf(code);
+    if (key.isNull())
+        return nullptr;
     auto it = m_spellers.find(key);
     if (it == m_spellers.end()) {
         const DictFiles files = m_dictionaries.value(key);

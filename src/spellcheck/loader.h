@@ -43,11 +43,12 @@ public:
 
     /// Replaces the dictionaries handed over before.
     void init(const QMap<QString, DictFiles>& dictionaries);
-    /// True when a dictionary serves exactly this code.
+    /// True when a dictionary serves the code as `speller` looks it up: exactly, else with
+    /// "-" and "_" swapped (a system dictionary "de_DE" serves "de-DE").
     bool hasLanguage(const QString& code) const;
     /// The codes that have a dictionary, sorted.
     QStringList languages() const;
-    /// The dictionary of a code, if any.
+    /// The dictionary of a code, looked up as `hasLanguage` does; empty when there is none.
     DictFiles dictionary(const QString& code) const;
     /// The folder that receives the dictionaries the user installs.
     QString userDictPath() const;
@@ -72,6 +73,9 @@ private:
     Loader();
     ~Loader() override;
     void refresh();
+    /// The key of the code's dictionary: the code, else the code with "-" and "_" swapped;
+    /// a null string when neither has one.
+    QString keyOf(const QString& code) const;
 
     QMap<QString, DictFiles> m_given;
     QMap<QString, DictFiles> m_dictionaries;

@@ -90,7 +90,11 @@ private slots:
         Loader* loader = Loader::instance();
         QCOMPARE(loader->languages(), QStringList({"de_DE", "en-US", "en_GB"}));
         QVERIFY(loader->hasLanguage("en-US"));
-        QVERIFY(!loader->hasLanguage("en_US"));
+        // Looked up as the checker looks it up: "-" and "_" swapped.
+        QVERIFY(loader->hasLanguage("en_US"));
+        QVERIFY(loader->hasLanguage("en-GB"));
+        QCOMPARE(loader->dictionary("en-GB").dicPath, systemDir + "/en_GB.dic");
+        QVERIFY(!loader->hasLanguage("en"));
         QVERIFY(!loader->hasLanguage("hyph_only"));
         // A code handed over wins over the system's dictionary of that name.
         QCOMPARE(loader->dictionary("de_DE").dicPath, dir.filePath("utf8.dic"));

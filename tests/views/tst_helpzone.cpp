@@ -7,6 +7,7 @@
 #include "widgets/glinkdispatcher.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -130,6 +131,22 @@ private slots:
         zone.setProject(makeHintProject(languages, source, withIds, mandatory));
         QCOMPARE(ids(zone.issues()), expected);
         QCOMPARE(zone.isEmpty(), expected.isEmpty());
+    }
+
+    // Dictionaries the system has as Debian names them (de_DE, fr_FR) serve the project's
+    // de-DE and fr-FR: no hint to install them.
+    void systemDictionariesInUseRaiseNoHint()
+    {
+        Sonnet::Loader::instance()->setSystemDictionaryPath(
+            QStringLiteral(LX_TEST_DATA_DIR "/spellcheck/system-hunspell"));
+        const auto restore =
+            qScopeGuard([this] { Sonnet::Loader::instance()->setSystemDictionaryPath(dictionaries.path()); });
+        GLinkDispatcher links;
+        HelpZone zone(nullptr, &links);
+        zone.setProject(makeHintProject({"de-DE", "fr-FR"}, "de-DE", true, false));
+        QVERIFY(!ids(zone.issues()).join(u' ').contains(QStringLiteral("spellchecker-download")));
+        zone.setProject(makeHintProject({"de-DE", "fr-FR", "it-IT"}, "de-DE", true, false));
+        QVERIFY(ids(zone.issues()).join(u' ').contains(QStringLiteral("spellchecker-download")));
     }
 
     void sourceLanguageChoiceReplacesTheHint()

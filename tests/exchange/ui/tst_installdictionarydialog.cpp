@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
 #include <QtGui/private/qzipwriter_p.h>
@@ -139,6 +140,22 @@ private slots:
         QCOMPARE(answers.dialogsRun(), QStringList({"InstallDictionaryDialog"}));
         QCOMPARE(title, QString("<b>Install spellchecker dictionary for language \"de-DE\"</b>"));
         QVERIFY(Sonnet::Loader::instance()->hasLanguage("es-ES"));
+    }
+
+    // Dictionaries installed on the system as Debian names them (de_DE, fr_FR) serve the
+    // project's de-DE and fr-FR: neither is offered for download.
+    void systemDictionariesInUseAreNotOffered()
+    {
+        Sonnet::Loader::instance()->setSystemDictionaryPath(
+            QStringLiteral(LX_TEST_DATA_DIR "/spellcheck/system-hunspell"));
+        const auto restore =
+            qScopeGuard([this] { Sonnet::Loader::instance()->setSystemDictionaryPath(systemDictionaries.path()); });
+        const QSharedPointer<Project> project = ProjectBuilder().languages({"de-DE", "fr-FR"}).package("app").build();
+        ActingAnswerer answers;
+        InstallDictionaryDialog::installMissingDictionaries(project);
+        QCOMPARE(answers.dialogsRun(), QStringList());
+        QVERIFY(Sonnet::Loader::instance()->speller("de-DE"));
+        QVERIFY(Sonnet::Loader::instance()->speller("fr-FR"));
     }
 
     void failedDownload()
