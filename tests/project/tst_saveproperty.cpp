@@ -638,7 +638,6 @@ class tst_SaveProperty : public QObject
 private:
     QString m_fixture;
     QString m_operation;
-    QSet<QString> m_consulted;
 
     /// One check of the row: passes, or fails with the problem; a check the table lists is
     /// expected to fail. False when the row cannot go on.
@@ -647,7 +646,6 @@ private:
         const QString key = m_fixture + u'\t' + m_operation + u'\t' + QLatin1String(name);
         const auto reason = expectedFailures().reasons.constFind(key);
         if (reason != expectedFailures().reasons.cend()) {
-            m_consulted.insert(key);
             // LX_SAVE_PROPERTY_VERBOSE=1 shows what an expected failure found, for the one who mends it.
             if (!problem.isEmpty() && qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
                 qInfo("%s: %s", name, qPrintable(problem));
@@ -856,18 +854,6 @@ private slots:
         if (!check("save", save(s), __FILE__, __LINE__))
             return;
         check("undo", differingFiles(original, readFiles(s.dir->path()), s.madeFiles.isEmpty()), __FILE__, __LINE__);
-    }
-
-    /// Lines of the table that no row consulted, for the one who reads the log.
-    void cleanupTestCase()
-    {
-        if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_LONG") != 0
-            || qEnvironmentVariableIsSet("LX_SAVE_PROPERTY_SHARD"))
-            return;
-        for (auto it = expectedFailures().reasons.cbegin(); it != expectedFailures().reasons.cend(); ++it) {
-            if (!m_consulted.contains(it.key()))
-                qInfo("not reached: %s", qPrintable(QString(it.key()).replace(u'\t', u' ')));
-        }
     }
 
 private:
