@@ -91,6 +91,31 @@ private:
     }
 };
 
+// A window's minimum width set by hand takes the place of its layout's: the layout would no
+// longer keep its rows whole. The keeper sets the larger of the two whenever the layout has
+// measured its rows again (a text set after the window was built).
+class TitleKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            keep(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+    static void keep(QWidget* window)
+    {
+        int width = titleBarWidth(window);
+        if (QLayout* rows = window->layout())
+            width = std::max(width, rows->totalMinimumSize().width());
+        if (window->minimumWidth() != width)
+            window->setMinimumWidth(width);
+    }
+};
+
 } // namespace
 
 QWidget* createHBoxContainer(QWidget* parent, QWidget* first, QWidget* second, QWidget* third, int spacing, int margin)
@@ -315,7 +340,8 @@ int titleBarWidth(const QWidget* window)
 
 void keepTitleWhole(QWidget* window)
 {
-    window->setMinimumWidth(std::max(window->minimumWidth(), titleBarWidth(window)));
+    TitleKeeper::keep(window);
+    window->installEventFilter(new TitleKeeper(window));
 }
 
 void keepRowsWhole(QWidget* window)

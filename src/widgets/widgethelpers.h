@@ -72,7 +72,9 @@ QString titleBarText(const QWidget* window);
 /// buttons that title bars put on either side.
 int titleBarWidth(const QWidget* window);
 /// Keeps the window at least `titleBarWidth` wide, so that the title bar shows its title
-/// whole rather than cut in the middle. Call after setting the title.
+/// whole rather than cut in the middle, and at least as wide as its layout's rows need, also
+/// after a text changes (a minimum width set by hand would otherwise replace the layout's).
+/// Call after setting the title.
 void keepTitleWhole(QWidget* window);
 /// Makes the window taller, up to the screen's height, whenever its rows need more height at
 /// its width than it has (when it shows, and when a label's text grows by lines): a message of

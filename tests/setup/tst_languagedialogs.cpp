@@ -8,6 +8,7 @@
 #include "setup/selectexistinglanguagedialog.h"
 #include "setup/selectlanguagedialog.h"
 #include "setup/sourcelanguagedialog.h"
+#include "widgets/widgethelpers.h"
 #include "setupfixture.h"
 #include "support/widgettesting.h"
 
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -418,6 +420,32 @@ private slots:
         QVERIFY(dialog.warning()->text().startsWith(QLatin1String("Changing the source language will reload")));
         dialog.show();
         QVERIFY(saveScreenshot(dialog, QStringLiteral("sourcelanguagedialog-xliff")));
+    }
+
+    // Under a short application name the title asks for less width than the rows do: every
+    // line of the XLIFF description still shows whole.
+    void sourceLanguageDialogShowsEveryLineWhole()
+    {
+        const QString name = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("LexonEdit"));
+        const auto restore = qScopeGuard([&name] { QGuiApplication::setApplicationDisplayName(name); });
+        const QSharedPointer<Project> project = frameworkProject(QStringLiteral("ng-xliff"));
+        treefixture::addLanguage(project.data(), QStringLiteral("en-US"));
+        treefixture::addLanguage(project.data(), QStringLiteral("de-DE"));
+        SourceLanguageDialog dialog(nullptr, project);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap())
+                continue;
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                    .arg(label->text())
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
+        }
+        QVERIFY(dialog.width() >= titleBarWidth(&dialog));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("sourcelanguagedialog-xliff-whole")));
     }
 
     void idsAsSourceTexts()
