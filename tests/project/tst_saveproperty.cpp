@@ -1,6 +1,6 @@
 // What every save must keep, judged on disk over every fixture project and every operation the
-// window runs through the controller: a save after no action writes nothing; an edit changes only
-// the bytes of its entry; an operation, save, undo and save gives every file its bytes again (and
+// window runs through the controller: a save after no action (or after a save) writes nothing; an
+// edit changes only the bytes of its entry; an operation, save, undo and save gives every file its bytes again (and
 // redo, save the operation's bytes again); the files read back give the tree that was saved; each
 // written file is accepted by its format's own tool.
 //
@@ -51,6 +51,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using testsupport::readAll;
 
@@ -185,6 +186,17 @@ QString dumpDifference(const QStringList& expected, const QStringList& actual)
 {
     return QString::fromUtf8(
         testsupport::unifiedDiff(expected.join(u'\n').toUtf8() + '\n', actual.join(u'\n').toUtf8() + '\n'));
+}
+
+/// Gives every file below the folder the old time (and the user's rights to write it).
+void setOldTimes(const QString& folder)
+{
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(oldTime, QFileDevice::FileModificationTime);
+    }
 }
 
 /// An open fixture: the controller as the window holds it, over a copy of the fixture's folder.
@@ -876,13 +888,11 @@ private:
                 return check("load", QStringLiteral("cannot copy ") + fields.at(0), __FILE__, __LINE__) && false;
         }
         QFile::remove(listed);
+        setOldTimes(s.dir->path());
         for (QDirIterator it(s.dir->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            QFile file(it.next());
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (file.open(QIODevice::ReadWrite))
-                file.setFileTime(oldTime, QFileDevice::FileModificationTime);
-            if (file.fileName().endsWith(QLatin1String(".lexon")))
-                s.projectFile = file.fileName();
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".lexon")))
+                s.projectFile = path;
         }
         s.controller = std::make_unique<ProjectController>(&s.reporter);
         s.project = s.controller->loadProject(s.projectFile);
@@ -946,6 +956,18 @@ private:
         goOn = goOn && check("tool", toolProblem(s, original, afterOp), __FILE__, __LINE__);
         if (!goOn)
             return;
+
+        // Saved once more without a change: nothing is written.
+        setOldTimes(s.dir->path());
+        if (!check("again-save", save(s), __FILE__, __LINE__))
+            return;
+        {
+            const QSet<QString> touched = std::exchange(s.touched, {});
+            const bool same = check("again", reachProblem(s, afterOp, readFiles(s.dir->path())), __FILE__, __LINE__);
+            s.touched = touched;
+            if (!same)
+                return;
+        }
 
         // Undone and saved: every file as it was; again after a redo and a second undo.
         stack->setIndex(start);
