@@ -14,10 +14,11 @@ struct PlaceholderExpressions
     QRegularExpression colonName{QStringLiteral("\\s?\\:\\w+\\b\\s?")};
     // A printf directive: an argument number, flags (no blank, so that "50% off" stays
     // text), width, precision, length and conversion; "%%" too. Engines answer "%D" for
-    // "%d" or "% s" for "%s", which gettext's format check refuses.
+    // "%d" or "% s" for "%s", which gettext's format check refuses. Like a brace, it takes a
+    // blank after it, but no line break.
     QRegularExpression printfDirective{
         QStringLiteral("\\s?%(?:[1-9][0-9]*\\$)?[-+#0']*(?:[0-9]+|\\*)?(?:\\.(?:[0-9]+|\\*))?"
-                       "(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcspn%]\\s?")};
+                       "(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcspn%] ?")};
 };
 
 const PlaceholderExpressions& expressions()

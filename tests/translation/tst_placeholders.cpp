@@ -56,6 +56,9 @@ private slots:
         QTest::newRow("printf directives")
             << "%1$s took %.2f s, %lu items, 5%%"
             << " {0} took {1} s, {2} items, 5 {3} " << QStringList{"%1$s ", " %.2f ", " %lu ", "%%"};
+        QTest::newRow("directive before a line break") << "Packaged by %s\n"
+                                                       << "Packaged by {0} \n"
+                                                       << QStringList{" %s"};
         QTest::newRow("percent before a blank is text") << "50% off, 100 %"
                                                         << "50% off, 100 %" << QStringList();
         QTest::newRow("only a space after a closing brace") << "{a}\tb"
