@@ -102,6 +102,8 @@ WholeExchange medianOf(const QList<WholeExchange>& runs)
     figures.peakKiB = of([](const WholeExchange& f) { return f.peakKiB; });
     figures.openPeakKiB = of([](const WholeExchange& f) { return f.openPeakKiB; });
     figures.translations = qint64(of([](const WholeExchange& f) { return f.translations; }));
+    figures.beforeKiB = of([](const WholeExchange& f) { return f.beforeKiB; });
+    figures.ownPeakKiB = of([](const WholeExchange& f) { return f.ownPeakKiB; });
     return figures;
 }
 
@@ -113,13 +115,15 @@ WholeExchange measureWholeExchangeInChild(const QString& projectFile, const QStr
     const QList<QByteArray> fields =
         runSelfForResult({QStringLiteral("--") + QLatin1String(exchangeChildOption), projectFile, kind, file,
                           import ? QStringLiteral("import") : QStringLiteral("export")},
-                         exchangeResultTag, 5);
+                         exchangeResultTag, 7);
     WholeExchange figures;
     figures.ms = fields.at(0).toDouble();
     figures.cpuMs = fields.at(1).toDouble();
     figures.peakKiB = fields.at(2).toDouble();
     figures.openPeakKiB = fields.at(3).toDouble();
     figures.translations = fields.at(4).toLongLong();
+    figures.beforeKiB = fields.at(5).toDouble();
+    figures.ownPeakKiB = fields.at(6).toDouble();
     return figures;
 }
 
@@ -136,6 +140,8 @@ int runExchangeChild(const QString& projectFile, const QString& kind, const QStr
     WholeExchange figures;
     figures.openPeakKiB = open.peakKiB;
     figures.translations = open.translations;
+    figures.beforeKiB = residentMiB(false) * 1024;
+    const bool afresh = resetPeakResident();
     const double cpuBefore = processCpuMs();
     try {
         if (import) {
@@ -161,8 +167,11 @@ int runExchangeChild(const QString& projectFile, const QString& kind, const QStr
     }
     figures.cpuMs = processCpuMs() - cpuBefore;
     figures.peakKiB = residentMiB(true) * 1024;
-    std::printf("%s %.1f %.1f %.0f %.0f %lld\n", exchangeResultTag.constData(), figures.ms, figures.cpuMs,
-                figures.peakKiB, figures.openPeakKiB, figures.translations);
+    figures.ownPeakKiB = afresh ? figures.peakKiB : -1;
+    // The peak of the whole process: the open's, where it was higher.
+    figures.peakKiB = std::max(figures.peakKiB, figures.openPeakKiB);
+    std::printf("%s %.1f %.1f %.0f %.0f %lld %.0f %.0f\n", exchangeResultTag.constData(), figures.ms, figures.cpuMs,
+                figures.peakKiB, figures.openPeakKiB, figures.translations, figures.beforeKiB, figures.ownPeakKiB);
     std::fflush(stdout);
     return 0;
 }

@@ -19,6 +19,10 @@ struct WholeExchange
     double peakKiB = -1;
     double openPeakKiB = -1;
     qint64 translations = 0;
+    /// Resident memory before the export or import, and its own peak (counted afresh from its
+    /// start; negative where the system does not allow it).
+    double beforeKiB = -1;
+    double ownPeakKiB = -1;
 };
 
 /// The option under which lexonbench runs as that process (an internal option).

@@ -360,6 +360,10 @@ int main(int argc, char** argv)
         QStringLiteral("Measures the program's window instead (gettext unless --framework is given): open to the "
                        "painted ID tree, an ID selected with every language shown, peak memory, beside the engine's "
                        "open; with --growth also at twice the IDs."));
+    QCommandLineOption windowImportOption(
+        QStringLiteral("window-import"),
+        QStringLiteral("Measures the window's Import of a workbook of the whole project beside the engine's import "
+                       "of the same file (gettext unless --framework is given), each run a process of its own."));
     QCommandLineOption treeSaveOption(
         QStringLiteral("tree-save"),
         QStringLiteral("Measures the save after a change to the ID tree (rename, move, copy, delete, an added "
@@ -404,7 +408,7 @@ int main(int argc, char** argv)
                        longValueOption, noExchangeOption, onlyOption,         poFolderOption,    samplePoFolderOption,
                        growthOption,    openChild,        cycleChild,         openWrapperOption, editAllChild,
                        bindChild,       moDomainOption,   writeProjectOption, windowOption,      wholeExchangeOption,
-                       exchangeChild,   treeSaveOption,   treeChangeChild});
+                       exchangeChild,   treeSaveOption,   treeChangeChild,    windowImportOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -451,7 +455,7 @@ int main(int argc, char** argv)
     QStringList frameworks = parser.values(frameworkOption);
     const bool folderMode =
         parser.isSet(poFolderOption) || parser.isSet(samplePoFolderOption) || parser.isSet(moDomainOption);
-    if (frameworks.isEmpty() && parser.isSet(windowOption))
+    if (frameworks.isEmpty() && (parser.isSet(windowOption) || parser.isSet(windowImportOption)))
         frameworks = {QStringLiteral("gettext")};
     if (frameworks.isEmpty() && parser.isSet(treeSaveOption))
         frameworks = {QStringLiteral("i18next")};
@@ -490,6 +494,8 @@ int main(int argc, char** argv)
         for (const QString& framework : frameworks) {
             if (parser.isSet(treeSaveOption))
                 benchTreeSaves(framework, spec, runs);
+            else if (parser.isSet(windowImportOption))
+                benchWindowImport(framework, spec, runs);
             else if (parser.isSet(windowOption))
                 benchWindow(framework, spec, runs, parser.isSet(growthOption));
             else if (parser.isSet(growthOption))

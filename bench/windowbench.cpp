@@ -11,6 +11,7 @@
 #include "core/gloglevel.h"
 #include "core/glogserver.h"
 #include "editing/dictscanner.h"
+#include "exchangebench.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
@@ -18,6 +19,7 @@
 #include "model/project.h"
 #include "model/projectwriteformat.h"
 #include "project/itemselectionmodel.h"
+#include "properties/gundostack.h"
 #include "project/projectcontroller.h"
 #include "services/gurlprovider.h"
 #include "services/startupenvironment.h"
@@ -30,6 +32,7 @@
 #include "views/editsingletranslationwidget.h"
 #include "views/resizingtextedit.h"
 #include "views/translationeditor.h"
+#include "widgets/dialoganswerer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +47,8 @@
 namespace {
 
 const QByteArray windowResultTag = "window-child-result";
+const QByteArray windowImportTag = "window-import-result";
+const char* const windowImportOption = "--window-import";
 
 /// What one window process measured.
 struct WindowRun
@@ -123,11 +128,52 @@ WindowRun runWindow(const QString& projectFile)
 
 } // namespace
 
+/// The window's Import of the file, answered as a user who picks the file and accepts the
+/// dialog as it comes; prints its figures.
+int measureWindowImport(MainWindow* window, const QString& file)
+{
+    const QSharedPointer<Project> project = window->currentProject();
+    ScriptedDialogAnswerer answers;
+    answers.queueFiles({file});
+    answers.queueDialogResult(QDialog::Accepted);
+    QCoreApplication::processEvents();
+    ItemSelectionModel* selection = window->controller()->selectionModel().data();
+    const QList<TreeNode*> selectedBefore = selection->selectedNodes();
+    const int stepsBefore = project->undoStack()->count();
+    const double beforeKiB = residentMiB(false) * 1024;
+    const bool afresh = resetPeakResident();
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = processCpuMs();
+    window->importFile();
+    // What the window does after it: its views follow the project and paint.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const double cpuMs = processCpuMs() - cpu;
+    const double peakKiB = afresh ? residentMiB(true) * 1024 : -1;
+    if (!answers.messages().isEmpty() || answers.dialogTitles().size() != 1) {
+        std::fprintf(stderr, "the import asked more than its dialog: %s\n",
+                     qPrintable((answers.messages() + answers.dialogTitles()).join(QLatin1Char('|'))));
+        return 1;
+    }
+    std::printf("%s %.1f %.1f %.0f %.0f %lld %lld\n", windowImportTag.constData(), ms, cpuMs, beforeKiB, peakKiB,
+                qint64(selection->selectedNodes() == selectedBefore ? 0 : selection->selectedNodes().size()),
+                qint64(project->undoStack()->count() - stepsBefore));
+    std::fflush(stdout);
+    return 0;
+}
+
 int runWindowChild(int& argc, char** argv)
 {
     QString projectFile;
+    QString importFile;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], windowChildOption) == 0)
+        if (qstrcmp(argv[i], windowImportOption) == 0)
+            importFile = QString::fromLocal8Bit(argv[i + 1]);
+        else if (qstrcmp(argv[i], windowChildOption) == 0)
             projectFile = QString::fromLocal8Bit(argv[i + 1]);
         else if (qstrcmp(argv[i], "--data") == 0)
             setDataDirectory(QString::fromLocal8Bit(argv[i + 1]));
@@ -181,6 +227,8 @@ int runWindowChild(int& argc, char** argv)
     }
     if (!window)
         return 1;
+    if (!importFile.isEmpty())
+        return measureWindowImport(window, importFile);
     const QSharedPointer<Project> project = window->currentProject();
     const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
     if (ids.isEmpty())
@@ -220,6 +268,74 @@ int runWindowChild(int& argc, char** argv)
                 run.languages);
     std::fflush(stdout);
     return 0;
+}
+
+void benchWindowImport(const QString& framework, const BenchProjectSpec& base, int runs)
+{
+    PrintingReporter reporter;
+    BenchProjectSpec spec = base;
+    spec.framework = framework;
+    QTemporaryDir dir;
+    require(dir.isValid(), "no temporary folder");
+    const BenchProject generated = generateBenchProject(dir.path(), spec);
+    {
+        ProjectController controller(&reporter);
+        require(!controller.loadProject(generated.projectFile).isNull(), "the generated project does not open");
+        require(controller.saveProject(generated.projectFile), "the generated project does not save");
+    }
+    // The workbook an export of the whole project writes: imported back, it changes nothing.
+    const QString file = dir.filePath(QStringLiteral("whole.xlsx"));
+    measureWholeExchangeInChild(generated.projectFile, QStringLiteral("xlsx"), file, false);
+
+    struct WindowImport
+    {
+        double ms, cpuMs, beforeKiB, peakKiB, selected, steps;
+    };
+    QList<WholeExchange> engine;
+    QList<WindowImport> windowed;
+    for (int run = 0; run < std::max(1, runs); ++run) {
+        engine.append(measureWholeExchangeInChild(generated.projectFile, QStringLiteral("xlsx"), file, true));
+        const QList<QByteArray> fields = runSelfForResult(
+            {QLatin1String(windowChildOption), generated.projectFile, QLatin1String(windowImportOption), file},
+            windowImportTag, 6);
+        windowed.append({fields.at(0).toDouble(), fields.at(1).toDouble(), fields.at(2).toDouble(),
+                         fields.at(3).toDouble(), fields.at(4).toDouble(), fields.at(5).toDouble()});
+    }
+    const auto medianOf = [](const auto& runs, auto field) {
+        QList<double> values;
+        for (const auto& run : runs)
+            values.append(field(run));
+        return median(values);
+    };
+    const QString size = QStringLiteral("%1 %2x%3 xlsx").arg(framework).arg(spec.ids).arg(spec.languages);
+    const double engineMs = medianOf(engine, [](const WholeExchange& r) { return r.ms; });
+    const double engineCpu = medianOf(engine, [](const WholeExchange& r) { return r.cpuMs; });
+    const double engineBefore = medianOf(engine, [](const WholeExchange& r) { return r.beforeKiB / 1024; });
+    const double enginePeak = medianOf(engine, [](const WholeExchange& r) { return r.ownPeakKiB / 1024; });
+    const double windowMs = medianOf(windowed, [](const WindowImport& r) { return r.ms; });
+    const double windowCpu = medianOf(windowed, [](const WindowImport& r) { return r.cpuMs; });
+    const double windowBefore = medianOf(windowed, [](const WindowImport& r) { return r.beforeKiB / 1024; });
+    const double windowPeak = medianOf(windowed, [](const WindowImport& r) { return r.peakKiB / 1024; });
+    printFigure(QStringLiteral("engine: import"), size, engineMs);
+    printFigure(QStringLiteral("engine: its CPU"), size, engineCpu);
+    std::printf("%-34s %-22s %9.0f MiB\n", "engine: resident before", qPrintable(size), engineBefore);
+    std::printf("%-34s %-22s %9.0f MiB (+%.0f)\n", "engine: import's peak", qPrintable(size), enginePeak,
+                enginePeak - engineBefore);
+    printFigure(QStringLiteral("window: import, painted"), size, windowMs);
+    printFigure(QStringLiteral("window: its CPU"), size, windowCpu);
+    std::printf("%-34s %-22s %9.0f MiB\n", "window: resident before", qPrintable(size), windowBefore);
+    std::printf("%-34s %-22s %9.0f MiB (+%.0f)\n", "window: import's peak", qPrintable(size), windowPeak,
+                windowPeak - windowBefore);
+    std::printf("%-34s %-22s %9.2f x\n", "window to engine: time", qPrintable(size), windowMs / engineMs);
+    std::printf("%-34s %-22s %9.2f x\n", "window to engine: memory added", qPrintable(size),
+                (windowPeak - windowBefore) / std::max(1.0, enginePeak - engineBefore));
+    std::printf("%-34s %-22s %9.0f\n", "window: IDs newly selected", qPrintable(size),
+                medianOf(windowed, [](const WindowImport& r) { return r.selected; }));
+    std::printf("%-34s %-22s %9.0f\n", "window: undo steps it added", qPrintable(size),
+                medianOf(windowed, [](const WindowImport& r) { return r.steps; }));
+    std::fflush(stdout);
+    if (reporter.errors)
+        throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
 }
 
 void benchWindow(const QString& framework, const BenchProjectSpec& base, int runs, bool growth)

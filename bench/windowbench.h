@@ -12,9 +12,17 @@ struct BenchProjectSpec;
 /// alternating, and the factors.
 void benchWindow(const QString& framework, const BenchProjectSpec& base, int runs, bool growth);
 
+/// Measures the window's Import of a workbook of the whole project (every ID, every language
+/// with files, approved flags; exported by the engine) beside the engine's import of the same
+/// file, each run a process of its own: the time from the command to the window's paints after
+/// it, its CPU, the resident memory before and the import's own peak, and what the window
+/// selected afterwards.
+void benchWindowImport(const QString& framework, const BenchProjectSpec& base, int runs);
+
 /// The option under which lexonbench runs as the window's process (an internal option).
 inline constexpr const char* windowChildOption = "--window-child";
 
 /// The child's side, run before any application object exists: argv holds
-/// `--window-child PROJECT` and `--data DIR`. Returns the process's exit code.
+/// `--window-child PROJECT` and `--data DIR`, and `--window-import FILE` for the import's
+/// figures instead of the selection's. Returns the process's exit code.
 int runWindowChild(int& argc, char** argv);

@@ -192,9 +192,12 @@ void MainWindow::showStatistics()
 
 void MainWindow::importFile()
 {
-    const QList<TreeNode*> touched = ImportDialog::importFile(this, m_project);
-    if (!touched.isEmpty())
-        m_projectController->selectionModel()->setSelection(touched);
+    // The selection stays the user's: an import of a whole table would show every ID it
+    // touched in the editor at once. The status bar says what was imported.
+    QString imported;
+    ImportDialog::importFile(this, m_project, &imported);
+    if (!imported.isEmpty())
+        m_projectStatusBar->showMessage(imported);
 }
 
 void MainWindow::exportFile()

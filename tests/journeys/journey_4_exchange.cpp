@@ -25,6 +25,7 @@
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
 #include "setup/languageselectionwidget.h"
+#include "shell/statusbar.h"
 #include "translation/ui/machinetranslationwidget.h"
 #include "translation/ui/suggestionbutton.h"
 #include "views/conceptsidebar.h"
@@ -203,6 +204,11 @@ private slots:
         answers.queueFiles({csvFile});
         QVERIFY(chooseMenuItem(window, QStringLiteral("fileMenu"), QStringLiteral("Export...")));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(csvFile), 5000);
+        // The status bar says where the file went.
+        QTRY_COMPARE(window->projectStatusBar()->currentMessage(),
+                     QStringLiteral("Exported %1 IDs in 2 languages to %2")
+                         .arg(collectConceptNodes(window->currentProject()->folderNode()).size())
+                         .arg(QDir::toNativeSeparators(csvFile)));
 
         QList<QStringList> rows = readCsv(csvFile);
         QVERIFY2(rows.size() > 3, qPrintable(QString::fromUtf8(readFile(csvFile).left(400))));
@@ -222,6 +228,7 @@ private slots:
 
         // Import after the preview.
         Project* model = window->currentProject().data();
+        const QList<TreeNode*> selectedBefore = window->controller()->selectionModel()->selectedNodes();
         QString counted;
         answers.queueFiles({csvFile});
         answers.queueAct([&](QDialog& dialog) {
@@ -246,14 +253,14 @@ private slots:
         QTRY_COMPARE(textOf(first, german), rows.at(1).at(germanColumn));
         QCOMPARE(textOf(second, german), rows.at(3).at(germanColumn));
         QVERIFY(window->isWindowModified());
+        // The selection stays the user's, and the status bar says what came in.
+        QCOMPARE(window->controller()->selectionModel()->selectedNodes(), selectedBefore);
+        QCOMPARE(window->projectStatusBar()->currentMessage(),
+                 QStringLiteral("Imported %1 IDs from %2").arg(rows.size() - 1).arg(QDir::toNativeSeparators(csvFile)));
         QVERIFY(shoot(window, QStringLiteral("4-imported")));
 
         // One undo step from the Edit menu takes the whole import back; redo brings it again.
         QVERIFY(activate(window));
-        // The import selected what it changed, itself a step of the history, undone first.
-        for (int steps = 0; steps < 3 && window->undoAction()->text() != QStringLiteral("Undo Import translations");
-             ++steps)
-            QVERIFY(chooseMenuItem(window, QStringLiteral("projectEditMenu"), QStringLiteral("undoAction")));
         QCOMPARE(window->undoAction()->text(), QStringLiteral("Undo Import translations"));
         QVERIFY(chooseMenuItem(window, QStringLiteral("projectEditMenu"), QStringLiteral("undoAction")));
         QTRY_COMPARE(textOf(first, german), oldTexts.at(0));

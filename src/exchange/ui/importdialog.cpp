@@ -6,6 +6,7 @@
 #include "model/conceptnode.h"
 #include "model/frameworkfileformat.h"
 #include "model/project.h"
+#include "properties/gundostack.h"
 #include "setup/languageselectionwidget.h"
 #include "shell/errorreporter.h"
 #include "shell/globalsettings.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -195,7 +197,7 @@ bool ImportDialog::formatCanAddIds() const
     return !format || format->addRemoveRenameConcepts();
 }
 
-QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Project> project)
+QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Project> project, QString* imported)
 {
     if (!project)
         return {};
@@ -226,9 +228,17 @@ QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Projec
         return {};
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
         return {};
+    const int stepsBefore = project->undoStack()->count();
     QList<TreeNode*> nodes;
     for (ConceptNode* node : dialog.runImport(fileName))
         nodes.append(node);
+    if (imported && !nodes.isEmpty()) {
+        const QString ids = nodes.size() == 1 ? tr("1 ID") : tr("%1 IDs").arg(nodes.size());
+        // A table that holds what the project holds leaves no step to undo.
+        *imported = project->undoStack()->count() == stepsBefore
+            ? tr("Imported %1 from %2: nothing changed").arg(ids, QDir::toNativeSeparators(fileName))
+            : tr("Imported %1 from %2").arg(ids, QDir::toNativeSeparators(fileName));
+    }
     return nodes;
 }
 

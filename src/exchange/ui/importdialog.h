@@ -33,9 +33,10 @@ public:
     ImportDialog(QWidget* parent, QSharedPointer<Project> project);
     ~ImportDialog() override;
 
-    /// The whole command. The IDs the import wrote, for the window to select; empty when it
-    /// was refused, cancelled or failed.
-    static QList<TreeNode*> importFile(QWidget* parent, QSharedPointer<Project> project);
+    /// The whole command. The IDs the import wrote; empty when it was refused, cancelled or
+    /// failed. `imported`, when given, receives what was imported from where, for the window's
+    /// status bar (empty when nothing was).
+    static QList<TreeNode*> importFile(QWidget* parent, QSharedPointer<Project> project, QString* imported = nullptr);
 
     /// Reads the file into the preview; false after an error, which it has shown.
     bool readFile(const QString& fileName);

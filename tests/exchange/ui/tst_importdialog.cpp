@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -345,8 +346,10 @@ private slots:
             return int(QDialog::Accepted);
         });
         GUndoStack* stack = project->undoStack();
-        const QList<TreeNode*> nodes = ImportDialog::importFile(nullptr, project);
+        QString imported;
+        const QList<TreeNode*> nodes = ImportDialog::importFile(nullptr, project, &imported);
         QCOMPARE(nodes.size(), 2);
+        QCOMPARE(imported, QStringLiteral("Imported 2 IDs from ") + QDir::toNativeSeparators(file));
         QCOMPARE(nodes.first(), static_cast<TreeNode*>(conceptAt(project.data(), {"app", "a"})));
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->text(0), QStringLiteral("Import translations"));
@@ -357,6 +360,18 @@ private slots:
         QCOMPARE(events.events.first().second.value("format").toString(), QStringLiteral("csv"));
         stack->undo();
         QCOMPARE(contents(project.data()), before);
+
+        // The same file again, just its known ID: nothing changes, and the message says so.
+        stack->redo();
+        answers.queueFiles({file});
+        answers.queueAct([](QDialog& dialog) {
+            child<LanguageSelectionWidget>(dialog, "mLanguages")->button(QStringLiteral("fr"))->click();
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(ImportDialog::importFile(nullptr, project, &imported).size(), 2);
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(imported,
+                 QStringLiteral("Imported 2 IDs from %1: nothing changed").arg(QDir::toNativeSeparators(file)));
     }
 
     // A workbook is known by its suffix in any case: "EXPORT.XLSX" is read as a workbook and
