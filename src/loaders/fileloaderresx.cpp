@@ -128,17 +128,6 @@ std::shared_ptr<const Error> repeatedNameNotWritten(const ResxEntryTable& table,
         path, table.entries.at(entries.first()).line);
 }
 
-/// Sets the element's first child of the name (made when missing) to the text.
-void setChild(QDomDocument& document, QDomElement& entry, const QString& childName, const QString& text)
-{
-    QDomElement child = entry.firstChildElement(childName);
-    if (child.isNull()) {
-        child = document.createElement(childName);
-        entry.appendChild(child);
-    }
-    setInnerXmlOrText(document, child, text);
-}
-
 } // namespace
 
 struct FileLoaderRESX::Tables
@@ -265,7 +254,8 @@ void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& for
 QList<qsizetype> FileLoaderRESX::idsWithNotes(const Project& project, const QString& language, const QString& path,
                                               const QList<QStringList>& treePaths)
 {
-    if (treePaths.isEmpty() || project.isPrimaryLanguage(language) || !QFileInfo::exists(path))
+    // A save carries an entry read this session, with all it holds, into the file the ID goes to.
+    if (treePaths.isEmpty() || project.isPrimaryLanguage(language) || !QFileInfo::exists(path) || keptTable(path))
         return {};
     QDomDocument document;
     try {
@@ -304,57 +294,23 @@ PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPoin
     if (!QFileInfo::exists(path)) {
         // What a load read there is gone: the next save starts from the file written now.
         m_tables->put(path, nullptr);
-        return newFile(*project, language, node, path);
+        // A new file holds the two headers; its entries are written as a file's new entries
+        // are, laid out like the headers.
+        static const QByteArray newFile =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
+            "  <resheader name=\"resmimetype\">\n    <value>text/microsoft-resx</value>\n  </resheader>\n"
+            "  <resheader name=\"version\">\n    <value>2.0</value>\n  </resheader>\n</root>\n";
+        return splicedFile(*project, language, node, path, *ResxEntryTable::fromBytes(newFile, path));
     }
     // A file that cannot be read stops the save here, before anything is written.
-    return splicedFile(*project, language, node, path);
-}
-
-PreparedTranslationFile FileLoaderRESX::newFile(const Project& project, const QString& language, TreeNode* node,
-                                                const QString& path) const
-{
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("root"));
-    document.appendChild(root);
-    const QList<QPair<QString, QString>> headers{{QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx")},
-                                                 {QStringLiteral("version"), QStringLiteral("2.0")}};
-    for (const auto& header : headers) {
-        QDomElement element = document.createElement(QStringLiteral("resheader"));
-        element.setAttribute(nameAttribute, header.first);
-        setChild(document, element, valueTag, header.second);
-        root.appendChild(element);
-    }
-    const bool isSourceFile = project.isPrimaryLanguage(language);
-    // An ID that comes twice (plural forms) fills its one entry: two entries of one name
-    // would make the file unusable for the resource compiler.
-    QHash<QString, QDomElement> written;
-    for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
-        const QString id = pair.node()->translationId(WithoutPackageAndFile);
-        QDomElement entry = written.value(id);
-        if (entry.isNull()) {
-            entry = document.createElement(dataTag);
-            entry.setAttribute(nameAttribute, id);
-            root.appendChild(entry);
-            written.insert(id, entry);
-        }
-        setChild(document, entry, valueTag, pair.translation()->text());
-        if (isSourceFile) {
-            const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
-            setChild(document, entry, commentTag, conceptNode ? conceptNode->comment() : QString());
-        }
-    }
-    PreparedTranslationFile prepared;
-    prepared.path = path;
-    prepared.bytes = domToByteArray(document, XmlAttributeOrder(), {valueTag}, 2);
-    prepared.textMode = true;
-    return prepared;
+    return splicedFile(*project, language, node, path, *tableFor(path));
 }
 
 PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, const QString& language, TreeNode* node,
-                                                    const QString& path) const
+                                                    const QString& path, const ResxEntryTable& file) const
 {
-    const std::shared_ptr<const ResxEntryTable> table = tableFor(path);
-    const ResxEntryWriter writer(*table);
+    const ResxEntryTable* table = &file;
+    const ResxEntryWriter writer(file);
     QList<std::shared_ptr<const Error>> warnings;
     const bool isSourceFile = project.isPrimaryLanguage(language);
     const int order = project.editorConfiguration()->translationOrder();
@@ -475,13 +431,14 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         const QString& text = texts.value(idNode);
         // A copy starts from the original's entry, an ID from another package from its entry
         // in that package's file, with all they hold.
-        std::shared_ptr<const ResxEntryTable> from;
+        std::shared_ptr<const ResxEntryTable> other;
+        const ResxEntryTable* from = nullptr;
         const ResxEntryTable::Entry* base = nullptr;
-        const auto baseIn = [&](std::shared_ptr<const ResxEntryTable> in, const QString& key) {
+        const auto baseIn = [&](const ResxEntryTable* in, const QString& key) {
             const auto found = in ? in->byName.constFind(key) : QHash<QString, QList<qsizetype>>::const_iterator();
             if (in && found != in->byName.constEnd() && found->size() == 1) {
-                from = std::move(in);
-                base = &from->entries.at(found->first());
+                from = in;
+                base = &in->entries.at(found->first());
             }
         };
         if (const QString original = origins.copiedFromId(idNode); !original.isEmpty()) {
@@ -489,9 +446,10 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         } else if (const TranslationOrigin& origin = idNode->origin();
                    origin.isSet() && origin.unit != node->serial() && !origin.treePath.isEmpty()) {
             const PackageNode* package = project.folderNode()->findChildPackage(origin.treePath.first());
-            if (package && package->serial() == origin.unit)
-                baseIn(keptTable(project.translationFilePath(language, package)),
-                       project.translationIdForPath(origin.treePath, WithoutPackageAndFile));
+            if (package && package->serial() == origin.unit) {
+                other = keptTable(project.translationFilePath(language, package));
+                baseIn(other.get(), project.translationIdForPath(origin.treePath, WithoutPackageAndFile));
+            }
         }
         if (base) {
             const bool valueChanged = text != normalizeLineSeparators(base->value);

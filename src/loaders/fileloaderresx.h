@@ -22,7 +22,7 @@ extern const QString resxInfoScript;
 /// nobody changed keeps its bytes, a changed entry gets only what changed written into its
 /// bytes (ResxEntryWriter), a new one goes after the file's last element, laid out like the
 /// file's entries; what is not an entry (the header, the schema, binary resources, comments)
-/// stays as it was. Only a file not on disk is written whole.
+/// stays as it was. A file not on disk starts as one of the two headers alone.
 class FileLoaderRESX : public IFileLoader
 {
     Q_DECLARE_TR_FUNCTIONS(FileLoaderRESX)
@@ -55,7 +55,8 @@ public:
     bool savesConcurrently() const override { return true; }
     bool savesFromLoadedEntries() const override { return true; }
     /// The entries with a comment of their own, in a file of a language other than the source
-    /// language (whose comments the IDs hold).
+    /// language (whose comments the IDs hold); none in a file a load of the session read, whose
+    /// entries a save carries into the file their IDs go to.
     QList<qsizetype> idsWithNotes(const Project& project, const QString& language, const QString& path,
                                   const QList<QStringList>& treePaths) override;
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
@@ -71,12 +72,9 @@ private:
     /// The table kept for the path, if any.
     std::shared_ptr<const ResxEntryTable> keptTable(const QString& path) const;
 
-    /// The file of a language that has none yet, written whole.
-    PreparedTranslationFile newFile(const Project& project, const QString& language, TreeNode* node,
-                                    const QString& path) const;
-    /// The file written from its table.
+    /// The file at path written from its table (for a new file, one of the headers alone).
     PreparedTranslationFile splicedFile(const Project& project, const QString& language, TreeNode* node,
-                                        const QString& path) const;
+                                        const QString& path, const ResxEntryTable& file) const;
 
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
     std::shared_ptr<Tables> m_tables;

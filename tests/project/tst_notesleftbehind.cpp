@@ -163,7 +163,8 @@ private slots:
             << "arb" << arb << "cut and paste" << QStringList{"main", "title"} << QStringList{"extra"}
             << QStringList{"app_en.arb: title"};
 
-        // The source language's comments are the IDs' and go along.
+        // The source language's comments are the IDs' and go along; another language's entry goes
+        // into the file of its package with all it holds.
         const BoundFiles resx{
             {"main", "en-US", "Strings.resx", "Strings.resx",
              resxHead + resxEntry("Login.Button", "Sign in", "Label") + resxEntry("Account.Name", "Name")
@@ -176,7 +177,7 @@ private slots:
         };
         QTest::newRow("RESX, into another package")
             << "resx" << resx << "move" << QStringList{"main", "Login", "Button"} << QStringList{"extra"}
-            << QStringList{"Strings.de.resx: Login.Button"};
+            << QStringList();
         QTest::newRow("RESX, within the file") << "resx" << resx << "move" << QStringList{"main", "Login", "Button"}
                                                << QStringList{"main", "Account"} << QStringList();
     }
