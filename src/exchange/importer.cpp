@@ -201,17 +201,17 @@ void Importer::undoSingleQuoteFix()
     bool shown = false;
     QList<std::pair<qsizetype, int>> undecided;
     // held tells whether the project holds a text for the cell.
-    const auto weigh = [&](qsizetype row, int column, const std::function<bool(QStringView)>& held) {
-        QString& cell = m_rows[row][column];
+    const auto weigh = [&](qsizetype row, int column, const auto& held) {
+        const QString& cell = std::as_const(m_rows).at(row).at(column);
         if (cell.isEmpty() || (cell.at(0) != u'\'' && cell.at(0) != u'=')
             || (!refused.isEmpty() && refused.contains({row, column})))
             return;
         // The fix leaves no cell beginning with "=", nor with "'" but before "'" or "=".
-        if (!mayBeFixed(cell) || held(cell)) {
+        if (!mayBeFixed(cell) || held(QStringView(cell))) {
             against = true;
         } else if (held(QStringView(cell).mid(1))) {
             shown = true;
-            cell.remove(0, 1);
+            m_rows[row][column].remove(0, 1);
         } else {
             undecided.append({row, column});
         }
