@@ -65,8 +65,8 @@ public:
     bool hasApprovedColumns() const { return !m_approvedColumns.isEmpty(); }
     /// What the read found the import will leave out, and why: each column it does not read
     /// (named by its letters and heading), each cell of a known ID whose parts do not match the
-    /// ID's forms (named by its row and language; an ID the import creates has one form). Such a
-    /// cell is not imported.
+    /// ID's forms (named by its row and language; an ID the import creates has one form), the
+    /// sheets of a workbook the table was not read from. Such a cell is not imported.
     QStringList warnings() const { return m_warnings; }
     bool hasCommentColumn() const { return m_commentColumn != -1; }
     /// Whether the table's Comment column is not imported because the project's translation
