@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProgressDialog>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCheckBox>
 #include <QFrame>
@@ -288,10 +289,13 @@ constexpr int ProgressDelayMs = 400;
 /// project meanwhile, though the write reads no model object) says what is being written.
 LexonError writeAside(QWidget* parent, Exporter& exporter, const QString& fileName, const QString& label)
 {
+    // A thread of its own: the global pool may be busy with a scan of the sources.
+    QThreadPool thread;
+    thread.setMaxThreadCount(1);
     QFutureWatcher<LexonError> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&exporter, fileName] { return exporter.write(fileName); }));
+    watcher.setFuture(QtConcurrent::run(&thread, [&exporter, fileName] { return exporter.write(fileName); }));
     QProgressDialog progress(label, QString(), 0, 0, parent, Qt::Sheet);
     progress.setObjectName(QStringLiteral("exportProgress"));
     progress.setWindowTitle(ExportDialog::tr("Export translations"));
