@@ -451,6 +451,11 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
                 baseIn(other.get(), project.translationIdForPath(origin.treePath, WithoutPackageAndFile));
             }
         }
+        // An ID read from the files (or copied from one) that has no entry to start from here
+        // gets none until it has a text: an empty entry would change the file for nothing the
+        // user did, and an undo would not give the file's bytes back.
+        if (!base && text.isEmpty() && idNode->origin().isSet() && (!isSourceFile || idNode->comment().isEmpty()))
+            continue;
         if (base) {
             const bool valueChanged = text != normalizeLineSeparators(base->value);
             QString comment;
