@@ -487,18 +487,26 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const bool onDisk = QFileInfo::exists(path);
     if (!onDisk)
         m_loadedFiles.forget(path);
-    const std::optional<LoadedFiles::File> loaded =
+    std::optional<LoadedFiles::File> loaded =
         m_frameworkInfo.modifiesExistingFiles() && onDisk ? m_loadedFiles.find(path) : std::nullopt;
     QByteArray diskBytes;
-    if (onDisk && (loaded || m_frameworkInfo.modifiesExistingFiles()))
+    if (onDisk && m_frameworkInfo.modifiesExistingFiles())
         diskBytes = FileTools::readFile(path, false);
-    const bool modifies = loaded.has_value() || (m_frameworkInfo.modifiesExistingFiles() && onDisk);
-    const QByteArray existingBytes = loaded ? loaded->bytes : diskBytes;
+    // Until a save writes over them, the disk holds the loaded bytes; where it holds others
+    // that no save of this session wrote (another program's, which the save was told to
+    // write over), those are the base.
+    const bool diskHoldsLoaded = loaded && LoadedFiles::holdsLoaded(*loaded, diskBytes);
+    if (loaded && !loaded->kept() && !diskHoldsLoaded)
+        loaded.reset();
+    const bool modifies = m_frameworkInfo.modifiesExistingFiles() && onDisk;
+    // Else the base is the loaded bytes a save kept, unpacked only where the save is worked out.
+    const bool baseKept = loaded && !diskHoldsLoaded;
+    QByteArray existingBytes = baseKept ? QByteArray() : diskBytes;
     // A file read before the project's encoding changed is still in the encoding it was read
     // in: it is decoded in that one and written in the new one (a byte-order mark decides
     // both alike).
     const QString readEncoding = [&] {
-        if (!modifies || byteOrderMark(existingBytes) != ByteOrderMark::None)
+        if (!modifies || byteOrderMark(baseKept ? loaded->head : existingBytes) != ByteOrderMark::None)
             return encoding;
         return loaded ? loaded->encoding : m_fileEncodings.of(path, existingBytes, encoding);
     }();
@@ -546,7 +554,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const auto workOutInputs = [&] {
         makeItems();
         return saveInputs(configuration, path, language, encoding, primaryLanguage, items,
-                          moved ? folders() : std::nullopt, existingBytes, diskBytes);
+                          moved ? folders() : std::nullopt, baseKept ? &loaded->digest : nullptr, diskBytes);
     };
     if (modifies && m_keptFiles.has(path)) {
         inputs = workOutInputs();
@@ -571,6 +579,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         placement.emptyRootIndent = emptiedIndentation(path);
     }
     // The file's shape, read once: what it is written like, whichever road gives its text.
+    if (baseKept)
+        existingBytes = loaded->unpacked();
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     std::optional<QByteArray> bytes;
     // Whether the bytes came without the script engine.
@@ -638,6 +648,9 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.path = path;
     prepared.bytes = *bytes;
     prepared.write = true;
+    // The loaded bytes the disk holds are kept before this save writes over them.
+    if (diskHoldsLoaded && !loaded->kept() && prepared.bytes != diskBytes)
+        m_loadedFiles.keep(path, diskBytes);
     if (m_plainJson && modifies && PlainJson::holdsEmptyObject(prepared.bytes)) {
         // Decoded where the text went through a road of its own; else the bytes are the
         // well-formed UTF-8 the rewrite took.
@@ -689,7 +702,7 @@ void FileLoader::rememberEmptiedIndentation(const QString& path, const QString& 
 QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                                   const QString& language, const QString& encoding, bool primaryLanguage,
                                   const QList<ExportItem>& items, const std::optional<QStringList>& folders,
-                                  const QByteArray& existingBytes, const QByteArray& diskBytes) const
+                                  const QByteArray* keptDigest, const QByteArray& diskBytes) const
 {
     // Everything the script is handed, and the bytes its text is written like.
     SaveInputs inputs;
@@ -698,12 +711,12 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
     inputs.addText(language);
     inputs.addText(encoding);
     inputs.addFlag(primaryLanguage);
-    inputs.addBytes(&existingBytes);
-    // The file on disk is what the bytes made are compared with.
-    const bool diskHoldsLoaded = diskBytes == existingBytes;
-    inputs.addFlag(diskHoldsLoaded);
-    if (!diskHoldsLoaded)
-        inputs.addBytes(&diskBytes);
+    // The bytes the save is made from: the disk's, or the loaded ones a save kept, which their
+    // digest tells; the disk's are what the bytes made are compared with.
+    inputs.addFlag(keptDigest != nullptr);
+    if (keptDigest)
+        inputs.addBytes(keptDigest);
+    inputs.addBytes(&diskBytes);
     inputs.addText(QString::number(configuration.size()));
     for (const auto& [name, value] : configuration) {
         inputs.addText(name);

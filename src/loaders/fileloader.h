@@ -136,11 +136,12 @@ private:
     /// A save empties the file, whose lines were indented so (null where they told nothing).
     void rememberEmptiedIndentation(const QString& path, const QString& indentation);
 
-    /// A digest of what the save of a file that exists is made from (see KeptFiles).
+    /// A digest of what the save of a file that exists is made from (see KeptFiles): the
+    /// disk's bytes, and the digest of the loaded bytes where a save kept them (keptDigest).
     QByteArray saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
                           const QString& language, const QString& encoding, bool primaryLanguage,
                           const QList<ExportItem>& items, const std::optional<QStringList>& folders,
-                          const QByteArray& existingBytes, const QByteArray& diskBytes) const;
+                          const QByteArray* keptDigest, const QByteArray& diskBytes) const;
     /// A unit's folders as a script takes them (the file's metadata "folders"): for each
     /// folder the files hold IDs in, its path and the path it went to (folderMoves), each as
     /// segments joined by a NUL character, one after the other.

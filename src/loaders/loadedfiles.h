@@ -5,19 +5,34 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-/// The bytes of each file as its last load read them, with the encoding they were read in:
-/// what every save of the session writes the file from, whatever a save wrote since. A load
-/// of the file replaces them (a reload after another program changed it, a new binding).
-/// Shared by the threads that read and save files at once.
+class QTemporaryDir;
+
+/// Each file as its last load read it, with the encoding it was read in: what every save of
+/// the session writes the file from, whatever a save wrote since. A load of the file replaces
+/// it (a reload after another program changed it, a new binding). The bytes themselves are
+/// kept only once a save is about to write other bytes over them, in a scratch folder of the
+/// loader's (not in memory: a save of every file would hold all of them); until then the file
+/// on disk holds them, which its digest proves. Shared by the threads that read and save files at once.
 class LoadedFiles
 {
 public:
     struct File
     {
-        QByteArray bytes;
+        QByteArray digest;
+        qsizetype size = 0;
         QString encoding;
+        /// The first bytes, which tell a byte-order mark.
+        QByteArray head;
+        /// Where the bytes are kept once a save wrote over them (a file of the loader's own
+        /// scratch folder); empty while the disk holds them.
+        QString keptPath;
+
+        bool kept() const { return !keptPath.isEmpty(); }
+        /// The bytes kept. Throws Error where they cannot be read.
+        QByteArray unpacked() const;
     };
 
     /// The file was read whole, in the encoding.
@@ -26,10 +41,23 @@ public:
     void forget(const QString& path);
     /// The file as its last load read it; none where this loader has not read it.
     std::optional<File> find(const QString& path) const;
+    /// Whether the bytes are those the load read, as their digest tells.
+    static bool holdsLoaded(const File& file, const QByteArray& bytes);
+    /// The digest that tells such bytes apart.
+    static QByteArray digest(const QByteArray& bytes);
+    /// A save is about to write over the file's loaded bytes, which the disk holds: they are
+    /// kept from now on. Throws Error where they cannot be kept (the save must not write then).
+    void keep(const QString& path, const QByteArray& bytes);
+
+    LoadedFiles();
+    ~LoadedFiles();
 
 private:
     static QString key(const QString& path);
 
     mutable QMutex m_mutex;
     QHash<QString, File> m_files;
+    /// Made on the first keep; removed with what it holds when the loader goes.
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    int m_keptCount = 0;
 };
