@@ -261,7 +261,7 @@ void ProjectUiActions::addDroppedLanguageFiles(const QStringList& paths, const Q
             m_ignoredDroppedFiles.append(path);
         }
         return LanguageFileMapping{dialog.packageName(), dialog.languageCodes(), dialog.filePaths(),
-                                   dialog.embeddedSourceLanguage()};
+                                   dialog.embeddedSourceLanguage(), dialog.newCustomLanguages()};
     };
     const DroppedFilesResult result = m_controller->addDroppedLanguageFiles(paths, packageName, mapFiles);
     if (result.outcome == DroppedFilesResult::Outcome::NoFilesFound)

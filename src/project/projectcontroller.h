@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loaders/gettext/languagecodes.h"
+
 #include "model/lexonerror.h"
 #include "project/notesleftbehind.h"
 #include "project/provenprojectfile.h"
@@ -36,6 +38,9 @@ struct LanguageFileMapping
     /// For a project without a source language: the language the user chose to have the IDs
     /// as its source texts; empty: one is proposed from the files.
     QString embeddedSourceLanguage;
+    /// Custom languages to define before the files are bound: codes of the mapping that the
+    /// language table lacks (a catalogue of Asturian bound as "ast").
+    QList<LanguageCodes::CustomCode> newCustomLanguages;
 };
 
 /// What became of translation files dropped on the window.
@@ -172,6 +177,8 @@ public:
     /// Binds the files (parallel to the codes) to the package and loads them; true when
     /// every file was added.
     bool addLanguageFiles(const QString& packageName, const QStringList& languageCodes, const QStringList& filePaths);
+    /// Defines the custom languages whose codes the project's table lacks, one undo step each.
+    void defineCustomLanguages(const QList<LanguageCodes::CustomCode>& languages);
     /// Binds a file that is to be created for the package and language. A file already
     /// at that path is replaced when the project is saved, not before.
     bool setNewFile(const QString& packageName, const QString& languageCode, const QString& filePath);

@@ -5,6 +5,9 @@
 
 #include "loaders/gettext/languagefilefinder.h"
 #include "model/conceptnode.h"
+#include "model/customlanguage.h"
+#include "model/customlanguagelist.h"
+#include "model/editorconfiguration.h"
 #include "model/foldernode.h"
 #include "model/frameworkabilities.h"
 #include "model/iframeworkinfo.h"
@@ -92,6 +95,21 @@ LexonError ProjectController::renameNode(TreeNode* node, const QString& newName)
     return error;
 }
 
+void ProjectController::defineCustomLanguages(const QList<LanguageCodes::CustomCode>& languages)
+{
+    if (!requireProject())
+        return;
+    for (const LanguageCodes::CustomCode& custom : languages) {
+        // A code the table knows by now (defined meanwhile, or built in) needs no definition.
+        if (custom.code.isEmpty() || !LanguageCodes(*m_project).normalizeCode(custom.code).isEmpty())
+            continue;
+        QSharedPointer<CustomLanguage> language(new CustomLanguage(m_project.data()));
+        language->nameProperty()->setValueWithoutUndo(custom.name.isEmpty() ? custom.code : custom.name);
+        language->codeProperty()->setValueWithoutUndo(custom.code);
+        m_project->editorConfiguration()->customLanguages()->append(language, tr("add new language"));
+    }
+}
+
 DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList& paths, const QString& packageName,
                                                               const LanguageFileMappingQuestion& mapFiles)
 {
@@ -119,6 +137,7 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
         result.outcome = DroppedFilesResult::Outcome::NoneChosen;
         return result;
     }
+    defineCustomLanguages(mapping.newCustomLanguages);
     const bool bound = addLanguageFiles(mapping.packageName, mapping.languageCodes, mapping.filePaths);
     if (!m_project->hasPrimaryLanguage()) {
         if (mapping.embeddedSourceLanguage.isEmpty())

@@ -109,6 +109,30 @@ void LanguageComboBox::enableIgnoreLanguage()
     m_updating = updating;
 }
 
+void LanguageComboBox::addProposedLanguage(const QString& code, const QString& name)
+{
+    if (code.isEmpty() || !m_project || isProposedLanguage(code)
+        || !LanguageCodes::forProject(m_project).normalizeCode(code).isEmpty())
+        return;
+    m_proposed.append({code, name});
+    const bool updating = m_updating;
+    m_updating = true;
+    const int at = m_ignoreButton ? m_comboBox->count() - 1 : m_comboBox->count();
+    m_comboBox->insertItem(at, tr("%1 (%2, new)").arg(code, name), code);
+    m_updating = updating;
+}
+
+bool LanguageComboBox::isProposedLanguage(const QString& code) const
+{
+    if (!m_project || !LanguageCodes::forProject(m_project).normalizeCode(code).isEmpty())
+        return false;
+    for (const auto& proposed : m_proposed) {
+        if (proposed.first == code)
+            return true;
+    }
+    return false;
+}
+
 void LanguageComboBox::setIgnoreLanguage()
 {
     if (m_ignoreButton)
@@ -140,6 +164,10 @@ void LanguageComboBox::fillLanguages()
         m_comboBox->addItem(QStringLiteral("%1 (%2)").arg(code, table.languageName(code)), code);
         if (m_disabledCodes.contains(code))
             m_model->item(m_comboBox->count() - 1)->setEnabled(false);
+    }
+    for (const auto& [code, name] : std::as_const(m_proposed)) {
+        if (table.normalizeCode(code).isEmpty())
+            m_comboBox->addItem(tr("%1 (%2, new)").arg(code, name), code);
     }
     // A refill must not take "- ignore -" away from a combo box that offers it: a row left
     // on it would turn into an unknown text.

@@ -3,6 +3,8 @@
 #include "core/observer.h"
 
 #include <QSharedPointer>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QWidget>
 
@@ -40,6 +42,12 @@ public:
     bool hasError() const;
     /// Adds the "- ignore -" entry and its clear button; once, after setProject.
     void enableIgnoreLanguage();
+    /// Offers a code the project's table lacks as a new custom language (after setProject):
+    /// an entry "code (name, new)" whose code `languageCode` gives; the owner defines the
+    /// language when the user keeps it. Gone once the project defines the code itself.
+    void addProposedLanguage(const QString& code, const QString& name);
+    /// Whether the code is one of the proposed, not yet defined ones.
+    bool isProposedLanguage(const QString& code) const;
 
     QComboBox* comboBox() const { return m_comboBox; }
     QToolButton* ignoreButton() const { return m_ignoreButton; }
@@ -73,6 +81,8 @@ private:
 
     QSharedPointer<Project> m_project;
     QStringList m_disabledCodes;
+    /// Proposed custom languages: code and name, in the order given.
+    QList<QPair<QString, QString>> m_proposed;
     bool m_updating = false;
     bool m_error = false;
     bool m_internalError = false;

@@ -234,6 +234,10 @@ void LanguageMappingDialog::populate()
         QString code = entry.language;
         if (!code.isEmpty() && !knownCodes.contains(code))
             code = table.normalizeCode(code);
+        // A language the table lacks is proposed as a custom language under the file's own code.
+        const bool proposed = code.isEmpty() && !entry.customCode.isEmpty();
+        if (proposed)
+            code = entry.customCode;
         m_guesses.append(code);
         if (seen.contains(code))
             code.clear();
@@ -301,6 +305,8 @@ void LanguageMappingDialog::addFileRow(const FoundLanguageFile& entry, const QSt
     auto* combo = new LanguageComboBox(this);
     combo->setProject(m_project, {});
     combo->enableIgnoreLanguage();
+    if (!entry.customCode.isEmpty())
+        combo->addProposedLanguage(entry.customCode, entry.customName);
     combo->setLanguageCode(code);
     grid->addWidget(combo, gridRow, 1, Qt::AlignRight | Qt::AlignVCenter);
     auto* note = new QLabel(m_languageSelector);
@@ -587,6 +593,12 @@ void LanguageMappingDialog::collectMapping()
         }
         m_languageCodes.append(code);
         m_filePaths.append(entry.path);
+        if (combo->isProposedLanguage(code) && entry.customCode == code) {
+            const bool listed = std::any_of(m_newCustomLanguages.cbegin(), m_newCustomLanguages.cend(),
+                                            [&code](const LanguageCodes::CustomCode& c) { return c.code == code; });
+            if (!listed)
+                m_newCustomLanguages.append({code, entry.customName});
+        }
     }
     if (m_project->hasPrimaryLanguage())
         m_embeddedSourceLanguage.clear();

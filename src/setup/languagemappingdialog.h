@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loaders/gettext/languagecodes.h"
+
 #include "loaders/gettext/languagefilefinder.h"
 
 #include <QDialog>
@@ -46,6 +48,9 @@ public:
     QString packageName() const { return m_packageName; }
     /// After OK: the listed files left on "- ignore -", in row order.
     QStringList leftIgnored() const { return m_leftIgnored; }
+    /// The custom languages the accepted mapping uses and the project does not define yet
+    /// (files of a language the table lacks, bound under their own code), in row order.
+    QList<LanguageCodes::CustomCode> newCustomLanguages() const { return m_newCustomLanguages; }
     /// After OK, for a project without a source language: the language the user chose to
     /// have the IDs as its source texts rather than a file's texts; empty otherwise.
     QString embeddedSourceLanguage() const { return m_embeddedSourceLanguage; }
@@ -106,6 +111,7 @@ private:
     QStringList m_languageCodes;
     QStringList m_ignoredBefore;
     QStringList m_leftIgnored;
+    QList<LanguageCodes::CustomCode> m_newCustomLanguages;
     /// The finder while setFiles runs.
     const LanguageFileFinder* m_finder = nullptr;
     /// The language whose texts the user chose to be the IDs (see embeddedSourceLanguage).

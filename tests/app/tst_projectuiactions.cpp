@@ -601,7 +601,8 @@ private slots:
             const qsizetype before = shown.size();
             for (const QString& row : mapping.rows)
                 shown.insert(row);
-            QCOMPARE(mapping.rows.size(), 19);
+            // Every file not bound yet is a candidate, as many as the rows hold.
+            QCOMPARE(mapping.rows.size(), qMin<qsizetype>(19, 118 - files));
             QVERIFY2(shown.size() > before, qPrintable(QStringLiteral("round %1 listed no new file").arg(round)));
             // Fewer files are skipped after every round that bound some.
             QVERIFY2(bound ? mapping.skipped < skipped : mapping.skipped == skipped,
@@ -611,6 +612,9 @@ private slots:
         }
         QVERIFY(shown.contains(QStringLiteral(".../yi.po")));
         QCOMPARE(project()->translationPackages()->count(), 1);
+        // The languages the table lacks are bound under custom languages of their own codes.
+        for (const char* code : {"ast", "eo", "nds", "ca-valencia", "be-Latn", "sr-ije"})
+            QVERIFY2(project()->findTranslationUrl(QStringLiteral("main"), QString::fromLatin1(code)), code);
     }
 
     // The package the mapping proposes holds the files bound to it: accepting the proposal of

@@ -141,7 +141,10 @@ private slots:
                         ++newlyMapped;
                 }
             }();
-            click(find<QPushButton>(&dialog, QStringLiteral("okButton")));
+            // Once every file is bound, the scan finds no new one: the dialog says so and
+            // offers only Cancel.
+            const bool nothingNew = dialog.findChildren<LanguageComboBox*>().isEmpty();
+            click(find<QPushButton>(&dialog, nothingNew ? QStringLiteral("cancelButton") : QStringLiteral("okButton")));
             return dialog.result();
         };
         answers.queueAct([&](QDialog& languages) {
@@ -168,7 +171,8 @@ private slots:
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
         QCOMPARE(answers.fileRequests().size(), mappings);
         QVERIFY(mappings > 1);
-        // Esperanto, say, has no code in the program's table; nothing else is left out.
+        // A language the program's table lacks (Esperanto, say) is bound under a custom
+        // language of its own code; at most a second file of one code is left out.
         QVERIFY2(ignored.size() < 3, qPrintable(ignored.join(QLatin1Char(' '))));
         ids.clear();
         for (auto it = before.cbegin(); it != before.cend(); ++it) {

@@ -10,6 +10,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationpackage.h"
+#include "model/translationurl.h"
 #include "properties/propertylistt.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
@@ -32,6 +33,14 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+/// A catalogue that declares the language and translates "Open".
+void writeCatalogue(const QString& path, const QByteArray& language, const QByteArray& open)
+{
+    writeAll(path,
+             "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: " + language
+                 + "\\n\"\n\nmsgid \"Open\"\nmsgstr \"" + open + "\"\n");
 }
 
 /// A new project of the framework with the package "main"; null when that failed.
@@ -235,9 +244,8 @@ private slots:
         QTemporaryDir dir;
         const QString german = dir.filePath(QStringLiteral("po/de.po"));
         const QString english = dir.filePath(QStringLiteral("po/en.po"));
-        const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-        writeAll(german, header + "\"Language: de\\n\"\n\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n");
-        writeAll(english, header + "\"Language: en\\n\"\n\nmsgid \"Open\"\nmsgstr \"Open\"\n");
+        writeCatalogue(german, "de", "Öffnen");
+        writeCatalogue(english, "en", "Open");
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("gettext"));
@@ -262,6 +270,50 @@ private slots:
         QCOMPARE(project->languageCodes(LanguageSet::WithFiles), QStringList({"de-DE", "en-US"}));
         // A project without source language takes the usual one among the bound files.
         QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+    }
+
+    // A catalogue of a language the table lacks is bound under a custom language of its own
+    // code, defined on the way; the save writes it back where it was, under its own name.
+    void droppedFileOfALanguageTheTableLacks()
+    {
+        QTemporaryDir dir;
+        const QString german = dir.filePath(QStringLiteral("po/de.po"));
+        const QString asturian = dir.filePath(QStringLiteral("po/ast.po"));
+        writeCatalogue(german, "de", "Öffnen");
+        writeCatalogue(asturian, "ast", "Abrir");
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY(newProjectWithPackage(controller, QStringLiteral("gettext")));
+        const QSharedPointer<Project> project = controller.project();
+        QString offered;
+        const DroppedFilesResult result = controller.addDroppedLanguageFiles(
+            {dir.path()}, QStringLiteral("main"), [&](const LanguageFileFinder& finder, const QString&) {
+                for (const FoundLanguageFile& entry : finder.entries()) {
+                    if (entry.path == asturian)
+                        offered = entry.customCode;
+                }
+                LanguageFileMapping mapping{
+                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("ast")}, {german, asturian}, {}};
+                mapping.newCustomLanguages = {{QStringLiteral("ast"), QStringLiteral("Asturian")}};
+                return mapping;
+            });
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        QCOMPARE(offered, QStringLiteral("ast"));
+        QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
+        QCOMPARE(LanguageCodes(*project).languageName(QStringLiteral("ast")), QStringLiteral("Asturian"));
+        QVERIFY(project->languageCodes(LanguageSet::WithFiles).contains(QStringLiteral("ast")));
+        QCOMPARE(
+            project->findTranslationPackage(QStringLiteral("main"))->findTranslationUrl(QStringLiteral("ast"))->path(),
+            asturian);
+
+        QVERIFY(controller.saveProject(dir.filePath(QStringLiteral("project.lexon"))));
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        const QStringList files = QDir(dir.filePath(QStringLiteral("po"))).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, QStringList({"ast.po", "de.po"}));
+        QFile written(asturian);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY2(bytes.contains("\"Language: ast\\n\"") && bytes.contains("msgstr \"Abrir\""), bytes.constData());
     }
 
     // A new project proposes for its file the folder that was dropped on it, or the one

@@ -6,6 +6,8 @@
 #include "setup/customlanguagesdialog.h"
 #include "setup/languagecombobox.h"
 #include "setup/languagemappingdialog.h"
+#include "model/customlanguagelist.h"
+#include "model/editorconfiguration.h"
 #include "setupfixture.h"
 
 #include <QAbstractItemView>
@@ -160,6 +162,50 @@ private slots:
         QVERIFY(dialog.filePaths().at(de).endsWith(QLatin1String("/de.po")));
         const int fr = int(dialog.languageCodes().indexOf(QStringLiteral("fr-FR")));
         QVERIFY(dialog.filePaths().at(fr).endsWith(QLatin1String("/fr.po")));
+    }
+
+    // A catalogue of a language the table lacks starts on its own code, offered as a new custom
+    // language, rather than on "- ignore -"; the accepted mapping names the languages to define.
+    void languagesTheTableLacksAreOfferedAsCustomLanguages()
+    {
+        writePo(path("po/ast.po"), QStringLiteral("ast"));
+        writePo(path("po/ca@valencia.po"), QStringLiteral("ca-valencia"));
+        writePo(path("po/ca.po"), QStringLiteral("ca"));
+        const QSharedPointer<Project> project = gettextProject();
+        LanguageFileFinder finder(project);
+        find(finder, path("po"));
+        QCOMPARE(finder.entries().size(), 3);
+
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& d) {
+            auto& dialog = static_cast<LanguageMappingDialog&>(d);
+            [&] {
+                QStringList codes = rowCodes(dialog);
+                codes.sort();
+                QCOMPARE(codes, QStringList({"ast", "ca-ES", "ca-valencia"}));
+                for (const LanguageComboBox* combo : dialog.combos()) {
+                    if (combo->languageCode() == QLatin1String("ast"))
+                        QCOMPARE(combo->comboBox()->currentText(), QStringLiteral("ast (Asturian, new)"));
+                }
+                QVERIFY(dialog.okButton()->isEnabled());
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-custom-languages")));
+            }();
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        LanguageMappingDialog dialog(nullptr, project);
+        dialog.setFiles(finder, QString());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.filePaths().size(), 3);
+        const int ast = int(dialog.languageCodes().indexOf(QStringLiteral("ast")));
+        QVERIFY(dialog.filePaths().at(ast).endsWith(QLatin1String("/ast.po")));
+        QStringList defined;
+        for (const LanguageCodes::CustomCode& custom : dialog.newCustomLanguages())
+            defined << custom.code + QLatin1Char('=') + custom.name;
+        defined.sort();
+        QCOMPARE(defined, QStringList({"ast=Asturian", "ca-valencia=Catalan (valencia)"}));
+        // The dialog itself changes nothing in the project.
+        QCOMPARE(project->editorConfiguration()->customLanguages()->count(), 0);
     }
 
     void atMostNineteenRowsAndSkippedNote_data()

@@ -125,12 +125,21 @@ FoundLanguageFile LanguageFileFinder::examine(const QString& path, const QString
     } else {
         // A catalogue named after a gettext locale is read the way gettext names it.
         const IFrameworkInfo* framework = m_project->frameworkInfo();
-        if (framework && framework->isGettext())
-            file.language = languageFromGettextLocale(m_languageCodes, gettextLocaleOfPath(path));
-        if (file.language.isEmpty())
-            file.language = guessLanguageFromPath(m_languageCodes, path, root);
-        if (!file.language.isEmpty())
+        const QString locale = framework && framework->isGettext() ? gettextLocaleOfPath(path) : QString();
+        if (!locale.isEmpty()) {
+            file.language = languageFromGettextLocale(m_languageCodes, locale);
+            // A locale the table lacks (ast, eo, ca@valencia, be@latin) is still the file's own
+            // language: the bare language a path guess would find in its name is another one.
+            if (file.language.isEmpty()) {
+                file.customCode = customCodeOfGettextLocale(locale);
+                file.customName = customNameOfGettextLocale(locale);
+            }
             file.score = pathLanguageScore;
+        } else {
+            file.language = guessLanguageFromPath(m_languageCodes, path, root);
+            if (!file.language.isEmpty())
+                file.score = pathLanguageScore;
+        }
     }
 
     static const char16_t* const words[] = {u"translation", u"i18n", u"intl", u"language", u"translate", u"locale"};

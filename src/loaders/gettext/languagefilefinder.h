@@ -20,6 +20,11 @@ struct FoundLanguageFile
     QString sourceLanguage;
     /// The target language the file declares, else the one its path shows, else empty.
     QString language;
+    /// Where the file names a gettext locale that the language table has no code for (its
+    /// language is empty then): the code and name of a custom language for it
+    /// (customCodeOfGettextLocale, "ast", "ca-valencia"); empty otherwise.
+    QString customCode;
+    QString customName;
     /// The format name the loader's inspection reported; empty if none.
     QString format;
     /// The file's IDs are source texts rather than keys.

@@ -2,6 +2,7 @@
 
 #include "loaders/gettext/languagecodes.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 
 #include <array>
@@ -274,6 +275,41 @@ QString languageFromGettextLocale(const LanguageCodes& codes, const QString& loc
         return QString();
     }
     return usual;
+}
+
+QString customCodeOfGettextLocale(const QString& locale)
+{
+    const std::optional<GettextLocale> parsed = parseGettextLocale(locale);
+    if (!parsed)
+        return QString();
+    QString code = parsed->language;
+    if (parsed->modifier == QLatin1String("latin"))
+        code += QStringLiteral("-Latn");
+    else if (parsed->modifier == QLatin1String("cyrillic"))
+        code += QStringLiteral("-Cyrl");
+    if (!parsed->region.isEmpty())
+        code += u'-' + parsed->region;
+    if (!parsed->modifier.isEmpty() && parsed->modifier != QLatin1String("latin")
+        && parsed->modifier != QLatin1String("cyrillic"))
+        code += u'-' + parsed->modifier;
+    return code;
+}
+
+QString customNameOfGettextLocale(const QString& locale)
+{
+    const std::optional<GettextLocale> parsed = parseGettextLocale(locale);
+    if (!parsed)
+        return QString();
+    const QLocale::Language language = QLocale::codeToLanguage(parsed->language);
+    QString name = language == QLocale::AnyLanguage ? parsed->language : QLocale::languageToString(language);
+    if (!parsed->modifier.isEmpty())
+        name += QStringLiteral(" (%1)").arg(parsed->modifier);
+    if (!parsed->region.isEmpty()) {
+        const QLocale::Territory territory = QLocale::codeToTerritory(parsed->region);
+        name += QStringLiteral(" - ")
+            + (territory == QLocale::AnyTerritory ? parsed->region : QLocale::territoryToString(territory));
+    }
+    return name;
 }
 
 QString gettextLocaleOfPath(const QString& path)

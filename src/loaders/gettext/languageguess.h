@@ -20,6 +20,17 @@ QString guessLanguageFromPath(const LanguageCodes& codes, const QString& path, c
 /// "" when the table has no code for it.
 QString languageFromGettextLocale(const LanguageCodes& codes, const QString& locale);
 
+/// The code of a custom language for a gettext locale name the table has no code for (see
+/// languageFromGettextLocale): the language, the region and the modifier joined with "-", a
+/// "latin" or "cyrillic" modifier written as its script ("ast", "ca-valencia", "be-Latn",
+/// "az-IR"), in the letters a custom code may have; "" for text that is no locale name.
+QString customCodeOfGettextLocale(const QString& locale);
+
+/// A display name for that custom language: the language's English name where the locale data
+/// knows it (else the language subtag), then the region's and the modifier's ("Catalan
+/// (valencia)", "Azerbaijani - Iran"); "" for text that is no locale name.
+QString customNameOfGettextLocale(const QString& locale);
+
 /// The gettext locale name a catalogue's path carries: the name of the folder above
 /// LC_MESSAGES (locale/sr@latin/LC_MESSAGES/app.po), else the file name without its extension
 /// (po/sr@latin.po); "" when that is no locale name.

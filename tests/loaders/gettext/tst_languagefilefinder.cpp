@@ -110,6 +110,8 @@ private slots:
     void preferredSourceLanguage();
     void gettextCatalogueNames_data();
     void gettextCatalogueNames();
+    void cataloguesOfLanguagesTheTableLacks_data();
+    void cataloguesOfLanguagesTheTableLacks();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -119,6 +121,10 @@ private:
     /// The most common source language of the files with every file's language detected.
     QString everyLanguageDetected(const QStringList& files, const QHash<QString, QString>& texts);
     void touch(const QString& relative);
+    /// A catalogue below po/ that declares the language (none when empty).
+    void writeCatalogue(const QString& file, const QString& declared);
+    /// The one entry a drop of po/ gives (an empty one when there are others or none).
+    FoundLanguageFile onlyCatalogue() const;
     QSharedPointer<Project> makeProject(const QString& fileMode = u"language-file"_s);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -545,14 +551,10 @@ void tst_LanguageFileFinder::gettextCatalogueNames_data()
     QTest::newRow("undeclared bare sr") << u"sr.po"_s << QString() << u"sr-Cyrl-RS"_s;
     QTest::newRow("undeclared, folder above LC_MESSAGES")
         << u"locale/sr@latin/LC_MESSAGES/app.po"_s << QString() << u"sr-Latn-RS"_s;
-    QTest::newRow("script the table lacks: the path guess") << u"be@latin.po"_s << u"be@latin"_s << u"be-BY"_s;
 }
 
-void tst_LanguageFileFinder::gettextCatalogueNames()
+void tst_LanguageFileFinder::writeCatalogue(const QString& file, const QString& declared)
 {
-    QFETCH(QString, file);
-    QFETCH(QString, declared);
-    QFETCH(QString, language);
     const QString full = path(u"po/"_s + file);
     QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
     QFile po(full);
@@ -561,15 +563,61 @@ void tst_LanguageFileFinder::gettextCatalogueNames()
     if (!declared.isEmpty())
         text += "\"Language: " + declared.toUtf8() + "\\n\"\n";
     po.write(text + "\nmsgid \"Open\"\nmsgstr \"\"\n");
-    po.close();
+}
 
+FoundLanguageFile tst_LanguageFileFinder::onlyCatalogue() const
+{
     LanguageFileFinder finder(
         QSharedPointer<Project>(new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(u"gettext"_s)))));
     finder.addDroppedFiles(finder.findLanguageFilesForProject({path(u"po"_s)}));
-    QCOMPARE(finder.entries().size(), 1);
-    QCOMPARE(finder.entries().first().language, language);
+    return finder.entries().size() == 1 ? finder.entries().first() : FoundLanguageFile();
+}
+
+void tst_LanguageFileFinder::gettextCatalogueNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, declared);
+    QFETCH(QString, language);
+    writeCatalogue(file, declared);
+    const FoundLanguageFile found = onlyCatalogue();
+    QCOMPARE(found.language, language);
+    QVERIFY(found.customCode.isEmpty());
     // The table's alias is left as it is for every other use.
     QCOMPARE(LanguageCodes().normalizeCode(u"sr"_s), u"sr-Latn-RS"_s);
+}
+
+// Catalogues of languages the table lacks, as a desktop toolkit names and declares them: no
+// code of the table (the bare language a path guess finds in "be@latin" is another one), but
+// a custom language of their own.
+void tst_LanguageFileFinder::cataloguesOfLanguagesTheTableLacks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("custom");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ast") << u"ast.po"_s << u"ast"_s << u"ast"_s << u"Asturian"_s;
+    QTest::newRow("eo, undeclared") << u"eo.po"_s << QString() << u"eo"_s << u"Esperanto"_s;
+    QTest::newRow("ca@valencia") << u"ca@valencia.po"_s << u"ca-valencia"_s << u"ca-valencia"_s
+                                 << u"Catalan (valencia)"_s;
+    QTest::newRow("be@latin") << u"be@latin.po"_s << u"be@latin"_s << u"be-Latn"_s << u"Belarusian (latin)"_s;
+    QTest::newRow("sr@ije") << u"sr@ije.po"_s << u"sr@ije"_s << u"sr-ije"_s << u"Serbian (ije)"_s;
+    QTest::newRow("az_IR") << u"az_IR.po"_s << u"az_IR"_s << u"az-IR"_s << u"Azerbaijani - Iran"_s;
+    QTest::newRow("en@shaw") << u"en@shaw.po"_s << u"en@shaw"_s << u"en-shaw"_s << u"English (shaw)"_s;
+    QTest::newRow("folder above LC_MESSAGES")
+        << u"locale/nds/LC_MESSAGES/gtk30.po"_s << u"nds"_s << u"nds"_s << u"Low German"_s;
+}
+
+void tst_LanguageFileFinder::cataloguesOfLanguagesTheTableLacks()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, declared);
+    QFETCH(QString, custom);
+    QFETCH(QString, name);
+    writeCatalogue(file, declared);
+    const FoundLanguageFile found = onlyCatalogue();
+    QCOMPARE(found.language, QString());
+    QCOMPARE(found.customCode, custom);
+    QCOMPARE(found.customName, name);
 }
 
 QTEST_GUILESS_MAIN(tst_LanguageFileFinder)
