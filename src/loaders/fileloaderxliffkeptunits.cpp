@@ -5,7 +5,7 @@
 
 #include "loaders/fileloaderxliff.h"
 #include "loaders/fileloaderxliffinternal.h"
-#include "loaders/gettext/pokeptentries.h"
+#include "loaders/gettext/poentrytable.h"
 #include "model/conceptnode.h"
 #include "model/translation.h"
 
@@ -56,7 +56,7 @@ quint64 FileLoaderXLIFF::keptUnitsContext() const
     // The attribute orders decide how every unit is written; the languages and settings too.
     QStringList keys = m_document->attributeOrder.keys();
     keys.sort();
-    POKeptEntries::TextsHash hash(2 + 2 * keys.size());
+    POEntryTable::TextsHash hash(2 + 2 * keys.size());
     hash.add(m_sourceLanguage);
     hash.add(m_fileLanguage);
     for (const QString& key : std::as_const(keys)) {
@@ -69,11 +69,11 @@ quint64 FileLoaderXLIFF::keptUnitsContext() const
 quint64 FileLoaderXLIFF::unitInputsHash(const WrittenUnit* written, bool withSource)
 {
     if (!written)
-        return POKeptEntries::TextsHash(0).result(false);
+        return POEntryTable::TextsHash(0).result(false);
     // What writeUnitBytes and writeUnitTexts take from the tree: the file's text (always made
     // a string, hashed as its characters are) and the source language's (a missing and an
     // empty one are written alike, a compact text hashed as its string).
-    POKeptEntries::TextsHash hash(withSource ? 2 : 1);
+    POEntryTable::TextsHash hash(withSource ? 2 : 1);
     hash.addUnits(written->text);
     if (!withSource)
         return hash.result(false);

@@ -374,16 +374,18 @@ void tst_LineEnds::po_data()
     QTest::newRow("CR, marked for review")
         << withEnds(poFile, "\r") << Edit::Review << "Save" << QString() << reviewed << true
         << QStringLiteral("The lines of the file end in line feeds now") << texts;
-    // A CR between two entries of a file with line feeds ends a line as well. No save can keep
-    // the file's line ends: it stays as it is.
+    // A CR between two entries of a file with line feeds ends a line as well. Each line keeps
+    // its line end: the edited entry's as it had it.
     const QByteArray mixed = QByteArray(poFile).replace("\"Speichern\"\n\n", "\"Speichern\"\n\r");
+    const QByteArray mixedEdited = QByteArray(mixed).replace("\"Speichern\"", "\"Sichern\"");
     QTest::newRow("a CR among line feeds, an edit") << mixed << Edit::Text << "Save"
-                                                    << "Sichern" << mixed << false << notWritten << texts;
+                                                    << "Sichern" << mixedEdited << true << QString() << texts;
     QTest::newRow("a CR among line feeds, empty translations saved or not")
         << mixed << Edit::SaveEmpty << QString() << QString() << mixed << true << QString() << texts;
     const QByteArray crLfAndCr = withEnds(poFile, "\r\n").replace("\"Speichern\"\r\n", "\"Speichern\"\r");
-    QTest::newRow("CR LF and a CR alone, an edit") << crLfAndCr << Edit::Text << "Save"
-                                                   << "Sichern" << crLfAndCr << false << notWritten << texts;
+    QTest::newRow("CR LF and a CR alone, an edit")
+        << crLfAndCr << Edit::Text << "Save"
+        << "Sichern" << QByteArray(crLfAndCr).replace("\"Speichern\"", "\"Sichern\"") << true << QString() << texts;
 }
 
 void tst_LineEnds::po()

@@ -215,9 +215,9 @@ void tst_TranslationFileSafety::loadAndSave_data()
         << QList<QByteArray>{QByteArray(dePlural).replace("Dateien", "Dateien!"), same} << QStringList();
 
     // Characters and escapes: every character kept, every escape read as gettext reads it.
-    // Wrapped at 79 columns; the second continuation line begins with U+FEFF. A writer may not
-    // break before U+FEFF (it joins words), so that line is wrapped anew, every character kept.
-    // A text of another entry is edited, so that the file is written.
+    // Wrapped at 79 columns; the second continuation line begins with U+FEFF, where a writer may
+    // not break (it joins words). A text of another entry is edited, so that the file is
+    // written: the entries nobody changed keep their lines and escapes.
     const QByteArray wrappedStart(
         "msgid \"a\"\nmsgstr \"\xEF\xBB\xBF"
         "A\"\n\n"
@@ -234,16 +234,17 @@ void tst_TranslationFileSafety::loadAndSave_data()
         << true << QStringList() << QByteArray() << QStringList{"de", "z", "", "Z2"} << true
         << QList<QByteArray>{po("de",
                                 wrappedStart
-                                    + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in "
-                                      "\xEF\xBB\xBFzwei \"\n\"Zeilen schneiden muss\"\n"
+                                    + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in \"\n"
+                                      "\"\xEF\xBB\xBFzwei Zeilen schneiden muss\"\n"
                                     + QByteArray(editedEntry).replace("Z\"", "Z2\""))}
         << QStringList();
     QTest::newRow("po: hexadecimal and octal escapes read as characters")
         << "gettext" << QStringList{"de.po"}
         << QList<QByteArray>{po("de", "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n" + editedEntry)} << true
         << QStringList() << QByteArray() << QStringList{"de", "z", "", "Z2"} << true
-        << QList<QByteArray>{po(
-               "de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n" + QByteArray(editedEntry).replace("Z\"", "Z2\""))}
+        << QList<QByteArray>{po("de",
+                                "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n"
+                                    + QByteArray(editedEntry).replace("Z\"", "Z2\""))}
         << QStringList();
     QTest::newRow("po: CR LF line ends kept")
         << "gettext" << QStringList{"de.po"}

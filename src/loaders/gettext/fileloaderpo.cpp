@@ -6,7 +6,7 @@
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/poidscan.h"
-#include "loaders/gettext/pokeptentries.h"
+#include "loaders/gettext/poentrytable.h"
 #include "model/classifyidsbyspaces.h"
 #include "model/collectnodesvisitor.h"
 #include "model/compositename.h"
@@ -22,6 +22,7 @@
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
@@ -58,6 +59,11 @@ const QString gettextInfoScript = QStringLiteral(R"js(info = {
     }
 };)js");
 
+QString FileLoaderPO::tableKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 FileLoaderPO::Digest FileLoaderPO::digestOf(const QByteArray& bytes)
 {
     // Size and digest of the bytes tell whether the file is still the one parsed. What the
@@ -87,37 +93,16 @@ POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::K
     }
     if (known) {
         if (used)
-            *used = KeptLayout{digest, *known, nullptr};
+            *used = KeptLayout{digest, *known};
         return POFile::fromKnownBytes(std::move(bytes), path, *known, keep, sink);
     }
     POFile::Layout layout;
     POFile file = POFile::fromBytes(std::move(bytes), path, &layout, keep, sink);
     if (used)
-        *used = KeptLayout{digest, layout, nullptr};
+        *used = KeptLayout{digest, layout};
     const QMutexLocker lock(&m_layoutsMutex);
-    m_layouts.insert(path, KeptLayout{digest, layout, nullptr});
+    m_layouts.insert(path, KeptLayout{digest, layout});
     return file;
-}
-
-bool FileLoaderPO::keepsEntriesOf(const QString& path) const
-{
-    const QByteArray bytes = FileTools::readFile(path, false);
-    const QMutexLocker lock(&m_layoutsMutex);
-    const auto found = m_layouts.constFind(path);
-    return found != m_layouts.constEnd() && found->digest == digestOf(bytes) && found->entries;
-}
-
-bool FileLoaderPO::keepEntries(const QString& path, std::shared_ptr<const POKeptEntries> entries,
-                               const KeptLayout& parsed) const
-{
-    // Which entries the writer gives back as they are is asked by the first save of the file.
-    if (!entries)
-        return false;
-    const QMutexLocker lock(&m_layoutsMutex);
-    const auto found = m_layouts.find(path);
-    if (found != m_layouts.end() && found->digest == parsed.digest)
-        found->entries = std::move(entries);
-    return true;
 }
 
 FileLoaderPO::FileLoaderPO(const QString& frameworkId)
@@ -214,37 +199,50 @@ QList<std::pair<QString, int>> duplicateMessageWarnings(const POFile& file)
     return warnings;
 }
 
-/// Makes the records of each entry as the parse reads it, and what a save keeps of it.
-class RecordsOfEntries final : public POFile::EntrySink
+/// The table of a file's entries, as the parse reads them.
+class TableOfEntries : public POFile::EntrySink
 {
 public:
-    RecordsOfEntries(TranslationImporterObject* importer, bool split, const QString& delimiter, qsizetype expected)
-        : m_importer(importer)
+    TableOfEntries(const QByteArray& bytes, qsizetype expected)
+        : m_table(bytes, expected)
+    {
+    }
+    void takeEntry(const POFile& parsed, POEntry& entry, int firstLine, int lastLine) override
+    {
+        Q_UNUSED(parsed);
+        m_table.addEntry(entry, firstLine, lastLine);
+    }
+    void takeObsolete(int firstLine, int lastLine) override { m_table.addObsolete(firstLine, lastLine); }
+    std::shared_ptr<POEntryTable> finish(const POFile& file) { return m_table.finish(file, file.wrapWidth()); }
+
+private:
+    POEntryTable::Builder m_table;
+};
+
+/// Makes the records of each entry as the parse reads it, and the table a save writes the
+/// file from.
+class RecordsOfEntries final : public TableOfEntries
+{
+public:
+    RecordsOfEntries(TranslationImporterObject* importer, bool split, const QString& delimiter, const QByteArray& bytes,
+                     qsizetype expected)
+        : TableOfEntries(bytes, expected)
+        , m_importer(importer)
         , m_split(split)
         , m_delimiter(delimiter)
-        , m_expected(expected)
     {
         m_messages.reserve(expected);
     }
 
-    void takeSource(const QByteArray& source) override { m_kept.emplace(source, m_expected); }
-
     void takeEntry(const POFile& parsed, POEntry& entry, int firstLine, int lastLine) override
     {
-        const quint64 message = POKeptEntries::messageHash(entry.msgctxt(), entry.msgid());
-        m_messages.append(message);
-        if (m_kept)
-            m_kept->addLines(parsed, entry, firstLine, lastLine, message);
+        m_messages.append(POEntryTable::messageHash(entry.msgctxt(), entry.msgid()));
+        TableOfEntries::takeEntry(parsed, entry, firstLine, lastLine);
         if (entry.hasPlural())
             checkPluralForms(parsed, entry);
         addRecords(entry);
     }
 
-    /// What a save keeps of the file; null where it keeps nothing.
-    std::shared_ptr<POKeptEntries> finish(const POFile& file, const POLineReader::Measure& measure)
-    {
-        return m_kept ? m_kept->finish(file, measure) : nullptr;
-    }
     /// Whether two entries may hold one message: they do, unless their hashes differ.
     bool mayHoldMessageTwice() const
     {
@@ -310,11 +308,9 @@ private:
     TranslationImporterObject* m_importer;
     bool m_split;
     QString m_delimiter;
-    qsizetype m_expected;
     /// The number of plural forms the header names (-1 for none), once an entry asked.
     std::optional<int> m_pluralCount;
-    std::optional<POKeptEntries::Builder> m_kept;
-    /// POKeptEntries::messageHash of each entry's context and msgid.
+    /// POEntryTable::messageHash of each entry's context and msgid.
     QList<quint64> m_messages;
 };
 
@@ -333,21 +329,18 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     Q_UNUSED(encoding)
     const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
     QByteArray bytes = FileTools::readFile(path, false);
-    // The project reads every entry of the file now: none is one only a save put there.
-    m_addedMessages.forget(path);
     const qsizetype expected = expectedRecords(bytes);
     importer->expectTranslations(expected);
     // The records of each entry are made as the parse reads it: no entry waits for the others.
     // The warnings of messages met twice come before those of the records, as if they were
     // told before the first record.
     const qsizetype warningsBefore = importer->warningCount();
-    RecordsOfEntries records(importer, split, m_frameworkInfo->delimiter(), expected);
-    KeptLayout parsed;
+    RecordsOfEntries records(importer, split, m_frameworkInfo->delimiter(), bytes, expected);
     POFile file;
     try {
         // References, translator comments and previous strings reach nothing of the project:
         // the parse does not keep them.
-        file = parseBytes(bytes, path, POFile::Keep::TextsAndSpans, &parsed, &records);
+        file = parseBytes(bytes, path, POFile::Keep::Texts, nullptr, &records);
     } catch (...) {
         // A file that does not parse tells nothing but why.
         importer->dropWarnings(warningsBefore);
@@ -362,9 +355,14 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
                                     .arg(file.charset()),
                                 file.header().line());
     }
-    // A save that changes a few texts writes them into these bytes without parsing them again.
-    const bool noMessageTwice = keepEntries(path, records.finish(file, parsed.layout.measure), parsed);
-    if (noMessageTwice || !records.mayHoldMessageTwice())
+    // Every save of the session writes the file from what this load read.
+    {
+        std::shared_ptr<const POEntryTable> table = records.finish(file);
+        const QMutexLocker lock(&m_tablesMutex);
+        m_tables.insert(tableKey(path), std::move(table));
+    }
+    m_keptFiles.set(path, QByteArray(), false);
+    if (!records.mayHoldMessageTwice())
         return;
     // Entries of one hash are rare: the file is parsed whole again to tell which hold one message.
     const POFile whole = parseBytes(std::move(bytes), path, POFile::Keep::Texts);
@@ -451,6 +449,13 @@ QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)
     else
         source = QStringLiteral("source");
     return QVariantHash{{QStringLiteral("format guess"), guess}, {QStringLiteral("source language"), source}};
+}
+
+std::shared_ptr<POEntryTable> FileLoaderPO::readTable(const QByteArray& bytes, const QString& path) const
+{
+    TableOfEntries table(bytes, expectedRecords(bytes));
+    const POFile file = parseBytes(bytes, path, POFile::Keep::Texts, nullptr, &table);
+    return table.finish(file);
 }
 
 UsageEvent FileLoaderPO::saveUsageEvent(const Project& project) const

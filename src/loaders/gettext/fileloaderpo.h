@@ -1,10 +1,7 @@
 #pragma once
 
 #include "core/keptfiles.h"
-#include "loaders/gettext/poaddedmessages.h"
-#include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/pofile.h"
-#include "loaders/gettext/pokeptentries.h"
 #include "model/ifileloader.h"
 
 #include <QCoreApplication>
@@ -22,15 +19,20 @@
 class ConceptNode;
 class FrameworkInfo;
 class POEntry;
+class POEntryTable;
 class TranslationToSave;
 
 /// The built-in declaration of the "gettext" framework: a script that assigns the
 /// definition to the global `info`, read like the `info` of any loader script.
 extern const QString gettextInfoScript;
 
-/// The loader of the "gettext" framework: inspects, reads and writes PO files. Saving
-/// merges the project's texts into the existing file, so that comments, references,
-/// flags, the header and entries the project does not hold stay as they were.
+/// The loader of the "gettext" framework: inspects, reads and writes PO files. A load keeps
+/// the table of the file's entries (POEntryTable) for the session, until the file is loaded
+/// again; every save writes the file from it and the bytes it was read from: what no text of
+/// the project changed is copied byte for byte (comments, references, flags, the header,
+/// entries the project does not hold, the file's wrapping and line ends), a changed entry
+/// gets new msgstr lines, a new one follows the last entry. Only a file that did not exist
+/// is written whole.
 class FileLoaderPO : public IFileLoader
 {
     Q_DECLARE_TR_FUNCTIONS(FileLoaderPO)
@@ -62,19 +64,14 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
-    void releaseConcurrentResources() override;
-    /// The old file parsed, the entries built from the project and the new bytes: measured
-    /// about 40 MB for a file of 6 MB.
+    bool savesFromLoadedEntries() const override { return true; }
+    /// The entries built from the project and the new bytes beside the file's.
     int preparationBytesPerFileByte() const override { return 7; }
     /// Warns of each msgid that one language's file has without a plural (or with another
     /// one) and another's with: a PO file holds one of the forms, naming both files.
     void reportLoadedProject(const Project& project, IErrorReporter* reporter) const override;
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
-
-    /// Whether a save may write the file at path, as it is on disk now, from what the open or
-    /// the last save kept of its entries, without parsing it whole.
-    bool keepsEntriesOf(const QString& path) const;
 
     /// One PO entry per ID: the translations of an ID's plural forms become its texts,
     /// each at the index its plural form names.
@@ -95,7 +92,7 @@ private:
         QString msgid;
         QString pluralId;
         QString context;
-        /// POKeptEntries::messageHash of context and msgid.
+        /// POEntryTable::messageHash of context and msgid.
         quint64 messageHash = 0;
     };
     /// The names worked out so far, in the order they were first made: the files of a save
@@ -132,39 +129,36 @@ private:
     {
         Digest digest;
         POFile::Layout layout;
-        /// Made by the open or by the save that wrote the bytes; null where none was.
-        std::shared_ptr<const POKeptEntries> entries;
     };
     /// The file at path parsed. While the file holds the bytes of the last parse, what that
-    /// parse learnt about the whole file spares the work of finding it again; the entries
-    /// are not kept between load and save: their memory would outweigh the parse they spare.
+    /// parse learnt about the whole file spares the work of finding it again.
     /// \a used: the digest and layout of the bytes parsed.
     POFile parseFile(const QString& path, POFile::Keep keep = POFile::Keep::All, KeptLayout* used = nullptr) const;
     /// The same for the bytes read from the file at path.
     POFile parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep = POFile::Keep::All,
                       KeptLayout* used = nullptr, POFile::EntrySink* sink = nullptr) const;
     static Digest digestOf(const QByteArray& bytes);
-    /// Keeps what a save needs to write the parsed file again from its bytes
-    /// (POKeptEntries), while the file holds those bytes.
-    /// False where the file's entries are not kept; true tells that the file holds no message twice.
-    bool keepEntries(const QString& path, std::shared_ptr<const POKeptEntries> entries, const KeptLayout& parsed) const;
-    /// The file written from its old bytes and the kept entries, where those are the file's
-    /// and the save changes texts of messages the file has only; false where the file is to
-    /// be written the whole way.
+    /// The key of the file at path among the tables.
+    static QString tableKey(const QString& path);
+    /// The table of the file's entries as a load reads it, from its bytes.
+    std::shared_ptr<POEntryTable> readTable(const QByteArray& bytes, const QString& path) const;
+    /// The table a save writes the file at path from, with its bytes kept: the load's, else
+    /// one read now from the file's bytes (which the file then holds since no load read it,
+    /// or since another program changed it). Null for none.
+    std::shared_ptr<const POEntryTable> tableOf(const QString& path, const QByteArray& bytes) const;
+    /// The bytes of a file that exists, spliced from its table (prepared.path names it).
+    void spliceFile(const Project& project, TreeNode* node, const QString& language, const POEntryTable& table,
+                    const QList<TranslationToSave>& pairs, const QList<ConceptNode*>& withTranslation,
+                    NameLookup& names, PreparedTranslationFile& prepared) const;
+    /// The bytes of a file that did not exist: its entries, written whole.
+    void writeNewFile(const Project& project, TreeNode* node, const QString& language,
+                      const QList<TranslationToSave>& pairs, NameLookup& names,
+                      PreparedTranslationFile& prepared) const;
     /// Keeps the inputs of a save that gave back the file's bytes without a warning
     /// (inputs() works them out), and forgets the file's otherwise. oldBytes: null where the
     /// file did not exist.
     void keepUnchanged(const PreparedTranslationFile& prepared, const QByteArray* oldBytes,
                        const std::function<QByteArray()>& inputs);
-    /// For a file whose lines end in more than one way, which the writer cannot keep: nothing
-    /// is written, and a warning tells so where the bytes prepared (with line feeds) hold more
-    /// than the old bytes with their line ends made line feeds.
-    static void keepMixedLineEnds(const QByteArray& oldBytes, PreparedTranslationFile& prepared);
-    /// `added`: the messages the saves since the file was read added to it; a file holding one
-    /// of them that no ID has any longer is written the whole way, which takes it out.
-    bool prepareFromKeptEntries(const QString& path, const QByteArray& oldBytes, const QList<TranslationToSave>& pairs,
-                                const QList<ConceptNode*>& withTranslation, const QSet<quint64>& added,
-                                PreparedTranslationFile& prepared) const;
     /// A digest of everything the save of the file at path works from, but the project's
     /// reports: the file's bytes (null when it does not exist), the translations to write, in
     /// order, and the IDs that have a translation of the language.
@@ -207,10 +201,10 @@ private:
     /// By path; files are parsed on several threads at once.
     mutable QHash<QString, KeptLayout> m_layouts;
     mutable QMutex m_layoutsMutex;
+    /// The table of each file as its load read it, by path; replaced when the file is loaded
+    /// again. Files load and save on several threads at once.
+    mutable QHash<QString, std::shared_ptr<const POEntryTable>> m_tables;
+    mutable QMutex m_tablesMutex;
     /// Files a save from the same inputs would give back as they are.
     KeptFiles m_keptFiles;
-    /// What the entries appended to the files of the save running came to.
-    mutable POAppendedEntries m_appendedEntries;
-    /// The entries the saves put into each file since it was read.
-    mutable POAddedMessages m_addedMessages;
 };

@@ -2,96 +2,41 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
-#include "core/freedmemory.h"
-#include "core/parallelruns.h"
+#include "loaders/gettext/fileloaderpointernal.h"
+#include "loaders/gettext/pluralforms.h"
+#include "loaders/gettext/poentrytable.h"
 #include "loaders/gettext/pofile.h"
+#include "loaders/gettext/posplice.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
+#include "loaders/gettext/translationtosave.h"
 #include "model/collectnodesvisitor.h"
-#include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/encodingchangedwarning.h"
 #include "model/frameworkinfo.h"
 #include "model/iframeworkinfo.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
-#include "model/translationbuffer.h"
 #include "model/translation.h"
+#include "model/translationbuffer.h"
 #include "model/translationsbylanguage.h"
-#include "loaders/gettext/translationtosave.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
 #include <QMutexLocker>
 #include <QSet>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <vector>
 
-// Saving merges the project's texts into the file as it is on disk.
+// A save writes each file from the bytes its load read and the table of their entries
+// (POEntryTable): entries whose texts stayed are copied, changed ones get new msgstr lines,
+// new ones follow the last entry (POSplice). A file that did not exist is written whole.
+
+using namespace pointernal;
 
 namespace {
-
-/// No language has more than six plural forms; a file that names no number of forms takes
-/// this many, so that a wrong plural form cannot make an entry of any size.
-constexpr int maxPluralForms = 100;
-
-/// What identifies a message of a PO file: its context and its msgid. An absent context
-/// equals an empty one, as strings do.
-using MessageKey = QPair<QString, QString>;
-
-struct MessageName
-{
-    QString msgid;
-    QString pluralId;
-    QString context;
-};
-
-/// The message of a translation ID: the path below the package, its last segment taken
-/// apart into msgid, plural msgid and context.
-MessageName messageName(const TreeNode* node, const QString& delimiter)
-{
-    QStringList segments = node->treePath().mid(1);
-    MessageName name;
-    if (segments.isEmpty())
-        return name;
-    const CompositeNameParts parts = splitCompositeName(segments.takeLast());
-    segments.append(parts.id);
-    name.msgid = segments.join(delimiter);
-    name.pluralId = parts.pluralId;
-    name.context = parts.context;
-    return name;
-}
-
-/// The index of a plural form among an entry's texts: 0 for the singular, 1 for "plural",
-/// n for "plural n"; -1 for a form that names no index.
-int pluralFormIndex(const QString& pluralForm)
-{
-    if (pluralForm.isEmpty())
-        return 0;
-    static const QString plural = QStringLiteral("plural");
-    if (pluralForm == plural)
-        return 1;
-    if (!pluralForm.startsWith(plural + u' '))
-        return -1;
-    bool ok = false;
-    const int index = pluralForm.mid(plural.size() + 1).toInt(&ok);
-    return ok && index >= 1 ? index : -1;
-}
-
-void setTextAt(QStringList& texts, int index, const QString& text)
-{
-    if (index < 0) {
-        texts.append(text);
-        return;
-    }
-    while (texts.size() <= index)
-        texts.append(QString(QLatin1String("")));
-    texts[index] = text;
-}
 
 QString messageForm(const POEntry& entry)
 {
@@ -101,9 +46,10 @@ QString messageForm(const POEntry& entry)
 }
 
 /// The warning for a translation that was not written because the file holds, or is given,
-/// the same message in another form. Names the files where the left-out form has texts.
-LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const POEntry& left, const POFile& file,
-                                 int existing, const POEntry& kept, const QString& path)
+/// the same message in another form (existing: the file's entry of it, null for none). Names
+/// the files where the left-out form has texts.
+LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const POEntry& left, const POEntry* existing,
+                                 const POEntry& kept, const QString& path)
 {
     QStringList files;
     const QString delimiter = project.frameworkInfo() ? project.frameworkInfo()->delimiter() : QStringLiteral(".");
@@ -119,7 +65,7 @@ LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const P
         }
     }
     files.removeDuplicates();
-    const QString here = existing >= 0 ? messageForm(file.entryAt(existing)) : messageForm(kept);
+    const QString here = existing ? messageForm(*existing) : messageForm(kept);
     const QString message =
         QCoreApplication::translate(
             "FileLoaderPO",
@@ -129,7 +75,7 @@ LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const P
                  files.isEmpty() ? QString()
                                  : QCoreApplication::translate("FileLoaderPO", " (the project has it %1 in %2)")
                                        .arg(messageForm(left), files.join(QStringLiteral(", "))));
-    return LexonWarning(message, path, existing >= 0 ? file.entryAt(existing).line() : -1);
+    return LexonWarning(message, path, existing ? existing->line() : -1);
 }
 
 bool hasAnyText(const POEntry& entry)
@@ -153,84 +99,6 @@ QList<ConceptNode*> idsWithTranslation(const TranslationsByLanguage* index, Tree
     for (ConceptNode* conceptNode : collectConceptNodes(node)) {
         if (conceptNode->hasTranslationFor(language))
             result.append(conceptNode);
-    }
-    return result;
-}
-
-/// The positions of the file's live entries, by message.
-QHash<MessageKey, int> positionsByKey(const POFile& file)
-{
-    QHash<MessageKey, int> positions;
-    positions.reserve(file.entryCount());
-    for (int i = 0; i < file.entryCount(); ++i) {
-        const POEntry& entry = file.entryAt(i);
-        positions.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
-    }
-    return positions;
-}
-
-/// Hears of an entry with a text that is not written: left, the file's entry of the message
-/// (-1 for none) and the entry written instead (-1 for none).
-using FormConflict = std::function<void(qsizetype left, int existing, qsizetype kept)>;
-
-/// Among the entries of a message the file has (first and those chained after it), the one
-/// of the file's form: the one with its plural msgid, else the first one that, as it, has a
-/// plural or has none; -1 for none.
-qsizetype candidateOfExistingForm(const QList<POEntry>& entries, const QList<qsizetype>& next, qsizetype first,
-                                  const POEntry& existing)
-{
-    qsizetype pick = -1;
-    for (qsizetype i = first; i >= 0; i = next.at(i)) {
-        const POEntry& entry = entries.at(i);
-        if (entry.hasPlural() != existing.hasPlural())
-            continue;
-        if (entry.msgidPlural() == existing.msgidPlural())
-            return i;
-        if (pick < 0)
-            pick = i;
-    }
-    return pick;
-}
-
-/// Among the entries of a message new to the file, the first with a text, else the first.
-qsizetype candidateForNewMessage(const QList<POEntry>& entries, const QList<qsizetype>& next, qsizetype first)
-{
-    for (qsizetype i = first; i >= 0; i = next.at(i)) {
-        if (hasAnyText(entries.at(i)))
-            return i;
-    }
-    return first;
-}
-
-/// Which entry of each message is written, and where each message stands in the file.
-struct ChosenEntries
-{
-    QList<bool> chosen;
-    /// The position of each entry's message among the file's live entries; -1 for a new one.
-    QList<int> positions;
-};
-
-/// gettext knows a message by context and msgid alone, while the project tells the
-/// singular and each plural msgid apart: one msgid may reach this file as several IDs.
-/// The file keeps one entry per message, the one of its own form; nothing is written twice.
-/// Each message is looked up in the file once; its entries are chained (first, next).
-ChosenEntries chooseEntryPerMessage(const QList<POEntry>& entries, const QList<qsizetype>& firstOfKey,
-                                    const QList<qsizetype>& next, const POFile& file,
-                                    const QHash<MessageKey, int>& positions, const FormConflict& conflict)
-{
-    ChosenEntries result{QList<bool>(entries.size(), false), QList<int>(entries.size(), -1)};
-    for (const qsizetype first : firstOfKey) {
-        const POEntry& firstEntry = entries.at(first);
-        const int existing = positions.value(MessageKey(firstEntry.msgctxt(), firstEntry.msgid()), -1);
-        const qsizetype pick = existing >= 0 ? candidateOfExistingForm(entries, next, first, file.entryAt(existing))
-                                             : candidateForNewMessage(entries, next, first);
-        if (pick >= 0)
-            result.chosen[pick] = true;
-        for (qsizetype i = first; i >= 0; i = next.at(i)) {
-            result.positions[i] = existing;
-            if (i != pick && hasAnyText(entries.at(i)))
-                conflict(i, existing, pick);
-        }
     }
     return result;
 }
@@ -259,17 +127,10 @@ void takeTexts(POEntry& target, const POEntry& entry, int formsWritten = maxPlur
 }
 
 /// The warning for the text of a plural form beyond the file's formsWritten that is not
-/// written, where it differs from the text the file's entry at position (-1 for none) has.
-std::optional<LexonWarning> beyondFormNotWritten(const POFile& file, int position, const QString& msgid, int index,
+/// written, where it differs from the text the file's entry has there (old; null for none).
+std::optional<LexonWarning> beyondFormNotWritten(const QString& old, int line, const QString& msgid, int index,
                                                  const QString& text, int formsWritten, bool named, const QString& path)
 {
-    QString old;
-    if (position >= 0) {
-        const POEntry& entry = file.entryAt(position);
-        old = entry.msgstr().value(index);
-        if (old.isNull() && index < entry.msgstr().size())
-            old = file.completedEntry(position).msgstr().value(index);
-    }
     if (old == text)
         return std::nullopt;
     const QString why = named
@@ -282,7 +143,7 @@ std::optional<LexonWarning> beyondFormNotWritten(const POFile& file, int positio
     return LexonWarning(
         QCoreApplication::translate("FileLoaderPO", "The translation of \"%1\" in plural form %2 was not written: %3.")
             .arg(msgid, QString::number(index), why.arg(formsWritten)),
-        path, position >= 0 ? file.entryAt(position).line() : -1);
+        path, line);
 }
 
 /// Every text of the entry empty, as many as it has and at least one; but those from
@@ -296,135 +157,6 @@ void emptyTexts(POEntry& entry, int formsWritten = maxPluralForms)
         texts[i] = QString(QLatin1String(""));
     entry.setMsgstr(texts);
 }
-
-/// Writes the project's entries into a PO file as parsed, keeping what the file holds
-/// around them: comments, flags, the header, entries the project does not hold.
-class EntryMerge
-{
-public:
-    /// formsWritten: the plural forms the file's header names (maxPluralForms for none).
-    EntryMerge(POFile& file, int formsWritten)
-        : m_file(file)
-        , m_formsWritten(formsWritten)
-        , m_written(file.entryCount(), false)
-    {
-    }
-
-    /// The entry's texts go to the file's live entry of its message (at position, -1 for a
-    /// message the live entries lack), to an obsolete one they bring back to life, or to a
-    /// new entry at the end.
-    void write(const POEntry& entry, int position)
-    {
-        if (position >= 0) {
-            m_written[position] = true;
-            completeBeyondForms(position);
-            takeTexts(m_file.entryAt(position), entry, m_formsWritten);
-            m_file.setTextsGiven(position);
-            return;
-        }
-        const QHash<MessageKey, int>& obsoleteMessages = obsoleteIndex();
-        const auto obsolete = obsoleteMessages.constFind(MessageKey(entry.msgctxt(), entry.msgid()));
-        if (obsolete == obsoleteMessages.constEnd()) {
-            m_file.appendEntry(entry);
-            m_appended.append(POKeptEntries::messageHash(entry.msgctxt(), entry.msgid()));
-            return;
-        }
-        // Only a text given in this language brings the message back to life, with the
-        // comments and flags it had; otherwise it stays obsolete as it was.
-        POEntry message;
-        m_file.obsoleteMessage(obsolete.value(), &message);
-        if (!hasAnyText(entry) || message.hasPlural() != entry.hasPlural())
-            return;
-        takeTexts(message, entry);
-        m_file.appendEntry(std::move(message));
-        m_revived.append(obsolete.value());
-    }
-
-    /// The messages of the entries appended to the file (POKeptEntries::messageHash); not
-    /// those of obsolete ones brought back to life, which the file had.
-    const QList<quint64>& appended() const { return m_appended; }
-
-    /// Takes out the file's live entries of the `added` messages that no ID holds (`held`):
-    /// entries a save put there for IDs that are gone. Once, after every write. Returns the
-    /// messages taken out.
-    QSet<quint64> removeAddedWithoutId(const QSet<quint64>& added, const QSet<quint64>& held)
-    {
-        QSet<quint64> removed;
-        if (added.isEmpty())
-            return removed;
-        QList<bool> dropped(m_file.entryCount(), false);
-        for (int i = 0; i < m_file.entryCount(); ++i) {
-            const POEntry& entry = m_file.entryAt(i);
-            const quint64 message = POKeptEntries::messageHash(entry.msgctxt(), entry.msgid());
-            if (added.contains(message) && !held.contains(message)) {
-                dropped[i] = true;
-                removed.insert(message);
-            }
-        }
-        if (!removed.isEmpty())
-            m_file.removeEntries(dropped);
-        return removed;
-    }
-
-    /// Whether a message of the file at that position (-1 for none) had no entry written.
-    bool unwritten(int position) const { return position >= 0 && !m_written.at(position); }
-
-    /// The file's live entry at position, a message that no entry was written for, loses its
-    /// texts when it has the form (with or without a plural) of the ID that stands for it.
-    void emptyUnwritten(int position, bool plural)
-    {
-        if (!unwritten(position))
-            return;
-        POEntry& existing = m_file.entryAt(position);
-        if (existing.hasPlural() != plural)
-            return;
-        completeBeyondForms(position);
-        emptyTexts(existing, m_formsWritten);
-        m_file.setTextsGiven(position);
-    }
-
-    /// The obsolete messages brought back to life leave the file's obsolete ones; once, after
-    /// every write.
-    void removeRevivedObsolete()
-    {
-        std::sort(m_revived.begin(), m_revived.end(), std::greater<int>());
-        for (int index : std::as_const(m_revived))
-            m_file.removeObsoleteEntry(index);
-    }
-
-private:
-    /// The forms beyond the header's stay as the file has them: read whole where the parse
-    /// left the texts of the entry at position out.
-    void completeBeyondForms(int position)
-    {
-        POEntry& target = m_file.entryAt(position);
-        if (target.msgstr().size() > m_formsWritten && (m_file.entryOmitted(position) & POFile::OmittedTexts))
-            target.setMsgstr(m_file.completedEntry(position).msgstr());
-    }
-
-    /// Messages the file keeps as obsolete ("#~"): gettext refuses a live twin beside one.
-    /// Read once a message new to the live entries is to be written.
-    const QHash<MessageKey, int>& obsoleteIndex()
-    {
-        if (!m_obsoleteByKey) {
-            m_obsoleteByKey.emplace();
-            for (int i = 0; i < m_file.obsoleteEntryCount(); ++i) {
-                POEntry message;
-                if (m_file.obsoleteMessage(i, &message))
-                    m_obsoleteByKey->insert(MessageKey(message.msgctxt(), message.msgid()), i);
-            }
-        }
-        return *m_obsoleteByKey;
-    }
-
-    POFile& m_file;
-    int m_formsWritten;
-    std::optional<QHash<MessageKey, int>> m_obsoleteByKey;
-    QList<int> m_revived;
-    /// By position among the file's live entries as parsed.
-    QList<bool> m_written;
-    QList<quint64> m_appended;
-};
 
 /// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
 /// does not fit that.
@@ -454,202 +186,80 @@ bool holdsCommentLine(const QByteArray& bytes)
     return bytes.indexOf('#', start) == start || bytes.contains("\r#");
 }
 
-} // namespace
-
-void FileLoaderPO::NameTable::insert(CachedName name)
+/// The warning for a file that gets plural translations without a header gettext's tools
+/// accept for them.
+std::shared_ptr<const LexonWarning> pluralFormsMissing(const QString& path, const QString& language)
 {
-    const qsizetype index = indexOf.value(name.node, -1);
-    if (index >= 0) {
-        names[index] = std::move(name);
-        return;
-    }
-    indexOf.insert(name.node, names.size());
-    names.append(std::move(name));
+    return std::make_shared<const LexonWarning>(
+        QCoreApplication::translate("FileLoaderPO",
+                                    "The file holds plural translations, but its header names no plural rule "
+                                    "(\"Plural-Forms\") and none is known for the language '%1': gettext's tools "
+                                    "refuse the file until its header has one.")
+            .arg(language),
+        path, -1);
 }
 
-/// The messages of the IDs for the preparation of one file. It looks them up in what the
-/// loader knew when it began, without a lock: the files of a save are prepared on several
-/// threads at once, each asking for every ID. What it had to work out joins the loader's
-/// names when it ends.
-class FileLoaderPO::NameLookup
+/// Which built entry of each message is written, and the file's entry of each one's message.
+struct Choice
 {
-public:
-    NameLookup(const FileLoaderPO* loader, const QString& delimiter)
-        : m_loader(loader)
-        , m_delimiter(delimiter)
-    {
-        const QMutexLocker locker(&loader->m_namesMutex);
-        m_known = loader->m_names;
-    }
-    ~NameLookup()
-    {
-        if (m_made.isEmpty())
-            return;
-        m_known = NameTable(); // Lets the loader's table change in place where it is no longer shared.
-        const QMutexLocker locker(&m_loader->m_namesMutex);
-        for (auto it = m_made.cbegin(); it != m_made.cend(); ++it)
-            m_loader->m_names.insert(it.value());
-    }
-    NameLookup(const NameLookup&) = delete;
-    NameLookup& operator=(const NameLookup&) = delete;
-
-    const CachedName& name(const TreeNode* node)
-    {
-        // By reference: the threads that save other languages read the same nodes.
-        const QStringList& treePath = node->treePathProperty()->valueRef();
-        const qsizetype index = m_known.find(node, m_next);
-        if (index >= 0) {
-            m_next = index + 1;
-            const CachedName& known = m_known.names.at(index);
-            if (known.treePath == treePath && known.delimiter == m_delimiter)
-                return known;
-        }
-        const auto made = m_made.constFind(node);
-        if (made != m_made.constEnd() && made->treePath == treePath)
-            return made.value();
-        return m_made.insert(node, makeName(node, m_delimiter)).value();
-    }
-
-private:
-    const FileLoaderPO* m_loader;
-    const QString m_delimiter;
-    NameTable m_known;
-    /// Where the next name asked for is looked for first.
-    qsizetype m_next = 0;
-    QHash<const TreeNode*, CachedName> m_made;
+    QList<bool> chosen;
+    /// -1 for a message new to the file.
+    QList<qsizetype> positions;
 };
 
-FileLoaderPO::CachedName FileLoaderPO::makeName(const TreeNode* node, const QString& delimiter)
-{
-    const MessageName name = messageName(node, delimiter);
-    return {node,
-            node->treePathProperty()->valueRef(),
-            delimiter,
-            name.msgid,
-            name.pluralId,
-            name.context,
-            POKeptEntries::messageHash(name.context, name.msgid)};
-}
+/// Hears of an entry with a text that is not written: left, the file's entry of the message
+/// (-1 for none) and the entry written instead (-1 for none).
+using FormConflict = std::function<void(qsizetype left, qsizetype existing, qsizetype kept)>;
 
-void FileLoaderPO::knowNames(const QList<ConceptNode*>& nodes) const
+/// gettext knows a message by context and msgid alone, while the project tells the
+/// singular and each plural msgid apart: one msgid may reach a file as several IDs. The
+/// file keeps one entry per message, the one of its own form (the one with its plural
+/// msgid, else the first that, as it, has a plural or has none); a message new to the file
+/// gets the first entry with a text. Nothing is written twice.
+Choice chooseEntryPerMessage(const BuiltEntriesView& built, const POEntryTable* table,
+                             const QHash<quint64, qsizetype>& positions, const FormConflict& conflict)
 {
-    // Every file of a save asks for the names of mostly the same IDs. The first to find many
-    // unknown works them out on several threads while the others wait, where each would
-    // otherwise work them out alone.
-    const QMutexLocker knowing(&m_knowingMutex);
-    const QString delimiter = m_frameworkInfo->delimiter();
-    QList<const ConceptNode*> unknown;
-    {
-        const QMutexLocker locker(&m_namesMutex);
-        qsizetype next = 0;
-        for (const ConceptNode* node : nodes) {
-            const qsizetype index = m_names.find(node, next);
-            if (index >= 0)
-                next = index + 1;
-            if (index < 0 || m_names.names.at(index).treePath != node->treePathProperty()->valueRef()
-                || m_names.names.at(index).delimiter != delimiter)
-                unknown.append(node);
-        }
-    }
-    // A few are left to the preparations.
-    constexpr qsizetype idsPerRun = 2048;
-    if (unknown.size() < idsPerRun)
-        return;
-    QList<CachedName> made(unknown.size());
-    forEachRunInParallel((unknown.size() + idsPerRun - 1) / idsPerRun, [&](qsizetype run) {
-        for (qsizetype i = run * idsPerRun; i < std::min(unknown.size(), (run + 1) * idsPerRun); ++i)
-            made[i] = makeName(unknown.at(i), delimiter);
-    });
-    const QMutexLocker locker(&m_namesMutex);
-    m_names.names.reserve(m_names.names.size() + unknown.size());
-    m_names.indexOf.reserve(m_names.indexOf.size() + unknown.size());
-    for (qsizetype i = 0; i < unknown.size(); ++i)
-        m_names.insert(std::move(made[i]));
-}
-
-QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
-{
-    NameLookup names(this, m_frameworkInfo->delimiter());
-    return buildEntries(pairs, names, maxPluralForms).entries;
-}
-
-FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names,
-                                                      int pluralCount) const
-{
-    BuiltEntries built;
-    built.entries.reserve(pairs.size());
-    built.nextOfKey.reserve(pairs.size());
-    built.entryOfNode.reserve(pairs.size());
-    // A message written twice would make the file invalid, so every plural form of an ID
-    // joins its one entry wherever the order placed it. Entries of one context and msgid
-    // are chained in order; an ID's forms mostly follow each other, so the entry of the ID
-    // before is tried first.
-    QHash<MessageKey, qsizetype> lastOfKey;
-    lastOfKey.reserve(pairs.size());
-    const TreeNode* lastNode = nullptr;
-    qsizetype lastIndex = -1;
-    for (const TranslationToSave& pair : pairs) {
-        const Translation* translation = pair.translation();
-        const int index = pluralFormIndex(translation->pluralFormRef());
-        // A form beyond those the file's header names is not written: the file keeps what it
-        // has there (the caller tells of a text that differs). An empty one mostly comes from
-        // another language's forms, which reach every language's IDs.
-        if (index >= pluralCount) {
-            built.beyond.append({pair.node(), index, translation->text()});
-            continue;
-        }
-        const CachedName& name = names.name(pair.node());
-        qsizetype found = -1;
-        MessageKey key;
-        if (pair.node() == lastNode) {
-            found = lastIndex;
+    const QList<POEntry>& entries = *built.entries;
+    Choice result{QList<bool>(entries.size(), false), QList<qsizetype>(entries.size(), -1)};
+    for (const qsizetype first : *built.firstOfKey) {
+        const POEntry& firstEntry = entries.at(first);
+        const qsizetype existing =
+            table ? positions.value(POEntryTable::messageHash(firstEntry.msgctxt(), firstEntry.msgid()), -1) : -1;
+        qsizetype pick = -1;
+        if (existing >= 0) {
+            const POEntryTable::Entry& kept = table->entries.at(existing);
+            for (qsizetype i = first; i >= 0; i = built.nextOfKey->at(i)) {
+                const POEntry& entry = entries.at(i);
+                if (entry.hasPlural() != kept.hasPlural())
+                    continue;
+                if (!entry.hasPlural() || POEntryTable::stringHash(entry.msgidPlural()) == kept.plural) {
+                    pick = i;
+                    break;
+                }
+                if (pick < 0)
+                    pick = i;
+            }
         } else {
-            key = MessageKey(name.context, name.msgid);
-            const auto last = lastOfKey.constFind(key);
-            if (last != lastOfKey.constEnd()) {
-                // At most one entry of the key has the ID's plural msgid.
-                found = built.firstOfKey.at(built.keyOf.at(last.value()));
-                while (found >= 0 && built.entries.at(found).msgidPlural() != name.pluralId)
-                    found = built.nextOfKey.at(found);
+            pick = first;
+            for (qsizetype i = first; i >= 0; i = built.nextOfKey->at(i)) {
+                if (hasAnyText(entries.at(i))) {
+                    pick = i;
+                    break;
+                }
             }
         }
-        if (found >= 0) {
-            POEntry& entry = built.entries[found];
-            QStringList texts = entry.msgstr();
-            setTextAt(texts, index, translation->text());
-            entry.setMsgstr(texts);
-        } else {
-            QStringList texts;
-            setTextAt(texts, index, translation->text());
-            QStringList flags;
-            if (translation->isSourceChanged())
-                flags.append(POEntry::fuzzyFlag());
-            found = built.entries.size();
-            built.entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
-            built.nextOfKey.append(-1);
-            const auto last = lastOfKey.find(key);
-            if (last == lastOfKey.end()) {
-                built.keyOf.append(built.firstOfKey.size());
-                built.firstOfKey.append(found);
-                lastOfKey.insert(key, found);
-            } else {
-                built.keyOf.append(built.keyOf.at(last.value()));
-                built.nextOfKey[last.value()] = found;
-                last.value() = found;
-            }
+        if (pick >= 0)
+            result.chosen[pick] = true;
+        for (qsizetype i = first; i >= 0; i = built.nextOfKey->at(i)) {
+            result.positions[i] = existing;
+            if (i != pick && hasAnyText(entries.at(i)))
+                conflict(i, existing, pick);
         }
-        if (pair.node() != lastNode)
-            built.entryOfNode.insert(pair.node(), found);
-        lastNode = pair.node();
-        lastIndex = found;
     }
-    return built;
+    return result;
 }
 
-void FileLoaderPO::releaseConcurrentResources()
-{
-    m_appendedEntries.clear();
-}
+} // namespace
 
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                        IErrorReporter* reporter)
@@ -686,87 +296,263 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         return prepared;
     }
 
-    // Entries the saves since the last read put into the file: those whose IDs are gone go.
-    const QSet<quint64> added = exists ? m_addedMessages.of(path) : QSet<quint64>();
-    if (exists && prepareFromKeptEntries(path, oldBytes, pairs, withTranslation, added, prepared)) {
-        keepUnchanged(prepared, &oldBytes, inputs);
-        return prepared;
-    }
-
-    POFile file;
-    if (exists)
-        file = parseBytes(oldBytes, path, POFile::Keep::SavedEntries);
     knowNames(withTranslation);
+    NameLookup names(this, m_frameworkInfo->delimiter());
+    const std::shared_ptr<const POEntryTable> table = exists ? tableOf(path, oldBytes) : nullptr;
+    if (table && table->exists) {
+        spliceFile(*project, node, language, *table, pairs, withTranslation, names, prepared);
+        table->noteWritten(prepared.bytes);
+    } else
+        writeNewFile(*project, node, language, pairs, names, prepared);
+    if (exists && prepared.bytes == oldBytes)
+        prepared.write = false;
+    keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);
+    return prepared;
+}
+
+std::shared_ptr<const POEntryTable> FileLoaderPO::tableOf(const QString& path, const QByteArray& bytes) const
+{
+    std::shared_ptr<const POEntryTable> table;
     {
-        // What the merge works from is gone before the file is written out, which then holds
-        // the parse and its bytes only.
-        const QHash<MessageKey, int> positions = positionsByKey(file);
-        NameLookup names(this, m_frameworkInfo->delimiter());
-        const int pluralCount = POFile::headerPluralCount(file.header());
-        const int formsWritten = pluralCount > 0 ? pluralCount : maxPluralForms;
-        const BuiltEntries built = buildEntries(pairs, names, formsWritten);
-        const QList<POEntry>& entries = built.entries;
-        for (const BuiltEntries::BeyondForm& beyond : built.beyond) {
-            const CachedName& name = names.name(beyond.node);
-            const int position = positions.value(MessageKey(name.context, name.msgid), -1);
-            if (const std::optional<LexonWarning> warning = beyondFormNotWritten(
-                    file, position, name.msgid, beyond.index, beyond.text, formsWritten, pluralCount > 0, path))
-                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(*warning));
+        const QMutexLocker lock(&m_tablesMutex);
+        table = m_tables.value(tableKey(path));
+    }
+    if (table && !table->exists)
+        return table;
+    if (table && table->isTableOf(bytes)) {
+        // The bytes on disk are the load's until this save replaces them: kept from now on.
+        table->keepBytes(bytes);
+        return table;
+    }
+    if (table && !table->bytes().isNull() && table->wroteBytes(bytes))
+        return table;
+    // A file no load read, or one another program changed since the load or the last save of
+    // this session: read now, as a load reads it.
+    std::shared_ptr<POEntryTable> read = readTable(bytes, path);
+    read->keepBytes(bytes);
+    const QMutexLocker lock(&m_tablesMutex);
+    m_tables.insert(tableKey(path), read);
+    return read;
+}
+
+void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QString& language,
+                                const QList<TranslationToSave>& pairs, NameLookup& names,
+                                PreparedTranslationFile& prepared) const
+{
+    const QString& path = prepared.path;
+    const BuiltEntries built = buildEntries(pairs, names, maxPluralForms);
+    const Choice choice = chooseEntryPerMessage(
+        {&built.entries, &built.firstOfKey, &built.nextOfKey}, nullptr, {},
+        [&](qsizetype left, qsizetype, qsizetype kept) {
+            prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
+                messageFormConflict(project, node, built.entries.at(left), nullptr, built.entries.value(kept), path)));
+        });
+    POFile file;
+    bool plural = false;
+    for (qsizetype i = 0; i < built.entries.size(); ++i) {
+        if (!choice.chosen.at(i))
+            continue;
+        file.appendEntry(built.entries.at(i));
+        plural = plural || (built.entries.at(i).hasPlural() && hasAnyText(built.entries.at(i)));
+    }
+    // gettext's tools refuse plural translations without a plural rule in the header.
+    if (plural) {
+        const QString forms = gettextPluralForms(language);
+        if (forms.isNull()) {
+            prepared.warningsAfterWrite.append(pluralFormsMissing(path, language));
+        } else {
+            file.header().setHeaderField(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=UTF-8"));
+            file.header().setHeaderField(QStringLiteral("Plural-Forms"), forms);
         }
-        const ChosenEntries chosen = chooseEntryPerMessage(
-            entries, built.firstOfKey, built.nextOfKey, file, positions,
-            [&](qsizetype left, int existing, qsizetype kept) {
-                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
-                    messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
-            });
-        EntryMerge merge(file, formsWritten);
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (chosen.chosen.at(i))
-                merge.write(entries.at(i), chosen.positions.at(i));
+    }
+    encodeFallingBackToUtf8(file, path, prepared, 0);
+}
+
+void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QString& language,
+                              const POEntryTable& table, const QList<TranslationToSave>& pairs,
+                              const QList<ConceptNode*>& withTranslation, NameLookup& names,
+                              PreparedTranslationFile& prepared) const
+{
+    const QString& path = prepared.path;
+    const QByteArray bytes = table.bytes();
+    // Reads entries again from their bytes, where a save needs more of one than the table holds.
+    const POSplice reader(table, bytes, path, table.charset);
+    const int formsWritten = table.pluralCount > 0 ? table.pluralCount : maxPluralForms;
+    const BuiltEntries built = buildEntries(pairs, names, formsWritten);
+    const QList<POEntry>& entries = built.entries;
+
+    // The file's entry of each message; of one held twice, the last, as the load reads it.
+    QHash<quint64, qsizetype> positions;
+    positions.reserve(table.entries.size());
+    for (qsizetype i = 0; i < table.entries.size(); ++i)
+        positions.insert(table.entries.at(i).message, i);
+    std::optional<QHash<qsizetype, POEntry>> readEntries;
+    const auto entryAt = [&](qsizetype position) -> const POEntry& {
+        if (!readEntries)
+            readEntries.emplace();
+        auto found = readEntries->find(position);
+        if (found == readEntries->end())
+            found = readEntries->insert(position, reader.entryAt(position));
+        return found.value();
+    };
+
+    for (const BuiltEntries::BeyondForm& beyond : built.beyond) {
+        const CachedName& name = names.name(beyond.node);
+        const qsizetype position = positions.value(name.messageHash, -1);
+        QString old;
+        int line = -1;
+        if (position >= 0) {
+            old = entryAt(position).msgstr().value(beyond.index);
+            line = table.entries.at(position).line;
         }
-        // A translation the user emptied is left out of the entries when empty texts are not
-        // saved; its message must not keep the old text, or the text would come back on reload.
-        for (ConceptNode* conceptNode : withTranslation) {
-            const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
-            int position = -1;
-            if (entry >= 0) {
-                position = chosen.positions.at(entry);
-            } else {
-                const CachedName& name = names.name(conceptNode);
-                position = positions.value(MessageKey(name.context, name.msgid), -1);
+        if (const std::optional<LexonWarning> warning = beyondFormNotWritten(
+                old, line, name.msgid, beyond.index, beyond.text, formsWritten, table.pluralCount > 0, path))
+            prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(*warning));
+    }
+    const Choice choice = chooseEntryPerMessage(
+        {&built.entries, &built.firstOfKey, &built.nextOfKey}, &table, positions,
+        [&](qsizetype left, qsizetype existing, qsizetype kept) {
+            prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
+                messageFormConflict(project, node, entries.at(left), existing >= 0 ? &entryAt(existing) : nullptr,
+                                    entries.value(kept), path)));
+        });
+
+    struct Change
+    {
+        qsizetype entry;
+        QStringList texts;
+        bool fuzzy;
+    };
+    QList<Change> changes;
+    QList<POEntry> appended;
+    QList<qsizetype> revived;
+    QList<bool> reached(table.entries.size(), false);
+    bool pluralWritten = false;
+    // What the entry at position is to hold: nothing is written where it holds that already.
+    const auto change = [&](qsizetype position, const std::function<void(POEntry&)>& apply, const QStringList& texts,
+                            bool fuzzy) {
+        const POEntryTable::Entry& kept = table.entries.at(position);
+        if (kept.forms <= formsWritten) {
+            // Forms the project lacks are written empty, up to the forms the entry has.
+            POEntryTable::TextsHash hash(std::max<qsizetype>(texts.size(), kept.forms));
+            static const QString empty(QLatin1String(""));
+            for (qsizetype i = 0; i < std::max<qsizetype>(texts.size(), kept.forms); ++i)
+                hash.add(i < texts.size() ? texts.at(i) : empty);
+            if (hash.result(fuzzy) == kept.texts)
+                return;
+        }
+        const POEntry& old = entryAt(position);
+        POEntry target = old;
+        apply(target);
+        const bool targetFuzzy = target.hasFlag(POEntry::fuzzyFlag());
+        if (target.msgstr() == old.msgstr() && targetFuzzy == old.hasFlag(POEntry::fuzzyFlag()))
+            return;
+        pluralWritten = pluralWritten || (old.hasPlural() && hasAnyText(target));
+        changes.append({position, target.msgstr(), targetFuzzy});
+    };
+
+    std::optional<QHash<MessageKey, qsizetype>> obsoleteMessages;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!choice.chosen.at(i))
+            continue;
+        const POEntry& entry = entries.at(i);
+        const qsizetype position = choice.positions.at(i);
+        if (position >= 0) {
+            reached[position] = true;
+            change(
+                position, [&](POEntry& target) { takeTexts(target, entry, formsWritten); }, entry.msgstr(),
+                entry.hasFlag(POEntry::fuzzyFlag()));
+            continue;
+        }
+        // gettext refuses a live twin beside an obsolete ("#~") entry of the message: only a text
+        // given in this language brings the message back to life, with the comments and flags
+        // it had; otherwise it stays obsolete as it was.
+        if (!table.obsolete.isEmpty() && !obsoleteMessages) {
+            obsoleteMessages.emplace();
+            for (qsizetype k = 0; k < table.obsolete.size(); ++k) {
+                POEntry message;
+                if (reader.obsoleteAt(k, &message))
+                    obsoleteMessages->insert(MessageKey(message.msgctxt(), message.msgid()), k);
             }
-            if (merge.unwritten(position))
-                merge.emptyUnwritten(position, !names.name(conceptNode).pluralId.isEmpty());
         }
-        merge.removeRevivedObsolete();
-        QSet<quint64> held;
-        if (!added.isEmpty()) {
-            held.reserve(withTranslation.size());
-            for (const ConceptNode* conceptNode : withTranslation)
-                held.insert(names.name(conceptNode).messageHash);
+        const auto obsolete = obsoleteMessages ? obsoleteMessages->constFind(MessageKey(entry.msgctxt(), entry.msgid()))
+                                               : QHash<MessageKey, qsizetype>::const_iterator();
+        if (!obsoleteMessages || obsolete == obsoleteMessages->constEnd()) {
+            appended.append(entry);
+            pluralWritten = pluralWritten || (entry.hasPlural() && hasAnyText(entry));
+            continue;
         }
-        const QSet<quint64> removed = merge.removeAddedWithoutId(added, held);
-        m_addedMessages.update(path, merge.appended(), removed);
+        POEntry message;
+        reader.obsoleteAt(obsolete.value(), &message);
+        if (!hasAnyText(entry) || message.hasPlural() != entry.hasPlural() || revived.contains(obsolete.value()))
+            continue;
+        takeTexts(message, entry);
+        revived.append(obsolete.value());
+        pluralWritten = pluralWritten || (message.hasPlural() && hasAnyText(message));
+        appended.append(std::move(message));
+    }
+    // A translation the user emptied is left out of the entries when empty texts are not saved;
+    // its message must not keep the old text, or the text would come back on reload.
+    for (const ConceptNode* conceptNode : withTranslation) {
+        const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
+        const CachedName& name = names.name(conceptNode);
+        const qsizetype position = entry >= 0 ? choice.positions.at(entry) : positions.value(name.messageHash, -1);
+        if (position < 0 || reached.at(position) || table.entries.at(position).hasPlural() != !name.pluralId.isEmpty())
+            continue;
+        reached[position] = true;
+        const POEntryTable::Entry& kept = table.entries.at(position);
+        change(
+            position, [&](POEntry& target) { emptyTexts(target, formsWritten); },
+            QStringList(std::max<qsizetype>(1, kept.forms), QString(QLatin1String(""))), kept.isFuzzy());
     }
 
-    if (file.isUtf8DeclaredOtherwise()) {
-        // The bytes are UTF-8 and stay so; the header says so from now on.
-        const QString declared = file.charset();
-        const QString utf8 = QStringLiteral("UTF-8");
-        file.setCharset(utf8);
+    // gettext's tools refuse plural translations without a plural rule in the header.
+    QString pluralForms;
+    if (pluralWritten && !table.hasPluralExpression) {
+        pluralForms = table.hasPluralForms ? QString() : gettextPluralForms(language);
+        if (pluralForms.isNull())
+            prepared.warningsAfterWrite.append(pluralFormsMissing(path, language));
+    }
+    const auto splice = [&](const QString& charset) {
+        POSplice written(table, bytes, path, charset);
+        for (const Change& edit : std::as_const(changes))
+            written.changeEntry(edit.entry, entryAt(edit.entry), edit.texts, edit.fuzzy);
+        for (const qsizetype obsolete : std::as_const(revived))
+            written.leaveOutObsolete(obsolete);
+        for (const POEntry& entry : std::as_const(appended))
+            written.append(entry);
+        if (!pluralForms.isNull())
+            written.addHeaderField(QStringLiteral("Plural-Forms"), pluralForms);
+        if (!written.changesAnything())
+            return bytes;
+        if (charset != table.charset || table.utf8DeclaredOtherwise)
+            written.setHeaderCharset(charset);
+        return written.result();
+    };
+    const QString utf8 = QStringLiteral("UTF-8");
+    try {
+        prepared.bytes = splice(table.charset);
+        if (table.utf8DeclaredOtherwise && prepared.bytes != bytes) {
+            // The bytes are UTF-8 and stay so; the header says so from now on.
+            prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
+                QCoreApplication::translate("FileLoaderPO",
+                                            "The header of '%1' named the charset %2, but the file is written in "
+                                            "%3, as its bytes were: its header now names %3."),
+                QFileInfo(path).fileName(), table.declaredCharset, utf8));
+        }
+    } catch (const EncoderError&) {
+        prepared.bytes = splice(utf8);
         prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
             QCoreApplication::translate("FileLoaderPO",
-                                        "The header of '%1' named the charset %2, but the file is written in %3, "
-                                        "as its bytes were: its header now names %3."),
-            QFileInfo(path).fileName(), declared, utf8));
+                                        "Translations contain characters which are not part of the currently "
+                                        "used %2 charset.\nChanged encoding of file '%1' to %3 to avoid data "
+                                        "loss."),
+            QFileInfo(path).fileName(), table.charset, utf8));
     }
-    // Room for the old file's bytes and some more: a save mostly changes a few texts.
-    encodeFallingBackToUtf8(file, path, prepared, oldBytes.size() + oldBytes.size() / 16 + 4096);
-    if (file.lineEnds() == LineEnds::Cr && holdsCommentLine(prepared.bytes)) {
+    if (table.lineEnds == LineEnds::Cr && prepared.bytes != bytes && holdsCommentLine(prepared.bytes)) {
         // gettext ends a comment line at a line feed alone: in a file without line feeds,
         // everything after a comment's "#" would be one comment, and its entries lost to it.
-        file.setLineEnds(LineEnds::Lf);
-        encodeFallingBackToUtf8(file, path, prepared, prepared.bytes.size());
+        prepared.bytes.replace('\r', '\n');
         prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
             QCoreApplication::translate("FileLoaderPO",
                                         "The lines of the file end in line feeds now: they ended in carriage "
@@ -775,24 +561,6 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
                                         "of that comment."),
             path, -1));
     }
-    if (file.lineEnds() == LineEnds::Mixed)
-        keepMixedLineEnds(oldBytes, prepared);
-    keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);
-    return prepared;
-}
-
-void FileLoaderPO::keepMixedLineEnds(const QByteArray& oldBytes, PreparedTranslationFile& prepared)
-{
-    // The lines are written with line feeds. Where that is all a write would change, the file
-    // stays as it is; otherwise it is not written, and the user hears why.
-    QByteArray old = oldBytes;
-    POLineReader::normaliseLineEnds(&old);
-    prepared.write = false;
-    prepared.warningsAfterWrite.clear();
-    if (prepared.bytes != old)
-        prepared.warningsBeforeWrite.append(
-            std::make_shared<const LexonWarning>(mixedLineEndsNotWritten(), prepared.path, -1));
-    prepared.bytes.clear();
 }
 
 void FileLoaderPO::keepUnchanged(const PreparedTranslationFile& prepared, const QByteArray* oldBytes,
@@ -804,235 +572,6 @@ void FileLoaderPO::keepUnchanged(const PreparedTranslationFile& prepared, const 
         m_keptFiles.set(prepared.path, inputs(), true);
     else
         m_keptFiles.set(prepared.path, QByteArray(), false);
-}
-
-bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray& oldBytes,
-                                          const QList<TranslationToSave>& pairs,
-                                          const QList<ConceptNode*>& withTranslation, const QSet<quint64>& added,
-                                          PreparedTranslationFile& prepared) const
-{
-    const Digest digest = digestOf(oldBytes);
-    KeptLayout known;
-    {
-        const QMutexLocker lock(&m_layoutsMutex);
-        const auto found = m_layouts.constFind(path);
-        if (found == m_layouts.constEnd() || found->digest != digest || !found->entries)
-            return false;
-        known = found.value();
-    }
-    const POKeptEntries& kept = *known.entries;
-    // The entries' bytes are the writer's at the width the lines measured when they were
-    // written; a file whose widest line changed since is written at another width.
-    if (kept.wrapWidth() != known.layout.wrapWidth)
-        return false;
-    knowNames(withTranslation);
-    NameLookup names(this, m_frameworkInfo->delimiter());
-    if (!added.isEmpty()) {
-        // An entry a save put into the file for an ID that is gone is taken out the whole way.
-        QSet<quint64> gone = added;
-        for (const ConceptNode* conceptNode : withTranslation)
-            gone.remove(names.name(conceptNode).messageHash);
-        for (qsizetype i = 0; i < kept.entryCount() && !gone.isEmpty(); ++i) {
-            if (gone.contains(kept.messageHashAt(i)))
-                return false;
-        }
-    }
-    // The entry of a message: mostly the one after the entry of the message before, as the file
-    // was written in the order of its IDs; a table of all the file's messages is made only
-    // where that fails. The file holds no two entries of one message hash.
-    QHash<quint64, qsizetype> entryOfMessage;
-    qsizetype nextEntry = 0;
-    const auto entryOf = [&](quint64 message) {
-        qsizetype entry = nextEntry;
-        if (entry >= kept.entryCount() || kept.messageHashAt(entry) != message) {
-            if (entryOfMessage.isEmpty()) {
-                entryOfMessage.reserve(kept.entryCount());
-                for (qsizetype i = 0; i < kept.entryCount(); ++i)
-                    entryOfMessage.insert(kept.messageHashAt(i), i);
-            }
-            entry = entryOfMessage.value(message, -1);
-        }
-        if (entry >= 0)
-            nextEntry = entry + 1;
-        return entry;
-    };
-    const int pluralCount = kept.pluralCount() > 0 ? kept.pluralCount() : maxPluralForms;
-
-    // Each ID's texts as the merge would give them to its message's entry, or to a new entry
-    // after the file's; anything the merge does otherwise (another form of a message, one
-    // message for two IDs, a plural form out of range) is the whole way's to do.
-    const auto changeOf = [](qsizetype entry, POKeptEntries::Change::Kind kind, const CachedName& name) {
-        POKeptEntries::Change change;
-        change.entry = entry;
-        change.kind = kind;
-        change.context = name.context;
-        change.msgid = name.msgid;
-        change.plural = !name.pluralId.isNull();
-        return change;
-    };
-    QList<bool> reached(kept.entryCount(), false);
-    // The messages appended, told apart at the end: one twice is the merge's to sort out.
-    QList<quint64> newMessages;
-    QList<POAppendedEntry> appended;
-    static const QString empty(QLatin1String(""));
-    QMap<qsizetype, POKeptEntries::Change> changes;
-    QSet<const TreeNode*> written;
-    written.reserve(withTranslation.size());
-    // Cleared and grown within its room without a call per ID.
-    std::vector<const Translation*> forms;
-    forms.reserve(8);
-    // Mostly the messages of the file's IDs that it lacks: at most one per pair beyond its entries.
-    appended.reserve(std::max<qsizetype>(0, pairs.size() - kept.entryCount()));
-    prefaultForWriting(appended.data(), std::size_t(appended.capacity()) * sizeof(POAppendedEntry));
-    for (qsizetype p = 0; p < pairs.size();) {
-        const TreeNode* node = pairs.at(p).node();
-        forms.clear();
-        bool made = false;
-        bool fuzzy = false;
-        // An empty form beyond the header's is no text to lose, unless the file's entry has
-        // that form: what becomes of it there is the whole way's to work out.
-        bool skippedBeyond = false;
-        for (; p < pairs.size() && pairs.at(p).node() == node; ++p) {
-            const Translation* translation = pairs.at(p).translation();
-            const int index = pluralFormIndex(translation->pluralFormRef());
-            if (index >= pluralCount && !translation->hasText()) {
-                skippedBeyond = true;
-                continue;
-            }
-            if (index < 0 || index >= pluralCount)
-                return false;
-            if (!made)
-                fuzzy = translation->isSourceChanged();
-            made = true;
-            if (qsizetype(forms.size()) <= index)
-                forms.resize(size_t(index) + 1, nullptr);
-            forms[index] = translation;
-        }
-        if (!made)
-            continue;
-        const qsizetype writtenBefore = written.size();
-        written.insert(node);
-        if (written.size() == writtenBefore)
-            return false;
-        const CachedName& name = names.name(node);
-        const quint64 message = name.messageHash;
-        const qsizetype entry = entryOf(message);
-        if (entry < 0) {
-            // A message new to the file follows its entries, as the merge appends it. Mostly
-            // with empty texts (a language new to the IDs of other files): given as its message,
-            // made into an entry only where no file of the save appended its like before.
-            newMessages.append(message);
-            bool blank = qsizetype(forms.size()) <= POAppendedEntry::maxBlankTexts;
-            quint64 nullTexts = 0;
-            for (qsizetype i = 0; i < qsizetype(forms.size()) && blank; ++i) {
-                const Translation* translation = forms.at(i);
-                blank = !translation || !translation->hasText();
-                if (blank && translation && translation->text().isNull())
-                    nullTexts |= quint64(1) << i;
-            }
-            if (blank) {
-                appended.append(POAppendedEntry::blank(name.msgid, name.pluralId, name.context, qsizetype(forms.size()),
-                                                       nullTexts, fuzzy, message));
-                continue;
-            }
-            QStringList texts;
-            for (const Translation* translation : std::as_const(forms))
-                texts.append(translation ? translation->text() : empty);
-            appended.append(POEntry(name.msgid, name.pluralId, name.context, texts,
-                                    fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList()));
-            continue;
-        }
-        if (reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull()
-            || (skippedBeyond && kept.formsAt(entry) > pluralCount))
-            return false;
-        reached[entry] = true;
-        // Forms the project lacks are written empty, up to the forms the entry has.
-        const qsizetype count = std::max<qsizetype>(qsizetype(forms.size()), kept.formsAt(entry));
-        POKeptEntries::TextsHash hash(count);
-        for (qsizetype i = 0; i < count; ++i) {
-            const Translation* translation = i < qsizetype(forms.size()) ? forms.at(i) : nullptr;
-            if (!translation)
-                hash.add(empty);
-            else if (const CompactText* text = translation->keptText())
-                hash.add(*text);
-            else
-                hash.add(translation->text());
-        }
-        if (hash.result(fuzzy) == kept.textsHashAt(entry))
-            continue;
-        POKeptEntries::Change change = changeOf(entry, POKeptEntries::Change::Texts, name);
-        for (qsizetype i = 0; i < qsizetype(forms.size()); ++i)
-            change.texts.append(forms.at(i) ? forms.at(i)->text() : empty);
-        change.fuzzy = fuzzy;
-        changes.insert(entry, std::move(change));
-    }
-    std::sort(newMessages.begin(), newMessages.end());
-    if (std::adjacent_find(newMessages.cbegin(), newMessages.cend()) != newMessages.cend())
-        return false;
-    // A translation the user emptied, left out of the pairs, empties its message's texts.
-    for (const ConceptNode* conceptNode : withTranslation) {
-        if (written.contains(conceptNode))
-            continue;
-        const CachedName& name = names.name(conceptNode);
-        const qsizetype entry = entryOf(name.messageHash);
-        if (entry < 0 || reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
-            continue;
-        if (kept.formsAt(entry) > pluralCount)
-            return false;
-        const qsizetype count = std::max(1, kept.formsAt(entry));
-        if (POKeptEntries::textsHash(QStringList(count, QString(QLatin1String(""))), kept.fuzzyAt(entry))
-            == kept.textsHashAt(entry))
-            continue;
-        changes.insert(entry, changeOf(entry, POKeptEntries::Change::Emptied, name));
-    }
-    // Most of a file to write again is as quick the whole way.
-    if (changes.size() > kept.entryCount() / 2)
-        return false;
-    // The open leaves it to the first save of the file to ask which entries' bytes the writer
-    // gives back; the bytes are those the entries were kept from (the digest says so).
-    std::shared_ptr<const POKeptEntries> checked = known.entries;
-    if (!checked->copiesChecked()) {
-        checked = checked->withCopiesChecked(oldBytes);
-        if (!checked)
-            return false;
-    }
-    // Entries whose bytes the writer would not give back are written as it writes them.
-    for (qsizetype i = 0; i < kept.entryCount(); ++i) {
-        if (!checked->copiedAt(i) && !changes.contains(i)) {
-            POKeptEntries::Change change;
-            change.entry = i;
-            changes.insert(i, change);
-        }
-    }
-    // Most of a file to write again is as quick the whole way.
-    if (changes.size() > kept.entryCount() / 2)
-        return false;
-
-    const std::optional<POKeptEntries::Rewritten> rewritten = checked->rewriteAppending(
-        oldBytes, changes.values(),
-        [pluralCount](POEntry& entry, const POKeptEntries::Change& change) {
-            if (change.kind == POKeptEntries::Change::Texts) {
-                takeTexts(entry,
-                          POEntry(change.msgid, QString(), change.context, change.texts,
-                                  change.fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList()),
-                          pluralCount);
-            } else if (change.kind == POKeptEntries::Change::Emptied) {
-                emptyTexts(entry, pluralCount);
-            }
-        },
-        appended, &m_appendedEntries);
-    if (!rewritten)
-        return false;
-    prepared.bytes = rewritten->bytes;
-    m_addedMessages.update(path, newMessages, {});
-    const POLineReader::Measure& measure = rewritten->kept->measure();
-    const QMutexLocker lock(&m_layoutsMutex);
-    m_layouts.insert(path,
-                     KeptLayout{digestOf(prepared.bytes),
-                                POFile::Layout{known.layout.charset, known.layout.utf8DeclaredOtherwise,
-                                               measure.wrapWidth(), measure},
-                                rewritten->kept});
-    return true;
 }
 
 QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language, const QByteArray* bytes,

@@ -219,6 +219,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     file.setLineEnds(lineEnds);
     file.setByteOrderMark(byteOrderMark);
     file.m_utf8DeclaredOtherwise = utf8DeclaredOtherwise;
+    file.m_headerLines = parser.headerLines();
     return file;
 }
 
@@ -276,17 +277,13 @@ void POFile::save(const QString& path) const
     FileTools::writeFile(path, encoded(path), false);
 }
 
-namespace {
-
-EncoderError encodeFailure(const QString& path, const QString& charset)
+EncoderError POFile::encodeFailure(const QString& path, const QString& charset)
 {
     return EncoderError(QCoreApplication::translate("EncoderError",
                                                     "Failed to save file '%1' with encoding '%2': Unsupported "
                                                     "character in translation data.")
                             .arg(path, charset));
 }
-
-} // namespace
 
 QByteArray POFile::encoded(const QString& path, qsizetype sizeHint) const
 {
@@ -334,10 +331,15 @@ int POFile::headerPluralCount(const POHeader& header)
 
 bool POFile::obsoleteMessage(int index, POEntry* entry) const
 {
+    return obsoleteMessageOf(m_obsoleteEntries.at(index), entry);
+}
+
+bool POFile::obsoleteMessageOf(const QStringList& lines, POEntry* entry)
+{
     // The "#~" lines are the entry's keyword lines with the mark in front; "#~|" lines are its
     // previous strings. Without the marks they read as a live entry.
     QString text;
-    for (const QString& line : m_obsoleteEntries.at(index)) {
+    for (const QString& line : lines) {
         if (line.startsWith(QLatin1String("#~|")))
             text += u'#' + QStringView(line).mid(2);
         else if (line.startsWith(QLatin1String("#~")))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error.h"
 #include "loaders/gettext/poentry.h"
 #include "loaders/gettext/poheader.h"
 #include "loaders/gettext/polinereader.h"
@@ -66,6 +67,8 @@ public:
     /// The message an obsolete entry holds, its comments and flags with it, as a live entry;
     /// false when its lines hold no message (or only the header's).
     bool obsoleteMessage(int index, POEntry* entry) const;
+    /// The same for an obsolete entry's lines.
+    static bool obsoleteMessageOf(const QStringList& lines, POEntry* entry);
 
     /// Display columns at which long strings are wrapped; -1 when the file is not wrapped.
     int wrapWidth() const { return m_wrapWidth; }
@@ -93,6 +96,9 @@ public:
     /// (with characters beyond ASCII, all well-formed): the text was decoded as UTF-8, what the
     /// bytes are, and the header is to name UTF-8 when the file is written.
     bool isUtf8DeclaredOtherwise() const { return m_utf8DeclaredOtherwise; }
+    /// The numbers of the header entry's first and last line in the parsed text, counted from
+    /// 1; 0 and 0 where the file has none.
+    QPair<int, int> headerLines() const { return m_headerLines; }
 
     void clear();
 
@@ -137,6 +143,12 @@ public:
         /// parse so far (its header once read), and the numbers of the entry's first and last
         /// line, counted from 1. May throw: the parse stops with the exception.
         virtual void takeEntry(const POFile& parsed, POEntry& entry, int firstLine, int lastLine) = 0;
+        /// An obsolete entry's lines, its comments first, counted from 1.
+        virtual void takeObsolete(int firstLine, int lastLine)
+        {
+            Q_UNUSED(firstLine);
+            Q_UNUSED(lastLine);
+        }
     };
     /// The bytes the file was parsed from as entrySource gives them (line feeds only, no
     /// byte-order mark); empty where the parse kept no entry's bytes.
@@ -161,6 +173,8 @@ public:
     /// The bytes save writes to path; throws EncoderError as save does. sizeHint: about how
     /// many bytes are expected (the old file's size), or 0.
     QByteArray encoded(const QString& path, qsizetype sizeHint = 0) const;
+    /// The error of a text the charset cannot hold, in a file written to path.
+    static EncoderError encodeFailure(const QString& path, const QString& charset);
 
 private:
     static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep,
@@ -180,4 +194,5 @@ private:
     LineEnds m_lineEnds = LineEnds::None;
     bool m_byteOrderMark = false;
     bool m_utf8DeclaredOtherwise = false;
+    QPair<int, int> m_headerLines{0, 0};
 };

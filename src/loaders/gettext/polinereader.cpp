@@ -67,21 +67,22 @@ void appendFeeds(const Unit* units, qsizetype size, QList<qsizetype>* starts)
 
 } // namespace
 
-LineEnds POLineReader::normaliseLineEnds(QByteArray* bytes)
+LineEnds POLineReader::normaliseLineEnds(QByteArray* bytes, QList<qsizetype>* rawLineStarts)
 {
     const qsizetype carriageReturns = bytes->count('\r');
     if (carriageReturns == 0)
         return bytes->contains('\n') ? LineEnds::Lf : LineEnds::None;
     const qsizetype lineFeeds = bytes->count('\n');
     const qsizetype crLfs = QByteArrayView(*bytes).count("\r\n");
-    if (crLfs == carriageReturns) {
+    if (crLfs == carriageReturns && !rawLineStarts) {
         // Each carriage return ends a line with the line feed after it.
         bytes->replace("\r\n", "\n");
         return lineEndsOf(lineFeeds - crLfs, crLfs, 0);
     }
     // A CR alone ends a line where gettext reads it as white space between the keyword lines:
-    // not within a quoted string. Comment lines hold no strings ("#~" and "#|" lines do), and
-    // a file without line feeds has its lines ended by CRs alone.
+    // not within a quoted string, nor in a comment line, which gettext ends at a line feed
+    // alone (comment lines hold no strings; "#~" and "#|" lines do). A file without line
+    // feeds has its lines ended by CRs alone.
     const bool crEndsEveryLine = lineFeeds == 0;
     qsizetype alone = 0;
     const qsizetype size = bytes->size();
@@ -90,25 +91,30 @@ LineEnds POLineReader::normaliseLineEnds(QByteArray* bytes)
     bool lineStart = true;
     bool comment = false;
     bool quoted = false;
-    const auto endLine = [&] {
+    if (rawLineStarts)
+        rawLineStarts->append(0);
+    // i: the last byte of the line end.
+    const auto endLine = [&](qsizetype i) {
         units[out++] = '\n';
         lineStart = true;
         comment = false;
         quoted = false;
+        if (rawLineStarts)
+            rawLineStarts->append(i + 1);
     };
     for (qsizetype i = 0; i < size; ++i) {
         const char c = units[i];
         if (c == '\n') {
-            endLine();
+            endLine(i);
             continue;
         }
         if (c == '\r') {
             if (i + 1 < size && units[i + 1] == '\n') {
                 ++i;
-                endLine();
-            } else if (crEndsEveryLine || !quoted) {
+                endLine(i);
+            } else if (crEndsEveryLine || (!quoted && !comment)) {
                 ++alone;
-                endLine();
+                endLine(i);
             } else {
                 units[out++] = c;
             }

@@ -85,7 +85,10 @@ public:
     /// and a CR that stands alone outside a quoted string (gettext reads a CR within a string
     /// as a character of it); in a file without line feeds every CR ends a line. Gives the
     /// kind of line ends found. Bytes without a carriage return are left as they are.
-    static LineEnds normaliseLineEnds(QByteArray* bytes);
+    /// rawLineStarts, where given, gets where each line of the result began in the bytes as
+    /// they were, the first line's 0 included, for bytes that hold a carriage return; it is
+    /// left as it is for bytes without one, whose lines stay where they were.
+    static LineEnds normaliseLineEnds(QByteArray* bytes, QList<qsizetype>* rawLineStarts = nullptr);
 
     /// Appends the position after each line feed of the text, or of the bytes.
     static void appendLineStarts(QStringView text, QList<qsizetype>* starts);

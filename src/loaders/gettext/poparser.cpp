@@ -111,12 +111,20 @@ POParser::LineView POParser::splitLineView(QStringView line)
                 return result;
             }
         }
-        // Comment markers without a blank after them: "#~" stays obsolete, anything else is a
-        // translator comment holding the rest of the line.
-        const bool obsolete = startsWithAscii(line, "#~");
-        result.kind = obsolete ? Keyword::Obsolete : Keyword::TranslatorComment;
-        result.keyword = line.left(obsolete ? 2 : 1);
-        result.value = line.mid(obsolete ? 2 : 1);
+        // A marker without a blank after it marks its line as gettext reads it: "#,fuzzy" is
+        // a flag line, "#|msgid" a previous string. A "#" before any other character starts
+        // a translator comment holding the rest of the line.
+        for (const auto& [marker, kind] : markers) {
+            if (line.at(1) == marker) {
+                result.kind = kind;
+                result.keyword = line.left(2);
+                result.value = line.mid(2);
+                return result;
+            }
+        }
+        result.kind = Keyword::TranslatorComment;
+        result.keyword = line.left(1);
+        result.value = line.mid(1);
         return result;
     }
 
@@ -317,6 +325,7 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_omitted.clear();
     m_pendingOmitted = 0;
     m_omittedFromHeader = false;
+    m_headerLines = {0, 0};
     m_pendingFirstLine = 0;
     m_pendingLastLine = 0;
     m_noWrap = false;
@@ -410,6 +419,8 @@ bool POParser::parseLines()
             while (!m_reader.atEnd() && startsWithAscii(m_reader.peekLine(), "#~"))
                 lines.append(m_reader.readLine(m_noWrap).toString());
             addObsoleteEntry(lines, pending);
+            if (m_sink)
+                m_sink->takeObsolete(m_pendingFirstLine, m_reader.lineNumber());
             pending.clear();
             m_pendingFirstLine = 0;
             m_pendingOmitted = 0;
@@ -448,6 +459,7 @@ bool POParser::addEntry(POEntry& entry)
         if (m_file.header().isEmpty()) {
             m_file.header() = POHeader(entry);
             m_omittedFromHeader = omitted != 0;
+            m_headerLines = {firstLine, m_pendingLastLine};
         }
         return !m_headerPass;
     }

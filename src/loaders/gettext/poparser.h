@@ -31,6 +31,9 @@ public:
     /// For each entry with a line span, what it left out.
     QList<quint8> takeOmitted() { return std::move(m_omitted); }
     bool omittedFromHeader() const { return m_omittedFromHeader; }
+    /// The numbers of the header entry's first and last line, counted from 1; 0 and 0 where
+    /// the file has none.
+    QPair<int, int> headerLines() const { return m_headerLines; }
     /// Decodes the bytes in the charset and parses them into the model. Returns false when the
     /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
     bool parse(const QByteArray& bytes, const QString& charset);
@@ -125,4 +128,5 @@ private:
     /// For n texts left out, at n - 1: n null strings.
     QList<QStringList> m_omittedTexts;
     bool m_omittedFromHeader = false;
+    QPair<int, int> m_headerLines{0, 0};
 };

@@ -76,8 +76,11 @@ void tst_POReader::read_data()
         << "id=\"a\" str=\"b\" flags=fuzzy,c-format #=tc #.=ec #:=a.c:1 b.c:2|c.c:3 #|=msgid \"old\"";
     QTest::newRow("comment values not trimmed")
         << QByteArray("#   spaced  \nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\" #=  spaced  ";
-    QTest::newRow("marker without blank is a translator comment")
-        << QByteArray("#text\n#,fuzzy\n#\nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\" #=text|,fuzzy|";
+    // gettext reads a marker the same with or without a blank after it.
+    QTest::newRow("markers without blank")
+        << QByteArray("#text\n#,fuzzy\n#\n#.note\n#:src/a.c:12\n#|msgid \"old \"\n#|\"continued\"\nmsgid \"a\"\n"
+                      "msgstr \"b\"\n")
+        << "id=\"a\" str=\"b\" flags=fuzzy #=text| #.=note #:=src/a.c:12 #|=msgid \"old \"|\"continued\"";
     QTest::newRow("flags with trailing comma")
         << QByteArray("#, fuzzy, no-wrap,\nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\" flags=fuzzy,no-wrap,";
     QTest::newRow("continuation lines, indented")
@@ -447,9 +450,15 @@ void tst_POReader::splitLine_data()
     QTest::newRow("obsolete without blank") << "#~msgid"
                                             << "#~"
                                             << "msgid" << true;
-    QTest::newRow("comment without blank") << "#:x"
-                                           << "#"
-                                           << ":x" << true;
+    QTest::newRow("reference without blank") << "#:x"
+                                             << "#:"
+                                             << "x" << true;
+    QTest::newRow("flags without blank") << "#,fuzzy"
+                                         << "#,"
+                                         << "fuzzy" << true;
+    QTest::newRow("translator comment without blank") << "#x"
+                                                      << "#"
+                                                      << "x" << true;
     // The keywords of most lines, told where they stand, and lines that only look like them.
     const auto row = [](const char* name, const QString& line, const QString& keyword, const QString& value, bool ok) {
         QTest::newRow(name) << line << keyword << value << ok;
@@ -675,9 +684,14 @@ void tst_POReader::lineEnds_data()
     QTest::newRow("a CR between entries of a file with line feeds")
         << QByteArray("msgid \"a\"\nmsgstr \"A\"\rmsgid \"b\"\nmsgstr \"B\"\n")
         << QByteArray("msgid \"a\"\nmsgstr \"A\"\nmsgid \"b\"\nmsgstr \"B\"\n") << int(LineEnds::Mixed) << false;
-    QTest::newRow("a CR ends a comment line")
+    // gettext ends a comment line at a line feed alone: the CR is a character of the comment.
+    QTest::newRow("a CR within a comment line is a character of it")
         << QByteArray("# note\r#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n")
-        << QByteArray("# note\n#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n") << int(LineEnds::Mixed) << false;
+        << QByteArray("# note\r#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n") << int(LineEnds::Lf) << true;
+    QTest::newRow("a CR within a reference line")
+        << QByteArray("msgid \"\"\nmsgstr \"X: y\\n\"\n\n#: foo.c:124\r bar.c:124\nmsgid \"a\"\nmsgstr \"A\"\n")
+        << QByteArray("msgid \"\"\nmsgstr \"X: y\\n\"\n\n#: foo.c:124\r bar.c:124\nmsgid \"a\"\nmsgstr \"A\"\n")
+        << int(LineEnds::Lf) << true;
     QTest::newRow("CR LF and a CR alone")
         << QByteArray("msgid \"a\"\r\nmsgstr \"A\"\r\rmsgid \"b\"\r\nmsgstr \"B\"\r\n")
         << QByteArray("msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n") << int(LineEnds::Mixed) << false;

@@ -1,0 +1,220 @@
+// A save of a PO file the project loaded writes it from the bytes the load read: an edit
+// changes the edited entry's lines only, whatever the other entries' markers, wrapping and
+// line ends; a plural translation gets the header gettext's tools need for it.
+
+#include "loaders/gettext/fileloaderpo.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonwarning.h"
+#include "poproject.h"
+#include "support/externaltools.h"
+#include "support/filecompare.h"
+#include "support/recordingreporter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray header = "msgid \"\"\n"
+                          "msgstr \"\"\n"
+                          "\"Language: de\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+/// What `msgfmt --statistics` says of the file (its counts of translated, fuzzy and
+/// untranslated messages); a null string where msgfmt is not installed.
+QString statistics(const QString& path)
+{
+    if (!missingProgram({QStringLiteral("msgfmt")}).isEmpty())
+        return QString();
+    QProcess process;
+    process.start(QStringLiteral("msgfmt"),
+                  {QStringLiteral("--statistics"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    process.waitForFinished(60000);
+    return QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+}
+
+ConceptNode* conceptAt(PackageNode* package, const QString& name)
+{
+    ConceptNode* node = package->findChildConcept(name);
+    if (!node)
+        qFatal("no concept %s", qPrintable(name));
+    return node;
+}
+
+} // namespace
+
+class tst_POSplice : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void oneEditChangesOneEntry_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("stats");
+
+        // gettext reads each marker alike with or without a blank after it: the fuzzy entry
+        // stays fuzzy, and its wrapped msgid, references, notes and previous msgid (continued
+        // on a line of its own) keep their lines.
+        const QByteArray markers = header
+            + "\n#,fuzzy\nmsgid \"Open\"\nmsgstr \"x\"\n"
+              "\n#translator\n#:src/a.c:12\n#.note\n#,c-format\n#|msgid \"old \"\n#|\"continued %d\"\n"
+              "msgid \"\"\n\"abc \"\n\"def %d\"\nmsgstr \"ghi %d\"\n"
+              "\nmsgid \"Close\"\nmsgstr \"Schliessen\"\n";
+        QTest::newRow("markers without a blank") << markers << "Close"
+                                                 << "Zu" << QByteArray(markers).replace("\"Schliessen\"", "\"Zu\"")
+                                                 << "2 translated messages, 1 fuzzy translation.";
+        QTest::newRow("markers without a blank, the fuzzy entry's text")
+            << markers << "Open"
+            << "Offen" << QByteArray(markers).replace("msgstr \"x\"", "msgstr \"Offen\"")
+            << "2 translated messages, 1 fuzzy translation.";
+
+        // As msgunfmt writes a compiled catalogue: no string wrapped, line feeds within a line.
+        const QByteArray unwrapped = header
+            + "\nmsgid \"First line\\nSecond line\\n\"\nmsgstr \"Erste Zeile\\nZweite Zeile\\n\"\n"
+              "\nmsgid \"A rather long message that a writer wrapping at seventy-nine columns would cut in two\"\n"
+              "msgstr \"Eine recht lange Meldung, die ein Schreiber, der bei neunundsiebzig Spalten umbricht, "
+              "schneiden würde\"\n"
+              "\nmsgid \"Edit\"\nmsgstr \"Bearbeiten\"\n";
+        QTest::newRow("unwrapped line feeds")
+            << unwrapped << "Edit"
+            << "Ändern" << QByteArray(unwrapped).replace("\"Bearbeiten\"", "\"\xC3\x84ndern\"")
+            << "3 translated messages.";
+
+        // One msgid in two contexts, its lines as another tool wrapped them.
+        const QByteArray contexts = header
+            + "\nmsgctxt \"\"\n\"menu\"\nmsgid \"\"\n\"Open\"\nmsgstr \"Öffnen\"\n"
+              "\nmsgctxt \"toolbar\"\nmsgid \"\"\n\"Open\"\nmsgstr \"Auf\"\n";
+        QTest::newRow("one msgid in two contexts")
+            << contexts << "Open @toolbar"
+            << "Aufmachen" << QByteArray(contexts).replace("\"Auf\"", "\"Aufmachen\"") << "2 translated messages.";
+
+        // A file that begins with an empty line, ends without a line end, and has CR LF lines.
+        const QByteArray blankFirst = "\n" + header + "\nmsgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"";
+        QTest::newRow("an empty first line, no line end at the end")
+            << blankFirst << "b"
+            << "B2" << QByteArray(blankFirst).replace("\"B\"", "\"B2\"") << "2 translated messages.";
+        QByteArray crLf = QByteArray(markers).replace("\n", "\r\n");
+        QTest::newRow("CR LF") << crLf << "Close"
+                               << "Zu" << QByteArray(crLf).replace("\"Schliessen\"", "\"Zu\"")
+                               << "2 translated messages, 1 fuzzy translation.";
+
+        // A changed entry gets its msgstr lines as the writer lays them out; its comments stay.
+        const QByteArray wrapped = header
+            + "\n# note\nmsgid \"Long\"\nmsgstr \"\"\n\"one\\n\"\n\"two\"\n"
+              "\nmsgid \"x\"\nmsgstr \"X\"\n";
+        QTest::newRow("a changed entry's msgstr lines")
+            << wrapped << "Long"
+            << "eins\nzwei" << QByteArray(wrapped).replace("\"one\\n\"\n\"two\"", "\"eins\\n\"\n\"zwei\"")
+            << "2 translated messages.";
+    }
+
+    void oneEditChangesOneEntry()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, id);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, stats);
+        const QString path = write(QStringLiteral("%1.po").arg(QTest::currentDataTag()).replace(u' ', u'_'), input);
+        const QSharedPointer<Project> project = makeGettextProject();
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+        loadIntoProject(project.data(), package, QStringLiteral("de"), path);
+        // A flag line without a blank marks the entry for review.
+        if (input.contains("#,fuzzy"))
+            QVERIFY(conceptAt(package, QStringLiteral("Open"))->translations()->at(0)->isSourceChanged());
+
+        Translation* translation = conceptAt(package, id)->translations()->at(0);
+        const QString before = translation->text();
+        translation->textProperty()->setValueWithoutUndo(text);
+        RecordingErrorReporter reporter;
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        QCOMPARE(reporter.warningTexts(), QStringList());
+        LX_COMPARE_TEXT(readAll(path), expected);
+        const QString said = statistics(path);
+        if (!said.isNull())
+            QCOMPARE(said, stats);
+        QCOMPARE(formatToolComplaint(path), QString());
+
+        // The text back as it was, the file is too.
+        translation->textProperty()->setValueWithoutUndo(before);
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        LX_COMPARE_TEXT(readAll(path), input);
+    }
+
+    void pluralWithoutPluralForms_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("warning");
+
+        const QByteArray entries = "\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n"
+                                   "\nmsgid \"x\"\nmsgstr \"X\"\n";
+        const QByteArray translated =
+            QByteArray(entries).replace("msgstr[0] \"\"\nmsgstr[1] \"\"", "msgstr[0] \"eine\"\nmsgstr[1] \"viele\"");
+        const QByteArray plainHeader = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        const QByteArray forms = "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+        QTest::newRow("a header without Plural-Forms")
+            << plainHeader + entries << "de" << plainHeader + forms + translated << QString();
+        const QByteArray oneLine = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        QTest::newRow("a header of one line") << oneLine + entries << "de" << oneLine + forms + translated << QString();
+        QTest::newRow("no header") << entries.mid(1) << "de-AT" << plainHeader + forms + translated << QString();
+        QTest::newRow("a language of unknown rules")
+            << plainHeader + entries << "xx-unknown" << plainHeader + translated
+            << "The file holds plural translations, but its header names no plural rule";
+    }
+
+    void pluralWithoutPluralForms()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, language);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, warning);
+        const QString path =
+            write(QStringLiteral("plural-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'_'), input);
+        const QSharedPointer<Project> project = makeGettextProject();
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{language, path}});
+        loadIntoProject(project.data(), package, language, path);
+        ConceptNode* files = conceptAt(package, QStringLiteral("%d file | %d files"));
+        files->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("eine"));
+        files->translations()->at(1)->textProperty()->setValueWithoutUndo(QStringLiteral("viele"));
+        RecordingErrorReporter reporter;
+        project->fileLoader()->saveTranslationFile(project, language, package, &reporter);
+        LX_COMPARE_TEXT(readAll(path), expected);
+        if (warning.isEmpty()) {
+            QCOMPARE(reporter.warningTexts(), QStringList());
+            QCOMPARE(formatToolComplaint(path), QString());
+        } else {
+            QCOMPARE(reporter.warningTexts().size(), 1);
+            QVERIFY2(reporter.warningTexts().first().contains(warning), qPrintable(reporter.warningTexts().first()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_POSplice)
+#include "tst_posplice.moc"
