@@ -164,6 +164,16 @@ private slots:
             << "bulk/po" << QStringList{"main/%d file | %d files"} << movingOrCopying({"extra"}, true) << "po-copy";
         QTest::newRow("delete unused translations")
             << "controller/po-keys" << QStringList() << Operation(deletingUnused) << "po-keys-unused";
+        // PO files as other tools write them: markers without a blank, a header on one line, a
+        // first line empty, a msgid under two contexts, CR LF lines.
+        QTest::newRow("po as other tools write it: copy an id with a context to another package")
+            << "bulk/po-layout" << QStringList{"main/Open @menu"} << movingOrCopying({"extra"}, true)
+            << "po-layout-copy-context";
+        QTest::newRow("po as other tools write it: copy a fuzzy plural id and another to another package")
+            << "bulk/po-layout" << QStringList{"main/%d file | %d files", "main/Lines\nof text\n"}
+            << movingOrCopying({"extra"}, true) << "po-layout-copy-plural";
+        QTest::newRow("po as other tools write it: delete unused translations")
+            << "bulk/po-layout" << QStringList() << Operation(deletingUnused) << "po-layout-unused";
         QTest::newRow("delete a folder and an id")
             << "controller/json" << QStringList{"main/app", "main/greeting"} << Operation(removing) << "json-delete";
         QTest::newRow("delete an id between others")
