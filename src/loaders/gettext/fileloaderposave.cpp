@@ -355,16 +355,19 @@ void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QS
         file.appendEntry(built.entries.at(i));
         plural = plural || (built.entries.at(i).hasPlural() && hasAnyText(built.entries.at(i)));
     }
-    // gettext's tools refuse plural translations without a plural rule in the header.
-    if (plural) {
-        const QString forms = gettextPluralForms(language);
-        if (forms.isNull()) {
-            prepared.warningsAfterWrite.append(pluralFormsMissing(path, language));
-        } else {
-            file.header().setHeaderField(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=UTF-8"));
-            file.header().setHeaderField(QStringLiteral("Plural-Forms"), forms);
-        }
-    }
+    // gettext's tools refuse a file without a header, and plural translations without a
+    // plural rule in it.
+    POHeader& header = file.header();
+    QString code = language;
+    header.setHeaderField(QStringLiteral("Language"), code.replace(u'-', u'_'));
+    header.setHeaderField(QStringLiteral("MIME-Version"), QStringLiteral("1.0"));
+    header.setHeaderField(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=UTF-8"));
+    header.setHeaderField(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("8bit"));
+    const QString forms = gettextPluralForms(language);
+    if (!forms.isNull())
+        header.setHeaderField(QStringLiteral("Plural-Forms"), forms);
+    else if (plural)
+        prepared.warningsAfterWrite.append(pluralFormsMissing(path, language));
     encodeFallingBackToUtf8(file, path, prepared, 0);
 }
 
