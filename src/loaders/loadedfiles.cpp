@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTemporaryDir>
@@ -30,6 +31,9 @@ void LoadedFiles::set(const QString& path, const QByteArray& bytes, const QStrin
     const QString name = key(path);
     File file{digest(bytes), bytes.size(), encoding, bytes.left(4), QString()};
     const QMutexLocker lock(&m_mutex);
+    // What an earlier load read is no base any more.
+    if (const auto it = m_files.constFind(name); it != m_files.cend() && it->kept())
+        QFile::remove(it->keptPath);
     m_files.insert(name, std::move(file));
 }
 
@@ -37,6 +41,8 @@ void LoadedFiles::forget(const QString& path)
 {
     const QString name = key(path);
     const QMutexLocker lock(&m_mutex);
+    if (const auto it = m_files.constFind(name); it != m_files.cend() && it->kept())
+        QFile::remove(it->keptPath);
     m_files.remove(name);
 }
 

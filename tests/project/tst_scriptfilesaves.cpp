@@ -469,6 +469,29 @@ private slots:
         QVERIFY(opened.filesAsBound(__LINE__));
     }
 
+    /// A file loaded again (another program changed it) is the base of the saves from then
+    /// on: an undo gives it the bytes of that load.
+    void reloadReplacesTheLoadedBytes()
+    {
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("prop-files"), properties()), qPrintable(opened.errors()));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QByteArray changed = propertiesEn;
+        changed.replace("# menu entries\n", "# menu entries, changed elsewhere\n");
+        QVERIFY(writeAll(opened.dir.filePath(opened.files.first().path), changed));
+        QVERIFY(opened.controller.reloadTranslationFiles());
+        opened.files.first().bytes = changed;
+        GUndoStack* undo = opened.project->undoStack();
+        const int at = undo->index();
+        QVERIFY(removing(QStringLiteral("main/footer"))(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(!readAll(opened.dir.filePath(opened.files.first().path)).contains("footer"));
+        while (undo->index() > at)
+            undo->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
     void refusesTextOverValueNotShown_data()
     {
         QTest::addColumn<Operation>("operation");
