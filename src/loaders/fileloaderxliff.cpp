@@ -7,6 +7,7 @@
 #include "core/keptfiles.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/fileloaderxliffkeptunits.h"
+#include "loaders/fileloaderxliffspans.h"
 #include "model/frameworkinfo.h"
 #include "model/translationimporterobject.h"
 #include "model/translationsbylanguage.h"
@@ -85,8 +86,12 @@ void reportDuplicate(TranslationImporterObject* importer, const QString& id, int
 /// Reports the units of a file read without a document. fromSource: the texts are the
 /// sources; textsInTargets: the targets, or the source of a unit without target;
 /// sourceTexts: the sources are reported as the project's source texts besides.
+/// What a load reported of each ID: the digests of its text and its source text.
+using ReportedDigests = QHash<QString, std::pair<size_t, size_t>>;
+
 void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
-                         bool textsInTargets, bool sourceTexts, bool split, const QString& delimiter)
+                         bool textsInTargets, bool sourceTexts, bool split, const QString& delimiter,
+                         ReportedDigests* digests)
 {
     // The unit read of each ID is the last one, reported where the first one stands: for each
     // unit that is the first of its ID, the last unit of the ID.
@@ -118,11 +123,13 @@ void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* impo
         const QStringList idPath = importer->addTranslationOfId(unit.id, split, delimiter, text);
         importer->setDescription(idPath, unit.description);
         // An empty source gives no source text: one the user may still type.
+        QString source(QLatin1String(""));
         if (sourceTexts && !unit.source.isEmpty()) {
-            QString source(QLatin1String(""));
             appendEscaped(source, unit.source);
             importer->setSourceText(idPath, QString(), source, QString());
         }
+        if (digests)
+            digests->insert(unit.id, {textDigest(text), textDigest(source)});
         // Reported once: its texts make room for the next units' records.
         unit.source = unit.target = unit.description = QString();
     }
@@ -139,6 +146,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     , m_keptFiles(std::make_shared<KeptFiles>())
     , m_keptIds(std::make_shared<KeptConceptIds>())
     , m_templateLayouts(std::make_shared<TemplateLayouts>())
+    , m_spanTables(std::make_shared<SpanTables>())
 {
     QString script;
     if (frameworkId == QLatin1String("xliff"))
@@ -153,6 +161,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
 FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     : m_frameworkInfo(other.m_frameworkInfo)
     , m_shortcuts(other.m_shortcuts)
+    , m_splices(other.m_splices)
     , m_sharesTemplateUnits(other.m_sharesTemplateUnits)
     , m_unitRunSize(other.m_unitRunSize)
     , m_keepsUnits(other.m_keepsUnits)
@@ -160,6 +169,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     , m_keptFiles(other.m_keptFiles)
     , m_keptIds(other.m_keptIds)
     , m_templateLayouts(other.m_templateLayouts)
+    , m_spanTables(other.m_spanTables)
 {
 }
 
@@ -175,7 +185,41 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
-    QByteArray data = FileTools::readFile(path, true);
+    // Read as bytes for the table a save splices; the readers take them as text mode gives them.
+    const QByteArray raw = FileTools::readFile(path, false);
+    QByteArray data = raw;
+    if (data.contains('\r'))
+        data.removeIf([](char c) { return c == '\r'; });
+    auto table = std::make_shared<SpanTable>();
+    const QString key = tableKey(path);
+    if (!scanSpans(raw, *table))
+        table.reset();
+    // A file read again replaces what its last load read, or is written the old way.
+    m_spanTables->remove(key);
+    ReportedDigests digests;
+    ReportedDigests* reported = table ? &digests : nullptr;
+    // Keeps the table where it knows every unit the load reported.
+    const auto keepTable = [&](bool sourceLanguage, bool textsInTargets, bool textsInSources, bool reportsSources) {
+        if (!table)
+            return;
+        qsizetype lastUnits = 0;
+        for (UnitSpan& unit : table->units) {
+            const auto found = digests.constFind(unit.id);
+            if (found == digests.cend())
+                return;
+            unit.text = found->first;
+            unit.source = found->second;
+            lastUnits += unit.lastOfId ? 1 : 0;
+        }
+        if (lastUnits != digests.size())
+            return;
+        table->language = importer->language();
+        table->sourceLanguage = sourceLanguage;
+        table->textsInTargets = textsInTargets;
+        table->textsInSources = textsInSources;
+        table->reportsSources = reportsSources;
+        m_spanTables->set(key, std::move(table));
+    };
     StreamedFile streamed;
     // A source language without files of its own takes its texts from the other files' sources.
     const bool sourceTexts = importer->takesSourceTexts() && !importer->isSourceLanguage();
@@ -186,7 +230,8 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
-        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split, delimiter);
+        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split, delimiter, reported);
+        keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
         return;
     }
 
@@ -207,9 +252,16 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
         const QStringList idPath = importer->addTranslationOfId(id, split, delimiter, text);
         importer->setDescription(idPath, readNotes(unit));
-        if (const QDomElement source = unit.firstChildElement(sourceTag); sourceTexts && source.hasChildNodes())
-            importer->setSourceText(idPath, QString(), document->innerMarkup(source), QString());
+        QString sourceText(QLatin1String(""));
+        if (const QDomElement source = unit.firstChildElement(sourceTag); sourceTexts && source.hasChildNodes()) {
+            sourceText = document->innerMarkup(source);
+            importer->setSourceText(idPath, QString(), sourceText, QString());
+        }
+        if (reported)
+            reported->insert(id, {textDigest(text), textDigest(sourceText)});
     }
+    keepTable(importer->isSourceLanguage(), textsInTargets, importer->isSourceLanguage() && !textsInTargets,
+              sourceTexts);
 }
 
 bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,

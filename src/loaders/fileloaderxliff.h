@@ -22,6 +22,8 @@ class FrameworkInfo;
 
 namespace xliff {
 class KeptUnitFiles;
+class SpanTables;
+struct SpanTable;
 struct KeptUnitSpan;
 struct KeptUnitsSave;
 struct PreviousFile;
@@ -89,6 +91,9 @@ public:
     /// bytes and their join, besides what it makes of them.
     int preparationBytesPerFileByte() const override { return 6; }
     bool writesFromSourceLanguageFile() const override { return true; }
+    /// Every file the session read is written from the units its load read (see
+    /// prepareSpliced); only a file the session did not read goes another way.
+    bool savesFromLoadedEntries() const override { return true; }
     /// Ends what the files of the last save shared: the layouts of their templates are kept,
     /// with their matches of the tree's IDs, for the next save; those no file of the save used
     /// are dropped.
@@ -107,6 +112,9 @@ public:
     void setUnitRunSize(int size) { m_unitRunSize = size; }
     /// For tests: the runs of units that the last save of a file through this loader wrote.
     int unitRunsOfLastSave() const { return m_unitRunsOfLastSave; }
+    /// For tests: off, a file the session read is written as one it did not read (see
+    /// prepareSpliced), by the ways that remain for those.
+    void setSplices(bool splices) { m_splices = splices; }
     /// For tests: off, a save writes every unit anew, as a loader that never saved the file.
     void setKeepsUnits(bool keeps) { m_keepsUnits = keeps; }
     /// For tests: the units that the last save of a file through this loader copied from the
@@ -155,6 +163,14 @@ private:
     /// Keeps the inputs of the file for the next save when the save gave its bytes back, else
     /// forgets the file.
     void keep(const SaveFiles& files, bool kept);
+
+    /// The save of a file this loader read, from the table its load made: the bytes of every
+    /// unit nobody changed copied, a changed one written from its own bytes, a new one
+    /// placed after the unit of the ID before it in the tree. Nothing where the table is not
+    /// for the language the file is written in.
+    std::optional<PreparedTranslationFile> prepareSpliced(const xliff::SpanTable& table);
+    /// The key of a file's table.
+    static QString tableKey(const QString& path);
 
     /// Reads and checks a file; throws as loadTranslationFile does.
     std::unique_ptr<Document> parse(const QString& path) const;
@@ -383,6 +399,7 @@ private:
     /// translate="no".
     void refuseUntranslatable(const QString& id);
     bool m_shortcuts = true;
+    bool m_splices = true;
     bool m_sharesTemplateUnits = true;
     /// Of the template's layout, for a run's loader (see sharedUnitPieces); null for none.
     UnitPiece* m_unitPieces = nullptr;
@@ -434,4 +451,6 @@ private:
     /// The layouts of the files the files of a save are written from, made once for all of
     /// them; shared with the loaders of a save's files and dropped after the save.
     std::shared_ptr<TemplateLayouts> m_templateLayouts;
+    /// The tables of the files loads read, shared with the loaders of a save's files.
+    std::shared_ptr<xliff::SpanTables> m_spanTables;
 };

@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace xliff {
 
 namespace {
@@ -37,11 +39,27 @@ QList<std::pair<QString, QString>> attributesOf(const QDomElement& element)
 Prefixes outerPrefixes(const QByteArray& data)
 {
     Prefixes prefixes;
-    QXmlStreamReader reader(data);
+    // Only the head is read: the reader gets the bytes a piece at a time, as it asks for them,
+    // and decodes no more than it reads.
+    constexpr qsizetype piece = 16 * 1024;
+    QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
+    qsizetype given = 0;
+    const auto giveMore = [&] {
+        const qsizetype size = std::min(piece, data.size() - given);
+        reader.addData(QByteArray::fromRawData(data.constData() + given, size));
+        given += size;
+    };
+    giveMore();
     int depth = 0;
-    while (!reader.atEnd()) {
+    while (!reader.atEnd() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            if (given >= data.size())
+                break;
+            giveMore();
+            continue;
+        }
         if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::StartElement) {

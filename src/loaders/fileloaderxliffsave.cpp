@@ -8,6 +8,7 @@
 #include "core/keptfiles.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/fileloaderxliffkeptunits.h"
+#include "loaders/fileloaderxliffspans.h"
 #include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -214,6 +215,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
                         .arg(language));
     const QString sourcePath =
         m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
+
+    // A file the session read is written from what its load read.
+    if (m_splices && node && QFileInfo::exists(m_targetPath)) {
+        if (const std::shared_ptr<const SpanTable> table = m_spanTables->find(tableKey(m_targetPath))) {
+            if (std::optional<PreparedTranslationFile> prepared = prepareSpliced(*table))
+                return *std::move(prepared);
+        }
+    }
 
     // Everything that has to be read is read before anything is written, so that a broken
     // file stops the save with the old files intact.

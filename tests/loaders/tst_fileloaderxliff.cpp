@@ -153,7 +153,7 @@ private slots:
     void pairSaveChangesOnlyTheEdits_data();
     void pairSaveChangesOnlyTheEdits();
 
-    void saveGermanFromTemplate();
+    void saveGermanKeepsItsOwnUnits();
     void saveSourceLanguage();
     void leftOutIdsKeepTheirUnits();
     void newIdsAreAppended();
@@ -1027,46 +1027,22 @@ void tst_FileLoaderXLIFF::pairSaveChangesOnlyTheEdits()
     }
 }
 
-void tst_FileLoaderXLIFF::saveGermanFromTemplate()
+void tst_FileLoaderXLIFF::saveGermanKeepsItsOwnUnits()
 {
     openFixtureProject();
     idNode(QStringLiteral("space"))
         ->findTranslation(QStringLiteral("de"), QString())
         ->textProperty()
         ->setValueWithoutUndo(QStringLiteral("  neu  "));
+    const QByteArray original = readBytes(m_dePath);
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
 
+    // The German file is the template of its own units, whatever the source language's file
+    // holds (other sources, notes, contexts, a unit without id): only the edited target changes.
     const QByteArray saved = readBytes(m_dePath);
-    QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff "));
-    // The file element gains the language behind the attributes it had, in their order.
-    QVERIFY2(
-        saved.contains("<file source-language=\"en\" original=\"app.ts\" datatype=\"html\" target-language=\"de\">"),
-        saved.constData());
-    // Structure, notes and other elements come from the template, with the comment.
-    QVERIFY(saved.contains("<!-- inline markup of every kind -->"));
-    QVERIFY(saved.contains("<tool tool-version=\"1.0\" tool-id=\"hand\"/>"));
-    QVERIFY(saved.contains("<trans-unit id=\"app.greeting\" datatype=\"html\" resname=\"greeting\""));
-    QVERIFY(saved.contains("<target>  neu  </target>"));
-
-    const QDomDocument document = readDom(m_dePath);
-    const QDomElement greeting = unitOf(document, QStringLiteral("app.greeting"));
-    QCOMPARE(childTags(greeting).mid(0, 2), (QStringList{"source", "target"}));
-    QVERIFY(childTags(greeting).contains(QStringLiteral("context-group")));
-    // The project's source text, not what de.xlf had.
-    QVERIFY(saved.contains("<source><bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> "
-                           "and <ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">"));
-    // Each of the two units "dup" keeps the German text it had; the unit without id stays as it was.
-    const QDomNodeList units = document.elementsByTagName(QStringLiteral("trans-unit"));
-    QStringList duplicates;
-    for (int i = 0; i < units.count(); ++i) {
-        const QDomElement unit = units.item(i).toElement();
-        if (unit.attribute(QStringLiteral("id")) == QLatin1String("dup"))
-            duplicates << childTags(unit).join(u',') + u' ' + unit.firstChildElement(QStringLiteral("target")).text();
-        if (!unit.hasAttribute(QStringLiteral("id")))
-            QCOMPARE(childTags(unit), QStringList{"source"});
-    }
-    QCOMPARE(duplicates, (QStringList{"source,target erstes Duplikat", "source,target zweites Duplikat"}));
-    QCOMPARE(unitOf(document, QStringLiteral("grouped")).parentNode().toElement().tagName(), QStringLiteral("group"));
+    QByteArray expected = original;
+    expected.replace("<target>  gepolstert  </target>", "<target>  neu  </target>");
+    LX_COMPARE_TEXT(saved, expected);
 
     // Saving again changes nothing.
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
@@ -1084,16 +1060,17 @@ void tst_FileLoaderXLIFF::saveSourceLanguage()
     QVERIFY(document.elementsByTagName(QStringLiteral("target")).isEmpty());
     QVERIFY(!saved.contains("target-language"));
     QCOMPARE(unitIds(document),
-             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
-                          "segmented", "only.german"}));
+             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "only.german",
+                          "dup", "space", "segmented"}));
     QCOMPARE(unitOf(document, QStringLiteral("only.german")).firstChildElement(QStringLiteral("source")).text(),
              QString());
-    // Apart from the new unit, the file is the one read, as the writer lays it out.
-    const qsizetype newUnit = saved.indexOf("      <trans-unit id=\"only.german\">");
+    // Apart from the new unit (after the unit of the ID before it in the tree), the file is the
+    // one read, byte for byte.
+    const qsizetype newUnit = saved.lastIndexOf('\n', saved.indexOf("<trans-unit id=\"only.german\">"));
     QVERIFY(newUnit > 0);
     QByteArray withoutNewUnit = saved;
-    withoutNewUnit.remove(newUnit, saved.indexOf("</trans-unit>", newUnit) + 14 - newUnit);
-    QCOMPARE(withoutNewUnit, original);
+    withoutNewUnit.remove(newUnit, saved.indexOf("</trans-unit>", newUnit) + 13 - newUnit);
+    LX_COMPARE_TEXT(withoutNewUnit, original);
 }
 
 void tst_FileLoaderXLIFF::leftOutIdsKeepTheirUnits()
@@ -1108,7 +1085,7 @@ void tst_FileLoaderXLIFF::leftOutIdsKeepTheirUnits()
     // "segmented" has no unit in de.xlf and gets none. "app..empty.segment" had no German
     // text either: its unit stays as de.xlf had it, byte for byte.
     QCOMPARE(unitIds(document),
-             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
+             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "grouped", "dup", "space",
                           "only.german"}));
     const QByteArray untranslated = "<trans-unit id=\"app..empty.segment\">\n        <source>Two dots</source>\n"
                                     "      </trans-unit>";
@@ -1131,7 +1108,7 @@ void tst_FileLoaderXLIFF::leftOutIdsKeepTheirUnits()
     document = readDom(m_dePath);
     QCOMPARE(unitOf(document, QStringLiteral("segmented")).firstChildElement(QStringLiteral("target")).text(),
              QString());
-    QCOMPARE(unitIds(document).size(), 10);
+    QCOMPARE(unitIds(document).size(), 9);
 }
 
 void tst_FileLoaderXLIFF::newIdsAreAppended()
@@ -1144,9 +1121,10 @@ void tst_FileLoaderXLIFF::newIdsAreAppended()
     }
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     const QDomDocument document = readDom(m_dePath);
+    // Each new unit goes after the unit of the ID before it in the tree.
     QCOMPARE(unitIds(document),
-             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
-                          "alpha", "only.german", "zeta"}));
+             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "grouped", "dup", "space", "zeta",
+                          "only.german", "alpha"}));
     const QDomElement zeta = unitOf(document, QStringLiteral("zeta"));
     QCOMPARE(childTags(zeta), (QStringList{"source", "target"}));
     QCOMPARE(zeta.firstChildElement(QStringLiteral("target")).firstChildElement().tagName(), QStringLiteral("x"));
@@ -1227,16 +1205,16 @@ void tst_FileLoaderXLIFF::translatorsPartsOfTheFileStay()
     const QByteArray saved = readBytes(m_dePath);
     const QDomDocument document = readDom(m_dePath);
 
-    // The state of the translation, its approval, the translator's note and the alternative
-    // translation are the German file's; the description and the location are the template's.
+    // The state of the translation, its approval, the translator's notes and the alternative
+    // translation are the German file's, as it had them; nothing comes from the source
+    // language's file.
     const QDomElement greeting = unitOf(document, QStringLiteral("app.greeting"));
     QVERIFY(saved.contains("<target state=\"final\" state-qualifier=\"exact-match\">Servus!</target>"));
     QCOMPARE(greeting.attribute(QStringLiteral("approved")), QStringLiteral("yes"));
-    QCOMPARE(childTags(greeting),
-             (QStringList{"source", "target", "note", "alt-trans", "note", "note", "note", "context-group"}));
+    QCOMPARE(childTags(greeting), (QStringList{"source", "target", "note", "note", "alt-trans"}));
     QCOMPARE(greeting.elementsByTagName(QStringLiteral("note")).item(0).toElement().text(),
              QStringLiteral("checked with the style guide"));
-    QVERIFY(!saved.contains("an old description"));
+    QVERIFY(saved.contains("an old description"));
     QVERIFY(saved.contains("<target state=\"needs-review-translation\">"));
 
     // A unit only the German file had keeps what it had.
@@ -1452,6 +1430,8 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts()
         auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
         loader->setShortcuts(shortcuts);
         loader->setUnitRunSize(runSize);
+        // The ways that remain for files the session did not read.
+        loader->setSplices(false);
         PackageNode* package = addPackage(
             project.data(), QStringLiteral("main"),
             {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}, {QStringLiteral("fr"), frPath}});
@@ -1614,6 +1594,8 @@ void tst_FileLoaderXLIFF::sharedTemplateUnitsAgree()
             return files;
         auto project = makeXliffProject(QStringLiteral("en"));
         auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
+        // The ways that remain for files the session did not read.
+        loader->setSplices(false);
         loader->setShortcuts(shortcuts);
         loader->setSharesTemplateUnits(shares);
         // Runs of a few units, written on several threads at once.
@@ -1683,6 +1665,8 @@ void tst_FileLoaderXLIFF::brokenFilesStopTheSave()
 {
     QFETCH(bool, breakSource);
     openFixtureProject();
+    // Read at the save (the ways that remain for files the session did not read).
+    dynamic_cast<FileLoaderXLIFF*>(m_project->fileLoader().data())->setSplices(false);
     const QString broken = breakSource ? m_enPath : m_dePath;
     const QByteArray brokenBytes = readBytes(dataPath(QStringLiteral("broken.xlf")));
     QVERIFY(writeBytes(broken, brokenBytes));
@@ -1763,6 +1747,8 @@ void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile()
     // never saved the file would write.
     QFETCH(std::function<void()>, change);
     openFixtureProject();
+    // Read at the save (the ways that remain for files the session did not read).
+    dynamic_cast<FileLoaderXLIFF*>(m_project->fileLoader().data())->setSplices(false);
     const QString de = QStringLiteral("de");
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
     // The first save lays the file out, the second gives back what it read.
@@ -1828,6 +1814,8 @@ void tst_FileLoaderXLIFF::layoutKeptBetweenSaves()
     auto project = makeXliffProject(QStringLiteral("en"));
     PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
                                       {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
+    // The ways that remain for files the session did not read.
+    dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setSplices(false);
     loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
     loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
     const QString de = QStringLiteral("de");

@@ -245,8 +245,10 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree()
     QVERIFY(writeBytes(saves.dePath, german.isEmpty() ? xliffFile("de", germanUnits()) : german));
     saves.project = makeXliffProject(QStringLiteral("en"));
     auto* loader = dynamic_cast<FileLoaderXLIFF*>(saves.project->fileLoader().data());
-    // Runs of a few units, so that units are copied into several runs of a file.
+    // Runs of a few units, so that units are copied into several runs of a file; the files are
+    // written the ways that remain for files the session did not read.
     loader->setUnitRunSize(3);
+    loader->setSplices(false);
     saves.package = addPackage(saves.project.data(), QStringLiteral("main"),
                                {{QStringLiteral("en"), saves.enPath}, {QStringLiteral("de"), saves.dePath}});
     loadXliff(saves.project.data(), saves.package, QStringLiteral("en"), saves.enPath,

@@ -8,6 +8,7 @@
 #include "xliffproject.h"
 #include "savefaults.h"
 #include "support/externaltools.h"
+#include "support/filecompare.h"
 
 #include "core/error.h"
 #include "model/collectnodesvisitor.h"
@@ -215,6 +216,7 @@ void tst_XliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
     }
 
+    const QByteArray sourceBytesBefore = readBytes(sourcePath);
     const QDomDocument sourceBefore = readDom(sourcePath);
     const QDomDocument targetBefore = readDom(targetPath);
     const Units sourceUnits = unitsOf(sourceBefore);
@@ -239,14 +241,8 @@ void tst_XliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
     }
 
-    // The source-language file loses its targets only.
-    const Units sourceAfter = unitsOf(readDom(sourcePath));
-    QCOMPARE(sourceAfter.ids, sourceUnits.ids);
-    for (const QString& id : sourceUnits.ids) {
-        QDomElement expected = sourceUnits.byId.value(id).cloneNode(true).toElement();
-        expected.removeChild(expected.firstChildElement(QStringLiteral("target")));
-        QCOMPARE(canonical(sourceAfter.byId.value(id)), canonical(expected));
-    }
+    // Nobody edited the source-language file: it keeps every byte, its targets too.
+    LX_COMPARE_TEXT(sourceSaved, sourceBytesBefore);
 
     // Translated units come back whole and in their order; untranslated ones may go.
     const QDomDocument targetDocument = readDom(targetPath);
@@ -266,7 +262,8 @@ void tst_XliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
     const QDomNamedNodeMap fileAttributes = fileBefore.attributes();
     for (int i = 0; i < fileAttributes.count(); ++i)
         QCOMPARE(fileAfter.attribute(fileAttributes.item(i).nodeName()), fileAttributes.item(i).nodeValue());
-    QCOMPARE(fileAfter.attribute(QStringLiteral("target-language")), language);
+    // A save sets no header field: the file element has the attributes it had, no more.
+    QCOMPARE(fileAfter.attributes().count(), fileAttributes.count());
 
     // The files read back give the project what it had; a second save changes nothing.
     auto reread = makeXliffProject(QStringLiteral("en"));
@@ -373,13 +370,12 @@ void tst_XliffRoundTrip::faults_data()
     const QString tooDeep = QStringLiteral("en.xlf:9: Elements are nested deeper than 256 levels");
     QTest::newRow("source nested 50000 deep")
         << xliffFile(enFile, unit("a", "A") + deep) << xliffFile(deFile, unit("a", "A", "Ah")) << QString()
-        << QByteArray() << QByteArray() << QStringList({tooDeep, tooDeep, tooDeep});
+        << QByteArray() << QByteArray() << QStringList({tooDeep, tooDeep});
     QByteArray groups = QByteArray("<group>").repeated(100000) + QByteArray("</group>").repeated(100000) + "\n";
     QTest::newRow("100000 nested groups")
         << xliffFile(enFile, unit("a", "A") + groups) << xliffFile(deFile, unit("a", "A", "Ah")) << QString()
         << QByteArray() << QByteArray()
         << QStringList({QStringLiteral("en.xlf:8: Elements are nested deeper than 256 levels"),
-                        QStringLiteral("en.xlf:8: Elements are nested deeper than 256 levels"),
                         QStringLiteral("en.xlf:8: Elements are nested deeper than 256 levels")});
 
     // Carriage returns are kept as references; a typed control character is refused.

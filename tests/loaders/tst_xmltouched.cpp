@@ -70,7 +70,7 @@ private slots:
         }
     }
     // A unit marked translate="no" takes no translation: an edit of it is not written, the
-    // save says so and why, and does not count it as saved; the rest of the file is written.
+    // save says so and why, and does not count it as saved; the file keeps its bytes.
     void untranslatableUnit()
     {
         QFETCH(bool, withTarget);
@@ -89,10 +89,10 @@ private slots:
         QVERIFY(!files.save());
         QCOMPARE(files.reporter.errorTexts(),
                  QStringList{files.paths.value("fr-FR")
-                             + QStringLiteral(": The translation of 'brand' was not written: its unit is marked "
+                             + QStringLiteral(":6: The translation of 'brand' was not written: its unit is marked "
                                               "translate=\"no\", a text not to be translated. Remove that mark in "
                                               "the file to translate it.")});
-        LX_COMPARE_TEXT(files.bytes("fr-FR"), QByteArray(french).replace(">Bonjour<", ">Salut<"));
+        LX_COMPARE_TEXT(files.bytes("fr-FR"), french);
     }
 
     void declarationKept_data()

@@ -361,8 +361,8 @@ void tst_TranslationFileSafety::loadAndSave_data()
         << true << QStringList() << QByteArray() << QStringList{"de", "1", "", "Eins!"} << true
         << QList<QByteArray>{valid("de",
                                    QByteArray(unitOne).replace("%1", "Eins!")
-                                       + "      <trans-unit xml:space=\"preserve\" id=\"2\"><source>Two  "
-                                         "spaced</source></trans-unit>\n"),
+                                       + "      <trans-unit xml:space=\"preserve\" id=\"2\">\n        <source>Two  "
+                                         "spaced</source>\n      </trans-unit>\n"),
                              same}
         << QStringList();
     const QByteArray twice = "      <trans-unit id=\"a\">\n        <source>A</source>\n        <target>Eins</target>\n"

@@ -1,0 +1,149 @@
+#pragma once
+
+// The XLIFF loader's table of a file as its load read it: the file's bytes with the spans of
+// its units and groups, and what the load reported of each unit. A save of the file splices
+// the table: it copies the bytes of every unit nobody changed and writes only the others.
+// Used by src/loaders/fileloaderxliff*.cpp and their tests only.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+
+namespace xliff {
+
+/// One unit with an id, as the load found it.
+struct UnitSpan
+{
+    /// Where the white space in front of the unit starts (its start tag where there is none).
+    qsizetype lead = 0;
+    /// Its start tag's '<', and the end of its end tag.
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString id;
+    /// The innermost group around it, -1 for none.
+    qint32 group = -1;
+    /// Marked translate="no".
+    bool untranslatable = false;
+    /// The last unit of its id: the one the load read.
+    bool lastOfId = true;
+    /// Digests of the texts the load reported of it (see textDigest).
+    size_t text = 0;
+    size_t source = 0;
+};
+
+/// One group that held units or groups when the file was read.
+struct GroupSpan
+{
+    qsizetype lead = 0;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qint32 parent = -1;
+    /// Holds something a save never takes out (a unit without id, a binary unit).
+    bool keeps = false;
+};
+
+/// A file as its load read it. Made by scanSpans, then completed by the load.
+struct SpanTable
+{
+    /// The file's bytes, read as bytes (line ends as they are).
+    QByteArray bytes;
+    QList<UnitSpan> units;
+    QList<GroupSpan> groups;
+    /// The last unit of each id.
+    QHash<QString, qsizetype> lastUnitOfId;
+    /// The first file's body: the end of its start tag, the white space before its end tag
+    /// and that end tag's '<' (bodyClose -1 where the body is an empty-element tag, which
+    /// then starts at bodyOpenEnd and ends at bodyEmptyEnd).
+    qsizetype bodyOpenEnd = -1;
+    qsizetype bodyCloseLead = -1;
+    qsizetype bodyClose = -1;
+    qsizetype bodyEmptyEnd = -1;
+    /// The white space before the body's start tag.
+    QByteArray bodyLead;
+    /// The namespace prefix of the body's tag with its colon ("" for none).
+    QByteArray prefix;
+    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
+    QString unitSpace;
+
+    /// What the load reported, and so what tells a unit changed: the language it was read
+    /// as, whether as the source language, where the texts were (the target, or where
+    /// textsInTargets, the target or a target-less unit's source; the source where
+    /// textsInSources), and whether each unit's source was the project's source text.
+    QString language;
+    bool sourceLanguage = false;
+    bool textsInTargets = false;
+    bool textsInSources = false;
+    bool reportsSources = false;
+
+    /// The line of a place in the bytes.
+    int lineAt(qsizetype at) const;
+};
+
+/// Reads the spans of a UTF-8 file's bytes; false where it cannot be sure of them (another
+/// encoding, a unit inside a unit, an id spelled with an entity of its own, bytes no XML).
+bool scanSpans(const QByteArray& bytes, SpanTable& table);
+
+/// The digest of a text as the model keeps it (line separators made line feeds).
+size_t textDigest(const QString& text);
+
+/// The bytes of a text of the model (an XML fragment: markup stays markup, anything else
+/// becomes text) as an element's content; false for a character XML cannot hold.
+bool contentBytes(const QString& text, QByteArray& out);
+
+/// The bytes of an attribute value between double quotes.
+QByteArray attributeBytes(const QString& value);
+
+/// What a save changes in one unit it writes from its bytes (see editUnit).
+struct UnitEdit
+{
+    /// The unit's new id; null to keep it.
+    QString id;
+    /// The content of its text element anew; null to keep it.
+    QByteArray target;
+    QByteArray source;
+    /// Whether the target's state follows its new text (see editUnit).
+    bool targetEmptied = false;
+    /// In the source language's file where texts are in targets: the text goes to the
+    /// target, or where the unit has none to its source.
+    bool textToTargetOrSource = false;
+};
+
+/// The unit's bytes with the edit made, everything else as it was: its other children
+/// (notes, alternatives, contexts), attributes and layout. A target a unit gains goes after
+/// its source, laid out as the unit's children are. A target whose state asked for a
+/// translation is "translated" once it holds one; one the user emptied no longer claims to
+/// be finished.
+QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit);
+
+/// A new unit's bytes: prefix as the file's elements have it, texts as contentBytes gives
+/// them (source null for none, target null for none); childLead and closeLead: the white
+/// space before each child and before the end tag.
+/// spaceFirst: "xml:space" goes before the id, as the file's units have it.
+QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QString& space, const QByteArray* source,
+                        const QByteArray* target, QByteArrayView childLead, QByteArrayView closeLead,
+                        bool spaceFirst = false);
+
+/// The white space before a unit's first child and before its end tag, read from its bytes
+/// (empty where it has none).
+void unitLayout(QByteArrayView unit, QByteArray& childLead, QByteArray& closeLead);
+
+/// The tables of the files a loader read, by path, for the session: replaced when a file is
+/// read again. Loads and saves on several threads share it.
+class SpanTables
+{
+public:
+    void set(const QString& path, std::shared_ptr<const SpanTable> table);
+    void remove(const QString& path);
+    std::shared_ptr<const SpanTable> find(const QString& path) const;
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, std::shared_ptr<const SpanTable>> m_tables;
+};
+
+} // namespace xliff

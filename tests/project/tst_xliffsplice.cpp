@@ -1,0 +1,362 @@
+// What the saves of an XLIFF project write, as the window runs them: the source language's
+// file bound beside another language's, with groups, notes, alternatives, states, repeated
+// ids, a unit marked translate="no" and line and paragraph separators. An untouched unit keeps
+// its bytes, an edit changes its unit only, and an operation followed by save, undo, save
+// gives every file its bytes back.
+
+#include "core/datadirectory.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "support/externaltools.h"
+#include "support/filecompare.h"
+#include "support/foldercopy.h"
+#include "support/recordingreporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString fixture = QStringLiteral(LX_TEST_DATA_DIR "/project/xliff-splice");
+const QStringList files{QStringLiteral("messages.de.xlf"), QStringLiteral("messages.en.xlf")};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+/// The fixture's project, opened in a folder of its own as the window opens it.
+struct Opened
+{
+    QTemporaryDir dir;
+    RecordingErrorReporter reporter;
+    ProjectController controller{&reporter};
+    QSharedPointer<Project> project;
+    QString projectFile;
+
+    bool open()
+    {
+        copyFolder(fixture, dir.path());
+        projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        project = controller.loadProject(projectFile);
+        return project && reporter.errors.isEmpty();
+    }
+    QByteArray bytes(const QString& file) const { return readAll(dir.filePath(file)); }
+    bool save() { return controller.saveProject(projectFile); }
+    ConceptNode* id(const QString& path) const
+    {
+        return dynamic_cast<ConceptNode*>(project->findNode(path.split(u'/')));
+    }
+    void setText(const QString& path, const QString& language, const QString& text)
+    {
+        ConceptNode* node = id(path);
+        QVERIFY2(node, qPrintable(path));
+        Translation* translation = node->findTranslation(language, QString());
+        QVERIFY2(translation, qPrintable(path + u' ' + language));
+        translation->setText(text, QStringLiteral("edit"));
+    }
+    QString errors() const
+    {
+        QStringList texts;
+        for (const LexonError& error : reporter.errors)
+            texts << error.message();
+        return texts.join(u'\n');
+    }
+    /// What the XLIFF schema says against the written files; empty when it takes them.
+    QString complaints() const
+    {
+        QStringList texts;
+        for (const QString& file : files) {
+            const QString complaint = formatToolComplaint(dir.filePath(file));
+            if (!complaint.isEmpty())
+                texts << complaint;
+        }
+        return texts.join(u'\n');
+    }
+};
+
+QByteArray fixtureBytes(const QString& file)
+{
+    return readAll(fixture + u'/' + file);
+}
+
+/// The fixture's file with one span of bytes replaced (the span found once).
+QByteArray replaced(const QString& file, const QByteArray& before, const QByteArray& after)
+{
+    QByteArray bytes = fixtureBytes(file);
+    const qsizetype at = bytes.indexOf(before);
+    if (at < 0 || bytes.indexOf(before, at + 1) >= 0)
+        qWarning("'%s' is not once in %s", before.constData(), qPrintable(file));
+    return bytes.replace(at, before.size(), after);
+}
+
+QList<TreeNode*> nodesAt(const QSharedPointer<Project>& project, const QStringList& paths)
+{
+    QList<TreeNode*> nodes;
+    for (const QString& path : paths)
+        nodes << project->findNode(path.split(u'/'));
+    return nodes;
+}
+
+using Operation = std::function<bool(Opened&)>;
+
+Operation moving(const QStringList& selected, const QStringList& target, bool copy)
+{
+    return [=](Opened& opened) {
+        opened.controller.selectionModel()->setSelection(nodesAt(opened.project, selected));
+        return opened.controller.copyOrMoveSelectedIds(target, copy) != nullptr;
+    };
+}
+
+Operation removing(const QStringList& selected)
+{
+    return [=](Opened& opened) {
+        opened.controller.selectionModel()->setSelection(nodesAt(opened.project, selected));
+        opened.controller.removeSelectedIds();
+        return true;
+    };
+}
+
+Operation renaming(const QString& path, const QString& name)
+{
+    return [=](Opened& opened) {
+        TreeNode* node = opened.project->findNode(path.split(u'/'));
+        return node && !opened.controller.renameNode(node, name).isSet();
+    };
+}
+
+Operation adding(const QString& path, const QString& german)
+{
+    return [=](Opened& opened) {
+        opened.project->undoStack()->beginMacro(QStringLiteral("add"));
+        ConceptNode* node = opened.controller.addTranslationId(path.split(u'/'));
+        if (node) {
+            node->findTranslation(QStringLiteral("de-DE"), QString())->setText(german, QString());
+            node->findTranslation(QStringLiteral("en-US"), QString())->setText(QStringLiteral("New"), QString());
+        }
+        opened.project->undoStack()->endMacro();
+        return node != nullptr;
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class tst_XliffSplice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+    }
+
+    /// A save without an edit writes no byte; the files as the fixture holds them are valid.
+    void noActionWritesNothing()
+    {
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        QVERIFY(opened.save());
+        for (const QString& file : files)
+            LX_COMPARE_TEXT(opened.bytes(file), fixtureBytes(file));
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+    }
+
+    void oneEditChangesItsUnitOnly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+
+        // The other units keep their sources (not the English file's), their notes (none of
+        // the English file's) and their separators, raw and as references.
+        QTest::newRow("a German text beside the English file")
+            << "main/app/ip"
+            << "de-DE"
+            << "Keine gültige IP-Adresse."
+            << "messages.de.xlf" << QByteArray("<target>Dies ist keine gültige IP-Adresse.</target>")
+            << QByteArray("<target>Keine gültige IP-Adresse.</target>");
+        QTest::newRow("an empty target waiting for its translation")
+            << "main/app/save"
+            << "de-DE"
+            << "Sichern & schließen"
+            << "messages.de.xlf" << QByteArray(R"(<target state="needs-translation"></target>)")
+            << QByteArray(R"(<target state="translated">Sichern &amp; schließen</target>)");
+        QTest::newRow("a final target emptied")
+            << "main/app/quit"
+            << "de-DE"
+            << ""
+            << "messages.de.xlf" << QByteArray(R"(<target state="final">Beenden</target>)")
+            << QByteArray(R"(<target state="needs-translation"/>)");
+        QTest::newRow("the unit after a repeated id")
+            << "main/app/title"
+            << "de-DE"
+            << "Seite"
+            << "messages.de.xlf" << QByteArray("<target>Übersicht\u2029Seite</target>")
+            << QByteArray("<target>Seite</target>");
+        QTest::newRow("markup in a text")
+            << "main/footer/copy"
+            << "de-DE"
+            << "Urheber <g id=\"1\">recht</g>"
+            << "messages.de.xlf" << QByteArray("<target>Urheberrecht&#x2028;Alle Rechte vorbehalten</target>")
+            << QByteArray("<target>Urheber <g id=\"1\">recht</g></target>");
+        QTest::newRow("an English text") << "main/app/quit"
+                                         << "en-US"
+                                         << "Exit"
+                                         << "messages.en.xlf" << QByteArray("<source>Quit</source>\n        <note")
+                                         << QByteArray("<source>Exit</source>\n        <note");
+    }
+    /// One edit changes the bytes of its unit only, in its language's file only; undone and
+    /// saved, the file has its bytes back.
+    void oneEditChangesItsUnitOnly()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        opened.setText(path, language, text);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : files) {
+            if (name == file)
+                LX_COMPARE_TEXT(opened.bytes(name), replaced(name, before, after));
+            else
+                LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+        }
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+        opened.project->undoStack()->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : files)
+            LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+    }
+
+    void refusedEditWritesNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a unit marked translate=no") << "main/app/fixed"
+                                                    << "translate=\"no\"";
+        QTest::newRow("an id on two units") << "main/app/dup"
+                                            << "on more than one unit (lines 32, 36)";
+    }
+    /// An edit the file cannot take is refused: the save answers false, names the file and
+    /// leaves its bytes alone, whatever else the file would take.
+    void refusedEditWritesNothing()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        opened.setText(path, QStringLiteral("de-DE"), QStringLiteral("Geändert"));
+        opened.setText(QStringLiteral("main/app/ip"), QStringLiteral("de-DE"), QStringLiteral("Auch geändert"));
+        QVERIFY(!opened.save());
+        QCOMPARE(opened.reporter.errors.size(), 1);
+        QVERIFY2(opened.errors().contains(message), qPrintable(opened.errors()));
+        QVERIFY(opened.reporter.errors.first().fileName().endsWith(QLatin1String("messages.de.xlf")));
+        for (const QString& name : files)
+            LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+    }
+
+    /// A delete that leaves a group without units takes the group with it (its note too): the
+    /// schema has no empty groups.
+    void deleteTakesEmptiedGroup()
+    {
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        QVERIFY(removing({QStringLiteral("main/footer/copy")})(opened));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QByteArray germanGroup = "\n      <group id=\"g2\">\n        <note>Footer</note>\n        <trans-unit "
+                                       "id=\"footer.copy\">\n          <source>Copyright</source>\n          "
+                                       "<target>Urheberrecht&#x2028;Alle Rechte vorbehalten</target>\n        "
+                                       "</trans-unit>\n      </group>";
+        LX_COMPARE_TEXT(opened.bytes(files.at(0)), replaced(files.at(0), germanGroup, QByteArray()));
+        QVERIFY(!opened.bytes(files.at(1)).contains("g2"));
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+    }
+
+    void operationSaveUndoSave_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("germanHas");
+
+        QTest::newRow("rename") << renaming("main/app/title", "heading")
+                                << QByteArray("<trans-unit id=\"app.heading\">");
+        QTest::newRow("move to another folder")
+            << moving({"main/app/quit"}, {"main", "menu"}, false) << QByteArray(R"(<trans-unit id="menu.quit")");
+        QTest::newRow("move out of a group's folder")
+            << moving({"main/footer/copy"}, {"main", "app"}, false) << QByteArray("<trans-unit id=\"app.copy\">");
+        QTest::newRow("copy") << moving({"main/app/quit"}, {"main", "menu"}, true) << QByteArray("id=\"menu.quit\"");
+        QTest::newRow("delete from a group") << removing({"main/app/ip"}) << QByteArray("<group id=\"g1\"");
+        QTest::newRow("delete a group's last unit") << removing({"main/footer/copy"}) << QByteArray("</body>");
+        QTest::newRow("add") << adding("main/app/zoom", "Vergrößern")
+                             << QByteArray("<source>New</source>\n        <target>Vergrößern</target>");
+        QTest::newRow("rename a folder") << renaming("main/footer", "bottom")
+                                         << QByteArray("<trans-unit id=\"bottom.copy\">");
+        QTest::newRow("move a folder") << moving({"main/footer"}, {"main", "app"}, false)
+                                       << QByteArray("<trans-unit id=\"app.footer.copy\">");
+    }
+    /// Op, save, undo, save gives every file its bytes back; each file written is valid.
+    /// Redone and saved, the op's bytes come again.
+    void operationSaveUndoSave()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, germanHas);
+
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        QVERIFY(opened.save());
+        QVERIFY(operation(opened));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+        const QByteArray german = opened.bytes(files.at(0));
+        QVERIFY2(german.contains(germanHas), german.constData());
+        // Everything the fixture's units hold beside their texts stays.
+        QVERIFY(german.contains("<note>Checked by the reviewer</note>"));
+        QVERIFY(german.contains("<alt-trans>"));
+        QVERIFY(german.contains("Übersicht\u2029Seite"));
+        QVERIFY(!german.contains("from=\"extractor\""));
+        QVERIFY(german.contains("<source>This value is not a valid IP address.</source>")
+                || !german.contains("app.ip"));
+        QMap<QString, QByteArray> changed;
+        for (const QString& name : files)
+            changed.insert(name, opened.bytes(name));
+
+        opened.project->undoStack()->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : files)
+            LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+
+        opened.project->undoStack()->redo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : files)
+            LX_COMPARE_TEXT(opened.bytes(name), changed.value(name));
+        opened.project->undoStack()->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : files)
+            LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+    }
+};
+
+QTEST_MAIN(tst_XliffSplice)
+#include "tst_xliffsplice.moc"
