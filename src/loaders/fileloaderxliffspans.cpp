@@ -210,6 +210,12 @@ QList<Attribute> attributesOf(QByteArrayView tag)
 /// own (which only a reader of its DOCTYPE knows).
 bool decodeValue(QByteArrayView raw, QString& value)
 {
+    // Most values hold no reference and no white space to normalise.
+    if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; })) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        value = decoder(raw);
+        return !decoder.hasError();
+    }
     QByteArray bytes;
     bytes.reserve(raw.size());
     for (qsizetype at = 0; at < raw.size(); ++at) {
