@@ -653,7 +653,7 @@ QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit)
     if (!children.isEmpty())
         childLead = unit.sliced(children.first().lead, children.first().start - children.first().lead).toByteArray();
     // A unit written on one line gets its new children on it.
-    const auto newElement = [&](QByteArrayView local, const QByteArray& content) {
+    const auto newElement = [&](QByteArrayView local, const QByteArray& content) -> QByteArray {
         const QByteArray name = prefix + local.toByteArray();
         return '<' + name + '>' + content + "</" + name + '>';
     };

@@ -126,6 +126,20 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
         return bytes;
     };
 
+    // The file's language's text goes where the file keeps it.
+    const auto putText = [&](UnitEdit& edit, const QString& text) {
+        const QByteArray content = contentOf(text);
+        if (!sourceFile) {
+            edit.target = content;
+        } else if (table.textsInTargets) {
+            edit.target = content;
+            edit.textToTargetOrSource = true;
+        } else {
+            edit.source = content;
+        }
+        edit.targetEmptied = text.isEmpty();
+    };
+
     // Ids on several units: which of them the project showed, the file does not say. They
     // stay as they are, and an edit of them is refused.
     QSet<QString> repeated;
@@ -187,16 +201,8 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
         UnitEdit edit;
         if (renamed)
             edit.id = id;
-        if (textChanged) {
-            const QByteArray content = contentOf(text);
-            if (!sourceFile)
-                edit.target = content;
-            else if (table.textsInTargets)
-                edit.target = content, edit.textToTargetOrSource = true;
-            else
-                edit.source = content;
-            edit.targetEmptied = text.isEmpty();
-        }
+        if (textChanged)
+            putText(edit, text);
         if (sourceChanged)
             edit.source = contentOf(sourceText(conceptNode));
         splices.append({unit.start, unit.end, editUnit(spanBytes(table, unit.start, unit.end), edit), unit.group});
@@ -251,14 +257,7 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
             const UnitSpan& unit = table.units.at(original);
             UnitEdit edit;
             edit.id = id;
-            const QByteArray content = contentOf(text);
-            if (!sourceFile)
-                edit.target = content;
-            else if (table.textsInTargets)
-                edit.target = content, edit.textToTargetOrSource = true;
-            else
-                edit.source = content;
-            edit.targetEmptied = text.isEmpty();
+            putText(edit, text);
             bytes = editUnit(spanBytes(table, unit.start, unit.end), edit);
         } else {
             QByteArray source;

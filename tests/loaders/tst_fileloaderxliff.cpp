@@ -154,6 +154,8 @@ private slots:
     void pairSaveChangesOnlyTheEdits();
 
     void saveGermanKeepsItsOwnUnits();
+    void editKeepsWhatStandsAround_data();
+    void editKeepsWhatStandsAround();
     void saveSourceLanguage();
     void leftOutIdsKeepTheirUnits();
     void newIdsAreAppended();
@@ -1047,6 +1049,58 @@ void tst_FileLoaderXLIFF::saveGermanKeepsItsOwnUnits()
     // Saving again changes nothing.
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     QCOMPARE(readBytes(m_dePath), saved);
+}
+
+void tst_FileLoaderXLIFF::editKeepsWhatStandsAround_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const auto units = [](const QByteArray& lineEnd) -> QByteArray {
+        return "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">" + lineEnd
+            + "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" original=\"m\">" + lineEnd
+            + "    <body>" + lineEnd + "      <trans-unit id=\"a\">" + lineEnd + "        <source>About</source>"
+            + lineEnd + "        <target>Über</target>" + lineEnd + "      </trans-unit>" + lineEnd
+            + "      <trans-unit id=\"b\">" + lineEnd + "        <source>Open</source>" + lineEnd
+            + "        <target>Öffnen</target>" + lineEnd + "      </trans-unit>" + lineEnd + "    </body>" + lineEnd
+            + "  </file>" + lineEnd + "</xliff>" + lineEnd;
+    };
+    const QByteArray prolog = "<!DOCTYPE xliff [\n  <!ENTITY product \"Lexi\">\n]>\n<!-- before the root -->\n"
+                              "<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n";
+    QTest::newRow("DOCTYPE with an entity, a comment and a PI before the root") << head + prolog
+            + units("\n") << QByteArray("<target>Öffnen</target>") << QByteArray("<target>Aufmachen</target>");
+    QTest::newRow("CR LF lines") << head + prolog + units("\r\n") << QByteArray("<target>Öffnen</target>")
+                                 << QByteArray("<target>Aufmachen</target>");
+    QTest::newRow("a target gained, on the unit's own lines")
+        << head + QByteArray(units("\r\n")).replace("        <target>Öffnen</target>\r\n", "")
+        << QByteArray("<source>Open</source>")
+        << QByteArray("<source>Open</source>\r\n        <target>Aufmachen</target>");
+}
+
+void tst_FileLoaderXLIFF::editKeepsWhatStandsAround()
+{
+    // An edit rewrites the content of its target only: the DOCTYPE and its entity references
+    // in units nobody touched, what stands before the root and the line ends stay.
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QString path = m_dir.filePath(QStringLiteral("around-de.xlf"));
+    QVERIFY(writeBytes(path, file));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+    loadXliff(project.data(), package, QStringLiteral("de"), path, QStringLiteral("xliff-1.2-flat"));
+    ConceptNode* b = nullptr;
+    for (ConceptNode* node : collectConceptNodes(package)) {
+        if (node->translationId(WithoutPackageAndFile) == QLatin1String("b"))
+            b = node;
+    }
+    QVERIFY(b);
+    b->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()
+        ->setValueWithoutUndo(QStringLiteral("Aufmachen"));
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    LX_COMPARE_TEXT(readBytes(path), QByteArray(file).replace(before, after));
 }
 
 void tst_FileLoaderXLIFF::saveSourceLanguage()
