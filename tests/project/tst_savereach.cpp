@@ -200,13 +200,15 @@ private slots:
                          "      <trans-unit id=\"app.title\">\n        <source>Overview</source>\n"
                          "      </trans-unit>\n    </body>\n  </file>\n</xliff>\n"}}
                                                         << saveEmpty(true) << QStringList();
+        // An entry of an ID the file did not hold gets one only for a text, as in XLIFF: the
+        // file stays as it is.
         QTest::newRow("save empty translations, resx") << "resx" << QString()
                                                        << withoutEmptyTranslations(QStringLiteral("resx"))
                 + Files{{"Strings.de.resx",
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
                          "  <data name=\"Menu.Open\" xml:space=\"preserve\">\n"
                          "    <value>Öffnen</value>\n  </data>\n</root>\n"}}
-                                                       << saveEmpty(true) << QStringList{"Strings.de.resx"};
+                                                       << saveEmpty(true) << QStringList();
 
         // An option of the framework's: the German file's letter beyond ASCII in Latin-1 now.
         QTest::newRow("encoding, properties")
