@@ -47,6 +47,7 @@ public:
     bool loadDocument(const QString& path) override;
     bool writeDocument(const QString& path) override;
     bool documentFileWritten() const override;
+    bool writeCancelled() const override;
     bool isDocumentModified() const override;
 
     void observableChanged(Observable* observable) override;

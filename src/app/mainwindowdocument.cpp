@@ -120,6 +120,11 @@ bool MainWindow::documentFileWritten() const
     return m_projectController->projectFileWritten();
 }
 
+bool MainWindow::writeCancelled() const
+{
+    return m_projectController->saveCancelled();
+}
+
 void MainWindow::save()
 {
     ProjectUsage::trackSave(m_project,

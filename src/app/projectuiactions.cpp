@@ -192,6 +192,30 @@ IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedFiles(const QStri
     return Answer::Cancel;
 }
 
+IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedProjectFile(const QString& file)
+{
+    GMessageBox box(GMessageBox::Warning);
+    box.setTexts(tr("Another program changed the project file since the project was opened or saved."),
+                 tr("<p>%1</p><p>Reload it (the project is opened again from it, and every unsaved edit is "
+                    "dropped), or overwrite the other program's changes with this project?</p>")
+                     .arg(QDir::toNativeSeparators(file).toHtmlEscaped()));
+    box.setButtons(QMessageBox::NoButton, QMessageBox::NoButton);
+    QPushButton* reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
+    QPushButton* overwrite = box.addButton(tr("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    if (QMessageBox* messageBox = box.box()) {
+        messageBox->setDefaultButton(cancel);
+        messageBox->setEscapeButton(cancel);
+    }
+    box.exec();
+    const QAbstractButton* clicked = box.box() ? box.box()->clickedButton() : nullptr;
+    if (clicked == reload)
+        return Answer::Reload;
+    if (clicked == overwrite)
+        return Answer::Overwrite;
+    return Answer::Cancel;
+}
+
 void ProjectUiActions::addIdsFromSource()
 {
     for (;;) {

@@ -32,6 +32,8 @@ public:
     /// Asked by a save that would write files another program changed (the controller asks
     /// it from the moment this object exists).
     Answer askAboutChangedFiles(const QStringList& files) override;
+    /// Asked by a save whose project file another program changed.
+    Answer askAboutChangedProjectFile(const QString& file) override;
     void addIdsFromSource();
     void configureLanguages(bool sourceLanguage) override;
     void fillEmptyTranslations();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 /// The question a save asks when files it would write were changed by another program since
 /// the project read or last wrote them. The window that owns the ProjectController implements
@@ -20,4 +22,14 @@ public:
     virtual ~IChangedFilesQuestion() = default;
     /// Asked once per save, with the files' paths.
     virtual Answer askAboutChangedFiles(const QStringList& files) = 0;
+    /// Asked by a save whose project file another program changed or replaced since the
+    /// project was opened or last saved, before anything is written. Reload opens the project
+    /// file again as an open does, dropping the unsaved edits; Overwrite writes the project
+    /// over the other program's file; Cancel saves nothing. A question that does not say lets
+    /// nothing be written over.
+    virtual Answer askAboutChangedProjectFile(const QString& file)
+    {
+        Q_UNUSED(file);
+        return Answer::Cancel;
+    }
 };

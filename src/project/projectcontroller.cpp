@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
@@ -172,9 +173,11 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
     const QList<NewFileBinding> previousFilesToReplace = m_filesToReplace;
     const QStringList previousUnwritten = m_unwrittenFiles;
     const ProvenProjectFile previousProven = m_provenProjectFile;
+    const QString previousEncoding = m_encodingOnDisk;
     const auto restorePrevious = [&] {
         m_project = previous;
         m_provenProjectFile = previousProven;
+        m_encodingOnDisk = previousEncoding;
         if (m_project) {
             bindProject();
             m_filesToReplace = previousFilesToReplace;
@@ -213,6 +216,7 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
             reloadTranslationFiles();
         }
         m_loadTools->setUndoable(true);
+        m_encodingOnDisk = m_project->encoding();
         reportMissingFiles();
         // The reload recorded the state of the files it read; the demo's paths change after it.
         if (setDemoFilePaths())
@@ -247,6 +251,7 @@ NewProjectResult ProjectController::newProject(const QString& frameworkId)
     m_project = project;
     m_droppedFolder.clear();
     m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
+    m_encodingOnDisk = m_project->encoding();
     bindProject();
     m_project->undoStack()->clear();
     return {m_project, LexonError::noError};
@@ -258,14 +263,28 @@ bool ProjectController::saveProject(const QString& fileName)
         return false;
     // What the save read again, could not write or left out is told together.
     const ErrorBatch batch(m_errorReporter);
+    // A reload of the project file at the save's question replaces the project: the one the
+    // save began with lives until it ends.
+    const QSharedPointer<Project> saving = m_project;
     PropertyFilename* filename = m_project->filenameProperty();
     // A failed "Save As" must not leave the project pointing at a file it never wrote.
     const GFileName previousFileName = filename->value();
     bool saved = false;
     m_projectFileWritten = false;
+    m_saveCancelled = false;
     try {
-        convertDemoProject(fileName);
         const QString absoluteFileName = QFileInfo(fileName).absoluteFilePath();
+        switch (settleChangedProjectFile(absoluteFileName)) {
+        case ProjectFileChange::Stop:
+            return false;
+        case ProjectFileChange::Reloaded:
+            // The project is the file's now, and nothing of it is unsaved.
+            return !isModified();
+        case ProjectFileChange::None:
+        case ProjectFileChange::Overwrite:
+            break;
+        }
+        convertDemoProject(fileName);
         filename->setValueWithoutUndo(GFileName(absoluteFileName));
         // The translation files are worked out on worker threads while the project file is
         // written; not when files are to be replaced, which are moved aside only after it (a
@@ -281,6 +300,7 @@ bool ProjectController::saveProject(const QString& fileName)
             filename->setValueWithoutUndo(previousFileName);
             return false;
         }
+        requireWritableForEncodingSwitch();
         if (m_provenProjectFile.fileName == absoluteFileName && filesToSetAside().isEmpty())
             m_saveTools->prepareEarly();
         // What the save freed (the project file's proof, a second project) goes back once the
@@ -350,6 +370,62 @@ void ProjectController::writePtfProjectFile(const QString& fileName)
     writeProjectPtf(writer, &m_provenProjectFile);
 }
 
+ProjectController::ProjectFileChange ProjectController::settleChangedProjectFile(const QString& absoluteFileName)
+{
+    // Only the file the project came from, or was last written to, holds what the project
+    // knows it held; another name is a new file or one the file dialog asked about.
+    if (m_provenProjectFile.fileName != absoluteFileName || !m_provenProjectFile.changedOnDisk())
+        return ProjectFileChange::None;
+    if (!m_changedFilesQuestion) {
+        if (m_errorReporter)
+            m_errorReporter->reportError(
+                LexonError(LexonErrorCode::Other,
+                           tr("Another program changed the project file since the project was opened or saved. "
+                              "Nothing was saved: open the project again, or save it under another name."),
+                           QDir::toNativeSeparators(absoluteFileName), -1));
+        return ProjectFileChange::Stop;
+    }
+    switch (m_changedFilesQuestion->askAboutChangedProjectFile(absoluteFileName)) {
+    case IChangedFilesQuestion::Answer::Overwrite:
+        return ProjectFileChange::Overwrite;
+    case IChangedFilesQuestion::Answer::Reload: {
+        // As an open does; one that fails has told why and keeps the project as it was.
+        const QSharedPointer<Project> reopened = loadProject(absoluteFileName);
+        if (!reopened)
+            return ProjectFileChange::Stop;
+        emit projectReopened(reopened);
+        return ProjectFileChange::Reloaded;
+    }
+    case IChangedFilesQuestion::Answer::Cancel:
+        break;
+    }
+    m_saveCancelled = true;
+    return ProjectFileChange::Stop;
+}
+
+void ProjectController::requireWritableForEncodingSwitch()
+{
+    const QString encoding = m_project->encoding();
+    if (encoding == m_encodingOnDisk)
+        return;
+    // The project file records one encoding for every file: one left in the old encoding by
+    // a failed write would no longer be read. So the switch is written only where every file
+    // it converts can be written; a new file is written in the new encoding anyway.
+    for (const QString& file : m_saveTools->filesToWrite()) {
+        if (!QFileInfo::exists(file))
+            continue;
+        QSaveFile trial(file);
+        if (trial.open(QIODevice::WriteOnly)) {
+            trial.cancelWriting();
+            continue;
+        }
+        throw Error(tr("The file cannot be written (%1). The project's encoding changes from %2 to %3 only "
+                       "once every translation file can be written in it: nothing was saved.")
+                        .arg(trial.errorString(), m_encodingOnDisk, encoding),
+                    QDir::toNativeSeparators(file));
+    }
+}
+
 bool ProjectController::settleChangedFiles()
 {
     const QStringList changed = m_saveTools->changedFilesToWrite();
@@ -357,6 +433,7 @@ bool ProjectController::settleChangedFiles()
         return true;
     switch (m_changedFilesQuestion->askAboutChangedFiles(changed)) {
     case IChangedFilesQuestion::Answer::Cancel:
+        m_saveCancelled = true;
         return false;
     case IChangedFilesQuestion::Answer::Overwrite:
         m_saveTools->overwriteChangedFiles();
@@ -450,6 +527,7 @@ void ProjectController::noteDeletedFiles()
 void ProjectController::markSaved(bool replacedFiles, bool complete)
 {
     m_unwrittenFiles = m_saveTools->unwrittenFiles();
+    m_encodingOnDisk = m_project->encoding();
     // What the save wrote is known from its bytes: only a save that moved files aside, or
     // whose loader wrote files of its own accord, has the files read again.
     const std::optional<QHash<QString, FileContentState>>& written = m_saveTools->writtenStates();

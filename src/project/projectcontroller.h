@@ -111,6 +111,9 @@ public:
     /// Whether the last saveProject wrote the project file under the name it was given,
     /// even where it could not write every translation file: another name would not help.
     bool projectFileWritten() const { return m_projectFileWritten; }
+    /// Whether the last saveProject wrote nothing because the user cancelled it at one of its
+    /// questions: no other name is to be asked for.
+    bool saveCancelled() const { return m_saveCancelled; }
     /// Loads every translation file again, replacing the project's translations.
     bool reloadTranslationFiles();
     /// One load of the given files, their errors shown together.
@@ -196,6 +199,9 @@ public:
     bool isModified() const;
 
 signals:
+    /// A save reopened the project file another program had changed (the user chose to
+    /// reload it): the window shows the project given from now on.
+    void projectReopened(QSharedPointer<Project> project);
     /// isModified changed: an edit, a save, an undo back to the saved state, another project.
     void modifiedChanged(bool modified);
 
@@ -222,6 +228,14 @@ private:
     /// Before a save writes anything: asks about the files it would write that another
     /// program changed, and acts on the answer. False when the save is not to go on.
     bool settleChangedFiles();
+    /// Before a save writes anything under the name the project file was opened or last
+    /// saved under: what to do when another program changed that file since.
+    enum class ProjectFileChange { None, Overwrite, Reloaded, Stop };
+    ProjectFileChange settleChangedProjectFile(const QString& absoluteFileName);
+    /// Before a save writes files in another encoding than the one they are in on disk:
+    /// throws, naming the file, when one of them cannot be written. The project file is not
+    /// to record an encoding some of its files are not in.
+    void requireWritableForEncodingSwitch();
     /// Reads the files again, their contents replacing the project's texts of their
     /// languages; warns naming the IDs whose texts the files replaced.
     void reloadChangedFiles(const QStringList& files);
@@ -299,6 +313,11 @@ private:
     QStringList m_unwrittenFiles;
     /// Whether the last saveProject got as far as writing the project file.
     bool m_projectFileWritten = false;
+    /// Whether the last saveProject was cancelled at a question.
+    bool m_saveCancelled = false;
+    /// The encoding the project's translation files are in on disk: the project's at the
+    /// open and at the last save.
+    QString m_encodingOnDisk;
     /// The folder of the first files dropped on the project (newProjectFolder).
     QString m_droppedFolder;
 };

@@ -22,6 +22,10 @@ struct ProvenProjectFile
     std::optional<QStringList> languages;
 
     static ProvenProjectFile of(const QString& fileName, const QByteArray& bytes);
+    /// Whether the file on disk holds other bytes than these, compared by their size and then
+    /// by their hash: another program changed or replaced it. False for a file that is gone
+    /// (nothing another program wrote is lost by writing it again) or for bytes of no file.
+    bool changedOnDisk() const;
     /// The same bytes of the same file; what is known of them beside does not count.
     bool operator==(const ProvenProjectFile& other) const
     {

@@ -61,6 +61,26 @@ ProvenProjectFile ProvenProjectFile::of(const QString& fileName, const QByteArra
     return {QFileInfo(fileName).absoluteFilePath(), bytes.size(), hash.result(), std::nullopt};
 }
 
+bool ProvenProjectFile::changedOnDisk() const
+{
+    if (fileName.isEmpty() || size < 0)
+        return false;
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    if (file.size() != size || !file.open(QIODevice::ReadOnly))
+        return true;
+    ProjectFileHash read;
+    QByteArray piece;
+    for (;;) {
+        piece = file.read(qsizetype(1) << 20);
+        if (piece.isEmpty())
+            break;
+        read.add(piece.constData(), piece.size());
+    }
+    return file.error() != QFileDevice::NoError || read.size() != size || read.result() != hash;
+}
+
 void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes, const QSharedPointer<IFileLoader>& loader,
                             ProvenProjectFile* proven)
 {

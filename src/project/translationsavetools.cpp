@@ -211,6 +211,26 @@ QStringList TranslationSaveTools::changedFilesToWrite()
     return selection().changed;
 }
 
+QStringList TranslationSaveTools::filesToWrite()
+{
+    const Plan plan = savePlan();
+    const TranslationFileStates& states = m_project->translationFileStates();
+    QStringList files;
+    QSet<QString> seen;
+    for (const QString& language : plan.languages) {
+        for (TreeNode* unit : plan.units) {
+            const QString path = m_project->translationFilePath(language, unit);
+            if (path.isEmpty() || isUnreached(path) || !states.writeBlocker(path).isEmpty())
+                continue;
+            if (!seen.contains(TranslationFileStates::key(path))) {
+                seen.insert(TranslationFileStates::key(path));
+                files.append(path);
+            }
+        }
+    }
+    return files;
+}
+
 void TranslationSaveTools::overwriteChangedFiles()
 {
     selection().overwriteChanged = true;

@@ -57,6 +57,10 @@ public:
     /// read or last wrote them, in the order of the save. Works out what the next save
     /// writes; until that save (or forgetSelection), the project must not change.
     QStringList changedFilesToWrite();
+    /// The existing or new files the next save would write, in its order: those the user's
+    /// work reached that it may write. Works out what the next save writes, as
+    /// changedFilesToWrite does.
+    QStringList filesToWrite();
     /// Lets the next save write the files that another program changed all the same.
     void overwriteChangedFiles();
     /// Drops what changedFilesToWrite worked out: the next save works it out again.

@@ -119,7 +119,7 @@ void GMainWindow::save()
         return;
     if (!m_documentPath.isEmpty()) {
         saveWindowSettings(QString());
-        if (writeDocument(m_documentPath) || documentFileWritten())
+        if (writeDocument(m_documentPath) || documentFileWritten() || writeCancelled())
             return;
     }
     saveUnderChosenPath();
@@ -155,6 +155,8 @@ void GMainWindow::saveUnderChosenPath()
             saveWindowSettings(QString());
             return;
         }
+        if (writeCancelled())
+            return;
         startLocation = path;
     }
 }

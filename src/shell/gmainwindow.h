@@ -38,6 +38,9 @@ public:
     /// the path all the same (what could not be written was reported, and the document stays
     /// modified for it), so that choosing another path would not help.
     virtual bool documentFileWritten() const { return false; }
+    /// After writeDocument answered false: whether the user cancelled the write at a question
+    /// it asked, so that nothing more is asked (no other path).
+    virtual bool writeCancelled() const { return false; }
     virtual bool isDocumentModified() const = 0;
 
     /// True with a document path, else when the document has unsaved changes.

@@ -16,6 +16,9 @@
 #include "support/recordingreporter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +66,40 @@ QMap<QString, QString> expectedTexts(const QString& language)
             texts.insert(line.left(equals), line.mid(equals + 1));
     }
     return texts;
+}
+
+/// Makes the file one a save cannot write: read-only, or where that does not stop the user
+/// (root), immutable. False when neither can be had here.
+bool blockWrites(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!QFileInfo(path).isWritable())
+        return true;
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    return !QFileInfo(path).isWritable();
+}
+
+void unblockWrites(const QString& path)
+{
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+/// A project over the three files in the encoding, saved as messages.lexon in the folder.
+void makeProject(const QTemporaryDir& dir, const QString& encoding)
+{
+    QStringList paths;
+    for (const QString& language : languages) {
+        paths.append(dir.filePath(fileName(language)));
+        writeAll(paths.last(), fileIn(language, encoding));
+    }
+    RecordingErrorReporter reporter;
+    ProjectController controller(&reporter);
+    QVERIFY(controller.newProject(QStringLiteral("prop-files")).project);
+    controller.project()->setFileEncoding(encoding);
+    QVERIFY2(controller.addLanguageFiles(QStringLiteral("main"), languages, paths), qPrintable(reporter.describe()));
+    QVERIFY2(controller.saveProject(dir.filePath(QStringLiteral("messages.lexon"))), qPrintable(reporter.describe()));
 }
 
 } // namespace
@@ -156,6 +193,64 @@ private slots:
                 expected.insert(QStringLiteral("greeting"), QStringLiteral("Salut, \u00e7a va"));
             QCOMPARE(textsOf(project, language), expected);
         }
+    }
+
+    // One file cannot be written: the switch is not saved, so the project file records no
+    // encoding a file is not in, and the next open reads every file's texts. Once the file
+    // can be written, the switch is saved whole.
+    void switchWithAFileThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        makeProject(dir, QStringLiteral("ISO-8859-1"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString projectFile = dir.filePath(QStringLiteral("messages.lexon"));
+        const QString french = dir.filePath(fileName(QStringLiteral("fr-FR")));
+        const QByteArray frenchBefore = readAll(french);
+
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        project->setFileEncoding(QStringLiteral("UTF-8"));
+        if (!blockWrites(french)) {
+            unblockWrites(french);
+            QSKIP("no way to make a file unwritable here");
+        }
+        const auto unblock = qScopeGuard([&] { unblockWrites(french); });
+        reporter.clear();
+        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(controller.isModified());
+        const QString errors = reporter.errorTexts().join(u'\n');
+        QVERIFY2(errors.contains(fileName(QStringLiteral("fr-FR"))), qPrintable(reporter.describe()));
+        LX_COMPARE_TEXT(readAll(french), frenchBefore);
+        for (const QString& language : languages)
+            LX_COMPARE_TEXT(readAll(dir.filePath(fileName(language))), fileIn(language, QStringLiteral("ISO-8859-1")));
+
+        {
+            RecordingErrorReporter reopenReporter;
+            ProjectController reopened(&reopenReporter);
+            const QSharedPointer<Project> again = reopened.loadProject(projectFile);
+            QVERIFY2(again, qPrintable(reopenReporter.describe()));
+            QVERIFY2(reopenReporter.errorTexts().isEmpty() && reopenReporter.warningTexts().isEmpty(),
+                     qPrintable(reopenReporter.describe()));
+            for (const QString& language : languages)
+                QCOMPARE(textsOf(again, language), expectedTexts(language));
+        }
+
+        unblockWrites(french);
+        reporter.clear();
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        for (const QString& language : languages)
+            LX_COMPARE_TEXT(readAll(dir.filePath(fileName(language))), fileIn(language, QStringLiteral("UTF-8")));
+        RecordingErrorReporter reopenReporter;
+        ProjectController reopened(&reopenReporter);
+        const QSharedPointer<Project> again = reopened.loadProject(projectFile);
+        QVERIFY2(again, qPrintable(reopenReporter.describe()));
+        QCOMPARE(again->encoding(), QStringLiteral("UTF-8"));
+        QVERIFY2(reopenReporter.errorTexts().isEmpty(), qPrintable(reopenReporter.describe()));
+        for (const QString& language : languages)
+            QCOMPARE(textsOf(again, language), expectedTexts(language));
     }
 
     // The encoding a file's bytes are in: the one a save prepared them in once they are on

@@ -75,8 +75,14 @@ struct ChangedFilesQuestion : IChangedFilesQuestion
         asked << files;
         return answer;
     }
+    Answer askAboutChangedProjectFile(const QString& file) override
+    {
+        askedProjectFiles << file;
+        return answer;
+    }
     Answer answer;
     QList<QStringList> asked;
+    QStringList askedProjectFiles;
 };
 
 ConceptNode* conceptAt(const QSharedPointer<Project>& project, const QStringList& path)
@@ -435,9 +441,19 @@ private slots:
         QCOMPARE(inode(), before);
         QCOMPARE(readAll(projectFile), saved);
 
-        // Changed or removed behind the program's back, it is written again.
-        writeAll(projectFile, saved.left(saved.size() / 2));
+        // Changed behind the program's back, it is written again only where the user says so
+        // (without anyone to ask, the save writes nothing); removed, it is written again.
+        const QByteArray theirs = saved.left(saved.size() / 2);
+        writeAll(projectFile, theirs);
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(readAll(projectFile), theirs);
+        QVERIFY(reporter.errorTexts().join(u'\n').contains(QStringLiteral("Another program changed the project file")));
+        reporter.clear();
+        ChangedFilesQuestion overwrite(IChangedFilesQuestion::Answer::Overwrite);
+        controller.setChangedFilesQuestion(&overwrite);
         QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(overwrite.askedProjectFiles, QStringList{projectFile});
+        controller.setChangedFilesQuestion(nullptr);
         QCOMPARE(readAll(projectFile), saved);
         QVERIFY(QFile::remove(projectFile));
         QVERIFY(controller.saveProject(projectFile));

@@ -151,6 +151,38 @@ private slots:
         QVERIFY(!translationWithText(reopened.project(), QStringLiteral("de-DE"), QStringLiteral("Refused")));
     }
 
+    // A bound file that cannot be read is left as it is, named at every save; the user's work
+    // did not reach it, so each save that wrote everything else answers true, the first one too.
+    void unreadableBoundFileAnswersTrueFromTheFirstSave()
+    {
+        QTemporaryDir dir;
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/json"), dir.path());
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        const QString french = dir.filePath(QStringLiteral("fr-FR.json"));
+        const QByteArray frenchBytes = "{\n    \"greeting\": \"Salut \xE0 tous\"\n}\n";
+        writeAll(french, frenchBytes);
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY2(controller.loadProject(projectFile), qPrintable(reporter.describe()));
+        // As the languages dialog binds it: the language first, then its file.
+        QVERIFY(controller.addLanguage(QStringLiteral("fr-FR")));
+        controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR")}, {french});
+        QVERIFY2(reporter.describe().contains(QStringLiteral("UTF-8")), qPrintable(reporter.describe()));
+        Translation* german =
+            translationWithText(controller.project(), QStringLiteral("de-DE"), QStringLiteral("Hallo"));
+        QVERIFY(german);
+        german->setText(QStringLiteral("Bearbeitet"), QString());
+        for (int save = 0; save < 2; ++save) {
+            reporter.clear();
+            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+            QVERIFY2(reporter.warningTexts().join(u'\n').contains(QStringLiteral("fr-FR.json")),
+                     qPrintable(reporter.describe()));
+            QVERIFY(!controller.isModified());
+            LX_COMPARE_TEXT(readAll(french), frenchBytes);
+        }
+        QVERIFY(readAll(dir.filePath(QStringLiteral("de-DE.json"))).contains("Bearbeitet"));
+    }
+
     // Once the language has a file, or is gone, the save writes everything and says so.
     void answerTrueOnceEverythingIsWritten()
     {
