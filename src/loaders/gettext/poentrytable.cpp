@@ -164,8 +164,8 @@ std::shared_ptr<POEntryTable> POEntryTable::Builder::finish(const POFile& file, 
     };
     for (qsizetype i = 0; i < table.entries.size(); ++i) {
         const Span entry = span(m_entryLines.at(i));
-        table.entries[i].begin = entry.begin;
-        table.entries[i].end = entry.end;
+        table.entries[i].begin = quint32(entry.begin);
+        table.entries[i].end = quint32(entry.end);
     }
     table.obsolete.reserve(m_obsoleteLines.size());
     for (const QPair<int, int>& numbers : std::as_const(m_obsoleteLines))

@@ -28,10 +28,12 @@ class POEntryTable
 {
 public:
     enum Flag : quint8 { Plural = 1, Fuzzy = 2 };
+    /// Kept for every entry of every file the project loaded, so kept small: offsets in 32
+    /// bits (a PO file of 4 GiB would not be read).
     struct Entry
     {
-        qsizetype begin = 0;
-        qsizetype end = 0;
+        quint32 begin = 0;
+        quint32 end = 0;
         /// messageHash of its context and msgid.
         quint64 message = 0;
         /// stringHash of its plural msgid; 0 for an entry without one.

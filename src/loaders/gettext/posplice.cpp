@@ -338,7 +338,8 @@ QByteArray POSplice::result() const
     QList<Edit> edits;
     edits.reserve(m_changed.size() + m_leftOut.size() + 2);
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
-        edits.append({m_table.entries.at(it.key()).begin, m_table.entries.at(it.key()).end, it.value()});
+        edits.append(
+            {qsizetype(m_table.entries.at(it.key()).begin), qsizetype(m_table.entries.at(it.key()).end), it.value()});
     for (const qsizetype index : m_leftOut) {
         const POEntryTable::Span& span = m_table.obsolete.at(index);
         qsizetype end = span.end;
@@ -360,7 +361,7 @@ QByteArray POSplice::result() const
         // After the last live entry, else after the header, else before the obsolete entries.
         qsizetype at = -1;
         for (const POEntryTable::Entry& entry : m_table.entries)
-            at = std::max(at, entry.end);
+            at = std::max<qsizetype>(at, entry.end);
         if (at < 0)
             at = m_table.header.isSet() ? m_table.header.end : -1;
         if (at < 0 && m_headerEdited)
