@@ -195,9 +195,10 @@ IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedFiles(const QStri
 IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedProjectFile(const QString& file)
 {
     GMessageBox box(GMessageBox::Warning);
-    box.setTexts(tr("Another program changed the project file since the project was opened or saved."),
-                 tr("<p>%1</p><p>Reload it (the project is opened again from it, and every unsaved edit is "
-                    "dropped), or overwrite the other program's changes with this project?</p>")
+    box.setTexts(tr("Another program changed the project file."),
+                 tr("<p>%1</p><p>It changed since the project was opened or last saved. Reload it (the project "
+                    "is opened again from it, and every unsaved edit is dropped), or overwrite the other "
+                    "program's changes with this project?</p>")
                      .arg(QDir::toNativeSeparators(file).toHtmlEscaped()));
     box.setButtons(QMessageBox::NoButton, QMessageBox::NoButton);
     QPushButton* reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);

@@ -477,6 +477,73 @@ private slots:
         }
     }
 
+    // The project file replaced behind the window's back (a pull): Save asks before it writes
+    // over it. Reload shows the project the file holds now, without the unsaved edit; Cancel
+    // writes nothing and asks for no other name; Overwrite writes the project over it.
+    void saveAsksAboutAChangedProjectFile_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("reload") << QStringLiteral("Reload");
+        QTest::newRow("cancel") << QStringLiteral("Cancel");
+        QTest::newRow("overwrite") << QStringLiteral("Overwrite");
+    }
+    void saveAsksAboutAChangedProjectFile()
+    {
+        QFETCH(QString, button);
+        const QString projectFile = QDir(folder()).filePath(QStringLiteral("demo.lexon"));
+        const QSharedPointer<Project> before = project();
+        {
+            Answers answers;
+            answers.paths << QStringLiteral("main/extra");
+            QVERIFY(actions()->addConcept(nullptr));
+        }
+        const qsizetype ids = idCount();
+        QByteArray theirs;
+        {
+            QFile file(projectFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            theirs = file.readAll();
+        }
+        theirs.replace("<source_root_dir></source_root_dir>", "<source_root_dir>src</source_root_dir>");
+        QVERIFY(QFile::remove(projectFile));
+        {
+            QFile file(projectFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(theirs);
+        }
+        const auto onDisk = [&] {
+            QFile file(projectFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        ScreenshotAnswers answers;
+        answers.queueButtonText(button);
+        m_window->save();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().startsWith(QStringLiteral("Another program changed the project file.\n<p>")
+                                                       + QDir::toNativeSeparators(projectFile).toHtmlEscaped()),
+                 qPrintable(answers.messages().first()));
+        QVERIFY(answers.fileRequests().isEmpty());
+        if (button == QLatin1String("Reload")) {
+            QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+            QVERIFY(answers.image.save(QStringLiteral(LX_BINARY_DIR "/screenshots/changed-project-file-question.png")));
+            QVERIFY(project() != before);
+            QCOMPARE(project(), controller()->project());
+            QCOMPARE(idCount(), ids - 1);
+            QVERIFY(!m_window->isWindowModified());
+            QCOMPARE(onDisk(), theirs);
+        } else if (button == QLatin1String("Cancel")) {
+            QCOMPARE(project(), before);
+            QCOMPARE(idCount(), ids);
+            QVERIFY(m_window->isWindowModified());
+            QCOMPARE(onDisk(), theirs);
+        } else {
+            QCOMPARE(project(), before);
+            QVERIFY(!m_window->isWindowModified());
+            QVERIFY(onDisk() != theirs);
+            QVERIFY(onDisk().contains("extra"));
+        }
+    }
+
     // The save's question names a file another program deleted as deleted, not as changed.
     void changedFilesQuestionNamesDeletedFiles()
     {
