@@ -4,6 +4,7 @@
 #include "core/metrics.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/language.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
@@ -124,6 +125,12 @@ void ProjectUiActions::removeUnusedConcepts()
                                  "source language text."));
         return;
     }
+    // Where the framework fixes the IDs, the next open would bring them back: no question
+    // about removing what cannot be removed.
+    if (!FrameworkAbilities::of(project.data()).addRemoveRename) {
+        GMessageBox::critical(tr("Failed to remove unused IDs"), idEditingRefusal(project.data()));
+        return;
+    }
     if (unused.isEmpty()) {
         GMessageBox::information(tr("No unused translations found!"),
                                  tr("You don't have translation IDs with empty source language text."));
@@ -132,8 +139,10 @@ void ProjectUiActions::removeUnusedConcepts()
     if (GMessageBox::question(tr("Delete %1 unused translations?").arg(unused.size()),
                               tr("Do you really want to delete all translation IDs with empty source "
                                  "language text?"))
-        == QMessageBox::Yes)
-        m_controller->deleteUnusedTranslations();
+        == QMessageBox::Yes) {
+        if (const LexonError error = m_controller->deleteUnusedTranslations(); error.isSet())
+            GMessageBox::critical(tr("Failed to remove unused IDs"), error.text());
+    }
 }
 
 void ProjectUiActions::reloadChangedFiles()

@@ -165,7 +165,9 @@ public:
     QList<NoteLeftBehind> notesLeftBehindByMove(const QStringList& targetPath, bool copy) const;
     /// The same for renameNode.
     QList<NoteLeftBehind> notesLeftBehindByRename(TreeNode* node, const QString& newName) const;
-    void deleteUnusedTranslations();
+    /// Removes the IDs without a source text; refused (nothing removed) where the framework
+    /// fixes the IDs, with the same text as the other ID edits.
+    [[nodiscard]] LexonError deleteUnusedTranslations();
     QList<ConceptNode*> unusedTranslations();
     bool translationFilesChanged() const;
     void recordTranslationFileStates();

@@ -71,11 +71,11 @@ QList<NoteLeftBehind> ProjectController::notesLeftBehindByRename(TreeNode* node,
     return m_projectTools->notesLeftBehindByRename(node, newName);
 }
 
-void ProjectController::deleteUnusedTranslations()
+LexonError ProjectController::deleteUnusedTranslations()
 {
     if (!requireProject())
-        return;
-    m_projectTools->deleteUnusedTranslations();
+        return LexonError::noError;
+    return m_projectTools->deleteUnusedTranslations();
 }
 
 QList<ConceptNode*> ProjectController::unusedTranslations()

@@ -6,6 +6,7 @@
 #include "model/conceptnode.h"
 #include "model/createfolderpathvisitor.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
@@ -249,11 +250,14 @@ QList<ConceptNode*> ProjectTools::collectUnusedTranslations() const
     return unused;
 }
 
-void ProjectTools::deleteUnusedTranslations()
+LexonError ProjectTools::deleteUnusedTranslations()
 {
+    if (!projectAllowsIdEditing(m_project.data()))
+        return LexonError(LexonErrorCode::Other, idEditingRefusal(m_project.data()), QStringList());
     const QList<ConceptNode*> unused = collectUnusedTranslations();
     GUndoMacroGuard guard(m_project->undoStack(), tr("Delete unused translations"), true);
     TreeManipulator(m_project).removeNodes(QList<TreeNode*>(unused.cbegin(), unused.cend()), true);
+    return LexonError::noError;
 }
 
 void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,

@@ -43,7 +43,10 @@ public:
     QList<NoteLeftBehind> notesLeftBehindByRename(TreeNode* node, const QString& newName) const;
     /// The IDs without a source text, in tree walk order; empty without a source language.
     QList<ConceptNode*> collectUnusedTranslations() const;
-    void deleteUnusedTranslations();
+    /// Removes them in one undo step; where the framework fixes the IDs (see
+    /// projectAllowsIdEditing) the next open would bring them back, so nothing is removed and
+    /// the refusal is returned.
+    [[nodiscard]] LexonError deleteUnusedTranslations();
     /// Fills each empty translation of the target languages from the source language's text.
     void fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
                                const QList<ConceptNode*>& ids);

@@ -6,6 +6,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
 #include "model/translation.h"
 #include "model/project.h"
 #include "project/itemselectionmodel.h"
@@ -390,6 +391,34 @@ private slots:
         inSidebar->setFocus();
         QTest::keyClick(inSidebar, Qt::Key_Delete);
         QCOMPARE(idCount(), before - 1);
+    }
+
+    // Angular's IDs come from the source code: Edit's "Remove unused IDs..." is off there, and
+    // the tree's own entry for it (shown on an ID without source text) says why and removes
+    // nothing. A project whose IDs the user edits keeps the command.
+    void removingUnusedIdsFollowsTheFramework()
+    {
+        MainWindow window;
+        QVERIFY(window.loadDocument(demoCopy(QStringLiteral("unused"))));
+        QAction* removeUnused = window.findProjectAction(QStringLiteral("removeUnusedIdsAction"));
+        QVERIFY(removeUnused->isEnabled());
+
+        const QString angular = copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/ng-xliff"),
+                                           m_dir.filePath(QStringLiteral("angular")));
+        QVERIFY(window.loadDocument(QDir(angular).filePath(QStringLiteral("project.lexon"))));
+        QCOMPARE(window.currentProject()->frameworkInfo()->name(), QStringLiteral("ng-xliff"));
+        QVERIFY(!removeUnused->isEnabled());
+        QVERIFY(window.currentProject()->findNode({"main", "spacer"}));
+
+        ScriptedDialogAnswerer answers;
+        answers.queueButton(QMessageBox::Yes);
+        window.projectUiActions()->removeUnusedConcepts();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().startsWith(QStringLiteral("Failed to remove unused IDs\n")),
+                 qPrintable(answers.messages().first()));
+        QVERIFY(answers.messages().first().contains(QStringLiteral("come from its source code")));
+        QVERIFY(window.currentProject()->findNode({"main", "spacer"}));
+        QVERIFY(!window.controller()->isModified());
     }
 
     // One key, one command: no two shortcuts of one window answer the same key where both

@@ -243,7 +243,7 @@ private slots:
             return c.copyOrMoveSelectedIds({name}, false) != nullptr;
         }) << true;
         QTest::newRow("delete unused") << Op([](ProjectController& c) {
-            c.deleteUnusedTranslations();
+            static_cast<void>(c.deleteUnusedTranslations());
             return false;
         }) << true;
         QTest::newRow("add language") << Op([=](ProjectController& c) { return c.addLanguage(de); }) << true;

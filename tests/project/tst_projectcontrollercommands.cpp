@@ -6,6 +6,7 @@
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
 #include "model/translation.h"
@@ -190,6 +191,53 @@ private slots:
         QVERIFY(!project->findNode({"main", "Hi"}));
         QCOMPARE(project->undoStack()->count(), commands);
         QVERIFY(!controller.isModified());
+    }
+
+    // Where the IDs come from the source code (Angular's extracted files), an ID without a
+    // source text is still the extraction's: removing it would remove its units only from the
+    // files a save writes (not the source language's), and the next open brings it back. The
+    // same holds where the files give the IDs (gettext). Refused, with the reason; no unit goes.
+    void removingUnusedIdsTheFilesWouldBringBackIsRefused_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Angular") << "ng-xliff"
+                                 << "come from its source code";
+        QTest::newRow("gettext") << "po"
+                                 << "come from its translation files";
+    }
+    void removingUnusedIdsTheFilesWouldBringBackIsRefused()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString fixtureDir = QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture;
+        copyFolder(fixtureDir, dir.path());
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        if (fixture == QLatin1String("ng-xliff"))
+            QCOMPARE(controller.unusedTranslations().size(), 1);
+        const int commands = project->undoStack()->count();
+
+        const LexonError refusal = controller.deleteUnusedTranslations();
+        QVERIFY(refusal.isSet());
+        QCOMPARE(refusal.text(), idEditingRefusal(project.data()));
+        QVERIFY2(refusal.text().contains(reason), qPrintable(refusal.text()));
+        QCOMPARE(project->undoStack()->count(), commands);
+        QVERIFY(!controller.isModified());
+        if (fixture == QLatin1String("ng-xliff")) {
+            QVERIFY(project->findNode({"main", "spacer"}));
+            QVERIFY(controller.saveProject(projectFile));
+            for (const char* file : {"messages.xlf", "messages.de.xlf"}) {
+                QFile written(dir.filePath(QLatin1String(file)));
+                QFile original(fixtureDir + u'/' + QLatin1String(file));
+                QVERIFY(written.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+                QCOMPARE(written.readAll(), original.readAll());
+            }
+        }
     }
 
     void renamePackageReportsItsFailure()

@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(tools->collectUnusedTranslations(), (QList<ConceptNode*>{bare, noSource}));
 
         const QStringList before = dump(project.data());
-        tools->deleteUnusedTranslations();
+        QVERIFY(!tools->deleteUnusedTranslations().isSet());
         QCOMPARE(topText(), "Delete unused translations");
         QVERIFY(!node("app/nosource"));
         QVERIFY(!node("app/menu/bare"));
@@ -337,7 +337,7 @@ private slots:
         project->primaryLanguageProperty()->setValueWithoutUndo(QString());
         QVERIFY(tools->collectUnusedTranslations().isEmpty());
         const QStringList before = dump(project.data());
-        tools->deleteUnusedTranslations();
+        QVERIFY(!tools->deleteUnusedTranslations().isSet());
         QCOMPARE(dump(project.data()), before);
     }
 
