@@ -8,6 +8,7 @@
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/fileloaderxliffkeptunits.h"
 #include "loaders/fileloaderxliffspans.h"
+#include "loaders/xmlcontent.h"
 #include "model/frameworkinfo.h"
 #include "model/translationimporterobject.h"
 #include "model/translationsbylanguage.h"
@@ -186,7 +187,9 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
     // Read as bytes for the table a save splices; the readers take them as text mode gives them.
-    const QByteArray raw = FileTools::readFile(path, false);
+    // A file in Latin-1 is read as its text in UTF-8 (a save writes it back in Latin-1).
+    const QByteArray onDisk = FileTools::readFile(path, false);
+    const QByteArray raw = XmlFileEncoding::utf8Of(onDisk);
     QByteArray data = raw;
     if (data.contains('\r'))
         data.removeIf([](char c) { return c == '\r'; });
@@ -194,6 +197,8 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     const QString key = tableKey(path);
     if (!scanSpans(raw, *table))
         table.reset();
+    else
+        table->latin1 = raw.size() != onDisk.size() || raw != onDisk;
     // A file read again replaces what its last load read, or is written the old way.
     m_spanTables->remove(key);
     ReportedDigests digests;
@@ -236,7 +241,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     }
 
     // The document is the load's own: loads run on several threads at once.
-    const std::unique_ptr<Document> document = parse(path, data);
+    const std::unique_ptr<Document> document = parse(path, data, true);
     const bool textsInTargets = importer->isSourceLanguage() && document->holdsTextsInTargets(importer->language());
     const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
 
@@ -245,15 +250,15 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 
     for (const QString& id : std::as_const(document->ids)) {
         const QDomElement unit = document->units.value(id);
-        QDomElement textElement = unit.firstChildElement(textTag);
+        QDomElement textElement = document->child(unit, textTag);
         // A unit without a target keeps its text in the source.
         if (textsInTargets && textElement.isNull())
-            textElement = unit.firstChildElement(sourceTag);
+            textElement = document->child(unit, sourceTag);
         const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
         const QStringList idPath = importer->addTranslationOfId(id, split, delimiter, text);
-        importer->setDescription(idPath, readNotes(unit));
+        importer->setDescription(idPath, readNotes(unit, document->plainNames));
         QString sourceText(QLatin1String(""));
-        if (const QDomElement source = unit.firstChildElement(sourceTag); sourceTexts && source.hasChildNodes()) {
+        if (const QDomElement source = document->child(unit, sourceTag); sourceTexts && source.hasChildNodes()) {
             sourceText = document->innerMarkup(source);
             importer->setSourceText(idPath, QString(), sourceText, QString());
         }

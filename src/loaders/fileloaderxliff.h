@@ -174,10 +174,13 @@ private:
 
     /// Reads and checks a file; throws as loadTranslationFile does.
     std::unique_ptr<Document> parse(const QString& path) const;
-    std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
+    /// forLoad: a file that names its XLIFF elements with prefixes is read; a save refuses it
+    /// (LexonError naming the file), since the document's writers add unprefixed elements.
+    std::unique_ptr<Document> parse(const QString& path, const QByteArray& data, bool forLoad = false) const;
     /// Finds the units of a document read from data, with the lines of repeated IDs.
     static void indexUnits(Document& document, const QByteArray& data);
-    /// An empty document for the file at path.
+    /// An empty document for the file at path. Throws LexonError naming the file without a
+    /// source language, which every XLIFF file must name.
     std::unique_ptr<Document> newDocument(const QString& sourceLanguage, const QString& path) const;
     void writeDocument(const NodeIds* ids);
     /// False when the ID (the node's, without package and file) is left out of the file.
@@ -254,7 +257,8 @@ private:
     /// Reads the language's old file into a document from now on.
     void usePreviousDocument();
     static QDomElement ensureChildElement(QDomElement& parent, const QString& tagName, const QDomElement& after);
-    static QString readNotes(const QDomElement& unit);
+    /// plainNames: as Document::plainNames of the unit's document.
+    static QString readNotes(const QDomElement& unit, bool plainNames = true);
     void setText(QDomElement& element, const QString& text);
     void setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value);
     /// Records where a new attribute of an element with these attributes goes.

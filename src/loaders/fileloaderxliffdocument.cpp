@@ -18,6 +18,91 @@ using namespace xliff;
 
 namespace xliff {
 
+bool isXliffNamespace(QStringView uri)
+{
+    return uri.isEmpty() || uri.startsWith(u"urn:oasis:names:tc:xliff:document:1.");
+}
+
+void XliffNames::end()
+{
+    while (!m_declarations.isEmpty() && m_declarations.constLast().depth == m_depth)
+        m_declarations.removeLast();
+    --m_depth;
+}
+
+QStringView XliffNames::resolve(QStringView qualifiedName)
+{
+    const qsizetype colon = qualifiedName.indexOf(u':');
+    const QStringView prefix = colon < 0 ? QStringView() : qualifiedName.first(colon);
+    // An undeclared prefix names no namespace; no default declared means none.
+    bool declared = colon < 0;
+    QStringView uri;
+    for (auto it = m_declarations.crbegin(); it != m_declarations.crend(); ++it) {
+        if (it->prefix == prefix) {
+            declared = true;
+            uri = it->uri;
+            break;
+        }
+    }
+    // The document's XLIFF namespace is its root's.
+    if (m_depth == 1) {
+        m_rootIsXliff = declared && isXliffNamespace(uri);
+        m_rootUri = uri.toString();
+    }
+    const bool isXliff = declared && m_rootIsXliff && uri == m_rootUri;
+    // Where the tag does not tell: an XLIFF element with a prefix, an unprefixed one of
+    // another namespace.
+    if (isXliff == (colon >= 0))
+        m_renamed = true;
+    if (!isXliff)
+        return QStringView();
+    return colon < 0 ? qualifiedName : qualifiedName.sliced(colon + 1);
+}
+
+namespace {
+
+/// The namespace of the element's name as its declarations (on it or an ancestor) give it;
+/// false for an undeclared prefix.
+bool namespaceOf(const QDomElement& element, QString* uri)
+{
+    const QString tag = element.tagName();
+    const qsizetype colon = tag.indexOf(u':');
+    const QString declaration = colon < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + tag.left(colon);
+    for (QDomNode node = element; node.isElement(); node = node.parentNode()) {
+        const QDomElement ancestor = node.toElement();
+        if (ancestor.hasAttribute(declaration)) {
+            *uri = ancestor.attribute(declaration);
+            return true;
+        }
+    }
+    uri->clear();
+    return colon < 0;
+}
+
+} // namespace
+
+QString xliffName(const QDomElement& element)
+{
+    QString rootUri;
+    QString uri;
+    if (!namespaceOf(element.ownerDocument().documentElement(), &rootUri) || !isXliffNamespace(rootUri)
+        || !namespaceOf(element, &uri) || uri != rootUri)
+        return QString();
+    const QString tag = element.tagName();
+    return tag.mid(tag.indexOf(u':') + 1);
+}
+
+QDomElement firstXliffChild(const QDomElement& parent, const QString& localName, bool plainNames)
+{
+    if (plainNames)
+        return parent.firstChildElement(localName);
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName().endsWith(localName) && xliffName(child) == localName)
+            return child;
+    }
+    return QDomElement();
+}
+
 QStringList attributeNames(const QDomElement& element)
 {
     const QDomNamedNodeMap map = element.attributes();
@@ -43,8 +128,13 @@ QList<int> unitLines(const QByteArray& data)
     QList<int> lines;
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
+    XliffNames names;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == unitTag)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            names.end();
+        else if (token == QXmlStreamReader::StartElement
+                 && names.start(reader.qualifiedName(), reader.attributes()) == unitTag)
             lines.append(int(reader.lineNumber()));
     }
     return lines;
@@ -89,13 +179,16 @@ void firstFileLanguages(const QByteArray& data, QString* sourceLanguage, QString
     PiecewiseXmlReader pieces(data);
     const QXmlStreamReader& reader = pieces.reader();
     int depth = 0;
+    XliffNames names;
     while (!pieces.stopped()) {
         const QXmlStreamReader::TokenType token = pieces.readNext();
         if (token == QXmlStreamReader::EndElement) {
             --depth;
+            names.end();
         } else if (token == QXmlStreamReader::StartElement) {
-            if (++depth == 2 && reader.qualifiedName() == fileTag) {
-                const QXmlStreamAttributes attributes = reader.attributes();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const bool isFile = names.start(reader.qualifiedName(), attributes) == fileTag;
+            if (++depth == 2 && isFile) {
                 *sourceLanguage = attributes.value(sourceLanguageAttribute).toString();
                 *targetLanguage = attributes.value(targetLanguageAttribute).toString();
                 return;
@@ -212,9 +305,35 @@ bool appendEscaped(QString& out, const QString& text)
 
 } // namespace xliff
 
+namespace {
+
+/// Whether every element's tag tells whether it is XLIFF's: no XLIFF element has a prefix, and
+/// no unprefixed one is in another namespace (prefixed elements of other namespaces, such as
+/// tools' extensions, are fine).
+bool hasPlainNames(const QDomElement& root)
+{
+    const QString xmlns = QStringLiteral("xmlns");
+    const QString rootDefault = root.attribute(xmlns);
+    if (root.tagName().contains(u':') || !isXliffNamespace(rootDefault))
+        return false;
+    // Each element with whether its parent's default namespace is the root's.
+    QList<std::pair<QDomElement, bool>> stack{{root, true}};
+    while (!stack.isEmpty()) {
+        const auto [element, parentDefault] = stack.takeLast();
+        const bool ownDefault = element.hasAttribute(xmlns) ? element.attribute(xmlns) == rootDefault : parentDefault;
+        if (element.tagName().contains(u':') ? !xliffName(element).isEmpty() : !ownDefault)
+            return false;
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            stack.append({child, ownDefault});
+    }
+    return true;
+}
+
+} // namespace
+
 bool FileLoaderXLIFF::Document::holdsTextsInTargets(const QString& language) const
 {
-    const QDomElement file = document.documentElement().firstChildElement(fileTag);
+    const QDomElement file = child(document.documentElement(), fileTag);
     return keepsTextsInTargets(file.attribute(sourceLanguageAttribute), file.attribute(targetLanguageAttribute),
                                language);
 }
@@ -247,7 +366,8 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
     return parse(path, FileTools::readFile(path, true));
 }
 
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data) const
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data,
+                                                                  bool forLoad) const
 {
     auto result = std::make_unique<Document>();
     result->shortcuts = m_shortcuts;
@@ -258,8 +378,17 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
     }
 
     const QDomElement root = result->document.documentElement();
-    result->body = root.firstChildElement(fileTag).firstChildElement(bodyTag);
-    if (root.tagName() != QLatin1String("xliff") || result->body.isNull())
+    result->plainNames = hasPlainNames(root);
+    if (!result->plainNames && !forLoad) {
+        // The writers of whole documents name what they add without prefixes.
+        throw LexonError(LexonErrorCode::Other,
+                         tr("The file names its XLIFF elements with namespace prefixes, which this save cannot "
+                            "write into it; it was left as it was."),
+                         path, -1);
+    }
+    result->body = result->child(result->child(root, fileTag), bodyTag);
+    const QString rootName = result->plainNames ? root.tagName() : xliffName(root);
+    if (rootName != QLatin1String("xliff") || result->body.isNull())
         throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("File does not contain valid XLIFF v1.2 data"),
                          path, -1);
     indexUnits(*result, data);
@@ -276,7 +405,7 @@ void FileLoaderXLIFF::indexUnits(Document& document, const QByteArray& data)
     QList<std::pair<QString, int>> repeats;
     while (!stack.isEmpty()) {
         const QDomElement element = stack.takeLast();
-        if (element.tagName() == unitTag) {
+        if (document.plainNames ? element.tagName() == unitTag : xliffName(element) == unitTag) {
             const QString id = element.attribute(idAttribute);
             // A unit without an id cannot be told apart from others; it is left as it is.
             if (!id.isEmpty()) {
@@ -309,6 +438,14 @@ void FileLoaderXLIFF::indexUnits(Document& document, const QByteArray& data)
 std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage,
                                                                         const QString& path) const
 {
+    // Every file element names the language of its sources; an empty name is no valid file.
+    if (sourceLanguage.isEmpty()) {
+        throw LexonError(LexonErrorCode::Other,
+                         tr("The file was not created: an XLIFF file names the language of its source texts, and "
+                            "the project has no source language. Choose the project's source language, then save "
+                            "again."),
+                         path, -1);
+    }
     auto result = std::make_unique<Document>();
     result->shortcuts = m_shortcuts;
     QDomDocument& document = result->document;
@@ -327,8 +464,22 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QS
     return result;
 }
 
-QString FileLoaderXLIFF::readNotes(const QDomElement& unit)
+QString FileLoaderXLIFF::readNotes(const QDomElement& unit, bool plainNames)
 {
+    if (!plainNames) {
+        // Notes at any depth, in document order, by their XLIFF names.
+        QList<QDomElement> stack{unit};
+        while (!stack.isEmpty()) {
+            const QDomElement element = stack.takeLast();
+            if (element != unit && xliffName(element) == noteTag
+                && element.attribute(fromAttribute) == QLatin1String("description"))
+                return element.text();
+            for (QDomElement child = element.lastChildElement(); !child.isNull();
+                 child = child.previousSiblingElement())
+                stack.append(child);
+        }
+        return QString(QLatin1String(""));
+    }
     // Notes at any depth count, in document order.
     const QDomNodeList notes = unit.elementsByTagName(noteTag);
     for (int i = 0; i < notes.count(); ++i) {

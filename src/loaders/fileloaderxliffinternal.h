@@ -94,6 +94,58 @@ private:
     FirstFile m_state = FirstFile::NotYet;
 };
 
+/// Whether elements in this namespace are XLIFF's: XLIFF 1.x's, or none (files that declare no
+/// namespace).
+bool isXliffNamespace(QStringView uri);
+
+/// Names the elements of a stream read without namespace processing as XLIFF knows them: by
+/// namespace and local name, so that `<x:trans-unit xmlns:x="urn:oasis:...">` is a unit as
+/// `<trans-unit>` is. The document's XLIFF namespace is its root's (XLIFF 1.x's, or none for
+/// files that declare none). Told of every start and end of an element, in order.
+class XliffNames
+{
+public:
+    /// The element's local name where it is in XLIFF's namespace, else an empty view; valid
+    /// while the name is. Declarations among the attributes count for the element itself.
+    template<typename Attributes>
+    QStringView start(QStringView qualifiedName, const Attributes& attributes)
+    {
+        ++m_depth;
+        for (const auto& attribute : attributes) {
+            const QStringView name = attribute.qualifiedName();
+            if (name.startsWith(u"xmlns") && (name.size() == 5 || name.at(5) == u':'))
+                m_declarations.append(
+                    {name.size() == 5 ? QString() : name.sliced(6).toString(), attribute.value().toString(), m_depth});
+        }
+        return resolve(qualifiedName);
+    }
+    void end();
+    /// Whether an element so far had a tag that does not tell whether it is XLIFF's: an XLIFF
+    /// element with a prefix, or an unprefixed element of another namespace.
+    bool renamed() const { return m_renamed; }
+
+private:
+    QStringView resolve(QStringView qualifiedName);
+    struct Declaration
+    {
+        QString prefix;
+        QString uri;
+        int depth;
+    };
+    QList<Declaration> m_declarations;
+    int m_depth = 0;
+    bool m_renamed = false;
+    bool m_rootIsXliff = false;
+    QString m_rootUri;
+};
+
+/// The element's local name where it is in its document's XLIFF namespace (the root's, see
+/// XliffNames), else empty.
+QString xliffName(const QDomElement& element);
+/// The first child of parent that is XLIFF's element of that local name; plainNames: the
+/// document names its elements without prefixes or other namespaces, so the tag tells.
+QDomElement firstXliffChild(const QDomElement& parent, const QString& localName, bool plainNames);
+
 QStringList attributeNames(const QDomElement& element);
 QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& attributes);
 
@@ -336,6 +388,14 @@ struct FileLoaderXLIFF::Document
     XmlAttributeOrder attributeOrder;
     /// See FileLoaderXLIFF::setShortcuts.
     bool shortcuts = true;
+    /// Whether every XLIFF element is named by its tag alone (no prefix, no other namespace),
+    /// as most files are; else names go through xliffName.
+    bool plainNames = true;
+    /// The XLIFF child of that local name (see firstXliffChild).
+    QDomElement child(const QDomElement& parent, const QString& localName) const
+    {
+        return xliff::firstXliffChild(parent, localName, plainNames);
+    }
 
     /// Whether the document keeps its own language's texts in targets, as files do whose
     /// target language is their source language (or the given language): there a unit's

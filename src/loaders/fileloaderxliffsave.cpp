@@ -257,10 +257,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     std::shared_ptr<PreviousFile> previousStream;
     // The writers write UTF-8; the file keeps the encoding and byte-order mark it had (a new
     // file those of its template).
-    XmlFileEncoding encoding = XmlFileEncoding::of(files.targetExists ? files.targetBytes : files.templateBytes);
-    // Read in text mode, the bytes lost their carriage returns: the file tells its line ends.
-    const QString linesOf = files.targetExists ? files.targetPath : files.sourcePath;
-    encoding.crlf = !linesOf.isEmpty() && XmlFileEncoding::startsWithCrLfLine(linesOf);
+    // Read in text mode (and from Latin-1 in UTF-8), the bytes no longer tell their line ends
+    // and encoding: the file's do.
+    const XmlFileEncoding encoding = XmlFileEncoding::ofFile(files.targetExists ? files.targetPath : files.sourcePath);
     // A file the stream can handle is written as it is read, without a document of the whole
     // file; what it cannot handle goes the document's way, which gives the same bytes.
     // Units that change their ids are found by the document's way only.
@@ -290,8 +289,9 @@ FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetP
     if (files.templateExists)
         files.templateBytes = m_templateLayouts->templateBytes(sourcePath);
     if (files.targetExists) {
-        files.targetBytes = files.templateExists && files.templateIsOwnFile ? files.templateBytes
-                                                                            : FileTools::readFile(targetPath, true);
+        files.targetBytes = files.templateExists && files.templateIsOwnFile
+            ? files.templateBytes
+            : XmlFileEncoding::utf8Of(FileTools::readFile(targetPath, true));
     }
     const bool mayBeKept = m_keptFiles->has(targetPath);
     // Without kept inputs the old file is needed: it is read while the tree's IDs are found.

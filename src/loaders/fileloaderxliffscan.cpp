@@ -585,6 +585,11 @@ bool Scanner::startTag()
             return false;
         if (find(attributes, attributeName))
             return false;
+        // An element that declares another default namespace than XLIFF's, or one below the
+        // root that declares any, is named by Qt's reader (see XliffNames).
+        if (attributeName == "xmlns"
+            && (!m_open.isEmpty() || references || !isXliffNamespace(QString::fromUtf8(view(p + 1, close)))))
+            return false;
         attributes.append({attributeName, view(p + 1, close), references});
         at = close + 1;
     }

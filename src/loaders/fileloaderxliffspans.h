@@ -69,6 +69,9 @@ struct SpanTable
     QByteArray prefix;
     /// The "xml:space" of the first unit with an id, which the units a save adds follow.
     QString unitSpace;
+    /// The file is in Latin-1: bytes holds it in UTF-8 (see XmlFileEncoding::utf8Of), and a
+    /// save writes it back in Latin-1.
+    bool latin1 = false;
 
     /// What the load reported, and so what tells a unit changed: the language it was read
     /// as, whether as the source language, where the texts were (the target, or where

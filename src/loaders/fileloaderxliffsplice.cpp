@@ -6,6 +6,7 @@
 #include "core/filetools.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/fileloaderxliffspans.h"
+#include "loaders/xmlcontent.h"
 #include "model/conceptnode.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
@@ -360,6 +361,8 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
     prepared.bytes = spliced(table.bytes, kept2);
     prepared.textMode = false;
     noteEmptySources(prepared);
+    if (table.latin1)
+        XmlFileEncoding::ofFile(m_targetPath).encode(prepared);
     // Bytes the file holds already are not written again.
     if (QFileInfo(m_targetPath).size() == prepared.bytes.size()) {
         QFile file(m_targetPath);

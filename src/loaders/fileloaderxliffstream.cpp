@@ -87,6 +87,7 @@ private:
     QVarLengthArray<LastOrder, maxLastOrders> m_lastOrders;
     bool m_findsUnitBytes;
     Utf8Positions m_positions;
+    XliffNames m_names;
 };
 
 bool StreamReader::read()
@@ -128,8 +129,12 @@ bool StreamReader::startElement()
 {
     if (++m_depth > maxXmlNestingDepth || m_text)
         return false;
-    const QStringView name = m_reader.qualifiedName();
     const QXmlStreamAttributes attributes = m_reader.attributes();
+    // Elements by their XLIFF names; a save's writers add unprefixed ones, which only the
+    // document's way refuses for a file that names its own otherwise.
+    const QStringView name = m_names.start(m_reader.qualifiedName(), attributes);
+    if (m_forSave && m_names.renamed())
+        return false;
     if (m_forSave)
         recordForSave(name, attributes);
     if (m_depth == 1) {
@@ -270,6 +275,7 @@ bool StreamReader::endElement()
         m_unit = nullptr;
     }
     m_firstFile.end(m_depth);
+    m_names.end();
     --m_depth;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/filetools.h"
 #include "core/parallelruns.h"
 #include "loaders/fileloaderxliffinternal.h"
+#include "loaders/xmlcontent.h"
 #include "loaders/fileloaderxliffkeptunits.h"
 #include "model/conceptnode.h"
 #include "model/project.h"
@@ -286,7 +287,8 @@ QByteArray FileLoaderXLIFF::TemplateLayouts::templateBytes(const QString& path)
     lock.unlock();
     QByteArray bytes;
     try {
-        bytes = FileTools::readFile(path, true);
+        // The writers read and write UTF-8 (see XmlFileEncoding::latin1).
+        bytes = XmlFileEncoding::utf8Of(FileTools::readFile(path, true));
     } catch (...) {
         // Each file that asks again reads it and fails on its own.
         lock.relock();

@@ -2,8 +2,10 @@
 
 #include "core/filetools.h"
 #include "model/ifileloader.h"
+#include "model/lexonerror.h"
 #include "properties/io/xmlhelpers.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
@@ -33,6 +35,35 @@ bool isUtf8Name(const QString& name)
 {
     return name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
         || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+bool isLatin1Name(const QString& name)
+{
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForName(name.toLatin1());
+    return encoding && *encoding == QStringConverter::Latin1;
+}
+
+/// Where the name of the encoding stands in the declaration that starts the bytes: its start
+/// and size; false without one.
+bool declaredNameAt(QByteArrayView bytes, qsizetype* at, qsizetype* size)
+{
+    if (!bytes.startsWith("<?xml"))
+        return false;
+    const qsizetype end = bytes.indexOf("?>");
+    const qsizetype key = end > 0 ? bytes.first(end).indexOf("encoding") : -1;
+    if (key < 0)
+        return false;
+    qsizetype p = key + 8;
+    while (p < end && (bytes.at(p) == ' ' || bytes.at(p) == '=' || bytes.at(p) == '\t' || bytes.at(p) == '\n'))
+        ++p;
+    if (p >= end || (bytes.at(p) != '"' && bytes.at(p) != '\''))
+        return false;
+    const qsizetype close = bytes.first(end).indexOf(bytes.at(p), p + 1);
+    if (close < 0)
+        return false;
+    *at = p + 1;
+    *size = close - p - 1;
+    return true;
 }
 
 } // namespace
@@ -66,13 +97,36 @@ XmlFileEncoding XmlFileEncoding::of(const QByteArray& bytes)
     const QRegularExpressionMatch match = declaration.match(text);
     if (match.hasMatch())
         encoding.declared = match.captured(1);
-    if (encoding.form == Utf8 && (encoding.declared.isEmpty() || isUtf8Name(encoding.declared))) {
+    encoding.latin1 = encoding.form == Utf8 && !encoding.byteOrderMark && isLatin1Name(encoding.declared);
+    if (encoding.form == Utf8 && (encoding.declared.isEmpty() || isUtf8Name(encoding.declared) || encoding.latin1)) {
         const QByteArrayView rest = encoding.byteOrderMark ? head.sliced(utf8Mark.size()) : head;
         const qsizetype end = rest.startsWith("<?xml") ? rest.indexOf("?>") : -1;
         if (end > 0)
             encoding.declaration = rest.first(end + 2).toByteArray();
     }
     return encoding;
+}
+
+QByteArray XmlFileEncoding::utf8Of(const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    qsizetype size = 0;
+    if (!declaredNameAt(bytes, &at, &size)
+        || !isLatin1Name(QString::fromLatin1(QByteArrayView(bytes).sliced(at, size))))
+        return bytes;
+    QByteArray utf8 = QString::fromLatin1(bytes).toUtf8();
+    // The declaration is ASCII: the name stands where it stood.
+    utf8.replace(at, size, "UTF-8");
+    return utf8;
+}
+
+XmlFileEncoding XmlFileEncoding::ofFile(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return XmlFileEncoding();
+    // The head is enough (see of).
+    return of(file.read(4096));
 }
 
 bool XmlFileEncoding::startsWithCrLfLine(const QString& path)
@@ -85,6 +139,37 @@ bool XmlFileEncoding::startsWithCrLfLine(const QString& path)
 
 void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const
 {
+    if (latin1) {
+        QString text = QString::fromUtf8(prepared.bytes);
+        const auto beyond = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+        if (beyond != text.cend()) {
+            const char32_t character = QStringView(beyond, text.cend()).toUcs4().constFirst();
+            throw LexonError(LexonErrorCode::Other,
+                             QCoreApplication::translate("XmlFileEncoding",
+                                                         "The file was not written: it is encoded in %1, which "
+                                                         "cannot hold the character %2 (U+%3) of a text.")
+                                 .arg(declared, QString::fromUcs4(&character, 1),
+                                      QStringLiteral("%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper()),
+                             prepared.path, -1);
+        }
+        QByteArray bytes = text.toLatin1();
+        qsizetype at = 0;
+        qsizetype size = 0;
+        // The file's own declaration in place of the writers'.
+        if (!declaration.isEmpty() && bytes.startsWith("<?xml")) {
+            const qsizetype end = bytes.indexOf("?>");
+            if (end > 0)
+                bytes.replace(0, end + 2, declaration);
+        } else if (declaredNameAt(bytes, &at, &size)) {
+            bytes.replace(at, size, declared.toLatin1());
+        }
+        if (crlf && prepared.textMode) {
+            bytes.replace("\n", "\r\n");
+            prepared.textMode = false;
+        }
+        prepared.bytes = std::move(bytes);
+        return;
+    }
     if (form == Utf8) {
         // Another program's spelling of the declaration ("utf-8", single quotes) stays.
         if (!declaration.isEmpty() && prepared.bytes.startsWith("<?xml")) {

@@ -57,16 +57,28 @@ struct XmlFileEncoding
     QByteArray declaration;
     /// Whether the file's first line ends with CR LF.
     bool crlf = false;
+    /// Whether the bytes are UTF-8's form but the declaration names ISO-8859-1 (Latin-1), one
+    /// byte per character: the readers take such a file as utf8Of gives it, and encode writes
+    /// a save's bytes back in Latin-1 (declaration holds the file's own).
+    bool latin1 = false;
 
     /// Whether the first line of the file at path ends with CR LF, read as bytes: for a file
     /// read in text mode, whose bytes no longer tell.
     static bool startsWithCrLfLine(const QString& path);
+    /// The encoding of the file at path, as its bytes on disk tell (UTF-8 where it cannot be
+    /// read).
+    static XmlFileEncoding ofFile(const QString& path);
 
     /// The encoding of a file's bytes (UTF-8 without a mark for an empty file).
     static XmlFileEncoding of(const QByteArray& bytes);
+    /// The bytes of a file that declares Latin-1 (see latin1) in UTF-8, its declaration naming
+    /// UTF-8 and everything else as it was; any other file's bytes as they are.
+    static QByteArray utf8Of(const QByteArray& bytes);
     /// Turns the bytes an XML writer prepared (UTF-8, declared so) into this encoding, the
     /// declaration naming it. UTF-16 is written as bytes: the system's line ends go into the
     /// text first where the file was to be written in text mode. A file of CR LF lines that
-    /// was to be written in text mode gets them back.
+    /// was to be written in text mode gets them back. Latin-1 cannot hold every character:
+    /// throws LexonError naming the file (prepared.path) and the first character that does
+    /// not fit.
     void encode(PreparedTranslationFile& prepared) const;
 };

@@ -48,6 +48,14 @@ public:
     void proposeAsSourceLanguage(const QString&) override { lines << QStringLiteral("propose"); }
 };
 
+/// Rows of a test run once read as a stream and once through a document of the whole file.
+void addStreamAndDocumentRows()
+{
+    QTest::addColumn<bool>("shortcuts");
+    QTest::newRow("stream") << true;
+    QTest::newRow("document") << false;
+}
+
 QString dataPath(const QString& name)
 {
     return QStringLiteral(LX_TEST_DATA_DIR "/xliff/") + name;
@@ -140,6 +148,12 @@ private slots:
     void load();
     void brokenFiles_data();
     void brokenFiles();
+    void latin1FileIsReadAndWrittenBack_data();
+    void latin1FileIsReadAndWrittenBack();
+    void documentTypeIsReadWithoutItsExternalEntities_data();
+    void documentTypeIsReadWithoutItsExternalEntities();
+    void prefixedFilesAreTheSameDocument_data();
+    void prefixedFilesAreTheSameDocument();
     void streamAndDocumentAgree_data();
     void streamAndDocumentAgree();
     void scannerAndReaderAgree_data();
@@ -410,8 +424,8 @@ void tst_FileLoaderXLIFF::brokenFiles_data()
                                << "File does not contain valid XLIFF v1.2 data" << -1;
     QTest::newRow("other root") << "notxliff.xlf"
                                 << "File does not contain valid XLIFF v1.2 data" << -1;
-    QTest::newRow("other encoding") << "latin1.xlf"
-                                    << "" << 0;
+    QTest::newRow("encoding not read") << "shift-jis.xlf"
+                                       << "" << 0;
 }
 
 void tst_FileLoaderXLIFF::brokenFiles()
@@ -439,6 +453,127 @@ void tst_FileLoaderXLIFF::brokenFiles()
     // A missing file is the file tools' error.
     QVERIFY_THROWS_EXCEPTION(
         Error, loader.loadTranslationFile(dataPath(QStringLiteral("missing.xlf")), QString(), &importer, QString()));
+}
+
+void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack_data()
+{
+    addStreamAndDocumentRows();
+}
+
+// A file declared ISO-8859-1 is read as its characters; a save writes it back in Latin-1, with
+// only the edit changed, and refuses (naming the file, leaving it as it was) a text Latin-1
+// cannot hold.
+void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack()
+{
+    QFETCH(bool, shortcuts);
+    const QByteArray original = readBytes(dataPath(QStringLiteral("latin1.xlf")));
+    QVERIFY(original.contains("<target>\xdc"
+                              "bersicht</target>"));
+    const QString path = m_dir.filePath(QStringLiteral("latin1.de.xlf"));
+    QVERIFY(writeBytes(path, original));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    static_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setShortcuts(shortcuts);
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+    loadXliff(project.data(), package, QStringLiteral("de"), path);
+    const auto german = [&](const QString& id) {
+        return static_cast<ConceptNode*>(project->findNode({QStringLiteral("main"), id}))
+            ->findTranslation(QStringLiteral("de"), QString());
+    };
+    QVERIFY(german(QStringLiteral("title")));
+    QCOMPARE(german(QStringLiteral("title"))->text(), QStringLiteral("Übersicht"));
+    QCOMPARE(german(QStringLiteral("quit"))->text(), QStringLiteral("Schließen"));
+
+    german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("Schließen später"));
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    LX_COMPARE_TEXT(readBytes(path),
+                    QByteArray(original).replace("\xdf"
+                                                 "en<",
+                                                 "\xdf"
+                                                 "en sp\xe4ter<"));
+
+    german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("Schließen €"));
+    const QByteArray before = readBytes(path);
+    try {
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+        QFAIL("no error");
+    } catch (const LexonError& error) {
+        QCOMPARE(error.fileName(), path);
+        QVERIFY2(error.message().contains(QStringLiteral("ISO-8859-1")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("U+20AC")), qPrintable(error.message()));
+    }
+    QCOMPARE(readBytes(path), before);
+}
+
+void tst_FileLoaderXLIFF::documentTypeIsReadWithoutItsExternalEntities_data()
+{
+    addStreamAndDocumentRows();
+}
+
+// A file with a document type (internal and external entities), a comment and a style sheet
+// before its root: the internal entity reads as its text, the external one is never read
+// (the file beside it names a secret the load must not see).
+void tst_FileLoaderXLIFF::documentTypeIsReadWithoutItsExternalEntities()
+{
+    QFETCH(bool, shortcuts);
+    const QString path = dataPath(QStringLiteral("doctype/messages.de.xlf"));
+    QVERIFY(QFileInfo::exists(dataPath(QStringLiteral("doctype/secret.txt"))));
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    loader.setShortcuts(shortcuts);
+    RecordingConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    importer.setFile(path);
+    importer.setLanguage(QStringLiteral("de"), false);
+    loader.loadTranslationFile(path, QStringLiteral("xliff-1.2"), &importer, QString());
+    const QStringList added = consumer.lines.filter(QStringLiteral("add "));
+    QCOMPARE(added, (QStringList{"add about de [] Über Lexi", "add leak de [] Leck ", "add quit de [] Beenden"}));
+    QVERIFY(consumer.lines.filter(QStringLiteral("SECRET")).isEmpty());
+}
+
+void tst_FileLoaderXLIFF::prefixedFilesAreTheSameDocument_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("shortcuts");
+    for (const char* file : {"root-prefix.xlf", "file-prefix.xlf", "unit-prefix.xlf"}) {
+        QTest::addRow("%s, stream", file) << file << true;
+        QTest::addRow("%s, document", file) << file << false;
+    }
+}
+
+// Elements are XLIFF's by their namespace and local name: a file that names them with a
+// prefix (on the root, on its file element, on one unit alone) reads as the file without.
+void tst_FileLoaderXLIFF::prefixedFilesAreTheSameDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, shortcuts);
+    const auto load = [shortcuts](const QString& path, bool isSource) {
+        FileLoaderXLIFF loader(QStringLiteral("xliff"));
+        loader.setShortcuts(shortcuts);
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFile(path);
+        importer.setLanguage(isSource ? QStringLiteral("en") : QStringLiteral("de"), isSource);
+        try {
+            loader.loadTranslationFile(path, QStringLiteral("xliff-1.2"), &importer, QString());
+        } catch (const Error& error) {
+            consumer.lines << QStringLiteral("error ") + error.text();
+        }
+        return consumer.lines;
+    };
+    const QString plain = dataPath(QStringLiteral("prefixed/plain.xlf"));
+    const QString prefixed = dataPath(QStringLiteral("prefixed/") + file);
+    const QStringList german = load(prefixed, false);
+    QCOMPARE(german.filter(QStringLiteral("add ")).size(), 3);
+    QVERIFY2(german.contains(QStringLiteral("add app|quit de [] Beenden")), qPrintable(german.join(u'\n')));
+    QVERIFY(german.contains(QStringLiteral("description app|title The window's title")));
+    QCOMPARE(german, load(plain, false));
+    QCOMPARE(load(prefixed, true), load(plain, true));
+
+    // Its languages are found as well.
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    QString sourceLanguage, targetLanguage, format;
+    bool textIds = false;
+    QVERIFY(loader.inspectTranslationFile(prefixed, QString(), sourceLanguage, targetLanguage, format, textIds));
+    QCOMPARE(sourceLanguage, QStringLiteral("en"));
 }
 
 void tst_FileLoaderXLIFF::streamAndDocumentAgree_data()
@@ -492,7 +627,9 @@ void tst_FileLoaderXLIFF::streamAndDocumentAgree_data()
     QTest::newRow("other root") << declaration + "<xlf><file><body>" + units + "</body></file></xlf>\n";
     QTest::newRow("not well formed") << unit("a", "<source>A</target>");
     QTest::newRow("other encoding") << QByteArray(
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff><file><body/></file></xliff>\n");
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<xliff><file><body/></file></xliff>\n");
+    QTest::newRow("Latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff><file><body>")
+            + unit("a", "<source>\xc4</source><target>\xfc&#xe9;</target>") + "</body></file></xliff>\n";
     QTest::newRow("nested too deep") << unit(
         "a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300));
     QTest::newRow("start tags over several lines")
@@ -510,6 +647,15 @@ void tst_FileLoaderXLIFF::streamAndDocumentAgree_data()
     QTest::newRow("repeated attribute") << unit("a", "<source>A</source>") + "\n\n"
             + unit("b", "<source>B</source><target state=\"a\" state=\"b\">C</target>");
     QTest::newRow("bare ampersand") << unit("a", "<source>A</source>") + "\n" + unit("b", "<source>a & b</source>");
+    QTest::newRow("prefixed elements") << declaration
+            + "<x:xliff version=\"1.2\" xmlns:x=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+              "<x:file source-language=\"en\" target-language=\"de\"><x:body>\n"
+              "<x:trans-unit id=\"a\"><x:source>A <x:g id=\"1\">b</x:g></x:source><x:target>T</x:target>"
+              "<x:note from=\"description\">d</x:note></x:trans-unit>\n"
+              "<trans-unit id=\"b\"><source>not XLIFF's</source></trans-unit>\n"
+              "<q:trans-unit xmlns:q=\"urn:other\" id=\"c\"><q:source>nor this</q:source></q:trans-unit>\n"
+              "<trans-unit xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" id=\"d\"><target>D</target></trans-unit>\n"
+              "</x:body></x:file></x:xliff>\n";
     QTest::newRow("document type") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"ee\">]>\n"
                                                  "<xliff><file><body>")
             + unit("a", "<source>&e;</source>") + "</body></file></xliff>\n";
@@ -1192,20 +1338,16 @@ void tst_FileLoaderXLIFF::withoutSourceLanguage()
     PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("fr"), path}});
     auto* node = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("key"));
     addTranslation(node, QStringLiteral("fr"), QString(), QStringLiteral("clé"));
-    project->fileLoader()->saveTranslationFile(project, QStringLiteral("fr"), package, nullptr);
-    QCOMPARE(readBytes(path),
-             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
-                        "  <file datatype=\"plaintext\" original=\"nosource-fr.xlf\" source-language=\"\" "
-                        "target-language=\"fr\">\n"
-                        "    <body>\n"
-                        "      <trans-unit id=\"key\">\n"
-                        "        <source/>\n"
-                        "        <target>clé</target>\n"
-                        "      </trans-unit>\n"
-                        "    </body>\n"
-                        "  </file>\n"
-                        "</xliff>\n"));
+    // Every XLIFF file names its source language: without one no file is made, and the save
+    // says why, naming the file.
+    try {
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("fr"), package, nullptr);
+        QFAIL("no error");
+    } catch (const LexonError& error) {
+        QCOMPARE(error.fileName(), path);
+        QVERIFY2(error.message().contains(QStringLiteral("no source language")), qPrintable(error.message()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void tst_FileLoaderXLIFF::inlineMarkupRoundTrip()
