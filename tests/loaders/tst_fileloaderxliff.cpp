@@ -6,6 +6,7 @@
 #include "loaders/fileloaderxliffinternal.h"
 #include "model/collectnodesvisitor.h"
 #include "model/frameworkinfo.h"
+#include "support/externaltools.h"
 #include "support/filecompare.h"
 #include "support/xliffpair.h"
 #include "xliffproject.h"
@@ -152,6 +153,8 @@ private slots:
     void latin1FileIsReadAndWrittenBack();
     void documentTypeIsReadWithoutItsExternalEntities_data();
     void documentTypeIsReadWithoutItsExternalEntities();
+    void editOfFilesAsOtherToolsWriteThem_data();
+    void editOfFilesAsOtherToolsWriteThem();
     void prefixedFilesAreTheSameDocument_data();
     void prefixedFilesAreTheSameDocument();
     void streamAndDocumentAgree_data();
@@ -527,6 +530,51 @@ void tst_FileLoaderXLIFF::documentTypeIsReadWithoutItsExternalEntities()
     const QStringList added = consumer.lines.filter(QStringLiteral("add "));
     QCOMPARE(added, (QStringList{"add about de [] Über Lexi", "add leak de [] Leck ", "add quit de [] Beenden"}));
     QVERIFY(consumer.lines.filter(QStringLiteral("SECRET")).isEmpty());
+}
+
+void tst_FileLoaderXLIFF::editOfFilesAsOtherToolsWriteThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("id");
+    for (const char* file : {"prefixed/root-prefix.xlf", "prefixed/file-prefix.xlf", "prefixed/unit-prefix.xlf"})
+        QTest::newRow(file) << file << "app.quit";
+    QTest::newRow("document type, comment and style sheet before the root") << "doctype/messages.de.xlf"
+                                                                            << "quit";
+}
+
+// One edit in a file with namespace prefixes or a document type: the file stays the same but
+// for the edited target (the prefixes it uses, the DOCTYPE with its entity references in
+// units nobody touched, what stands before the root), the schema and a namespace-aware parser
+// take it, and it reads back with the edit.
+void tst_FileLoaderXLIFF::editOfFilesAsOtherToolsWriteThem()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, id);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("messages.de.xlf"));
+    const QByteArray original = readBytes(dataPath(file));
+    QVERIFY(writeBytes(path, original));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("secret.txt")), "SECRET\n"));
+    const QString format = QStringLiteral("xliff-1.2-flat");
+    auto project = makeXliffProject(QStringLiteral("en"));
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+    loadXliff(project.data(), package, QStringLiteral("de"), path, format);
+    auto* node = static_cast<ConceptNode*>(project->findNode({QStringLiteral("main"), id}));
+    QVERIFY(node);
+    node->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(QStringLiteral("Ende"));
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    LX_COMPARE_TEXT(readBytes(path), QByteArray(original).replace(">Beenden<", ">Ende<"));
+    const QString complaint = fileToolComplaint(path);
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+
+    auto reread = makeXliffProject(QStringLiteral("en"));
+    PackageNode* again = addPackage(reread.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+    loadXliff(reread.data(), again, QStringLiteral("de"), path, format);
+    QCOMPARE(collectConceptNodes(again).size(), 3);
+    QCOMPARE(static_cast<ConceptNode*>(reread->findNode({QStringLiteral("main"), id}))
+                 ->findTranslation(QStringLiteral("de"), QString())
+                 ->text(),
+             QStringLiteral("Ende"));
 }
 
 void tst_FileLoaderXLIFF::prefixedFilesAreTheSameDocument_data()
