@@ -350,7 +350,7 @@ void MainWindow::updateProjectState()
     m_addIdAction->setEnabled(e && l && f);
     m_removeIdsAction->setEnabled(e && l && f);
     m_fillEmptyTranslationsAction->setEnabled(e && l);
-    m_removeUnusedIdsAction->setEnabled(e && l && f);
+    m_removeUnusedIdsAction->setEnabled(e && l && !projectIdsComeFromSourceCode(m_project.data()));
     m_changeApprovedFlagsAction->setEnabled(e && l);
     m_cutAction->setEnabled(l && f);
     m_copyAction->setEnabled(l);

@@ -125,9 +125,9 @@ void ProjectUiActions::removeUnusedConcepts()
                                  "source language text."));
         return;
     }
-    // Where the framework fixes the IDs, the next open would bring them back: no question
-    // about removing what cannot be removed.
-    if (!FrameworkAbilities::of(project.data()).addRemoveRename) {
+    // Where the IDs come from the source code, the next open would bring them back: no
+    // question about removing what cannot be removed.
+    if (projectIdsComeFromSourceCode(project.data())) {
         GMessageBox::critical(tr("Failed to remove unused IDs"), idEditingRefusal(project.data()));
         return;
     }

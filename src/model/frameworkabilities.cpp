@@ -31,6 +31,12 @@ bool projectAllowsIdEditing(const Project* project)
     return format && format->addRemoveRenameConcepts();
 }
 
+bool projectIdsComeFromSourceCode(const Project* project)
+{
+    const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
+    return info && info->sourceLanguageIsReadonly() && !projectAllowsIdEditing(project);
+}
+
 QString idEditingRefusal()
 {
     return QCoreApplication::translate("FrameworkAbilities",

@@ -11,6 +11,11 @@ class Project;
 
 /// Whether IDs may be added, removed and renamed.
 bool projectAllowsIdEditing(const Project* project);
+/// Whether the project's IDs come from its source code (an extraction tool writes them into the
+/// files, as Angular's does): even an ID without a source text is the extraction's, and the
+/// next open brings back whatever a save removed. Where the translation files give the IDs
+/// (gettext), removing the unused ones removes their entries from every file.
+bool projectIdsComeFromSourceCode(const Project* project);
 /// Why IDs may not be removed, renamed or moved where projectAllowsIdEditing is false: the
 /// next open would read them from the files as they were.
 QString idEditingRefusal();

@@ -252,7 +252,7 @@ QList<ConceptNode*> ProjectTools::collectUnusedTranslations() const
 
 LexonError ProjectTools::deleteUnusedTranslations()
 {
-    if (!projectAllowsIdEditing(m_project.data()))
+    if (projectIdsComeFromSourceCode(m_project.data()))
         return LexonError(LexonErrorCode::Other, idEditingRefusal(m_project.data()), QStringList());
     const QList<ConceptNode*> unused = collectUnusedTranslations();
     GUndoMacroGuard guard(m_project->undoStack(), tr("Delete unused translations"), true);

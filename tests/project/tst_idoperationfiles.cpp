@@ -158,11 +158,13 @@ private slots:
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<QString>("expected"); // below tests/data/project/bulk/expected
 
-        // (A gettext project refuses to delete, rename or move IDs, its unused ones too: its files
-        // would bring them back.)
+        // (A gettext project refuses to delete, rename or move IDs: its files would bring them
+        // back. Its unused IDs, those without a source text, go from every file.)
         QTest::newRow("copy a plural id to another package")
             << "bulk/po" << QStringList{"main/%d file | %d files"} << movingOrCopying({"extra"}, true) << "po-copy";
         QTest::newRow("delete unused translations")
+            << "controller/po-keys" << QStringList() << Operation(deletingUnused) << "po-keys-unused";
+        QTest::newRow("delete unused translations, json")
             << "controller/json" << QStringList() << Operation(deletingUnused) << "json-unused";
         // PO files as other tools write them: markers without a blank, a header on one line, a
         // first line empty, a msgid under two contexts, CR LF lines.
@@ -172,6 +174,8 @@ private slots:
         QTest::newRow("po as other tools write it: copy a fuzzy plural id and another to another package")
             << "bulk/po-layout" << QStringList{"main/%d file | %d files", "main/Lines\nof text\n"}
             << movingOrCopying({"extra"}, true) << "po-layout-copy-plural";
+        QTest::newRow("po as other tools write it: delete unused translations")
+            << "bulk/po-layout" << QStringList() << Operation(deletingUnused) << "po-layout-unused";
         QTest::newRow("delete a folder and an id")
             << "controller/json" << QStringList{"main/app", "main/greeting"} << Operation(removing) << "json-delete";
         QTest::newRow("delete an id between others")

@@ -195,21 +195,13 @@ private slots:
 
     // Where the IDs come from the source code (Angular's extracted files), an ID without a
     // source text is still the extraction's: removing it would remove its units only from the
-    // files a save writes (not the source language's), and the next open brings it back. The
-    // same holds where the files give the IDs (gettext). Refused, with the reason; no unit goes.
-    void removingUnusedIdsTheFilesWouldBringBackIsRefused_data()
-    {
-        QTest::addColumn<QString>("fixture");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("Angular") << "ng-xliff"
-                                 << "come from its source code";
-        QTest::newRow("gettext") << "po"
-                                 << "come from its translation files";
-    }
+    // files a save writes (not the source language's), and the next open brings it back.
+    // Refused, with the reason; no unit goes. (A gettext project removes its unused IDs from
+    // every file: the operation tests run it there.)
     void removingUnusedIdsTheFilesWouldBringBackIsRefused()
     {
-        QFETCH(QString, fixture);
-        QFETCH(QString, reason);
+        const QString fixture = QStringLiteral("ng-xliff");
+        const QString reason = QStringLiteral("come from its source code");
         QTemporaryDir dir;
         const QString fixtureDir = QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture;
         copyFolder(fixtureDir, dir.path());
