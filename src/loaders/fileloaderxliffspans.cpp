@@ -593,6 +593,38 @@ void setAttribute(Replacements& replacements, QByteArrayView bytes, qsizetype ta
     replacements.add(at, at, ' ' + name.toByteArray() + "=\"" + value + '"');
 }
 
+/// A unit's "resname" names the resource it translates: where it is the unit's id, it follows
+/// a new id; a copy does not name the original's resource.
+void followResourceName(Replacements& replacements, QByteArrayView unit, qsizetype tagEnd, const UnitEdit& edit)
+{
+    const QByteArrayView tag = unit.first(tagEnd);
+    const QList<Attribute> attributes = attributesOf(tag);
+    const Attribute* resname = nullptr;
+    const Attribute* id = nullptr;
+    for (const Attribute& attribute : attributes) {
+        if (attribute.name == "resname")
+            resname = &attribute;
+        else if (attribute.name == "id")
+            id = &attribute;
+    }
+    if (!resname)
+        return;
+    const auto valueOf = [&](const Attribute& attribute, QString& value) {
+        return decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart), value);
+    };
+    QString resourceName;
+    QString oldId;
+    if (id && valueOf(*resname, resourceName) && valueOf(*id, oldId) && resourceName == oldId) {
+        replacements.add(resname->valueStart, resname->valueEnd, attributeBytes(edit.id));
+    } else if (edit.copy) {
+        // The attribute goes with the white space before it; its closing quote follows its value.
+        qsizetype from = resname->name.data() - tag.data();
+        while (from > 0 && isSpace(tag[from - 1]))
+            --from;
+        replacements.add(from, resname->valueEnd + 1, QByteArray());
+    }
+}
+
 /// Puts content into a child (turning an empty-element tag into start and end tags).
 void setContent(Replacements& replacements, const Child& child, const QByteArray& content)
 {
@@ -638,8 +670,10 @@ QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit)
     if (!readUnit(unit, tagEnd, children, closeLead, close, &prefix))
         return unit.toByteArray();
     Replacements replacements;
-    if (!edit.id.isNull())
+    if (!edit.id.isNull()) {
         setAttribute(replacements, unit, 0, tagEnd, "id", attributeBytes(edit.id));
+        followResourceName(replacements, unit, tagEnd, edit);
+    }
     const auto find = [&](QByteArrayView local) -> const Child* {
         for (const Child& child : std::as_const(children)) {
             if (child.local == local)

@@ -106,6 +106,8 @@ struct UnitEdit
 {
     /// The unit's new id; null to keep it.
     QString id;
+    /// The unit is a copy of the one whose bytes it starts from, under the new id.
+    bool copy = false;
     /// The content of its text element anew; null to keep it.
     QByteArray target;
     QByteArray source;
@@ -117,10 +119,11 @@ struct UnitEdit
 };
 
 /// The unit's bytes with the edit made, everything else as it was: its other children
-/// (notes, alternatives, contexts), attributes and layout. A target a unit gains goes after
-/// its source, laid out as the unit's children are. A target whose state asked for a
-/// translation is "translated" once it holds one; one the user emptied no longer claims to
-/// be finished.
+/// (notes, alternatives, contexts), attributes and layout. Under a new id, a "resname" that
+/// was the old id becomes the new one; a copy drops any other "resname", which names the
+/// original's resource. A target a unit gains goes after its source, laid out as the unit's
+/// children are. A target whose state asked for a translation is "translated" once it holds
+/// one; one the user emptied no longer claims to be finished.
 QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit);
 
 /// A new unit's bytes: prefix as the file's elements have it, texts as contentBytes gives

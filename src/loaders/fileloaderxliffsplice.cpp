@@ -258,6 +258,7 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
             const UnitSpan& unit = table.units.at(original);
             UnitEdit edit;
             edit.id = id;
+            edit.copy = true;
             putText(edit, text);
             bytes = editUnit(spanBytes(table, unit.start, unit.end), edit);
         } else {

@@ -74,7 +74,8 @@ private slots:
         }
     }
     // A renamed or moved ID keeps its unit where it stands with everything in it, its group
-    // too: only the unit's id changes, also where the target is empty.
+    // too: only the unit's id changes (and a resname that was its id), also where the target
+    // is empty.
     void xliffRenameAndMove()
     {
         QFETCH(QString, framework);
@@ -90,11 +91,15 @@ private slots:
         if (move) {
             QVERIFY(files.select({"open", "quit"}));
             QVERIFY(files.controller.copyOrMoveSelectedIds({"main", "file"}, false));
-            renames = {{"id=\"open\"", "id=\"file.open\""}, {"id=\"quit\"", "id=\"file.quit\""}};
+            renames = {{"id=\"open\"", "id=\"file.open\""},
+                       {"id=\"quit\"", "id=\"file.quit\""},
+                       {"resname=\"open\"", "resname=\"file.open\""}};
         } else {
             QVERIFY(!files.controller.renameNode(files.id("open"), QStringLiteral("openFile")).isSet());
             QVERIFY(!files.controller.renameNode(files.id("quit"), QStringLiteral("exit")).isSet());
-            renames = {{"id=\"open\"", "id=\"openFile\""}, {"id=\"quit\"", "id=\"exit\""}};
+            renames = {{"id=\"open\"", "id=\"openFile\""},
+                       {"id=\"quit\"", "id=\"exit\""},
+                       {"resname=\"open\"", "resname=\"openFile\""}};
         }
         QVERIFY2(files.save(), qPrintable(files.reporter.describe()));
         QVERIFY2(files.reporter.errors.isEmpty(), qPrintable(files.reporter.describe()));
@@ -152,8 +157,8 @@ private slots:
         QTest::newRow("source de-DE") << "de-DE";
         QTest::newRow("source en-US") << "en-US";
     }
-    // A copied ID's new unit is a copy of the original's, source, notes and the rest; the
-    // original stays as it was.
+    // A copied ID's new unit is a copy of the original's, source, notes and the rest, its
+    // resname (the original's id) its own id; the original stays as it was.
     void xliffCopy()
     {
         QFETCH(QString, source);
@@ -171,7 +176,9 @@ private slots:
             const QByteArray old = code == QLatin1String("de-DE") ? german : french;
             const QByteArray bytes = files.bytes(code);
             const QString original = unitXml(old, QStringLiteral("trans-unit"), QStringLiteral("id"), "open");
-            QCOMPARE(unitXml(bytes, QStringLiteral("trans-unit"), QStringLiteral("id"), "file.open"), original);
+            QString copy = original;
+            copy.replace(QLatin1String("resname=\"open\""), QLatin1String("resname=\"file.open\""));
+            QCOMPARE(unitXml(bytes, QStringLiteral("trans-unit"), QStringLiteral("id"), "file.open"), copy);
             QCOMPARE(unitXml(bytes, QStringLiteral("trans-unit"), QStringLiteral("id"), "open"), original);
         }
         QCOMPARE(files.reopened("fr-FR"),

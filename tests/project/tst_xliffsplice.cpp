@@ -295,6 +295,54 @@ private slots:
         QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
     }
 
+    void resourceNameFollowsId_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QList<QByteArray>>("unitTags");
+
+        // Each file's units of the two ids, as their start tags begin.
+        QTest::newRow("copy of a unit named otherwise")
+            << moving({"main/app/ip"}, {"main", "menu"}, true)
+            << QList<QByteArray>{R"(<trans-unit id="app.ip" resname="ip">)", R"(<trans-unit id="menu.ip">)"};
+        QTest::newRow("copy of a unit named by its id")
+            << moving({"main/app/quit"}, {"main", "menu"}, true)
+            << QList<QByteArray>{R"(<trans-unit id="app.quit" resname="app.quit")",
+                                 R"(<trans-unit id="menu.quit" resname="menu.quit")"};
+        QTest::newRow("rename of a unit named by its id")
+            << renaming("main/app/quit", "leave")
+            << QList<QByteArray>{R"(<trans-unit id="app.leave" resname="app.leave")"};
+        QTest::newRow("move of a unit named by its id")
+            << moving({"main/app/quit"}, {"main", "menu"}, false)
+            << QList<QByteArray>{R"(<trans-unit id="menu.quit" resname="menu.quit")"};
+        QTest::newRow("rename of a unit named otherwise")
+            << renaming("main/app/ip", "address") << QList<QByteArray>{R"(<trans-unit id="app.address" resname="ip">)"};
+    }
+    /// A unit's resname names the resource it translates: a copy does not name its original's,
+    /// and a resname that is the unit's id stays its id through a copy, rename or move. Each
+    /// resource is named by one unit of a file; undone and saved, the files are as they were.
+    void resourceNameFollowsId()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QList<QByteArray>, unitTags);
+
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        QVERIFY(operation(opened));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+        for (const QString& name : files) {
+            const QByteArray bytes = opened.bytes(name);
+            for (const QByteArray& tag : unitTags)
+                QVERIFY2(bytes.contains(tag), qPrintable(name + u'\n' + QString::fromUtf8(bytes)));
+            for (const QByteArray& resource : {QByteArray("resname=\"ip\""), QByteArray("resname=\"app.quit\"")})
+                QVERIFY2(bytes.count(resource) <= 1, qPrintable(name + u'\n' + QString::fromUtf8(bytes)));
+        }
+        opened.project->undoStack()->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : files)
+            LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+    }
+
     void operationSaveUndoSave_data()
     {
         QTest::addColumn<Operation>("operation");
@@ -306,7 +354,8 @@ private slots:
             << moving({"main/app/quit"}, {"main", "menu"}, false) << QByteArray(R"(<trans-unit id="menu.quit")");
         QTest::newRow("move out of a group's folder")
             << moving({"main/footer/copy"}, {"main", "app"}, false) << QByteArray("<trans-unit id=\"app.copy\">");
-        QTest::newRow("copy") << moving({"main/app/quit"}, {"main", "menu"}, true) << QByteArray("id=\"menu.quit\"");
+        QTest::newRow("copy") << moving({"main/app/quit"}, {"main", "menu"}, true)
+                              << QByteArray(R"(<trans-unit id="menu.quit" resname="menu.quit" approved="yes">)");
         QTest::newRow("delete from a group") << removing({"main/app/ip"}) << QByteArray("<group id=\"g1\"");
         QTest::newRow("delete a group's last unit") << removing({"main/footer/copy"}) << QByteArray("</body>");
         QTest::newRow("add") << adding("main/app/zoom", "Vergrößern")
