@@ -6,7 +6,7 @@
 // of unchanged texts are written back as they were.
 
 import { TreeMerger, notedKeys } from './common/tree-merge.mjs';
-import { exportFunctions, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
+import { emptiedTextsLeave, exportFunctions, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
 
@@ -251,26 +251,36 @@ const NO_LINES = Object.freeze([]);
 // Latin-1 gives a NUL before every letter) or garbage bytes.
 const KEY_CONTROL = /[\u0000-\u0008\u000b\u000d-\u001f\u007f-\u009f\ufeff\ufffe\uffff]/;
 
-// The decoded key of an entry whose bounds are b; seen holds the line of each key before it.
-function entryKey(text, b, line, seen) {
+// The decoded key of an entry whose bounds are b.
+function entryKey(text, b, line) {
     const rawKey = text.slice(b.keyStart, b.keyEnd);
     if (KEY_CONTROL.test(rawKey)) {
         const bad = KEY_CONTROL.exec(rawKey)[0].charCodeAt(0).toString(16).toUpperCase();
         throw new FileSyntaxError('control character U+' + '0000'.slice(bad.length) + bad +
                                   ' in a key; is the file in another encoding?', line);
     }
-    const key = unescape(rawKey, line);
-    // Java keeps the last of two, a save would keep one of them. seen has no prototype: every
-    // key is an own property of it ("__proto__" too).
-    const seenAt = seen[key];
-    if (seenAt !== undefined)
-        throw new FileSyntaxError('duplicate key "' + key + '" (first on line ' + seenAt + ')', line);
-    seen[key] = line;
-    return key;
+    return unescape(rawKey, line);
 }
 
-function parse(text) {
+// The key an entry that a later line of the same key hides is kept under: no key of a file
+// spells it, so no text is looked for there and the entry is copied as it stands.
+const SHADOWED = '\u0000shadowed\u0000';
+
+function shadowedKey(e) {
+    return e.key.indexOf(SHADOWED) === 0 ? e.key.slice(SHADOWED.length, e.key.indexOf('\u0000', SHADOWED.length)) : null;
+}
+
+function repeatWarning(key, first, line) {
+    return 'The key "' + key + '" is held twice (first on line ' + first + ', again on line ' + line +
+        '); only the last is read, and only the last is saved.';
+}
+
+// Java keeps the last of two entries of one key: that one is the text, and the one before it
+// stays in the file as it is, under a key no text is saved to (see SHADOWED). repeats
+// receives one { key, first, line } per entry that hides one before it.
+function parse(text, repeats) {
     const root = { type: 'object', entries: [] };
+    // No prototype: every key is an own property of it ("__proto__" too).
     const seen = Object.create(null);
     let lead = NO_LINES;
     const finalNewline = eachLine(text, (start, end) => {
@@ -279,28 +289,46 @@ function parse(text) {
         lead.push(text.slice(start, end));
     }, (start, end, line) => {
         const b = findBounds(text, start, end);
-        const key = entryKey(text, b, line, seen);
+        const key = entryKey(text, b, line);
         const raw = text.slice(b.valueStart, end);
-        root.entries.push({
+        const entry = {
             key: key, lead: lead, line: line,
             head: text.slice(start, b.valueStart),
             value: { type: 'string', value: unescape(raw, line), raw: raw }
-        });
+        };
+        const before = seen[key];
+        if (before !== undefined) {
+            before.key = SHADOWED + key + '\u0000' + before.line;
+            before.value.type = 'shadowed';
+            if (repeats)
+                repeats.push({ key: key, first: before.line, line: line });
+        }
+        seen[key] = entry;
+        root.entries.push(entry);
         lead = NO_LINES;
     });
     return { root: root, trailer: lead, finalNewline: finalNewline };
 }
 
 // Hands each text of the file to send(key, text) in the file's order without building the
-// document; throws what parse throws.
+// document; throws what parse throws. False, with texts sent, where a key comes twice: the
+// caller must read the document.
 function scanTexts(text, send) {
     const seen = Object.create(null);
+    let repeated = false;
     eachLine(text, ignore, (start, end, line) => {
+        if (repeated)
+            return;
         const b = findBounds(text, start, end);
-        const key = entryKey(text, b, line, seen);
+        const key = entryKey(text, b, line);
+        if (seen[key] === true) {
+            repeated = true;
+            return;
+        }
+        seen[key] = true;
         send(key, unescape(text.slice(b.valueStart, end), line));
     });
-    return true;
+    return !repeated;
 }
 
 function detectStyle(text, doc, encoding) {
@@ -358,8 +386,12 @@ function serialize(doc, style) {
         const e = doc.root.entries[i];
         for (let k = 0; k < (e.lead || []).length; ++k)
             out.push(e.lead[k]);
-        const head = e.head || (escapeText(e.key, true, style) + style.sep);
-        const raw = typeof e.value.raw === 'string' ? e.value.raw : escapeText(e.value.value, false, style);
+        const written = typeof e.value.raw !== 'string';
+        let head = e.head || (escapeText(e.key, true, style) + style.sep);
+        // A key alone on its line has no separator: a text written after it would join the key.
+        if (written && e.head && findBounds(e.head, 0, e.head.length).keyEnd === e.head.length)
+            head += style.sep;
+        const raw = written ? escapeText(e.value.value, false, style) : e.value.raw;
         out.push(head + raw);
     }
     for (let k = 0; k < doc.trailer.length; ++k)
@@ -368,7 +400,31 @@ function serialize(doc, style) {
 }
 
 function keysOf(root) {
-    return root.entries.map(e => e.key);
+    const keys = [];
+    for (let i = 0; i < root.entries.length; ++i) {
+        if (root.entries[i].value.type === 'string')
+            keys.push(root.entries[i].key);
+    }
+    return keys;
+}
+
+// An entry hidden by a later one of its key goes with that one: where the later is deleted or
+// renamed, Java would read the hidden text again.
+function dropOrphanedShadows(root) {
+    const live = Object.create(null);
+    let any = false;
+    for (let i = 0; i < root.entries.length; ++i) {
+        if (shadowedKey(root.entries[i]) === null)
+            live[root.entries[i].key] = true;
+        else
+            any = true;
+    }
+    if (any) {
+        root.entries = root.entries.filter(e => {
+            const key = shadowedKey(e);
+            return key === null || live[key] === true;
+        });
+    }
 }
 
 function write(s, existing) {
@@ -391,11 +447,13 @@ function write(s, existing) {
             }
             e.key = key;
         },
-        savedKeys: savedKeys(s.items)
+        savedKeys: savedKeys(s.items),
+        dropEmptied: emptiedTextsLeave(s)
     });
     for (let i = 0; i < s.items.length; ++i)
         merger.put(s.items[i].segments, s.items[i].text, s.items[i].meta);
     merger.finish();
+    dropOrphanedShadows(out.root);
     return serialize(out, style);
 }
 
@@ -426,23 +484,38 @@ export const fileio = Object.assign({
     importData(text, format) {
         const imp = importer();
         if (format) {
-            // Each text goes on as it is read; a file that fails keeps nothing anyway.
+            // Each text goes on as it is read; a file that fails keeps nothing anyway. One that
+            // holds a key twice is read from its document.
             const split = format !== 'properties';
             const send = (key, value) => imp.addTranslation(split ? splitKey(key, '.') : [key], value);
-            if (parseOrNull(text, t => scanTexts(t, send), e => imp.addError(e.message, e.line)))
+            imp.hold();
+            const read = parseOrNull(text, t => scanTexts(t, send), e => imp.addError(e.message, e.line));
+            if (read === null) {
+                imp.drop();
+                return;
+            }
+            if (read) {
                 imp.finish();
-            return;
+                return;
+            }
+            imp.drop();
         }
-        const doc = parseOrNull(text, parse, e => imp.addError(e.message, e.line));
+        const repeats = [];
+        const doc = parseOrNull(text, t => parse(t, repeats), e => imp.addError(e.message, e.line));
         if (!doc)
             return;
-        format = classifyIds(keysOf(doc.root), '.') === 0 ? 'properties' : 'properties-tree';
-        imp.setFileFormat(format);
+        if (!format) {
+            format = classifyIds(keysOf(doc.root), '.') === 0 ? 'properties' : 'properties-tree';
+            imp.setFileFormat(format);
+        }
         const split = format !== 'properties';
         for (let i = 0; i < doc.root.entries.length; ++i) {
             const e = doc.root.entries[i];
-            imp.addTranslation(split ? splitKey(e.key, '.') : [e.key], e.value.value);
+            if (e.value.type === 'string')
+                imp.addTranslation(split ? splitKey(e.key, '.') : [e.key], e.value.value);
         }
         imp.finish();
+        for (let i = 0; i < repeats.length; ++i)
+            imp.addWarning(repeatWarning(repeats[i].key, repeats[i].first, repeats[i].line), repeats[i].line);
     }
 }, exportFunctions(write));

@@ -518,9 +518,14 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // Without empty entries saved, no file gains one the user gave no text, the source
     // language's file included: a runtime reads a key that is missing from the file of
     // another language (its default file), and one with an empty value as it stands.
+    // Where the runtime falls back to another file's text for a missing key only, a text the
+    // user emptied leaves the file too; where it shows an empty value as it is, an empty
+    // entry the file holds was written on purpose and stays (the script tells which is which).
     if (!project->editorConfiguration()->saveEmptyTranslationsProperty()->value()) {
-        entries.removeIf([](const TranslationToSave& entry) {
-            return !entry.translation()->hasText() && entry.translation()->sortId() == Translation::NoSortId;
+        const bool keepsHeldEmpty = m_frameworkInfo.runtimeShowsEmptyTexts();
+        entries.removeIf([keepsHeldEmpty](const TranslationToSave& entry) {
+            return !entry.translation()->hasText()
+                && (!keepsHeldEmpty || entry.translation()->sortId() == Translation::NoSortId);
         });
     }
     // What the script would be told of each translation, made only where the script, or the
@@ -546,7 +551,17 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             ? std::optional<QStringList>(folderMovesForScript(TreeSnapshotScope::folderMoves(project.data(), node)))
             : std::nullopt;
     };
-    const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
+    QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
+    // Where the file keeps the empty entries it holds, the script tells them from a text the
+    // user emptied, which leaves the file when empty entries are not saved: the file's own
+    // text decides, so a save with an empty entry goes to the script.
+    bool emptyEntries = false;
+    if (m_frameworkInfo.runtimeShowsEmptyTexts()
+        && !project->editorConfiguration()->saveEmptyTranslationsProperty()->value()) {
+        configuration.append({QStringLiteral("emptiedTextsLeave"), true});
+        emptyEntries = std::any_of(entries.cbegin(), entries.cend(),
+                                   [](const TranslationToSave& entry) { return !entry.translation()->hasText(); });
+    }
     const bool primaryLanguage = project->isPrimaryLanguage(language);
     // A file that a save from the same inputs gave back as it was stays as it is. Without
     // inputs kept for the file, they are worked out only for a save that gives its bytes back.
@@ -571,7 +586,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // A folder moved whole takes what the file holds in it beyond the texts: the script's
     // document does that. A file of texts alone has nothing beyond them, and the rewrite,
     // which declines any other file, gives what the script gives there, key by key.
-    const bool plainRoad = bool(m_plainJson);
+    const bool plainRoad = m_plainJson && !emptyEntries;
     const bool plainFromTree = plainRoad && savesFromTree(primaryLanguage);
     PlainJson::Placement placement;
     if (m_plainJson) {

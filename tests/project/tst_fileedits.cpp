@@ -483,14 +483,15 @@ private slots:
                                         << FileBytes{{"locales/en-US/common.json", shopOnlyEnglish},
                                                      {"locales/de-DE/common.json",
                                                       "{\n  \"shop\": {\n    \"name\": \"Laden\"\n  }\n}\n"}};
-        // A folder that keeps its IDs keeps its values where the file's last text in it is emptied.
+        // A folder that keeps its IDs keeps its values where the file's last text in it is emptied
+        // (which, with empty entries not saved, leaves the file).
         QTest::newRow("i18next translation emptied")
             << "i18next" << i18next << Edit([](ProjectController&, const QSharedPointer<Project>& project) {
                    return setText(project, {"main", "common", "checkout", "title"}, QStringLiteral("de-DE"), QString());
                })
             << QStringList{"main", "common", "checkout", "title"} << QStringList{"main", "common", "order"}
             << FileBytes{{"locales/de-DE/common.json",
-                          "{\n  \"checkout\": {\n    \"title\": \"\",\n    \"steps\": [\"Korb\", \"Zahlen\"],\n"
+                          "{\n  \"checkout\": {\n    \"steps\": [\"Korb\", \"Zahlen\"],\n"
                           "    \"maxItems\": 10,\n"
                           "    \"express\": false,\n    \"coupon\": null\n  },\n"
                           "  \"shop\": {\n    \"name\": \"Laden\"\n  }\n}\n"}};

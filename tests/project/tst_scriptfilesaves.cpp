@@ -574,6 +574,199 @@ private slots:
             QVERIFY(opened.filesAsBound(__LINE__));
     }
 
+    void emptiedTextRemovesItsKey_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("language"); // whose text of "m" is emptied
+        QTest::addColumn<QByteArray>("written"); // its file after the save
+
+        const QByteArray jsonEn = "{\n  \"m\": \"Hello\",\n  \"n\": \"Next\"\n}\n";
+        const QByteArray jsonDe = "{\n  \"m\": \"Hallo\",\n  \"n\": \"Weiter\"\n}\n";
+        const QByteArray jsonLeft = "{\n  \"n\": \"Weiter\"\n}\n";
+        QTest::newRow("generic json") << "generic-json"
+                                      << Files{{"en.json", "en-US", jsonEn}, {"de.json", "de-DE", jsonDe}} << "de-DE"
+                                      << jsonLeft;
+        QTest::newRow("generic json, the source language")
+            << "generic-json" << Files{{"de.json", "de-DE", jsonDe}, {"en.json", "en-US", jsonEn}} << "de-DE"
+            << jsonLeft;
+        QTest::newRow("properties") << "prop-files"
+                                    << Files{{"messages_en.properties", "en-US", "m=Hello\nn=Next\n"},
+                                             {"messages_de.properties", "de-DE", "m=Hallo\nn=Weiter\n"}}
+                                    << "de-DE" << QByteArray("n=Weiter\n");
+        QTest::newRow("rails") << "rails-yaml"
+                               << Files{{"en.yml", "en-US", "en:\n  m: Hello\n  n: Next\n"},
+                                        {"de.yml", "de-DE", "de:\n  m: Hallo\n  n: Weiter\n"}}
+                               << "de-DE" << QByteArray("de:\n  n: Weiter\n");
+        QTest::newRow("arb") << "arb" << Files{{"app_en.arb", "en-US", jsonEn}, {"app_de.arb", "de-DE", jsonDe}}
+                             << "de-DE" << jsonLeft;
+    }
+    /// With empty translations not saved, a text the user empties leaves its file: the
+    /// runtime then falls back to another file's text.
+    void emptiedTextRemovesItsKey()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, language);
+        QFETCH(QByteArray, written);
+
+        Opened opened;
+        QVERIFY2(opened.open(framework, files, files.first().language), qPrintable(opened.errors()));
+        opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+        QVERIFY(editing(QStringLiteral("main/m"), language, QString())(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const FileSpec& file = files.first().language == language ? files.first() : files.last();
+        const QString path = opened.dir.filePath(file.path);
+        LX_COMPARE_TEXT(readAll(path), written);
+        QVERIFY(opened.runtimesReadFiles());
+    }
+
+    void propertiesKeysAsJavaReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("german");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("reading"); // by Properties.load
+        QTest::addColumn<QString>("warning"); // of the load
+
+        // A key alone on its line is the key with an empty value; a text gets the separator.
+        QTest::newRow("key without separator")
+            << QByteArray("cheeses\nmilk=Milch\n") << editing("main/cheeses", "de-DE", "Käse")
+            << QByteArray("cheeses=K\\u00E4se\nmilk=Milch\n") << QByteArray("cheeses=Käse\nmilk=Milch\n") << QString();
+        QTest::newRow("key without separator, text after a blank")
+            << QByteArray("cheeses\nmilk=Milch\n") << editing("main/cheeses", "de-DE", " (edited)")
+            << QByteArray("cheeses=\\ (edited)\nmilk=Milch\n") << QByteArray("cheeses= (edited)\nmilk=Milch\n")
+            << QString();
+        // Java keeps the last of two lines of a key: that one is the text and takes the edit.
+        QTest::newRow("key twice: edit") << QByteArray("cheeses=Kaese\nmilk=Milch\ncheeses = K\\u00E4se\n")
+                                         << editing("main/cheeses", "de-DE", "Hartkäse")
+                                         << QByteArray("cheeses=Kaese\nmilk=Milch\ncheeses = Hartk\\u00E4se\n")
+                                         << QByteArray("cheeses=Hartkäse\nmilk=Milch\n")
+                                         << QStringLiteral("first on line 1, again on line 3");
+        QTest::newRow("key twice: delete")
+            << QByteArray("cheeses=Kaese\nmilk=Milch\ncheeses = K\\u00E4se\n") << removing("main/cheeses")
+            << QByteArray("milk=Milch\n") << QByteArray("milk=Milch\n")
+            << QStringLiteral("first on line 1, again on line 3");
+        QTest::newRow("key twice: rename")
+            << QByteArray("cheeses=Kaese\nmilk=Milch\ncheeses = K\\u00E4se\n") << renaming("main/cheeses", "cheese")
+            << QByteArray("milk=Milch\ncheese = K\\u00E4se\n") << QByteArray("cheese=Käse\nmilk=Milch\n")
+            << QStringLiteral("first on line 1, again on line 3");
+    }
+    /// A properties file is read as Java reads it, and an edit is written where Java reads it.
+    void propertiesKeysAsJavaReadsThem()
+    {
+        QFETCH(QByteArray, german);
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, reading);
+        QFETCH(QString, warning);
+
+        const Files files{{"messages_en.properties", "en-US", "cheeses=Cheeses\nmilk=Milk\n"},
+                          {"messages_de.properties", "de-DE", german}};
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("prop-files"), files), qPrintable(opened.errors()));
+        const QString warnings = opened.reporter.warningTexts().join(u'\n');
+        if (warning.isEmpty())
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+        else
+            QVERIFY2(warnings.contains(warning) && warnings.contains(QStringLiteral("\"cheeses\"")),
+                     qPrintable(warnings));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+        QVERIFY(operation(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QString path = opened.dir.filePath(files.last().path);
+        LX_COMPARE_TEXT(readAll(path), written);
+        if (!runtimeInstalled(path))
+            QSKIP("the runtime's reader is not installed");
+        QString problem;
+        QCOMPARE(runtimeReading(path, &problem), reading);
+    }
+
+    /// A Rails file that holds its language key alone ("de:", as a new file starts) has no
+    /// texts; it keeps its bytes until a text goes into it, and Ruby's YAML reads what is
+    /// written.
+    void railsFileWithoutTexts()
+    {
+        const Files files{{"en.yml", "en-US", "en:\n  title: Title\n"}, {"de.yml", "de-DE", "# German\nde:\n"}};
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("rails-yaml"), files), qPrintable(opened.errors()));
+        // As a Rails project has it.
+        opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+        QVERIFY(editing(QStringLiteral("main/title"), QStringLiteral("de-DE"),
+                        QStringLiteral("Titel"))(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QString path = opened.dir.filePath(QStringLiteral("de.yml"));
+        LX_COMPARE_TEXT(readAll(path), QByteArray("# German\nde:\n  title: Titel\n"));
+        if (!runtimeInstalled(path))
+            QSKIP("the runtime's reader is not installed");
+        QString problem;
+        QCOMPARE(runtimeReading(path, &problem), QByteArray("de.title=Titel\n"));
+    }
+
+    /// A language added to a Rails project with a new file gets the language key its file's
+    /// name gives, as the other files have theirs; the program reads the file again, empty
+    /// and with a text.
+    void railsLanguageAdded()
+    {
+        const Files files{{"de.yml", "de-DE", "de:\n  title: Titel\n"},
+                          {"pt-BR.yml", "pt-BR", "pt-BR:\n  title: Título\n"}};
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("rails-yaml"), files, QStringLiteral("de-DE")),
+                 qPrintable(opened.errors()));
+        opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        QVERIFY(opened.controller.addLanguage(QStringLiteral("pl-PL")));
+        const QString path = opened.dir.filePath(QStringLiteral("pl.yml"));
+        QVERIFY(opened.controller.setNewFile(QStringLiteral("main"), QStringLiteral("pl-PL"), path));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(readAll(path), QByteArray("pl:\n"));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(editing(QStringLiteral("main/title"), QStringLiteral("pl-PL"),
+                        QStringLiteral("Tytuł"))(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(readAll(path), QByteArray("pl:\n  title: Tytuł\n"));
+
+        RecordingErrorReporter reporter;
+        ProjectController again(&reporter);
+        const QSharedPointer<Project> project = again.loadProject(opened.projectPath());
+        QVERIFY(project);
+        QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.errorTexts().join(u'\n')));
+        auto* title = dynamic_cast<ConceptNode*>(nodeAt(project, QStringLiteral("main/title")));
+        QVERIFY(title);
+        Translation* polish = title->findTranslation(QStringLiteral("pl-PL"), QString());
+        QVERIFY(polish);
+        QCOMPARE(polish->text(), QStringLiteral("Tytuł"));
+        if (!runtimeInstalled(path))
+            QSKIP("the runtime's reader is not installed");
+        QString problem;
+        QCOMPARE(runtimeReading(path, &problem), QByteArray("pl.title=Tytuł\n"));
+    }
+
+    /// A rename of an ID that an anchor gives the files ("<<: *defaults") would leave it
+    /// there: the save is refused, naming the anchor, and no file changes.
+    void railsRenameUnderMergeKey()
+    {
+        const QByteArray en = "en:\n  defaults: &defaults\n    cancel: Cancel\n  dialog:\n    <<: *defaults\n";
+        const QByteArray de = "de:\n  defaults: &defaults\n    cancel: Abbrechen\n  dialog:\n    <<: *defaults\n"
+                              "    cancel: Abbruch\n";
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("rails-yaml"), {{"en.yml", "en-US", en}, {"de.yml", "de-DE", de}}),
+                 qPrintable(opened.errors()));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+        QVERIFY(
+            renaming(QStringLiteral("main/dialog/cancel"), QStringLiteral("abort"))(opened.controller, opened.project));
+        QVERIFY(!opened.save());
+        const QString errors = opened.errors();
+        QVERIFY2(errors.contains(QStringLiteral("the anchor \"defaults\"")), qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("dialog.cancel")), qPrintable(errors));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
     /// A switch of the source language leaves every file's metadata as it is: the template
     /// keeps its "@key" entries with their placeholders, the other file its notes.
     void sourceSwitchKeepsMetadata()

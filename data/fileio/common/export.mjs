@@ -87,6 +87,13 @@ export function savedKeys(items) {
     return keys;
 }
 
+/// Whether a text the user emptied leaves the file: the program says so (the configuration's
+/// "emptiedTextsLeave") where empty entries are not saved and the runtime shows an empty value
+/// as it is, which keeps the empty entries a file holds.
+export function emptiedTextsLeave(state) {
+    return !!(state.config && state.config.emptiedTextsLeave === true);
+}
+
 /// The format the export is configured for, or fallback.
 export function exportFormat(state, fallback) {
     return (state.config && state.config.format) ? String(state.config.format) : fallback;

@@ -5,7 +5,7 @@ import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, object
 import { TreeMerger, followFolders, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys, toStringArray } from './export.mjs';
+import { emptiedTextsLeave, exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys, toStringArray } from './export.mjs';
 
 // options:
 //   delimiter: the ID separator of the framework's info
@@ -59,12 +59,16 @@ export function makeJsonFileio(options) {
     // file that holds just the saved texts in their order is written without its document.
     const rewrites = plainTexts && !options.makeText && !options.ignoreKey && !options.attachedKey &&
         !options.beforeSave && !options.afterPut;
-    function rewrite(segments, counts, texts, existing) {
-        return typeof existing === 'string' ? rewriteTexts(existing, segments, counts, texts) : null;
+    // An empty text where emptied texts leave the file is the merge's to weigh (dropEmptied).
+    const weighsEmpty = (texts, config) => !!(config && config.emptiedTextsLeave === true) && texts.indexOf('') >= 0;
+    function rewrite(segments, counts, texts, existing, config) {
+        return typeof existing === 'string' && !weighsEmpty(texts, config)
+            ? rewriteTexts(existing, segments, counts, texts) : null;
     }
     // The same file's texts in another order than the saved one, as the save orders them.
-    function reorder(segments, counts, texts, existing) {
-        return typeof existing === 'string' ? reorderTexts(existing, segments, counts, texts) : null;
+    function reorder(segments, counts, texts, existing, config) {
+        return typeof existing === 'string' && !weighsEmpty(texts, config)
+            ? reorderTexts(existing, segments, counts, texts) : null;
     }
 
     function write(s, existing) {
@@ -114,6 +118,7 @@ export function makeJsonFileio(options) {
             carried: o.carried ? (e, oldKey, oldParent, newParent) => o.carried(e, oldKey, oldParent, newParent, style)
                                : null,
             savedKeys: savedKeys(s.items),
+            dropEmptied: emptiedTextsLeave(s),
             lineOf: e => (typeof e.at === 'number' ? lineAt(existing, e.at) : -1)
         });
         for (let i = 0; i < s.items.length; ++i) {

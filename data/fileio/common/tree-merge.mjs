@@ -68,7 +68,9 @@ export class TreeMerger {
     // renameKey(entry, key, moved): gives an entry of the file another key, as the file
     // spells keys (moved: it goes into another object), carried(entry, oldKey, oldParent,
     // newParent): after an entry took its new key, for what belongs to it (ARB's "@key"),
-    // savedKeys: the items' segments joined by '\u0000', each an own property set to true.
+    // savedKeys: the items' segments joined by '\u0000', each an own property set to true,
+    // dropEmptied: an empty text for a key whose text the file holds is not written (the key
+    // goes), one for a key the file holds empty stays.
     // With renameKey, an item whose meta names the segments its text had in the file
     // (meta.origin) takes that entry along, with what the file holds around it (comments,
     // metadata), unless the origin is saved itself (a copy).
@@ -183,6 +185,11 @@ export class TreeMerger {
             entry = this.carry(segments, origin);
         if (entry) {
             const old = entry.value;
+            // A text the user emptied leaves the file where the save asks so (dropEmptied); an
+            // empty one the file holds stays as it was written.
+            if (text === '' && this.o.dropEmptied && this.o.isText(old) && this.o.textOf(old) !== '' &&
+                !(meta && meta.changed))
+                return null;
             // A value that is no text (a list, a number, code) was never loaded: the empty
             // text the program has for it is no reason to replace or move it.
             if (!this.o.isText(old) && text === '')

@@ -6,7 +6,7 @@ import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, readSimpleYaml
 import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment } from './yaml-write.mjs';
 import { TreeMerger, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
-import { importer, lineCounter } from './util.mjs';
+import { importer, languageFromFileName, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
@@ -27,8 +27,23 @@ export function makeYamlFileio(options) {
             return { map: doc.root, language: '' };
         const e = doc.root.entries;
         if (e.length === 1 && e[0].value.type === 'object')
-            return { map: e[0].value, language: e[0].key };
+            return { map: e[0].value, language: e[0].key, entry: e[0], empty: false };
+        // The language key alone ("en:", "en: ~") holds no translations yet, as a new file
+        // starts: the mapping takes its place once a text goes into it.
+        if (e.length === 1 && e[0].value.type === 'other' && e[0].value.value === null && e[0].value.more.length === 0)
+            return { map: { type: 'object', entries: [], tail: '' }, language: e[0].key, entry: e[0], empty: true };
         return null;
+    }
+
+    // The language key of a new file: the language as the file's name spells it (Rails reads
+    // de.yml as "de:" and pt-BR.yml as "pt-BR:"), else the program's code of it.
+    function languageKey(language, path) {
+        const code = language.replace(/_/g, '-');
+        const named = languageFromFileName(path).replace(/_/g, '-');
+        const base = code.split('-')[0];
+        if (named && (named === code || named === base || named.split('-')[0] === base))
+            return named;
+        return code || 'en';
     }
 
     function parse(text) {
@@ -44,16 +59,30 @@ export function makeYamlFileio(options) {
         const text = merge(doc, found, s, null);
         if (!doc.aliases)
             return text;
+        const values = parseValues(text);
+        const saved = savedKeys(s.items);
+        const rootValues = values && o.languageRoot ? values[Object.keys(values)[0]] : values;
+        // A renamed or moved ID that an anchor still gives the file (through "<<: *name" or an
+        // alias) would stay beside its new key, and keep the anchor's text.
+        for (let i = 0; i < s.items.length; ++i) {
+            const origin = originOf(s.items[i]);
+            if (!origin || saved[origin.join('\u0000')] === true)
+                continue;
+            const anchor = values ? mergedAnchor(found ? found.map : doc.root, origin) : null;
+            if (anchor && valueAt(rootValues, origin, o.delimiter) !== undefined) {
+                const from = origin.join(o.delimiter);
+                throw new Error('Cannot rename "' + from + '" to "' + s.items[i].segments.join(o.delimiter) +
+                                '": the file gives "' + from + '" its text through the anchor "' + anchor +
+                                '" (<<: *' + anchor + '), which keeps it there');
+            }
+        }
         // An alias or a merge gives a key the text of its anchor: where a changed anchor
         // reaches a key whose text did not change, that key gets its text written out.
-        const values = parseValues(text);
         const reached = Object.create(null);
         let any = false;
         for (let i = 0; i < s.items.length; ++i) {
             const item = s.items[i];
-            const v = values ? valueAt(o.languageRoot ? values[Object.keys(values)[0]] : values, item.segments,
-                                       o.delimiter)
-                             : undefined;
+            const v = values ? valueAt(rootValues, item.segments, o.delimiter) : undefined;
             if (typeof v === 'string' && !heldText(v, item.text)) {
                 reached[i] = true;
                 any = true;
@@ -75,6 +104,43 @@ export function makeYamlFileio(options) {
         return merge(again, againFound, s, reached);
     }
 
+    // The segments an item's key had in the file (a rename or a move), or null.
+    function originOf(item) {
+        const origin = item.meta ? item.meta.origin : null;
+        if (!origin || typeof origin.length !== 'number' || origin.length === 0)
+            return null;
+        const out = [];
+        for (let i = 0; i < origin.length; ++i)
+            out.push(String(origin[i]));
+        return out;
+    }
+
+    // The name of the anchor whose merge ("<<: *name") gives the mapping its entry at the
+    // segments, or null (also where an alias of a whole mapping gives it: the alias goes
+    // along with its key).
+    function mergedAnchor(map, segments) {
+        let obj = map;
+        let merged = null;
+        for (let k = 0; k < segments.length && obj && obj.type === 'object'; ++k) {
+            if (obj.aliasOf)
+                return null;
+            let own = null;
+            for (let i = 0; i < obj.entries.length; ++i) {
+                const e = obj.entries[i];
+                if (e.key === '<<' && e.value && e.value.alias)
+                    merged = e.value.alias;
+                else if (e.key === segments[k] && !own)
+                    own = e;
+            }
+            if (!own)
+                return merged;
+            if (own.value && own.value.alias)
+                return null;
+            obj = own.value;
+        }
+        return merged;
+    }
+
     // Puts the saved texts into the document and writes it; written (by item index) are the
     // texts to write where they stand even where they did not change.
     function merge(doc, found, s, written) {
@@ -86,7 +152,7 @@ export function makeYamlFileio(options) {
         } else {
             // A file with the language key above the translations, but none yet.
             map = { type: 'object', entries: [] };
-            doc.root.entries.push({ key: s.language.replace(/_/g, '-') || 'en', head: null, lead: [], value: map });
+            doc.root.entries.push({ key: languageKey(s.language, s.path), head: null, lead: [], value: map });
         }
         const merger = new TreeMerger(map, {
             delimiter: o.delimiter,
@@ -117,6 +183,8 @@ export function makeYamlFileio(options) {
                        written && written[i] ? { changed: true, origin: meta.origin } : meta);
         }
         merger.finish();
+        if (found && found.empty && map.entries.length > 0)
+            found.entry.value = map;
         return serializeYaml(doc);
     }
 

@@ -1,7 +1,10 @@
 // Reads a properties file as Java's runtime does (Properties.load, ISO-8859-1 bytes) and
-// prints every key with its value, one "key=value" a line, sorted.
+// prints every key with its value, one "key=value" a line, sorted, in UTF-8 whatever the
+// locale.
 import java.io.FileInputStream;
 import java.io.InputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.Map;
 import java.util.Properties;
 import java.util.TreeMap;
@@ -15,7 +18,9 @@ public class ReadProperties {
         TreeMap<String, String> sorted = new TreeMap<>();
         for (String key : properties.stringPropertyNames())
             sorted.put(key, properties.getProperty(key));
+        PrintStream out = new PrintStream(System.out, true, StandardCharsets.UTF_8);
         for (Map.Entry<String, String> e : sorted.entrySet())
-            System.out.println(e.getKey() + "=" + e.getValue());
+            out.print(e.getKey() + "=" + e.getValue() + "\n");
+        out.flush();
     }
 }
