@@ -161,6 +161,32 @@ void ProjectUiActions::reloadChangedFiles()
     m_controller->recordTranslationFileStates();
 }
 
+namespace {
+
+/// Shows the box with the buttons Reload, Overwrite and Cancel, the given one the default;
+/// Escape cancels.
+IChangedFilesQuestion::Answer askReloadOverwriteOrCancel(GMessageBox& box, IChangedFilesQuestion::Answer byDefault)
+{
+    using Answer = IChangedFilesQuestion::Answer;
+    box.setButtons(QMessageBox::NoButton, QMessageBox::NoButton);
+    QPushButton* reload = box.addButton(ProjectUiActions::tr("Reload"), QMessageBox::AcceptRole);
+    QPushButton* overwrite = box.addButton(ProjectUiActions::tr("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(ProjectUiActions::tr("Cancel"), QMessageBox::RejectRole);
+    if (QMessageBox* messageBox = box.box()) {
+        messageBox->setDefaultButton(byDefault == Answer::Reload ? reload : cancel);
+        messageBox->setEscapeButton(cancel);
+    }
+    box.exec();
+    const QAbstractButton* clicked = box.box() ? box.box()->clickedButton() : nullptr;
+    if (clicked == reload)
+        return Answer::Reload;
+    if (clicked == overwrite)
+        return Answer::Overwrite;
+    return Answer::Cancel;
+}
+
+} // namespace
+
 IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedFiles(const QStringList& files)
 {
     QStringList names;
@@ -184,21 +210,7 @@ IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedFiles(const QStri
                              : tr("<p>%1</p><p>Reload them (their changes replace your unsaved edits of these files), "
                                   "or overwrite their changes with the project's texts?</p>"))
                      .arg(names.join(QStringLiteral("<br>"))));
-    box.setButtons(QMessageBox::NoButton, QMessageBox::NoButton);
-    QPushButton* reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
-    QPushButton* overwrite = box.addButton(tr("Overwrite"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    if (QMessageBox* messageBox = box.box()) {
-        messageBox->setDefaultButton(reload);
-        messageBox->setEscapeButton(cancel);
-    }
-    box.exec();
-    const QAbstractButton* clicked = box.box() ? box.box()->clickedButton() : nullptr;
-    if (clicked == reload)
-        return Answer::Reload;
-    if (clicked == overwrite)
-        return Answer::Overwrite;
-    return Answer::Cancel;
+    return askReloadOverwriteOrCancel(box, IChangedFilesQuestion::Answer::Reload);
 }
 
 IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedProjectFile(const QString& file)
@@ -209,21 +221,7 @@ IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedProjectFile(const
                     "is opened again from it, and every unsaved edit is dropped), or overwrite the other "
                     "program's changes with this project?</p>")
                      .arg(QDir::toNativeSeparators(file).toHtmlEscaped()));
-    box.setButtons(QMessageBox::NoButton, QMessageBox::NoButton);
-    QPushButton* reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
-    QPushButton* overwrite = box.addButton(tr("Overwrite"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    if (QMessageBox* messageBox = box.box()) {
-        messageBox->setDefaultButton(cancel);
-        messageBox->setEscapeButton(cancel);
-    }
-    box.exec();
-    const QAbstractButton* clicked = box.box() ? box.box()->clickedButton() : nullptr;
-    if (clicked == reload)
-        return Answer::Reload;
-    if (clicked == overwrite)
-        return Answer::Overwrite;
-    return Answer::Cancel;
+    return askReloadOverwriteOrCancel(box, IChangedFilesQuestion::Answer::Cancel);
 }
 
 void ProjectUiActions::addIdsFromSource()
