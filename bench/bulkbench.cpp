@@ -112,7 +112,7 @@ void runGettext(ProjectController& controller, Project& project, BulkRun& run)
             translation->textProperty()->setValueWithoutUndo(QString());
     }
     project.undoStack()->clear();
-    measure(run, 2, [&] { controller.deleteUnusedTranslations(); });
+    measure(run, 2, [&] { (void)controller.deleteUnusedTranslations(); });
     require(collectConceptNodes(project.folderNode()).size() < ids.size(), "no unused translation was deleted");
     undoAndCheck(project, ids.size());
 

@@ -49,7 +49,8 @@ private slots:
                 const QString origin = spec.mid(at + 1);
                 idNode->setOrigin({kind == u'@' ? otherUnit->serial() : unit->serial(),
                                    {kind == u'@' ? QStringLiteral("other") : QStringLiteral("app"), origin},
-                                   kind == u'*'});
+                                   kind == u'*',
+                                   {}});
             }
             concepts.append(idNode);
         }
@@ -71,13 +72,13 @@ private slots:
         ConceptNode* renamed = addConceptAt(project.data(), {"app", "menu", "b"});
         ConceptNode* added = addConceptAt(project.data(), {"app", "c"});
         TreeNode* unit = project->findFolder({"app"});
-        renamed->setOrigin({unit->serial(), {"app", "menu", "a"}, false});
+        renamed->setOrigin({unit->serial(), {"app", "menu", "a"}, false, {}});
         markTranslationOrigins({unit}, true);
         QCOMPARE(renamed->origin().treePath, QStringList({"app", "menu", "a"}));
-        QCOMPARE(added->origin(), TranslationOrigin({unit->serial(), {"app", "c"}, false}));
-        renamed->setOrigin({unit->serial(), {"app", "menu", "a"}, true});
+        QCOMPARE(added->origin(), TranslationOrigin({unit->serial(), {"app", "c"}, false, {}}));
+        renamed->setOrigin({unit->serial(), {"app", "menu", "a"}, true, {}});
         markTranslationOrigins({unit}, false);
-        QCOMPARE(renamed->origin(), TranslationOrigin({unit->serial(), {"app", "menu", "b"}, false}));
+        QCOMPARE(renamed->origin(), TranslationOrigin({unit->serial(), {"app", "menu", "b"}, false, {}}));
     }
 };
 

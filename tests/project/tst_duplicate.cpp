@@ -137,7 +137,7 @@ void tst_Duplicate::copiesStartFromTheOriginalsEntries()
     auto* folder = dynamic_cast<FolderNode*>(manipulator.duplicate(m_project->findNode({"main", "files"}), codec));
     QVERIFY(folder);
     auto* open = static_cast<ConceptNode*>(folder->findChild(QStringLiteral("open")));
-    QCOMPARE(open->origin(), TranslationOrigin({package->serial(), {"main", "files", "open"}, true}));
+    QCOMPARE(open->origin(), TranslationOrigin({package->serial(), {"main", "files", "open"}, true, {}}));
     auto* again = static_cast<ConceptNode*>(manipulator.duplicate(open, codec));
     QVERIFY(again);
     QCOMPARE(again->origin(), open->origin());

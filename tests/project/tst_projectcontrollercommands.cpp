@@ -299,8 +299,11 @@ private slots:
                 for (const FoundLanguageFile& entry : finder.entries())
                     offered << QFileInfo(entry.path).fileName();
                 proposedPackage = package;
-                return LanguageFileMapping{
-                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}, {}};
+                return LanguageFileMapping{QStringLiteral("main"),
+                                           {QStringLiteral("de-DE"), QStringLiteral("en-US")},
+                                           {german, english},
+                                           {},
+                                           {}};
             });
         QCOMPARE(reporter.errorTexts(), QStringList());
         QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
@@ -332,8 +335,11 @@ private slots:
                     if (entry.path == asturian)
                         offered = entry.customCode;
                 }
-                LanguageFileMapping mapping{
-                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("ast")}, {german, asturian}, {}};
+                LanguageFileMapping mapping{QStringLiteral("main"),
+                                            {QStringLiteral("de-DE"), QStringLiteral("ast")},
+                                            {german, asturian},
+                                            {},
+                                            {}};
                 mapping.newCustomLanguages = {{QStringLiteral("ast"), QStringLiteral("Asturian")}};
                 return mapping;
             });
@@ -385,8 +391,11 @@ private slots:
             paths << dir.filePath(path);
         const DroppedFilesResult result =
             controller.addDroppedLanguageFiles(paths, QString(), [&](const LanguageFileFinder&, const QString&) {
-                return LanguageFileMapping{
-                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}, {}};
+                return LanguageFileMapping{QStringLiteral("main"),
+                                           {QStringLiteral("de-DE"), QStringLiteral("en-US")},
+                                           {german, english},
+                                           {},
+                                           {}};
             });
         QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
         QCOMPARE(controller.newProjectFolder(), dir.filePath(folder));
@@ -395,7 +404,7 @@ private slots:
         writeAll(other, "{\n    \"greeting\": \"Bonjour\"\n}\n");
         const DroppedFilesResult later =
             controller.addDroppedLanguageFiles({other}, QString(), [&](const LanguageFileFinder&, const QString&) {
-                return LanguageFileMapping{QStringLiteral("main"), {QStringLiteral("fr-FR")}, {other}, {}};
+                return LanguageFileMapping{QStringLiteral("main"), {QStringLiteral("fr-FR")}, {other}, {}, {}};
             });
         QCOMPARE(later.outcome, DroppedFilesResult::Outcome::Bound);
         QCOMPARE(controller.newProjectFolder(), dir.filePath(folder));
@@ -439,8 +448,11 @@ private slots:
         QVERIFY(project);
         const DroppedFilesResult result =
             controller.addDroppedLanguageFiles({dir.path()}, QString(), [&](const LanguageFileFinder&, const QString&) {
-                return LanguageFileMapping{
-                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}, {}};
+                return LanguageFileMapping{QStringLiteral("main"),
+                                           {QStringLiteral("de-DE"), QStringLiteral("en-US")},
+                                           {german, english},
+                                           {},
+                                           {}};
             });
         QCOMPARE(reporter.errorTexts(), QStringList());
         QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);

@@ -260,7 +260,7 @@ private slots:
             for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")})
                 addUrl(project.data(), package, code, m_dir.filePath(name + u'-' + code + QStringLiteral(".json")));
             ConceptNode* idNode = addConceptAt(project.data(), {name, QStringLiteral("new")});
-            idNode->setOrigin({project->findNode({name})->serial(), {name, QStringLiteral("old")}, false});
+            idNode->setOrigin({project->findNode({name})->serial(), {name, QStringLiteral("old")}, false, {}});
             renamed.append(idNode);
         }
         loader->failing.insert(QStringLiteral("fr b"));

@@ -187,7 +187,8 @@ private slots:
                 if (before.contains(pasted))
                     continue;
                 names << pasted->name();
-                QCOMPARE(pasted->origin(), TranslationOrigin({unit->serial(), {"app", "menu", pasted->name()}, copy}));
+                QCOMPARE(pasted->origin(),
+                         TranslationOrigin({unit->serial(), {"app", "menu", pasted->name()}, copy, {}}));
             }
             QCOMPARE(names, QStringList({"close", "open"}));
         }
