@@ -13,6 +13,7 @@
 #include "properties/gfilename.h"
 #include "project/projectcontroller.h"
 #include "support/filecompare.h"
+#include "translationwithtext.h"
 #include "support/foldercopy.h"
 #include "support/recordingreporter.h"
 
@@ -41,16 +42,6 @@ struct ProjectFileQuestion : IChangedFilesQuestion
     Answer answer;
     QStringList asked;
 };
-
-Translation* translationWithText(const QSharedPointer<Project>& project, const QString& language, const QString& text)
-{
-    for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
-        Translation* translation = node->findTranslation(language, QString());
-        if (translation && translation->text() == text)
-            return translation;
-    }
-    return nullptr;
-}
 
 /// The project file as a colleague's edit leaves it: the source root set.
 QByteArray colleaguesEdit(const QByteArray& bytes)

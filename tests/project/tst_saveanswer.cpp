@@ -11,6 +11,7 @@
 #include "model/translation.h"
 #include "project/projectcontroller.h"
 #include "support/filecompare.h"
+#include "translationwithtext.h"
 #include "support/foldercopy.h"
 #include "support/recordingreporter.h"
 
@@ -26,17 +27,6 @@ using testsupport::readAll;
 using testsupport::writeAll;
 
 namespace {
-
-/// The translation of the language whose text is the one given; null when there is none.
-Translation* translationWithText(const QSharedPointer<Project>& project, const QString& language, const QString& text)
-{
-    for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
-        Translation* translation = node->findTranslation(language, QString());
-        if (translation && translation->text() == text)
-            return translation;
-    }
-    return nullptr;
-}
 
 /// Files written over a fixture's before it is opened: name and bytes.
 using Files = QList<QPair<QString, QByteArray>>;
