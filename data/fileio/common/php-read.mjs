@@ -21,9 +21,7 @@ function parseCode(text) {
 function constantText(node) {
     if (!node)
         return null;
-    if (node.kind === 'string')
-        return String(node.value);
-    if (node.kind === 'nowdoc')
+    if (node.kind === 'string' || node.kind === 'nowdoc')
         return String(node.value);
     if (node.kind === 'bin' && node.type === '.') {
         const l = constantText(node.left);
