@@ -17,7 +17,7 @@
 #include "core/freedmemory.h"
 #include "core/hugepagesstart.h"
 #include "loaders/createfileloader.h"
-#include "loaders/fileloader.h"
+#include "loaders/scripts/fileloader.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"

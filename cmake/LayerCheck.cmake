@@ -6,7 +6,8 @@
 #   its layer; a target that links (PUBLIC, PRIVATE or INTERFACE) a target of a layer
 #   above its own stops the configuration with a message naming both. Targets of one
 #   folder (a library and its program) may link each other.
-#   A folder below SOURCE_ROOT that holds sources but is not listed stops it too, and so
+#   A folder below SOURCE_ROOT that holds sources but is not listed stops it too (a folder
+#   without a CMakeLists.txt belongs to the nearest one above it that has one), and so
 #   does a target of a NO_WIDGETS folder that links Qt6::Widgets.
 #   Targets outside SOURCE_ROOT (tests, benchmarks) are not checked.
 #
@@ -44,6 +45,10 @@ function(lx_check_layers)
         if(folder STREQUAL "")
             continue()
         endif()
+        # A folder without a CMakeLists.txt of its own is part of the library above it.
+        while(NOT EXISTS "${root}/${folder}/CMakeLists.txt" AND folder MATCHES "/")
+            get_filename_component(folder "${folder}" DIRECTORY)
+        endwhile()
         list(FIND ARG_LAYERS "${folder}" at)
         if(at EQUAL -1)
             message(FATAL_ERROR "Layer check: ${root}/${folder} holds sources but is not in the layer table")

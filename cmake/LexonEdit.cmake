@@ -39,7 +39,7 @@ function(lx_add_library name)
     # pull or a merge adds would stay without moc (missing vtables at link time). When the
     # folder's file list changed since the last configuration, automoc is made to run again.
     set(file_list_path ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.txt)
-    string(JOIN "\n" file_list ${srcs})
+    string(JOIN "\n" file_list ${srcs} ${ARG_SOURCES})
     if(EXISTS ${file_list_path})
         file(READ ${file_list_path} old_file_list)
         if(NOT old_file_list STREQUAL "${file_list}\n")

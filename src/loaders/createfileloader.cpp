@@ -8,9 +8,9 @@
 
 #include "core/datadirectory.h"
 #include "core/error.h"
-#include "loaders/fileloader.h"
-#include "loaders/fileloaderresx.h"
-#include "loaders/fileloaderxliff.h"
+#include "loaders/scripts/fileloader.h"
+#include "loaders/resx/fileloaderresx.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "loaders/frameworkregistry.h"
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/frameworkinfo.h"

@@ -4,7 +4,7 @@
 // ID tree the way opening a project does, and a dump of a resource file that holds what a
 // user wrote (elements, attributes in their order, texts) without the indentation.
 
-#include "loaders/fileloaderresx.h"
+#include "loaders/resx/fileloaderresx.h"
 #include "loaders/gettext/poproject.h"
 #include "model/editorconfiguration.h"
 #include "properties/propertydescriptionenum.h"

@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "core/gjsengine.h"
-#include "loaders/loaderscript.h"
+#include "loaders/scripts/loaderscript.h"
 
 #include <QFile>
 #include <QJsonDocument>

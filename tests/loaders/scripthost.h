@@ -6,7 +6,7 @@
 // of calls the program makes; a failure comes back as ScriptFailure. RecordingImporter is the
 // program's importer object over a consumer that records what a script reports.
 
-#include "loaders/fileloader.h"
+#include "loaders/scripts/fileloader.h"
 #include "model/itranslationsconsumer.h"
 #include "model/translationimporterobject.h"
 

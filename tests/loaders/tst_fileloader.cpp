@@ -5,7 +5,7 @@
 #include "core/gjsengine.h"
 #include "core/datadirectory.h"
 #include "loaders/createfileloader.h"
-#include "loaders/fileloader.h"
+#include "loaders/scripts/fileloader.h"
 #include "model/iframeworkinfo.h"
 #include "model/itranslationsconsumer.h"
 #include "model/lexonerror.h"

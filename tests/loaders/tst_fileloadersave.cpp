@@ -1,6 +1,6 @@
 // Saving a package's file of one language through a loader script, from a small project.
 
-#include "loaders/fileloader.h"
+#include "loaders/scripts/fileloader.h"
 #include "loaders/gettext/lineends.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"

@@ -3,7 +3,7 @@
 
 #include "core/error.h"
 #include "loaders/createfileloader.h"
-#include "loaders/fileloaderxliffinternal.h"
+#include "loaders/xliff/fileloaderxliffinternal.h"
 #include "model/collectnodesvisitor.h"
 #include "model/frameworkinfo.h"
 #include "support/externaltools.h"

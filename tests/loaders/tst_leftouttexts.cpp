@@ -4,7 +4,7 @@
 // project no longer has go); one whose text the user emptied stays, with the text emptied.
 
 #include "core/datadirectory.h"
-#include "loaders/fileloaderxliff.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"

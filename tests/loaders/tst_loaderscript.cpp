@@ -2,7 +2,7 @@
 // that record what they are called with.
 
 #include "core/gjsengine.h"
-#include "loaders/loaderscript.h"
+#include "loaders/scripts/loaderscript.h"
 #include "model/lexonerror.h"
 
 #include <QJsonObject>

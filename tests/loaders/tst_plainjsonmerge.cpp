@@ -6,7 +6,7 @@
 #include "scripthost.h"
 
 #include "core/compacttext.h"
-#include "loaders/plainjson.h"
+#include "loaders/scripts/plainjson.h"
 
 #include <QJSEngine>
 #include <QTest>

@@ -5,7 +5,7 @@
 
 #include "core/compacttext.h"
 #include "core/strictutf8.h"
-#include "loaders/plainjson.h"
+#include "loaders/scripts/plainjson.h"
 
 #include <QDir>
 #include <QDirIterator>

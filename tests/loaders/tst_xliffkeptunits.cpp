@@ -1,7 +1,7 @@
 // XLIFF saves that copy the units a save before wrote, where their inputs did not change:
 // each save compared byte for byte with a loader that never saved the file.
 
-#include "loaders/fileloaderxliff.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"

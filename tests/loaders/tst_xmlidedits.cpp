@@ -3,7 +3,7 @@
 // the files have, keeping all they hold, and the next open reads the same IDs.
 
 #include "boundfiles.h"
-#include "loaders/fileloaderxliff.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "model/defaultprototypes.h"
 #include "model/frameworkabilities.h"
 #include "support/filecompare.h"

@@ -2,7 +2,7 @@
 // the controller as the window runs it.
 
 #include "boundfiles.h"
-#include "loaders/fileloaderxliff.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "model/defaultprototypes.h"
 #include "support/filecompare.h"
 

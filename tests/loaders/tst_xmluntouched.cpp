@@ -2,7 +2,7 @@
 // saved through the controller as the window runs it: they stay as the files had them.
 
 #include "boundfiles.h"
-#include "loaders/fileloaderxliff.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "model/defaultprototypes.h"
 #include "support/filecompare.h"
 

@@ -3,7 +3,7 @@
 // XLIFF projects for loader tests: a project over the XLIFF loader and the loading of one
 // file into its ID tree, as opening a project does. The tree building is the PO tests'.
 
-#include "loaders/fileloaderxliff.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "loaders/gettext/poproject.h"
 #include "model/lexonerror.h"
 

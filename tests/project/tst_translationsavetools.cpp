@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "core/filetools.h"
 #include "loaders/createfileloader.h"
-#include "loaders/fileloaderxliff.h"
+#include "loaders/xliff/fileloaderxliff.h"
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/editorconfiguration.h"
 #include "model/frameworkinfo.h"

@@ -1,0 +1,493 @@
+#include "loaders/resx/fileloaderresx.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "loaders/gettext/languagecodes.h"
+#include "loaders/gettext/languageguess.h"
+#include "loaders/gettext/savetranslationfilevisitor.h"
+#include "loaders/resx/resxentrywriter.h"
+#include "loaders/xmlcontent.h"
+#include "model/classifyidsbyspaces.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/frameworkinfo.h"
+#include "model/lexonerror.h"
+#include "model/lexonwarning.h"
+#include "model/packagenode.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationbuffer.h"
+#include "model/translationorigin.h"
+#include "model/translationimporterobject.h"
+#include "model/treenode.h"
+#include "properties/io/xmlhelpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QSet>
+
+#include <utility>
+
+const QString resxInfoScript = QStringLiteral(R"js(info = {
+    "name": "resx",
+    "version": "1.0.0",
+    "description": ".NET XML resource file",
+    "file-mode": "language-file",
+    "file-extensions": ["resx"],
+    "delimiter": ".",
+    "requires-reload-on-source-language-change": true,
+    "runtime-shows-empty-texts": true,
+    "translation-order-default": "keep_original",
+    "configuration": [
+        {
+            "name": "format",
+            "displayName": "Format",
+            "type": "enum",
+            "default": "resx",
+            "values": {
+                "resx": ".NET resource XML files",
+                "plaintext-resx": ".NET resource XML files (plaintext keys)"
+            }
+        }
+    ],
+    "formats": {
+        "resx": {
+            "flags": { "nested-keys": true, "split-join-keys": true },
+            "list-fallback-format": "plaintext-resx"
+        },
+        "plaintext-resx": {
+            "flags": { "nested-keys": false, "split-join-keys": false }
+        }
+    }
+};)js");
+
+namespace {
+
+const QString dataTag = QStringLiteral("data");
+const QString valueTag = QStringLiteral("value");
+const QString commentTag = QStringLiteral("comment");
+const QString nameAttribute = QStringLiteral("name");
+
+// Whether the file is the neutral resources of its set (Strings.resx beside Strings.de.resx):
+// no culture stands between its base name and the extension. The neutral resources are what
+// the application falls back to, so they hold the source language.
+bool isNeutralResources(const QString& path)
+{
+    const QString baseName = QFileInfo(path).completeBaseName();
+    const qsizetype dot = baseName.lastIndexOf(u'.');
+    if (dot < 0)
+        return true;
+    static const LanguageCodes codes;
+    return codes.normalizeCode(baseName.mid(dot + 1)).isEmpty();
+}
+
+/// The lines of the entries, joined for a message.
+QString linesOf(const ResxEntryTable& table, const QList<qsizetype>& entries)
+{
+    QStringList lines;
+    for (const qsizetype entry : entries)
+        lines.append(QString::number(table.entries.at(entry).line));
+    return lines.join(QStringLiteral(", "));
+}
+
+/// That what the user did to the name (action: "deleted", ...) was not written.
+std::shared_ptr<const Error> repeatedNameRefused(const ResxEntryTable& table, const QString& path,
+                                                 const QList<qsizetype>& entries, const QString& action)
+{
+    const QString& name = table.entries.at(entries.first()).name;
+    return std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
+        QCoreApplication::translate("FileLoaderRESX",
+                                    "'%1' was not %2: the file has the resource name '%1' on more than one data "
+                                    "element (lines %3). Give each entry its own name to change it.")
+            .arg(name, action, linesOf(table, entries)),
+        path, table.entries.at(entries.first()).line);
+}
+
+/// That the ID's text was not written: an edit the file does not take.
+std::shared_ptr<const Error> repeatedNameNotWritten(const ResxEntryTable& table, const QString& path,
+                                                    const QList<qsizetype>& entries)
+{
+    const QString& name = table.entries.at(entries.first()).name;
+    return std::make_shared<const LexonError>(
+        LexonErrorCode::Other,
+        QCoreApplication::translate("FileLoaderRESX",
+                                    "The translation of '%1' was not written: the file has the resource name '%1' "
+                                    "on more than one data element (lines %2). Give each entry its own name to "
+                                    "edit it.")
+            .arg(name, linesOf(table, entries)),
+        path, table.entries.at(entries.first()).line);
+}
+
+} // namespace
+
+struct FileLoaderRESX::Tables
+{
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const ResxEntryTable>> byPath;
+
+    static QString key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+    void put(const QString& path, std::shared_ptr<const ResxEntryTable> table)
+    {
+        const QMutexLocker lock(&mutex);
+        if (table)
+            byPath.insert(key(path), std::move(table));
+        else
+            byPath.remove(key(path));
+    }
+    std::shared_ptr<const ResxEntryTable> find(const QString& path)
+    {
+        const QMutexLocker lock(&mutex);
+        return byPath.value(key(path));
+    }
+};
+
+FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
+    : m_frameworkInfo(std::make_shared<FrameworkInfo>())
+    , m_tables(std::make_shared<Tables>())
+{
+    if (frameworkId != QLatin1String("resx"))
+        throw Error(tr("Unknown framework '%1'").arg(frameworkId));
+    m_frameworkInfo->readBuiltInInfo(resxInfoScript);
+}
+
+FileLoaderRESX::~FileLoaderRESX() = default;
+
+IFrameworkInfo* FileLoaderRESX::frameworkInfo()
+{
+    return m_frameworkInfo.get();
+}
+
+std::shared_ptr<const ResxEntryTable> FileLoaderRESX::keptTable(const QString& path) const
+{
+    return m_tables->find(path);
+}
+
+std::shared_ptr<const ResxEntryTable> FileLoaderRESX::tableFor(const QString& path) const
+{
+    if (std::shared_ptr<const ResxEntryTable> kept = m_tables->find(path))
+        return kept;
+    // A file no load of the session read (one a save wrote whole): read now, and kept, so that
+    // later saves start from the same entries.
+    std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::read(path);
+    const QMutexLocker lock(&m_tables->mutex);
+    std::shared_ptr<const ResxEntryTable>& slot = m_tables->byPath[Tables::key(path)];
+    if (!slot)
+        slot = std::move(table);
+    return slot;
+}
+
+bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                            QString& targetLanguage, QString& format, bool& textIds)
+{
+    try {
+        const std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::read(path);
+        QStringList ids;
+        QStringList texts;
+        for (const ResxEntryTable::Entry& entry : table->entries) {
+            ids.append(entry.name);
+            texts.append(entry.value);
+        }
+        const bool isText = classifyIdsBySpaces(ids, m_frameworkInfo->delimiter()) == 0;
+        const LanguageCodes codes;
+        const QString target = codes.normalizeCode(detectTextLanguage(codes, texts.join(u' ')));
+
+        format = isText ? QStringLiteral("plaintext-resx") : QStringLiteral("resx");
+        textIds = isText;
+        targetLanguage = target;
+        return true;
+    } catch (const Error&) {
+        // Inspection only asks whether the file is one of ours; a broken one is not.
+        return false;
+    }
+}
+
+void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& format,
+                                         TranslationImporterObject* importer, const QString&)
+{
+    const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
+    const QString delimiter = m_frameworkInfo->delimiter();
+    std::shared_ptr<const ResxEntryTable> table;
+    try {
+        table = ResxEntryTable::read(path);
+    } catch (const Error&) {
+        // What an earlier load read is no longer the file: no save writes from it.
+        m_tables->put(path, nullptr);
+        throw;
+    }
+    m_tables->put(path, table);
+
+    for (qsizetype i = 0; i < table->entries.size(); ++i) {
+        const QList<qsizetype>& entries = *table->byName.constFind(table->entries.at(i).name);
+        if (entries.size() < 2 || entries.first() != i)
+            continue;
+        const QString first = QString::number(table->entries.at(i).line);
+        for (qsizetype j = 1; j < entries.size(); ++j) {
+            importer->addWarning(QCoreApplication::translate("FileLoaderRESX",
+                                                             "The resource name '%1' is used more than once (first "
+                                                             "on line %2); only the last of these entries is read.")
+                                     .arg(table->entries.at(i).name, first),
+                                 table->entries.at(entries.at(j)).line);
+        }
+    }
+
+    for (const ResxEntryTable::Entry& entry : table->entries) {
+        const QStringList idPath =
+            split ? entry.name.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{entry.name};
+        importer->addTranslation(idPath, entry.value, QString());
+        // Every file reports its comments; only the source-language file's reach the IDs.
+        importer->setComment(idPath, entry.comment);
+    }
+    if (isNeutralResources(path))
+        importer->proposeAsSourceLanguage();
+}
+
+QList<qsizetype> FileLoaderRESX::idsWithNotes(const Project& project, const QString& language, const QString& path,
+                                              const QList<QStringList>& treePaths)
+{
+    // A save carries an entry read this session, with all it holds, into the file the ID goes to.
+    if (treePaths.isEmpty() || project.isPrimaryLanguage(language) || !QFileInfo::exists(path) || keptTable(path))
+        return {};
+    QDomDocument document;
+    try {
+        parseXml(document, FileTools::readFile(path, false));
+    } catch (const Error&) {
+        return {};
+    }
+    QSet<QString> commented;
+    const QDomElement root = document.documentElement();
+    for (QDomElement entry = root.firstChildElement(dataTag); !entry.isNull();
+         entry = entry.nextSiblingElement(dataTag)) {
+        if (!entry.firstChildElement(commentTag).text().trimmed().isEmpty())
+            commented.insert(entry.attribute(nameAttribute));
+    }
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < treePaths.size(); ++i) {
+        if (commented.contains(project.translationIdForPath(treePaths.at(i), WithoutPackageAndFile)))
+            found.append(i);
+    }
+    return found;
+}
+
+void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                         TreeNode* node, IErrorReporter* reporter)
+{
+    writePreparedTranslationFile(prepareTranslationFile(project, language, node), reporter);
+}
+
+PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                               const QString& language, TreeNode* node)
+{
+    const QString path = project->translationFilePath(language, node);
+    if (path.isEmpty())
+        throw Error(QCoreApplication::translate("FileLoaderRESX", "No translation file is set for language '%1'.")
+                        .arg(language));
+    if (!QFileInfo::exists(path)) {
+        // What a load read there is gone: the next save starts from the file written now.
+        m_tables->put(path, nullptr);
+        // A new file holds the two headers; its entries are written as a file's new entries
+        // are, laid out like the headers.
+        static const QByteArray newFile =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
+            "  <resheader name=\"resmimetype\">\n    <value>text/microsoft-resx</value>\n  </resheader>\n"
+            "  <resheader name=\"version\">\n    <value>2.0</value>\n  </resheader>\n</root>\n";
+        return splicedFile(*project, language, node, path, *ResxEntryTable::fromBytes(newFile, path));
+    }
+    // A file that cannot be read stops the save here, before anything is written.
+    return splicedFile(*project, language, node, path, *tableFor(path));
+}
+
+PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, const QString& language, TreeNode* node,
+                                                    const QString& path, const ResxEntryTable& file) const
+{
+    const ResxEntryTable* table = &file;
+    const ResxEntryWriter writer(file);
+    QList<std::shared_ptr<const Error>> warnings;
+    const bool isSourceFile = project.isPrimaryLanguage(language);
+    const int order = project.editorConfiguration()->translationOrder();
+    const bool moveToEnd = order == 0 || (order == 1 && !isSourceFile);
+
+    // The texts the save writes, in its order; of an ID that comes twice (plural forms) the
+    // last fills its one entry.
+    QHash<const ConceptNode*, QString> texts;
+    QList<const ConceptNode*> saved;
+    for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
+        const auto* idNode = dynamic_cast<const ConceptNode*>(pair.node());
+        if (!idNode)
+            continue;
+        if (!texts.contains(idNode))
+            saved.append(idNode);
+        texts.insert(idNode, pair.translation()->text());
+    }
+
+    // Which entry each ID holds: the one its origin names, else an entry of its own name
+    // nobody else takes (a file a save of this session wrote whole, after a rename).
+    const QList<ConceptNode*> ids = collectConceptNodes(node);
+    const TranslationIdOrigins origins(project, node, ids);
+    QHash<QString, const ConceptNode*> holders;
+    QHash<const ConceptNode*, QString> names;
+    for (const ConceptNode* idNode : ids) {
+        const QString current = idNode->translationId(WithoutPackageAndFile);
+        names.insert(idNode, current);
+        QString key = origins.previousId(idNode);
+        if (key.isEmpty() || !table->byName.contains(key)) {
+            const bool free = table->byName.contains(current) && !holders.contains(current)
+                && (!origins.takerOf(current) || origins.takerOf(current) == idNode);
+            key = free ? current : QString();
+        }
+        if (!key.isEmpty() && !holders.contains(key))
+            holders.insert(key, idNode);
+    }
+
+    const auto commentToWrite = [&](const ConceptNode* idNode, const ResxEntryTable::Entry& read, QString& comment) {
+        if (!isSourceFile || !texts.contains(idNode))
+            return false;
+        comment = idNode->comment();
+        // An entry without a comment gets no empty one: that would change the file for nothing.
+        return comment != read.comment && (!comment.isEmpty() || read.hasComment);
+    };
+
+    QByteArray out;
+    out.reserve(table->bytes.size() + 256);
+    qsizetype copied = 0;
+    QSet<const ConceptNode*> placed;
+    QHash<const ConceptNode*, QByteArray> atEnd;
+    for (qsizetype i = 0; i < table->entries.size(); ++i) {
+        const ResxEntryTable::Entry& entry = table->entries.at(i);
+        out.append(table->slice(copied, entry.lead));
+        copied = entry.end;
+        const QByteArrayView own = table->slice(entry.lead, entry.end);
+        const QList<qsizetype>& group = *table->byName.constFind(entry.name);
+        const ConceptNode* holder = holders.value(entry.name);
+        if (group.size() > 1) {
+            // Which of the entries the ID stands for, the file does not say: all stay as they
+            // are, and what the user did to the name is not written.
+            if (group.first() == i) {
+                if (!holder) {
+                    warnings.append(repeatedNameRefused(*table, path, group, tr("deleted")));
+                } else if (names.value(holder) != entry.name) {
+                    warnings.append(
+                        repeatedNameRefused(*table, path, group, tr("renamed to '%1'").arg(names.value(holder))));
+                } else if (texts.contains(holder)) {
+                    // The text read is the last entry's.
+                    const ResxEntryTable::Entry& last = table->entries.at(group.last());
+                    QString comment;
+                    if (texts.value(holder) != normalizeLineSeparators(last.value)
+                        || commentToWrite(holder, last, comment))
+                        warnings.append(repeatedNameNotWritten(*table, path, group));
+                }
+            }
+            if (holder)
+                placed.insert(holder);
+            out.append(own);
+            continue;
+        }
+        // An entry nobody holds (deleted, renamed away, moved to another package) is left out;
+        // an undo that brings its ID back brings its bytes back here.
+        if (!holder)
+            continue;
+        placed.insert(holder);
+        const QString& name = names.value(holder);
+        const bool written = texts.contains(holder);
+        // An ID whose empty text is not saved keeps its entry, emptied where the user emptied
+        // the text: else the text would come back at the next open.
+        const QString text = written ? texts.value(holder) : QString();
+        const bool valueChanged = written ? text != normalizeLineSeparators(entry.value) : !entry.value.isEmpty();
+        QString comment;
+        const bool commentChanged = commentToWrite(holder, entry, comment);
+        QByteArray bytes;
+        if (name == entry.name && !valueChanged && !commentChanged)
+            bytes = own.toByteArray();
+        else
+            bytes = table->slice(entry.lead, entry.start).toByteArray()
+                + writer.rewritten(*table, entry, name, valueChanged ? &text : nullptr,
+                                   commentChanged ? &comment : nullptr);
+        if (moveToEnd && written)
+            atEnd.insert(holder, bytes);
+        else
+            out += bytes;
+    }
+
+    // New entries (added, copied, moved in from another package) and, where the order setting
+    // asks, the written ones go after the root's last element, in the order of the save.
+    QByteArray added;
+    for (const ConceptNode* idNode : std::as_const(saved)) {
+        if (const auto found = atEnd.constFind(idNode); found != atEnd.constEnd()) {
+            added += *found;
+            continue;
+        }
+        if (placed.contains(idNode))
+            continue;
+        const QString& name = names.value(idNode);
+        const QString& text = texts.value(idNode);
+        // A copy starts from the original's entry, an ID from another package from its entry
+        // in that package's file, with all they hold.
+        std::shared_ptr<const ResxEntryTable> other;
+        const ResxEntryTable* from = nullptr;
+        const ResxEntryTable::Entry* base = nullptr;
+        const auto baseIn = [&](const ResxEntryTable* in, const QString& key) {
+            const auto found = in ? in->byName.constFind(key) : QHash<QString, QList<qsizetype>>::const_iterator();
+            if (in && found != in->byName.constEnd() && found->size() == 1) {
+                from = in;
+                base = &in->entries.at(found->first());
+            }
+        };
+        if (const QString original = origins.copiedFromId(idNode); !original.isEmpty()) {
+            baseIn(table, original);
+        } else if (const TranslationOrigin& origin = idNode->origin();
+                   origin.isSet() && origin.unit != node->serial() && !origin.treePath.isEmpty()) {
+            const PackageNode* package = project.folderNode()->findChildPackage(origin.treePath.first());
+            if (package && package->serial() == origin.unit) {
+                other = keptTable(project.translationFilePath(language, package));
+                baseIn(other.get(), project.translationIdForPath(origin.treePath, WithoutPackageAndFile));
+            }
+        }
+        // An ID read from the files (or copied from one) that has no entry to start from here
+        // gets none until it has a text: an empty entry would change the file for nothing the
+        // user did, and an undo would not give the file's bytes back.
+        if (!base && text.isEmpty() && idNode->origin().isSet() && (!isSourceFile || idNode->comment().isEmpty()))
+            continue;
+        if (base) {
+            const bool valueChanged = text != normalizeLineSeparators(base->value);
+            QString comment;
+            const bool commentChanged = commentToWrite(idNode, *base, comment);
+            added += writer.lead()
+                + writer.rewritten(*from, *base, name, valueChanged ? &text : nullptr,
+                                   commentChanged ? &comment : nullptr);
+        } else {
+            const QString comment = idNode->comment();
+            added += writer.lead() + writer.created(name, text, isSourceFile ? &comment : nullptr);
+        }
+    }
+    if (added.isEmpty()) {
+        out.append(table->slice(copied, table->bytes.size()));
+    } else if (table->rootIsEmpty) {
+        // <root/> becomes an element with the entries in it.
+        const qsizetype tagEnd = table->bytes.indexOf('>', table->tailStart) + 1;
+        out.append(table->slice(copied, table->tailStart));
+        out += '>' + added + table->lineEnd() + "</root>";
+        out.append(table->slice(tagEnd, table->bytes.size()));
+    } else {
+        out.append(table->slice(copied, table->tailStart));
+        out += added;
+        out.append(table->slice(table->tailStart, table->bytes.size()));
+    }
+
+    PreparedTranslationFile prepared;
+    prepared.path = path;
+    prepared.bytes = std::move(out);
+    prepared.textMode = false;
+    if (table->encoding.form != XmlFileEncoding::Utf8)
+        table->encoding.encode(prepared);
+    prepared.warningsBeforeWrite = std::move(warnings);
+    return prepared;
+}

@@ -1,0 +1,304 @@
+// The XLIFF loader: its framework definitions and the load of a file.
+
+#include "loaders/xliff/fileloaderxliff.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "core/keptfiles.h"
+#include "loaders/xliff/fileloaderxliffinternal.h"
+#include "loaders/xliff/fileloaderxliffkeptunits.h"
+#include "loaders/xliff/fileloaderxliffspans.h"
+#include "loaders/xmlcontent.h"
+#include "model/frameworkinfo.h"
+#include "model/translationimporterobject.h"
+#include "model/translationsbylanguage.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QScopeGuard>
+
+using namespace xliff;
+
+namespace {
+
+QString definitionScript(bool angular)
+{
+    const QString name = angular ? QStringLiteral("ng-xliff") : QStringLiteral("xliff");
+    const QString description =
+        angular ? QStringLiteral("Angular, XLIFF 1.2 format") : QStringLiteral("Generic XLIFF format");
+    const QString canEditIds = angular ? QStringLiteral("false") : QStringLiteral("true");
+    // Angular projects take their IDs and source texts from the extraction tool, never from here.
+    const QString angularKeys = angular ? QStringLiteral(R"js(
+    "source-language-is-readonly": true,
+    "modifies-existing-files": true,
+    "sources-to-scan": ["*.ts", "*.html"],
+    "sources-to-exclude": [],
+    "source-scanner-rx": "@@%ID%['\":]",)js")
+                                        : QString();
+    const QString templates = angular ? QStringLiteral(R"js(["i18n=\"@@%1\""])js") : QStringLiteral("[]");
+    return QStringLiteral(R"js(info = {
+    "name": "%1",
+    "version": "1.0.0",
+    "description": "%2",
+    "file-mode": "language-file",
+    "file-extensions": ["xlf", "xliff"],
+    "delimiter": ".",
+    "save-empty-translations-default": false,
+    "source-language-is-mandatory": true,
+    "requires-reload-on-source-language-change": true,%3
+    "copy-template-defaults": %4,
+    "exclude-dirs": ["node_modules", "vendor", "dist"],
+    "configuration": [
+        {
+            "name": "format",
+            "displayName": "Format",
+            "type": "enum",
+            "default": "xliff-1.2",
+            "values": {
+                "xliff-1.2": "XLIFF 1.2 files (hierarchical IDs, tree view)",
+                "xliff-1.2-flat": "XLIFF 1.2 files (flat IDs)"
+            }
+        }
+    ],
+    "formats": {
+        "xliff-1.2": {
+            "flags": { "nested-keys": true, "split-join-keys": true, "display-text-in-treeview": true,
+                       "add-remove-rename-concepts": %5 },
+            "list-fallback-format": "xliff-1.2-flat"
+        },
+        "xliff-1.2-flat": {
+            "flags": { "nested-keys": false, "split-join-keys": false, "display-text-in-treeview": true,
+                       "add-remove-rename-concepts": %5 }
+        }
+    }
+};)js")
+        .arg(name, description, angularKeys, templates, canEditIds);
+}
+
+void reportDuplicate(TranslationImporterObject* importer, const QString& id, int line, int firstLine)
+{
+    importer->addWarning(QCoreApplication::translate("FileLoaderXLIFF",
+                                                     "The translation unit id '%1' is used more than once (first "
+                                                     "on line %2); only the last of these units is read.")
+                             .arg(id, QString::number(firstLine)),
+                         line);
+}
+
+/// Reports the units of a file read without a document. fromSource: the texts are the
+/// sources; textsInTargets: the targets, or the source of a unit without target;
+/// sourceTexts: the sources are reported as the project's source texts besides.
+/// What a load reported of each ID: the digests of its text and its source text.
+using ReportedDigests = QHash<QString, std::pair<size_t, size_t>>;
+
+void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
+                         bool textsInTargets, bool sourceTexts, bool split, const QString& delimiter,
+                         ReportedDigests* digests)
+{
+    // The unit read of each ID is the last one, reported where the first one stands: for each
+    // unit that is the first of its ID, the last unit of the ID.
+    QHash<QString, qsizetype> firstPlusOne;
+    firstPlusOne.reserve(streamed.units.size());
+    QList<qsizetype> lastOfFirst(streamed.units.size(), -1);
+    qsizetype ids = 0;
+    for (qsizetype i = 0; i < streamed.units.size(); ++i) {
+        const StreamedUnit& unit = streamed.units.at(i);
+        qsizetype& first = firstPlusOne[unit.id];
+        if (first == 0) {
+            first = i + 1;
+            lastOfFirst[i] = i;
+            ++ids;
+            continue;
+        }
+        reportDuplicate(importer, unit.id, unit.line, streamed.units.at(first - 1).line);
+        lastOfFirst[first - 1] = i;
+    }
+    importer->expectTranslations(ids);
+    for (const qsizetype last : std::as_const(lastOfFirst)) {
+        if (last < 0)
+            continue;
+        StreamedUnit& unit = streamed.units[last];
+        const QString& raw = fromSource || (textsInTargets && unit.target.isNull()) ? unit.source : unit.target;
+        QString text(QLatin1String(""));
+        if (!raw.isNull())
+            appendEscaped(text, raw);
+        const QStringList idPath = importer->addTranslationOfId(unit.id, split, delimiter, text);
+        importer->setDescription(idPath, unit.description);
+        // An empty source gives no source text: one the user may still type.
+        QString source(QLatin1String(""));
+        if (sourceTexts && !unit.source.isEmpty()) {
+            appendEscaped(source, unit.source);
+            importer->setSourceText(idPath, QString(), source, QString());
+        }
+        if (digests)
+            digests->insert(unit.id, {textDigest(text), textDigest(source)});
+        // Reported once: its texts make room for the next units' records.
+        unit.source = unit.target = unit.description = QString();
+    }
+}
+
+} // namespace
+
+const QString xliffInfoScript = definitionScript(false);
+const QString ngXliffInfoScript = definitionScript(true);
+
+FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
+    : m_frameworkInfo(std::make_shared<FrameworkInfo>())
+    , m_keptUnitFiles(std::make_shared<KeptUnitFiles>())
+    , m_keptFiles(std::make_shared<KeptFiles>())
+    , m_keptIds(std::make_shared<KeptConceptIds>())
+    , m_templateLayouts(std::make_shared<TemplateLayouts>())
+    , m_spanTables(std::make_shared<SpanTables>())
+{
+    QString script;
+    if (frameworkId == QLatin1String("xliff"))
+        script = xliffInfoScript;
+    else if (frameworkId == QLatin1String("ng-xliff"))
+        script = ngXliffInfoScript;
+    else
+        throw Error(tr("Unknown framework '%1'").arg(frameworkId));
+    m_frameworkInfo->readBuiltInInfo(script);
+}
+
+FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
+    : m_frameworkInfo(other.m_frameworkInfo)
+    , m_shortcuts(other.m_shortcuts)
+    , m_splices(other.m_splices)
+    , m_sharesTemplateUnits(other.m_sharesTemplateUnits)
+    , m_unitRunSize(other.m_unitRunSize)
+    , m_keepsUnits(other.m_keepsUnits)
+    , m_keptUnitFiles(other.m_keptUnitFiles)
+    , m_keptFiles(other.m_keptFiles)
+    , m_keptIds(other.m_keptIds)
+    , m_templateLayouts(other.m_templateLayouts)
+    , m_spanTables(other.m_spanTables)
+{
+}
+
+FileLoaderXLIFF::~FileLoaderXLIFF() = default;
+
+IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
+{
+    return m_frameworkInfo.get();
+}
+
+void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& format,
+                                          TranslationImporterObject* importer, const QString& encoding)
+{
+    const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
+    const QString delimiter = m_frameworkInfo->delimiter();
+    // Read as bytes for the table a save splices; the readers take them as text mode gives them.
+    // A file in Latin-1 is read as its text in UTF-8 (a save writes it back in Latin-1).
+    const QByteArray onDisk = FileTools::readFile(path, false);
+    const QByteArray raw = XmlFileEncoding::utf8Of(onDisk);
+    QByteArray data = raw;
+    if (data.contains('\r'))
+        data.removeIf([](char c) { return c == '\r'; });
+    auto table = std::make_shared<SpanTable>();
+    const QString key = tableKey(path);
+    if (!scanSpans(raw, *table))
+        table.reset();
+    else
+        table->latin1 = raw.size() != onDisk.size() || raw != onDisk;
+    // A file read again replaces what its last load read, or is written the old way.
+    m_spanTables->remove(key);
+    ReportedDigests digests;
+    ReportedDigests* reported = table ? &digests : nullptr;
+    // Keeps the table where it knows every unit the load reported.
+    const auto keepTable = [&](bool sourceLanguage, bool textsInTargets, bool textsInSources, bool reportsSources) {
+        if (!table)
+            return;
+        qsizetype lastUnits = 0;
+        for (UnitSpan& unit : table->units) {
+            const auto found = digests.constFind(unit.id);
+            if (found == digests.cend())
+                return;
+            unit.text = found->first;
+            unit.source = found->second;
+            lastUnits += unit.lastOfId ? 1 : 0;
+        }
+        if (lastUnits != digests.size())
+            return;
+        table->language = importer->language();
+        table->sourceLanguage = sourceLanguage;
+        table->textsInTargets = textsInTargets;
+        table->textsInSources = textsInSources;
+        table->reportsSources = reportsSources;
+        m_spanTables->set(key, std::move(table));
+    };
+    StreamedFile streamed;
+    // A source language without files of its own takes its texts from the other files' sources.
+    const bool sourceTexts = importer->takesSourceTexts() && !importer->isSourceLanguage();
+    // Only the file of the source language may take its texts from the sources.
+    if (m_shortcuts && readStreamed(data, streamed, StreamedFor::Load, importer->isSourceLanguage() || sourceTexts)) {
+        // The units hold all that is reported.
+        data = QByteArray();
+        const bool textsInTargets = importer->isSourceLanguage()
+            && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
+        const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
+        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split, delimiter, reported);
+        keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
+        return;
+    }
+
+    // The document is the load's own: loads run on several threads at once.
+    const std::unique_ptr<Document> document = parse(path, data, true);
+    const bool textsInTargets = importer->isSourceLanguage() && document->holdsTextsInTargets(importer->language());
+    const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
+
+    for (const Document::Duplicate& duplicate : std::as_const(document->duplicates))
+        reportDuplicate(importer, duplicate.id, duplicate.line, duplicate.firstLine);
+
+    for (const QString& id : std::as_const(document->ids)) {
+        const QDomElement unit = document->units.value(id);
+        QDomElement textElement = document->child(unit, textTag);
+        // A unit without a target keeps its text in the source.
+        if (textsInTargets && textElement.isNull())
+            textElement = document->child(unit, sourceTag);
+        const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
+        const QStringList idPath = importer->addTranslationOfId(id, split, delimiter, text);
+        importer->setDescription(idPath, readNotes(unit, document->plainNames));
+        QString sourceText(QLatin1String(""));
+        if (const QDomElement source = document->child(unit, sourceTag); sourceTexts && source.hasChildNodes()) {
+            sourceText = document->innerMarkup(source);
+            importer->setSourceText(idPath, QString(), sourceText, QString());
+        }
+        if (reported)
+            reported->insert(id, {textDigest(text), textDigest(sourceText)});
+    }
+    keepTable(importer->isSourceLanguage(), textsInTargets, importer->isSourceLanguage() && !textsInTargets,
+              sourceTexts);
+}
+
+bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                             QString& targetLanguage, QString& format, bool& textIds)
+{
+    if (!IFileLoader::inspectTranslationFile(path, encoding, sourceLanguage, targetLanguage, format, textIds))
+        return false;
+    // The language a file's sources are written in; which language its targets hold is the
+    // project's to say, by the file it binds to each language.
+    QString fileTarget;
+    firstFileLanguages(FileTools::readFile(path, true), &sourceLanguage, &fileTarget);
+    return true;
+}
+
+void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                          TreeNode* node, IErrorReporter* reporter)
+{
+    // Saved alone, no other file waits for its template's layout; kept, it would stay until
+    // the next save that prepares files on several threads.
+    const auto release = qScopeGuard([this] { m_templateLayouts->clear(); });
+    writePreparedTranslationFile(prepareHere(project, language, node), reporter);
+}
+
+void FileLoaderXLIFF::releaseConcurrentResources()
+{
+    // A template the edits did not reach is read into the same layout by the next save.
+    m_templateLayouts->endSave();
+}
+
+PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                                const QString& language, TreeNode* node)
+{
+    FileLoaderXLIFF worker(*this, Worker{});
+    return worker.prepareHere(project, language, node);
+}

@@ -1,0 +1,551 @@
+#pragma once
+
+// What the files of the XLIFF loader share: the file's vocabulary, what the stream reader
+// makes of a file, and the loader's own structures. Used by src/loaders/fileloaderxliff*.cpp
+// and their tests only.
+
+#include "loaders/xliff/fileloaderxliff.h"
+#include "properties/io/xmlhelpers.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QWaitCondition>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <utility>
+
+class QXmlStreamAttributes;
+
+namespace xliff {
+
+inline const QString unitTag = QStringLiteral("trans-unit");
+inline const QString xmlSpaceAttribute = QStringLiteral("xml:space");
+inline const QString sourceTag = QStringLiteral("source");
+inline const QString targetTag = QStringLiteral("target");
+inline const QString noteTag = QStringLiteral("note");
+inline const QString idAttribute = QStringLiteral("id");
+inline const QString fromAttribute = QStringLiteral("from");
+inline const QString fileTag = QStringLiteral("file");
+inline const QString bodyTag = QStringLiteral("body");
+inline const QString sourceLanguageAttribute = QStringLiteral("source-language");
+inline const QString targetLanguageAttribute = QStringLiteral("target-language");
+// The one attribute of a unit that tells about its translation rather than its source.
+inline const QString approvedAttribute = QStringLiteral("approved");
+// Laying out the content of these would change it: a blank between two inline elements is
+// text, and a note may consist of blanks.
+inline const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
+// Wraps a text while it is written out; never part of a file.
+inline const QString wrapperTag = QStringLiteral("lx-text");
+/// Spaces per level of the layout that saves write.
+inline constexpr int layoutIndent = 2;
+/// What the layout puts before an element that follows another element that ended, with
+/// depth elements open: a line break and the indentation.
+void appendLayoutBreak(QByteArray& out, int depth);
+/// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
+inline const QString unitPlaceholderTag = QStringLiteral("lx-unit");
+/// The tag of the element that stands for a unit kept as it was (see keepUnitAsItWas).
+inline const QString keptUnitTag = QStringLiteral("lx-kept-unit");
+
+/// Where a reader of a file as a stream stands towards the first file element, whose
+/// languages are the file's and whose body takes the units a save adds.
+enum class FirstFile { NotYet, Inside, After };
+
+/// Follows a stream's elements to the body of the first file element.
+class FirstFileTracker
+{
+public:
+    enum class Start {
+        Other,
+        /// The first file element.
+        FirstFile,
+        /// A body directly inside the first file element.
+        FirstFileBody
+    };
+    /// What the element that starts at depth (the document element at 1) is.
+    template<typename Name>
+    Start start(int depth, Name name)
+    {
+        if (depth == 2 && m_state == FirstFile::NotYet && name == fileTag) {
+            m_state = FirstFile::Inside;
+            return Start::FirstFile;
+        }
+        if (depth == 3 && m_state == FirstFile::Inside && name == bodyTag)
+            return Start::FirstFileBody;
+        return Start::Other;
+    }
+    /// An element ended at depth.
+    void end(int depth)
+    {
+        if (depth == 2 && m_state == FirstFile::Inside)
+            m_state = FirstFile::After;
+    }
+
+private:
+    FirstFile m_state = FirstFile::NotYet;
+};
+
+/// Whether elements in this namespace are XLIFF's: XLIFF 1.x's, or none (files that declare no
+/// namespace).
+bool isXliffNamespace(QStringView uri);
+
+/// Names the elements of a stream read without namespace processing as XLIFF knows them: by
+/// namespace and local name, so that `<x:trans-unit xmlns:x="urn:oasis:...">` is a unit as
+/// `<trans-unit>` is. The document's XLIFF namespace is its root's (XLIFF 1.x's, or none for
+/// files that declare none). Told of every start and end of an element, in order.
+class XliffNames
+{
+public:
+    /// The element's local name where it is in XLIFF's namespace, else an empty view; valid
+    /// while the name is. Declarations among the attributes count for the element itself.
+    template<typename Attributes>
+    QStringView start(QStringView qualifiedName, const Attributes& attributes)
+    {
+        ++m_depth;
+        for (const auto& attribute : attributes) {
+            const QStringView name = attribute.qualifiedName();
+            if (name.startsWith(u"xmlns") && (name.size() == 5 || name.at(5) == u':'))
+                m_declarations.append(
+                    {name.size() == 5 ? QString() : name.sliced(6).toString(), attribute.value().toString(), m_depth});
+        }
+        return resolve(qualifiedName);
+    }
+    void end();
+    /// Whether an element so far had a tag that does not tell whether it is XLIFF's: an XLIFF
+    /// element with a prefix, or an unprefixed element of another namespace.
+    bool renamed() const { return m_renamed; }
+
+private:
+    QStringView resolve(QStringView qualifiedName);
+    struct Declaration
+    {
+        QString prefix;
+        QString uri;
+        int depth;
+    };
+    QList<Declaration> m_declarations;
+    int m_depth = 0;
+    bool m_renamed = false;
+    bool m_rootIsXliff = false;
+    QString m_rootUri;
+};
+
+/// The element's local name where it is in its document's XLIFF namespace (the root's, see
+/// XliffNames), else empty.
+QString xliffName(const QDomElement& element);
+/// The first child of parent that is XLIFF's element of that local name; plainNames: the
+/// document names its elements without prefixes or other namespaces, so the tag tells.
+QDomElement firstXliffChild(const QDomElement& parent, const QString& localName, bool plainNames);
+
+QStringList attributeNames(const QDomElement& element);
+QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& attributes);
+
+/// What tells a child of a unit apart from its siblings when the children of two units
+/// are matched: the tag, and for notes who they are from.
+QString childKey(const QString& tagName, const QString& from);
+QString childKey(const QDomElement& element);
+
+/// Namespace prefixes with the URI each is declared for.
+using Prefixes = QHash<QString, QString>;
+/// The prefixes declared on a file's root and file elements (the first declaration of each);
+/// of bytes, those up to the first file element's children only.
+Prefixes outerPrefixes(const QByteArray& data);
+Prefixes outerPrefixes(const QDomDocument& document);
+/// The prefixes of old that a unit's text uses without declaring them and present does not
+/// declare for the same URI.
+Prefixes prefixesToDeclare(const QString& unitText, const Prefixes& old, const Prefixes& present);
+/// Declares on a unit taken from a file whose outer prefixes are old, going into a file whose
+/// outer prefixes are present, the prefixes it needs (see prefixesToDeclare).
+void declarePrefixes(QDomElement& unit, const Prefixes& old, const Prefixes& present);
+/// The same for a unit's bytes (its start tag gains the declarations); empty where the bytes
+/// hold no start tag.
+QByteArray withPrefixesDeclared(const QByteArray& unit, const Prefixes& old, const Prefixes& present);
+
+/// The line of every unit's start tag, in document order.
+QList<int> unitLines(const QByteArray& data);
+
+/// Whether a file with these languages keeps its own language's texts in targets: its target
+/// language is its source language (or names the given language, see namesLanguage). There a
+/// unit's source may hold something else, such as a key.
+bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language);
+/// Whether a language attribute of a file names the language of a project's code: the code in
+/// any spelling ("fr_fr" for "fr-FR"), or the code's language alone ("fr" for "fr-FR").
+bool namesLanguage(const QString& attribute, const QString& code);
+/// The languages of the first file element of a file's bytes, read no further than that
+/// element (empty where it has none, or the bytes are no XML).
+void firstFileLanguages(const QByteArray& data, QString* sourceLanguage, QString* targetLanguage);
+
+inline const QString translateAttribute = QStringLiteral("translate");
+/// Whether attributes of a unit mark it translate="no": a text not to be translated.
+inline bool isUntranslatable(const QList<std::pair<QString, QString>>& attributes)
+{
+    return std::any_of(attributes.cbegin(), attributes.cend(), [](const std::pair<QString, QString>& attribute) {
+        return attribute.first == translateAttribute && attribute.second == QLatin1String("no");
+    });
+}
+
+inline const QString stateAttribute = QStringLiteral("state");
+/// The state of a target the user wrote in place of one that asked for a translation.
+inline const QString translatedState = QStringLiteral("translated");
+/// The state of a target whose text the user emptied in place of one that claimed a finished one.
+inline const QString needsTranslationState = QStringLiteral("needs-translation");
+/// Whether a target's state asks for a translation still to be written.
+template<typename Text>
+bool stateAsksForTranslation(const Text& state)
+{
+    return QAnyStringView::equal(state, QLatin1StringView("new"))
+        || QAnyStringView::equal(state, QLatin1StringView("needs-translation"));
+}
+/// Whether a target's state claims that its translation is done: an empty target cannot.
+template<typename Text>
+bool stateClaimsFinished(const Text& state)
+{
+    return QAnyStringView::equal(state, QLatin1StringView("translated"))
+        || QAnyStringView::equal(state, QLatin1StringView("signed-off"))
+        || QAnyStringView::equal(state, QLatin1StringView("final"));
+}
+
+/// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
+/// return as a reference); false for a character XML cannot hold, which the writer refuses.
+bool appendEscaped(QString& out, const QString& text);
+/// Where the run of text's characters from position from on that appendEscaped leaves as
+/// they are (no escape, no control character but tab and line feed, nothing from U+D800 on)
+/// ends, read in blocks of eight: from itself, or the start of the first block that holds
+/// another character or of the last few characters, which are for the caller to look at.
+/// Sets beyondAscii, where given, when the run holds a character beyond ASCII.
+qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii = nullptr);
+/// Appends a text that a unit gains, in UTF-8, as appendEscaped writes it, where the text
+/// holds no '<', '&' or carriage return and only characters XML can store; false (out as it
+/// was) otherwise.
+bool appendNewTextUtf8(QByteArray& out, QStringView text);
+
+/// What a load reports of one unit.
+struct StreamedUnit
+{
+    QString id;
+    int line = 0;
+    /// The text of the unit's first source and first target child: null when there is none.
+    QString source;
+    QString target;
+    QString description = QString(QLatin1String(""));
+    /// For a save, of the language's old file: the unit's attributes and those of its first
+    /// target, in the file's order, and the childKey of each child element.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
+    /// For a save, of either file: where the unit starts and ends in the bytes (see
+    /// StreamedFile::unitBytesKnown).
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+/// What a load needs of a file, read in one pass without a document.
+struct StreamedFile
+{
+    /// The languages of the first file element.
+    QString sourceLanguage;
+    QString targetLanguage;
+    /// The units with an id, in document order.
+    QList<StreamedUnit> units;
+    /// For a save: as parseXml records it.
+    XmlAttributeOrder attributeOrder;
+    /// For a save, of either file: whether every unit's start and end are known.
+    bool unitBytesKnown = false;
+    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
+    QString unitSpace;
+};
+
+/// What a file is read for without a document.
+enum class StreamedFor {
+    /// A load: the units' texts and descriptions.
+    Load,
+    /// A save, of the language's old file: the attribute orders and what each unit holds
+    /// (PreviousUnit).
+    OldFile,
+    /// A save, of the file it writes from: the attribute orders and the units' IDs.
+    Template
+};
+
+/// Reads the file as the purpose needs it. False for whatever the document road has to
+/// decide: errors of any kind, units inside units, and for a load markup, comments or CDATA
+/// inside a text; that road then gives the same results or the error.
+/// keepSources off, the units' sources are checked as ever but not kept (a load of a file
+/// whose texts are in its targets).
+/// Files as saves write them are read by scanStreamed; the others by readStreamedByQt.
+bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+/// readStreamed through Qt's stream reader, for any file.
+bool readStreamedByQt(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+/// readStreamed over the bytes, for well-formed UTF-8 files of elements, attributes, texts
+/// and comments only, with the same result as readStreamedByQt. False, with result in any
+/// state, for whatever it is not sure of: anything else, errors, and whatever Qt's reader
+/// would not read to the end (which that reader then decides).
+bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+
+/// scanStreamed of the language's old file for a save (StreamedFor::OldFile), but each
+/// unit's details (attributes, its first target's attributes and its children's keys) are
+/// left out: scanUnitDetails gives them where they are needed.
+bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result);
+/// Gives the unit, of a file scanOldFileDeferringDetails read from data, the details that
+/// scanStreamed would have given it; false, with the unit as it was, where the scanner is not
+/// sure of them read alone.
+bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit);
+
+/// The unit as readXmlElement reads it from its bytes in data; a null element when they hold
+/// anything else.
+QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document);
+
+/// The language's old file at a save: read without a document, until a unit needs one.
+/// Shared by the threads that write a file's runs of units, which only read it.
+struct PreviousFile
+{
+    QString path;
+    QByteArray data;
+    /// The digest of data for the units kept for the file (see KeptUnits::digestOf), where
+    /// the save worked it out as it read the file; null otherwise.
+    QByteArray digest;
+    StreamedFile streamed;
+
+    /// The last of the streamed units with the ID, or -1.
+    qsizetype lastUnitOf(const QString& id) const;
+    /// Whether the unit at that place is the last with its ID (the place valid).
+    bool isLastUnitOfId(qsizetype at) const;
+    /// Makes the table of the units' IDs now, for a save that asks for most of them.
+    void makeIndex() const { index(true); }
+    /// Reads the file (as readStreamed for StreamedFor::OldFile); deferDetails: for a save
+    /// that takes over from few of its units, whose details are read when asked for (see
+    /// unitDetails). False where the stream cannot handle the file.
+    bool read(bool deferDetails);
+    /// The streamed unit at that place with its details (see scanOldFileDeferringDetails):
+    /// the unit held where it has them, else room filled with it. Asked for each unit a save
+    /// writes: most files are read with every detail, whose units are not copied.
+    const StreamedUnit& unitDetails(qsizetype at, StreamedUnit& room) const;
+    /// Whether the streamed units lack their details (see read).
+    bool detailsDeferred() const { return m_detailsDeferred; }
+
+private:
+    struct Index
+    {
+        /// The last unit of each ID.
+        QHash<QString, qsizetype> units;
+        /// Whether no ID is on two units.
+        bool unique = true;
+    };
+    /// The table of IDs, made once enough units were asked for (or now): a save that copies
+    /// most units of the file asks for a few, which a search finds sooner than the table is
+    /// made. Null before.
+    const Index* index(bool now = false) const;
+    /// Asks before the table is made.
+    mutable std::atomic<int> m_searches = 0;
+    mutable std::atomic<const Index*> m_ready = nullptr;
+    mutable QMutex m_indexMutex;
+    mutable std::unique_ptr<const Index> m_index;
+    /// Whether the streamed units lack their details.
+    bool m_detailsDeferred = false;
+    /// The file read with every unit's details, where a unit's were not sure read alone or
+    /// too many units were asked for.
+    mutable std::unique_ptr<const StreamedFile> m_detailed;
+    mutable std::atomic<const StreamedFile*> m_detailedReady = nullptr;
+    /// Units read alone for their details.
+    mutable std::atomic<int> m_unitsReadAlone = 0;
+};
+
+} // namespace xliff
+
+// A file's units grow one by one into a list: moved in memory as they are.
+Q_DECLARE_TYPEINFO(xliff::StreamedUnit, Q_RELOCATABLE_TYPE);
+
+/// One XLIFF document with what the loader knows of it.
+struct FileLoaderXLIFF::Document
+{
+    QDomDocument document;
+    QDomElement body;
+    /// The unit of each ID; of several units with one ID, the last.
+    QHash<QString, QDomElement> units;
+    /// The earlier units of IDs that several units share, in document order.
+    QHash<QString, QList<QDomElement>> shadowed;
+    /// Per unit that repeats an earlier unit's ID: the ID, its line and the first unit's line.
+    struct Duplicate
+    {
+        QString id;
+        int line;
+        int firstLine;
+    };
+    QList<Duplicate> duplicates;
+    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
+    QString unitSpace;
+    /// The IDs in the order of their units in the document.
+    QStringList ids;
+    XmlAttributeOrder attributeOrder;
+    /// See FileLoaderXLIFF::setShortcuts.
+    bool shortcuts = true;
+    /// Whether every XLIFF element is named by its tag alone (no prefix, no other namespace),
+    /// as most files are; else names go through xliffName.
+    bool plainNames = true;
+    /// The XLIFF child of that local name (see firstXliffChild).
+    QDomElement child(const QDomElement& parent, const QString& localName) const
+    {
+        return xliff::firstXliffChild(parent, localName, plainNames);
+    }
+
+    /// Whether the document keeps its own language's texts in targets, as files do whose
+    /// target language is their source language (or the given language): there a unit's
+    /// source may hold something else, such as a key.
+    bool holdsTextsInTargets(const QString& language) const;
+    /// The element's content as XML text. Attributes of inline elements come in the order
+    /// the file gave them, not in the order of the DOM's hash, which differs from run to run.
+    QString innerMarkup(const QDomElement& element) const;
+};
+
+/// What a save takes over from a unit of the language's old file.
+struct FileLoaderXLIFF::PreviousUnit
+{
+    /// The attributes of the unit and of its first target: from a stream in the file's
+    /// order, from a document in the document's.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
+    /// The unit, when the file was read into a document.
+    QDomElement element;
+};
+
+/// The attribute orders of the elements written from their bytes, by element kind and names
+/// in the order of the bytes: the order to write them in, as positions among those names.
+struct FileLoaderXLIFF::UnitBytesOrders
+{
+    QHash<QByteArray, QList<int>> orders;
+    /// Room for the key of the next lookup.
+    QByteArray key;
+    /// The last keys found, asked before the key is made: most units repeat a few.
+    struct Recent
+    {
+        QByteArray key;
+        QList<int> positions;
+    };
+    QVarLengthArray<Recent, 8> recent;
+    qsizetype nextRecent = 0;
+    /// Room for the attribute names of the element written.
+    QList<QByteArrayView> names;
+    /// The names of the last target attributes taken over from an old unit, and their bytes.
+    QStringList targetNames;
+    QList<QByteArray> targetNameBytes;
+};
+
+/// What every other language's file written from a template writes of one of its units: all
+/// but the target, where the unit keeps its source as it is and has no target nor approval of
+/// its own. The first file's writer that writes the unit makes it; the others take it while
+/// one makes it, they write the unit whole.
+struct FileLoaderXLIFF::UnitPiece
+{
+    enum State { None, Making, Made };
+    std::atomic<int> state = None;
+    /// Of the unit's parent, as written.
+    int depth = 0;
+    /// The unit's bytes as written, without its target, which goes in at targetAt.
+    QByteArray bytes;
+    qsizetype targetAt = 0;
+    /// Where the names of the unit's attributes, and its children's names and "from"
+    /// attributes, stand in the template's bytes: what an old file's unit is checked against.
+    struct Span
+    {
+        quint32 at = 0;
+        quint32 size = 0;
+    };
+    QVarLengthArray<Span, 2> attributeNames;
+    struct Child
+    {
+        Span name;
+        Span from;
+        bool hasFrom = false;
+    };
+    QVarLengthArray<Child, 2> children;
+};
+
+/// The IDs of the tree matched to the units of a template (see TemplateLayout).
+struct FileLoaderXLIFF::TreeMatch
+{
+    /// The IDs matched, kept so that the same list is known again.
+    NodeIds ids;
+    /// Per ID of the tree, the unit of its ID, or -1.
+    QList<qsizetype> unitOfTree;
+    /// Per unit, the ID of the tree it has, or -1.
+    QList<qsizetype> treeOfUnit;
+    /// Whether no two IDs of the tree are the same.
+    bool uniqueTreeIds = true;
+};
+
+/// What a streamed save makes of the file it writes a package's files from (the template, or
+/// a file without one): the same for every language's file of a save, made once.
+struct FileLoaderXLIFF::TemplateLayout
+{
+    /// readStreamed's answer for a template: nothing below holds without it.
+    bool streamed = false;
+    xliff::StreamedFile file;
+    /// Where the bytes of the units are known: the file with its units cut out, a placeholder
+    /// in place of each run of units with only white space between them, and how many units
+    /// each placeholder stands for.
+    QByteArray skeleton;
+    QList<qsizetype> placeholderUnits;
+    /// The unit of each ID (of several, the last), and whether each ID has one unit.
+    QHash<QString, qsizetype> unitOfId;
+    bool uniqueIds = true;
+    /// Of the file's bytes: what the units a save keeps were written from (see KeptUnits).
+    QByteArray digest;
+    /// Per unit, what the files written from the template share of it; made as they write.
+    std::unique_ptr<UnitPiece[]> pieces;
+
+    /// The IDs matched to the units: the last match again for the same list.
+    std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;
+
+private:
+    mutable QMutex m_matchMutex;
+    mutable std::shared_ptr<const TreeMatch> m_match;
+};
+
+/// The layouts of the files that a save's files are written from, each made by the first
+/// file that needs it while the others wait. Shared by the threads of a save, and kept for
+/// the next save where it writes from the same bytes (a template the edits did not reach).
+class FileLoaderXLIFF::TemplateLayouts
+{
+public:
+    /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
+    std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
+    /// The template file's bytes (read in text mode), read once for the files a save prepares
+    /// together, each language's from the same template: the first to ask reads them while
+    /// the others wait. Read again after clear or endSave. Throws as FileTools::readFile.
+    QByteArray templateBytes(const QString& path);
+    void clear();
+    /// At the end of a save: keeps the layouts it used (with their matches) for the next,
+    /// drops the others.
+    void endSave();
+
+private:
+    struct Entry
+    {
+        QByteArray bytes;
+        /// Null while it is made.
+        std::shared_ptr<const TemplateLayout> layout;
+        /// Whether a save asked for it since the last endSave.
+        bool used = true;
+    };
+    struct Read
+    {
+        QString path;
+        QByteArray bytes;
+        bool done = false;
+    };
+    QMutex m_mutex;
+    QWaitCondition m_made;
+    std::list<Entry> m_entries;
+    std::list<Read> m_reads;
+};

@@ -1,0 +1,879 @@
+// The XLIFF loader: a file read as a stream straight from its bytes. Qt's stream reader
+// spends about ten microseconds on each unit, most of it making strings of every name,
+// attribute and text; a file as saves write it (UTF-8, elements, attributes, texts and
+// comments) needs far less. Whatever else the scanner meets, or any doubt about what Qt's
+// reader would make of it, is left to that reader, which reads the file again from the start
+// (see readStreamed).
+
+#include "loaders/xliff/fileloaderxliffinternal.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace xliff {
+
+namespace {
+
+// A carriage return never reaches the scanner: readers turn line ends into line feeds.
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameCharacter(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+
+bool isXmlCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+/// Whether bytes holds a control character but tab and line feed, and whether it holds a
+/// byte that may start U+FFFE, U+FFFF or a UTF-16 surrogate (0xEF, 0xED).
+struct BlockCheck
+{
+    bool control = false;
+    bool lead = false;
+};
+
+BlockCheck checkBlock(const uchar* bytes, qsizetype size)
+{
+    BlockCheck check;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: this runs over every byte of every file.
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i ef = _mm_set1_epi8(char(0xEF));
+    const __m128i ed = _mm_set1_epi8(char(0xED));
+    __m128i control = _mm_setzero_si128();
+    __m128i lead = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(v, highestControl), highestControl);
+        const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
+        control = _mm_or_si128(control, _mm_andnot_si128(allowed, low));
+        lead = _mm_or_si128(lead, _mm_or_si128(_mm_cmpeq_epi8(v, ef), _mm_cmpeq_epi8(v, ed)));
+    }
+    check.control = _mm_movemask_epi8(control) != 0;
+    check.lead = _mm_movemask_epi8(lead) != 0;
+#endif
+    for (; i < size; ++i) {
+        const uchar c = bytes[i];
+        check.control |= c < 0x20 && c != '\t' && c != '\n';
+        check.lead |= c == 0xEF || c == 0xED;
+    }
+    return check;
+}
+
+/// Whether the file holds only characters the scanner takes as they are: valid UTF-8 without
+/// a byte order mark, control characters but tab and line feed, or U+FFFE and U+FFFF.
+bool plainCharacters(const QByteArray& data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    constexpr qsizetype block = 4096;
+    for (qsizetype from = 0; from < size; from += block) {
+        const qsizetype to = std::min(size, from + block);
+        const BlockCheck check = checkBlock(bytes + from, to - from);
+        if (check.control)
+            return false;
+        for (qsizetype i = from; check.lead && i < to; ++i) {
+            // U+FFFE and U+FFFF; UTF-16 surrogates, which UTF-8 must not encode.
+            if (bytes[i] == 0xEF && i + 2 < size && bytes[i + 1] == 0xBF && bytes[i + 2] >= 0xBE)
+                return false;
+            if (bytes[i] == 0xED && i + 1 < size && bytes[i + 1] >= 0xA0)
+                return false;
+        }
+    }
+    return data.isValidUtf8();
+}
+
+/// Where the byte c first stands in bytes from position from on, or -1. The scanner asks this
+/// several times per element: straight to memchr, without the library's general search.
+qsizetype findByte(QByteArrayView bytes, char c, qsizetype from = 0)
+{
+    if (from >= bytes.size())
+        return -1;
+    const void* found = std::memchr(bytes.data() + from, c, size_t(bytes.size() - from));
+    return found ? static_cast<const char*>(found) - bytes.data() : -1;
+}
+
+bool hasByte(QByteArrayView bytes, char c)
+{
+    return findByte(bytes, c) >= 0;
+}
+
+/// How many line feeds stand from from to to: the lines between two units, a few hundred bytes.
+int lineFeeds(const char* from, const char* to)
+{
+    int count = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, each line feed taking one from its byte's counter; the
+    // counters are added up before any of them could wrap.
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (to - from >= 16) {
+        __m128i counters = _mm_setzero_si128();
+        const char* const stop = from + std::min<qsizetype>((to - from) / 16, 255) * 16;
+        for (; from < stop; from += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, lineFeed));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; from < to; ++from)
+        count += *from == '\n';
+    return count;
+}
+
+/// Whether the bytes are the same: their sizes first, which tell most names apart, without a
+/// call into the library.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+}
+
+/// The character of the reference that starts at raw[at] ('&'), with end behind its ';'; 0 for
+/// a reference the scanner is not sure of (another entity, a character XML cannot hold).
+char32_t reference(QByteArrayView raw, qsizetype at, qsizetype* end)
+{
+    const qsizetype semicolon = findByte(raw, ';', at + 1);
+    if (semicolon < 0 || semicolon - at > 12)
+        return 0;
+    const QByteArrayView name = raw.sliced(at + 1, semicolon - at - 1);
+    *end = semicolon + 1;
+    if (name == "lt")
+        return '<';
+    if (name == "gt")
+        return '>';
+    if (name == "amp")
+        return '&';
+    if (name == "quot")
+        return '"';
+    if (name == "apos")
+        return '\'';
+    if (name.size() < 2 || name.at(0) != '#')
+        return 0;
+    const bool hex = name.at(1) == 'x';
+    const QByteArrayView digits = name.sliced(hex ? 2 : 1);
+    if (digits.isEmpty() || digits.size() > 7)
+        return 0;
+    char32_t value = 0;
+    for (const char c : digits) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        value = value * (hex ? 16 : 10) + char32_t(digit);
+    }
+    return isXmlCharacter(value) ? value : 0;
+}
+
+/// Appends raw with its references resolved; false for a reference the scanner is not sure of.
+bool appendResolved(QString& out, QByteArrayView raw)
+{
+    qsizetype from = 0;
+    for (qsizetype at = findByte(raw, '&'); at >= 0; at = findByte(raw, '&', from)) {
+        if (at > from)
+            out += QString::fromUtf8(raw.sliced(from, at - from));
+        qsizetype end = 0;
+        const char32_t c = reference(raw, at, &end);
+        if (!c)
+            return false;
+        if (QChar::requiresSurrogates(c)) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(char16_t(c));
+        }
+        from = end;
+    }
+    if (from == 0 && out.isEmpty() && !raw.isEmpty())
+        out = QString::fromUtf8(raw);
+    else if (from < raw.size())
+        out += QString::fromUtf8(raw.sliced(from));
+    return true;
+}
+
+/// Whether the references of raw are ones the scanner resolves.
+bool resolvable(QByteArrayView raw)
+{
+    qsizetype end = 0;
+    for (qsizetype at = findByte(raw, '&'); at >= 0; at = findByte(raw, '&', end)) {
+        if (!reference(raw, at, &end))
+            return false;
+    }
+    return true;
+}
+
+/// The end of the attribute value that starts at bytes[at] behind its opening quote: where
+/// the closing quote stands, or -1 for a value the scanner does not read (readers turn white
+/// space in values into spaces, '<' is an error, and its references must be ones the scanner
+/// resolves). references: whether the value holds one. One pass, without a call: this runs
+/// over every value of every start tag.
+qsizetype plainValueEnd(const char* bytes, qsizetype size, qsizetype at, char quote, bool* references)
+{
+    bool ampersand = false;
+    for (qsizetype i = at; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == quote) {
+            *references = ampersand;
+            return !ampersand || resolvable(QByteArrayView(bytes + at, i - at)) ? i : -1;
+        }
+        if (c == '<' || c == '\t' || c == '\n')
+            return -1;
+        ampersand |= c == '&';
+    }
+    return -1;
+}
+
+/// Whether a text holds "]]>", which XML does not allow in text.
+bool endsCdata(QByteArrayView raw)
+{
+    for (qsizetype at = findByte(raw, ']'); at >= 0; at = findByte(raw, ']', at + 1)) {
+        if (raw.sliced(at).startsWith("]]>"))
+            return true;
+    }
+    return false;
+}
+
+struct Attribute
+{
+    QByteArrayView name;
+    /// As it stands between the quotes.
+    QByteArrayView raw;
+    /// Whether raw holds a reference (an '&').
+    bool references = false;
+};
+using Attributes = QVarLengthArray<Attribute, 8>;
+
+/// Strings made of the same few bytes again and again (names, keys), made once.
+class StringCache
+{
+public:
+    const QString& of(QByteArrayView bytes)
+    {
+        for (const Entry& entry : m_entries) {
+            if (sameBytes(entry.bytes, bytes))
+                return entry.string;
+        }
+        Entry entry{bytes.toByteArray(), QString::fromUtf8(bytes)};
+        if (m_entries.size() < maxEntries)
+            return m_entries.emplace_back(std::move(entry)).string;
+        // Full: the oldest entry makes room.
+        Entry& replaced = m_entries[m_replaced];
+        m_replaced = (m_replaced + 1) % maxEntries;
+        replaced = std::move(entry);
+        return replaced.string;
+    }
+
+private:
+    static constexpr qsizetype maxEntries = 32;
+    struct Entry
+    {
+        QByteArray bytes;
+        QString string;
+    };
+    QVarLengthArray<Entry, maxEntries> m_entries;
+    qsizetype m_replaced = 0;
+};
+
+/// One pass of scanStreamed over a file: the bytes are taken apart here, and what each piece
+/// means to the result is what StreamReader (fileloaderxliffstream.cpp) makes of the same piece.
+class Scanner
+{
+public:
+    /// deferDetails: of the language's old file, only the units' places and IDs (see
+    /// readUnitDetails).
+    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources,
+            bool deferDetails = false)
+        : m_data(data)
+        , m_bytes(data.constData())
+        , m_size(data.size())
+        , m_result(result)
+        , m_forSave(purpose != StreamedFor::Load)
+        , m_unitDetails(purpose == StreamedFor::OldFile && !deferDetails)
+        , m_keepSources(keepSources)
+        , m_findsUnitBytes(purpose != StreamedFor::Load)
+    {
+    }
+
+    bool read();
+    /// Of the language's old file, read by read() without details: the one unit whose bytes
+    /// are start to end, with its details, into the result's units.
+    bool readUnitDetails(qsizetype start, qsizetype end);
+
+private:
+    /// Reads on to end (where markup that starts before it may end after it).
+    bool readTo(qsizetype end);
+    /// Each false for what the scanner leaves to Qt's reader.
+    bool declaration();
+    bool markup();
+    bool startTag();
+    bool endTag();
+    bool comment();
+    bool text(QByteArrayView raw);
+    bool startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end);
+    bool endElement(qsizetype end);
+    void recordForSave(QByteArrayView name, const Attributes& attributes);
+    bool startUnit(const QString& id, const Attributes& attributes, qsizetype start, qsizetype end);
+    bool startUnitContent(QByteArrayView name, const Attributes& attributes);
+    /// The attribute of that name, or null.
+    static const Attribute* find(const Attributes& attributes, QByteArrayView name);
+    /// The value of the attribute, or a null string without one; false for a value the
+    /// scanner cannot resolve.
+    static bool valueOf(const Attributes& attributes, QByteArrayView name, QString& value);
+    /// The attributes resolved into out; id: the unit's ID (for its own attributes), values:
+    /// where values that repeat are kept.
+    bool pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out, const QString* id = nullptr,
+               StringCache* values = nullptr);
+    qsizetype skipSpace(qsizetype at) const
+    {
+        while (at < m_size && isSpace(m_bytes[at]))
+            ++at;
+        return at;
+    }
+    /// The end of the name that starts at at; colon: where its first colon stands, if it has one.
+    qsizetype nameEnd(qsizetype at, qsizetype* colon = nullptr) const
+    {
+        if (at >= m_size || !isNameStart(m_bytes[at]))
+            return at;
+        for (; at < m_size && isNameCharacter(m_bytes[at]); ++at) {
+            if (colon && m_bytes[at] == ':' && *colon < 0)
+                *colon = at;
+        }
+        return at;
+    }
+    QByteArrayView view(qsizetype from, qsizetype to) const { return QByteArrayView(m_bytes + from, to - from); }
+    /// The line of the byte at position, counting forward from the last position asked for.
+    int lineAt(qsizetype position)
+    {
+        m_line += lineFeeds(m_bytes + m_lineCounted, m_bytes + position);
+        m_lineCounted = position;
+        return m_line;
+    }
+
+    const QByteArray& m_data;
+    const char* const m_bytes;
+    const qsizetype m_size;
+    qsizetype m_at = 0;
+    StreamedFile& m_result;
+    const bool m_forSave;
+    const bool m_unitDetails;
+    const bool m_keepSources;
+    /// The names of the open elements.
+    QVarLengthArray<QByteArrayView, 16> m_open;
+    bool m_rootSeen = false;
+    bool m_rootIsXliff = false;
+    FirstFileTracker m_firstFile;
+    bool m_hasBody = false;
+    StreamedUnit* m_unit = nullptr;
+    int m_unitDepth = -1;
+    /// Whether a unit's first source or target is open, and the string its text goes into
+    /// (null for a source that is not kept, whose text is only checked).
+    bool m_inText = false;
+    QString* m_text = nullptr;
+    bool m_description = false;
+    int m_descriptionDepth = -1;
+    bool m_descriptionSeen = false;
+    bool m_sourceSeen = false;
+    bool m_targetSeen = false;
+    struct LastOrder
+    {
+        QByteArray tag;
+        QList<QByteArray> names;
+        bool matches(QByteArrayView name, const Attributes& attributes) const;
+    };
+    static constexpr qsizetype maxLastOrders = 16;
+    QVarLengthArray<LastOrder, maxLastOrders> m_lastOrders;
+    bool m_findsUnitBytes;
+    StringCache m_names;
+    StringCache m_childKeys;
+    StringCache m_targetValues;
+    /// Room for a note's key.
+    QByteArray m_childKey;
+    int m_line = 1;
+    qsizetype m_lineCounted = 0;
+};
+
+bool Scanner::read()
+{
+    if (m_size == 0 || std::memchr(m_bytes, '\r', size_t(m_size)) || !plainCharacters(m_data))
+        return false;
+    if (m_data.startsWith("<?xml") && !declaration())
+        return false;
+    if (!readTo(m_size))
+        return false;
+    m_result.unitBytesKnown = m_findsUnitBytes;
+    return m_rootSeen && m_open.isEmpty() && m_rootIsXliff && m_hasBody;
+}
+
+bool Scanner::readTo(qsizetype end)
+{
+    while (m_at < end) {
+        const char* lt = static_cast<const char*>(std::memchr(m_bytes + m_at, '<', size_t(end - m_at)));
+        const qsizetype next = lt ? lt - m_bytes : end;
+        if (next > m_at && !text(view(m_at, next)))
+            return false;
+        m_at = next;
+        if (lt && !markup())
+            return false;
+    }
+    return true;
+}
+
+bool Scanner::readUnitDetails(qsizetype start, qsizetype end)
+{
+    // What the details hold depends on the unit's own elements alone: its ancestors only
+    // need to be there, deep enough that none of the unit's elements is taken for a file or
+    // a body (a unit deeper than they make it leaves the nesting limit for a later element).
+    constexpr int ancestors = 3;
+    if (start < 0 || end > m_size || start >= end || m_bytes[start] != '<')
+        return false;
+    for (int i = 0; i < ancestors; ++i)
+        m_open.append(QByteArrayView("lx-ancestor"));
+    m_rootSeen = true;
+    m_lineCounted = start;
+    m_at = start;
+    return readTo(end) && m_at == end && m_open.size() == ancestors && !m_unit && m_result.units.size() == 1;
+}
+
+bool Scanner::declaration()
+{
+    // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>, the last two optional.
+    qsizetype at = 5;
+    const auto pseudoAttribute = [&](QByteArrayView name, QByteArrayView* value) {
+        const qsizetype spaced = skipSpace(at);
+        if (spaced == at || !view(spaced, m_size).startsWith(name))
+            return false;
+        qsizetype p = skipSpace(spaced + name.size());
+        if (p >= m_size || m_bytes[p] != '=')
+            return false;
+        p = skipSpace(p + 1);
+        if (p >= m_size || (m_bytes[p] != '"' && m_bytes[p] != '\''))
+            return false;
+        const qsizetype close = view(0, m_size).indexOf(m_bytes[p], p + 1);
+        if (close < 0)
+            return false;
+        *value = view(p + 1, close);
+        at = close + 1;
+        return true;
+    };
+    QByteArrayView value;
+    if (!pseudoAttribute("version", &value) || value != "1.0")
+        return false;
+    const qsizetype afterVersion = at;
+    if (pseudoAttribute("encoding", &value)) {
+        if (value.size() != 5 || qstrnicmp(value.data(), "utf-8", 5) != 0)
+            return false;
+    } else {
+        at = afterVersion;
+    }
+    const qsizetype afterEncoding = at;
+    if (pseudoAttribute("standalone", &value)) {
+        if (value != "yes" && value != "no")
+            return false;
+    } else {
+        at = afterEncoding;
+    }
+    at = skipSpace(at);
+    if (!view(at, m_size).startsWith("?>"))
+        return false;
+    m_at = at + 2;
+    return true;
+}
+
+bool Scanner::markup()
+{
+    // The byte after the '<' tells them apart.
+    const char next = m_at + 1 < m_size ? m_bytes[m_at + 1] : '\0';
+    if (next == '/')
+        return endTag();
+    if (next == '!' && view(m_at, m_size).startsWith("<!--"))
+        return comment();
+    // Instructions, CDATA and document types are Qt's reader's.
+    if (next == '!' || next == '?')
+        return false;
+    return startTag();
+}
+
+bool Scanner::comment()
+{
+    // Inside a text it makes the text the document's (see StreamReader::read).
+    if (m_inText)
+        return false;
+    const qsizetype close = view(0, m_size).indexOf("--", m_at + 4);
+    if (close < 0 || close + 2 >= m_size || m_bytes[close + 2] != '>')
+        return false;
+    m_at = close + 3;
+    return true;
+}
+
+bool Scanner::startTag()
+{
+    const qsizetype start = m_at;
+    const qsizetype nameStart = start + 1;
+    qsizetype colon = -1;
+    qsizetype at = nameEnd(nameStart, &colon);
+    const QByteArrayView name = view(nameStart, at);
+    // Prefixed elements are left to the reader, which decides what names they have.
+    if (name.isEmpty() || colon >= 0)
+        return false;
+    Attributes attributes;
+    bool empty = false;
+    for (;;) {
+        const qsizetype spaced = skipSpace(at);
+        if (spaced >= m_size)
+            return false;
+        if (m_bytes[spaced] == '>') {
+            at = spaced + 1;
+            break;
+        }
+        if (m_bytes[spaced] == '/') {
+            if (spaced + 1 >= m_size || m_bytes[spaced + 1] != '>')
+                return false;
+            at = spaced + 2;
+            empty = true;
+            break;
+        }
+        if (spaced == at)
+            return false;
+        qsizetype colon = -1;
+        const qsizetype attributeEnd = nameEnd(spaced, &colon);
+        const QByteArrayView attributeName = view(spaced, attributeEnd);
+        if (attributeName.isEmpty())
+            return false;
+        if (colon >= 0) {
+            const QByteArrayView prefix = attributeName.first(colon - spaced);
+            const QByteArrayView local = attributeName.sliced(colon - spaced + 1);
+            if ((prefix != "xml" && prefix != "xmlns") || local.isEmpty() || hasByte(local, ':'))
+                return false;
+        }
+        qsizetype p = skipSpace(attributeEnd);
+        if (p >= m_size || m_bytes[p] != '=')
+            return false;
+        p = skipSpace(p + 1);
+        if (p >= m_size || (m_bytes[p] != '"' && m_bytes[p] != '\''))
+            return false;
+        bool references = false;
+        const qsizetype close = plainValueEnd(m_bytes, m_size, p + 1, m_bytes[p], &references);
+        if (close < 0)
+            return false;
+        if (find(attributes, attributeName))
+            return false;
+        // An element that declares another default namespace than XLIFF's, or one below the
+        // root that declares any, is named by Qt's reader (see XliffNames).
+        if (attributeName == "xmlns"
+            && (!m_open.isEmpty() || references || !isXliffNamespace(QString::fromUtf8(view(p + 1, close)))))
+            return false;
+        attributes.append({attributeName, view(p + 1, close), references});
+        at = close + 1;
+    }
+    m_at = at;
+    if (!startElement(name, attributes, start, at))
+        return false;
+    return !empty || endElement(at);
+}
+
+bool Scanner::endTag()
+{
+    const qsizetype nameStart = m_at + 2;
+    const qsizetype nameStop = nameEnd(nameStart);
+    const qsizetype close = skipSpace(nameStop);
+    if (m_open.isEmpty() || close >= m_size || m_bytes[close] != '>' || view(nameStart, nameStop) != m_open.last())
+        return false;
+    m_at = close + 1;
+    return endElement(m_at);
+}
+
+bool Scanner::text(QByteArrayView raw)
+{
+    // Most texts are the blanks between tags, which no string takes.
+    if (!m_text && !m_description && std::all_of(raw.begin(), raw.end(), isSpace))
+        return true;
+    if (m_open.isEmpty()) {
+        // Only white space around the document element.
+        return std::all_of(raw.begin(), raw.end(), isSpace);
+    }
+    if (endsCdata(raw))
+        return false;
+    if (m_text)
+        return appendResolved(*m_text, raw);
+    if (m_description)
+        return appendResolved(m_unit->description, raw);
+    return resolvable(raw);
+}
+
+const Attribute* Scanner::find(const Attributes& attributes, QByteArrayView name)
+{
+    for (const Attribute& attribute : attributes) {
+        if (attribute.name == name)
+            return &attribute;
+    }
+    return nullptr;
+}
+
+bool Scanner::valueOf(const Attributes& attributes, QByteArrayView name, QString& value)
+{
+    const Attribute* attribute = find(attributes, name);
+    value = QString();
+    if (!attribute)
+        return true;
+    value = QString(QLatin1String(""));
+    if (!attribute->references) {
+        if (!attribute->raw.isEmpty())
+            value = QString::fromUtf8(attribute->raw);
+        return true;
+    }
+    return appendResolved(value, attribute->raw);
+}
+
+bool Scanner::pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out, const QString* id,
+                    StringCache* values)
+{
+    out.reserve(attributes.size());
+    for (const Attribute& attribute : attributes) {
+        // A unit's ID is the string the unit has already; values that repeat from one unit to
+        // the next (a target's state) are made once. Each is what the value's bytes resolve to.
+        if (id && attribute.name == "id") {
+            out.append({m_names.of(attribute.name), *id});
+            continue;
+        }
+        if (values && !attribute.raw.isEmpty() && !attribute.references) {
+            out.append({m_names.of(attribute.name), values->of(attribute.raw)});
+            continue;
+        }
+        QString value(QLatin1String(""));
+        if (!appendResolved(value, attribute.raw))
+            return false;
+        out.append({m_names.of(attribute.name), value});
+    }
+    return true;
+}
+
+bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end)
+{
+    if (m_open.size() == maxXmlNestingDepth || m_inText || (m_open.isEmpty() && m_rootSeen))
+        return false;
+    m_open.append(name);
+    const int depth = int(m_open.size());
+    if (m_forSave)
+        recordForSave(name, attributes);
+    if (depth == 1) {
+        m_rootSeen = true;
+        m_rootIsXliff = name == "xliff";
+    } else {
+        switch (m_firstFile.start(depth, QLatin1StringView(name))) {
+        case FirstFileTracker::Start::FirstFile:
+            if (!valueOf(attributes, "source-language", m_result.sourceLanguage)
+                || !valueOf(attributes, "target-language", m_result.targetLanguage))
+                return false;
+            break;
+        case FirstFileTracker::Start::FirstFileBody:
+            m_hasBody = true;
+            break;
+        case FirstFileTracker::Start::Other:
+            break;
+        }
+    }
+    if (name == "lx-unit")
+        m_findsUnitBytes = false;
+    if (name == "trans-unit") {
+        if (m_unit)
+            return false;
+        QString id;
+        if (!valueOf(attributes, "id", id))
+            return false;
+        if (!id.isEmpty())
+            return startUnit(id, attributes, start, end);
+    } else if (!m_forSave) {
+        return startUnitContent(name, attributes);
+    }
+    return true;
+}
+
+bool Scanner::LastOrder::matches(QByteArrayView name, const Attributes& attributes) const
+{
+    if (!sameBytes(tag, name) || names.size() != attributes.size())
+        return false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!sameBytes(names.at(i), attributes.at(i).name))
+            return false;
+    }
+    return true;
+}
+
+void Scanner::recordForSave(QByteArrayView name, const Attributes& attributes)
+{
+    // As StreamReader::recordForSave.
+    LastOrder* last = nullptr;
+    for (LastOrder& order : m_lastOrders) {
+        if (sameBytes(order.tag, name)) {
+            last = &order;
+            break;
+        }
+    }
+    if (!last || !last->matches(name, attributes)) {
+        QStringList names;
+        names.reserve(attributes.size());
+        for (const Attribute& attribute : attributes)
+            names.append(m_names.of(attribute.name));
+        const QString tag = m_names.of(name);
+        m_result.attributeOrder.insert(attributeOrderKey(tag, names), names);
+        if (!last && m_lastOrders.size() < maxLastOrders)
+            last = &m_lastOrders.emplace_back();
+        if (last) {
+            last->tag = name.toByteArray();
+            last->names.clear();
+            for (const Attribute& attribute : attributes)
+                last->names.append(attribute.name.toByteArray());
+        }
+    }
+    if (m_unitDetails && m_unit && m_open.size() == m_unitDepth + 1) {
+        const Attribute* from = name == "note" ? find(attributes, "from") : nullptr;
+        if (from && hasByte(from->raw, '&')) {
+            QString value(QLatin1String(""));
+            appendResolved(value, from->raw);
+            m_unit->childKeys.append(childKey(m_names.of(name), value));
+        } else {
+            // The key of a child is its tag, or for a note its tag and who it is from.
+            if (name == "note") {
+                m_childKey.truncate(0);
+                m_childKey += name;
+                m_childKey += ':';
+                if (from)
+                    m_childKey += from->raw;
+                m_unit->childKeys.append(m_childKeys.of(m_childKey));
+            } else {
+                m_unit->childKeys.append(m_childKeys.of(name));
+            }
+        }
+        if (name == "target" && !m_unit->hasTarget) {
+            m_unit->hasTarget = true;
+            pairs(attributes, m_unit->targetAttributes, nullptr, &m_targetValues);
+        }
+    }
+}
+
+bool Scanner::startUnit(const QString& id, const Attributes& attributes, qsizetype start, qsizetype end)
+{
+    m_unit = &m_result.units.emplace_back();
+    if (m_result.units.size() == 1 && !valueOf(attributes, "xml:space", m_result.unitSpace))
+        return false;
+    if (m_findsUnitBytes)
+        m_unit->start = start;
+    m_unit->id = id;
+    m_unit->line = lineAt(end);
+    if (m_unitDetails && !pairs(attributes, m_unit->attributes, &m_unit->id))
+        return false;
+    m_unitDepth = int(m_open.size());
+    m_sourceSeen = m_targetSeen = m_descriptionSeen = false;
+    return true;
+}
+
+bool Scanner::startUnitContent(QByteArrayView name, const Attributes& attributes)
+{
+    if (!m_unit)
+        return true;
+    const int depth = int(m_open.size());
+    if (depth == m_unitDepth + 1 && name == "source" && !m_sourceSeen) {
+        m_sourceSeen = m_inText = true;
+        m_text = m_keepSources ? &m_unit->source : nullptr;
+        if (m_text)
+            *m_text = QString(QLatin1String(""));
+    } else if (depth == m_unitDepth + 1 && name == "target" && !m_targetSeen) {
+        m_targetSeen = m_inText = true;
+        m_text = &m_unit->target;
+        *m_text = QString(QLatin1String(""));
+    } else if (!m_descriptionSeen && name == "note") {
+        const Attribute* from = find(attributes, "from");
+        bool description = false;
+        if (from && !from->references) {
+            description = sameBytes(from->raw, "description");
+        } else if (from) {
+            QString value;
+            if (!appendResolved(value, from->raw))
+                return false;
+            description = value == u"description";
+        }
+        if (description) {
+            m_description = m_descriptionSeen = true;
+            m_descriptionDepth = depth;
+        }
+    }
+    return true;
+}
+
+bool Scanner::endElement(qsizetype end)
+{
+    const int depth = int(m_open.size());
+    // The text holds only characters XML can store, which StreamReader checks here: the file's
+    // characters were checked, and references resolve to no others.
+    if (m_inText && depth == m_unitDepth + 1) {
+        m_inText = false;
+        m_text = nullptr;
+    }
+    if (m_description && depth == m_descriptionDepth)
+        m_description = false;
+    if (m_unit && depth == m_unitDepth) {
+        if (m_findsUnitBytes)
+            m_unit->end = end;
+        m_unit = nullptr;
+    }
+    m_firstFile.end(depth);
+    m_open.removeLast();
+    return true;
+}
+
+} // namespace
+
+bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
+{
+    return Scanner(data, result, purpose, keepSources).read();
+}
+
+bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result)
+{
+    return Scanner(data, result, StreamedFor::OldFile, true, true).read();
+}
+
+bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit)
+{
+    StreamedFile alone;
+    if (!Scanner(data, alone, StreamedFor::OldFile, true).readUnitDetails(unit.start, unit.end))
+        return false;
+    const StreamedUnit& read = alone.units.constFirst();
+    if (read.id != unit.id || read.start != unit.start || read.end != unit.end)
+        return false;
+    unit.attributes = read.attributes;
+    unit.hasTarget = read.hasTarget;
+    unit.targetAttributes = read.targetAttributes;
+    unit.childKeys = read.childKeys;
+    return true;
+}
+
+} // namespace xliff

@@ -1,0 +1,767 @@
+// The XLIFF loader: the spans of a file as read, and the one writer of a unit a save changes
+// or adds.
+
+#include "loaders/xliff/fileloaderxliffspans.h"
+
+#include "loaders/xliff/fileloaderxliffinternal.h"
+#include "model/translationbuffer.h"
+
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace xliff {
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool allSpace(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), isSpace);
+}
+
+/// One piece of an XML file's bytes.
+struct Token
+{
+    enum Kind { End, Text, StartTag, EndTag, EmptyTag, Other };
+    Kind kind = End;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    /// Of a tag: its name, and its local name (after the prefix).
+    QByteArrayView name;
+    QByteArrayView local;
+};
+
+/// Reads the tokens of well-formed XML bytes one after the other; checks no more than it
+/// needs to find where each ends.
+class Tokens
+{
+public:
+    Tokens(QByteArrayView bytes, qsizetype from)
+        : m_bytes(bytes)
+        , m_at(from)
+    {
+    }
+    /// False for bytes it cannot read.
+    bool next(Token& token)
+    {
+        const qsizetype size = m_bytes.size();
+        token = Token();
+        token.start = m_at;
+        if (m_at >= size) {
+            token.kind = Token::End;
+            token.end = m_at;
+            return true;
+        }
+        if (m_bytes[m_at] != '<') {
+            const qsizetype lt = m_bytes.indexOf('<', m_at);
+            m_at = lt < 0 ? size : lt;
+            token.kind = Token::Text;
+            token.end = m_at;
+            return true;
+        }
+        const QByteArrayView rest = m_bytes.sliced(m_at);
+        if (rest.startsWith("<!--"))
+            return skipTo("-->", token);
+        if (rest.startsWith("<![CDATA["))
+            return skipTo("]]>", token);
+        if (rest.startsWith("<?"))
+            return skipTo("?>", token);
+        if (rest.startsWith("<!"))
+            return declaration(token);
+        const bool endTag = rest.startsWith("</");
+        qsizetype at = m_at + (endTag ? 2 : 1);
+        const qsizetype nameStart = at;
+        while (at < size && !isSpace(m_bytes[at]) && m_bytes[at] != '/' && m_bytes[at] != '>')
+            ++at;
+        if (at == nameStart)
+            return false;
+        token.name = m_bytes.sliced(nameStart, at - nameStart);
+        const qsizetype colon = token.name.indexOf(':');
+        token.local = colon < 0 ? token.name : token.name.sliced(colon + 1);
+        // Attribute values may hold '>' and '/'.
+        char quote = 0;
+        for (; at < size; ++at) {
+            const char c = m_bytes[at];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (at >= size)
+            return false;
+        m_at = at + 1;
+        token.end = m_at;
+        token.kind = endTag ? Token::EndTag : m_bytes[at - 1] == '/' ? Token::EmptyTag : Token::StartTag;
+        return true;
+    }
+    qsizetype at() const { return m_at; }
+
+private:
+    bool skipTo(QByteArrayView marker, Token& token)
+    {
+        const qsizetype found = m_bytes.indexOf(marker, m_at + 2);
+        if (found < 0)
+            return false;
+        m_at = found + marker.size();
+        token.kind = Token::Other;
+        token.end = m_at;
+        return true;
+    }
+    /// A DOCTYPE with its internal subset (declarations, comments, quoted values).
+    bool declaration(Token& token)
+    {
+        const qsizetype size = m_bytes.size();
+        int brackets = 0;
+        char quote = 0;
+        for (qsizetype at = m_at + 2; at < size; ++at) {
+            const char c = m_bytes[at];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++brackets;
+            } else if (c == ']') {
+                --brackets;
+            } else if (c == '<' && m_bytes.sliced(at).startsWith("<!--")) {
+                const qsizetype found = m_bytes.indexOf("-->", at + 4);
+                if (found < 0)
+                    return false;
+                at = found + 2;
+            } else if (c == '<' && m_bytes.sliced(at).startsWith("<?")) {
+                const qsizetype found = m_bytes.indexOf("?>", at + 2);
+                if (found < 0)
+                    return false;
+                at = found + 1;
+            } else if (c == '>' && brackets == 0) {
+                m_at = at + 1;
+                token.kind = Token::Other;
+                token.end = m_at;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+};
+
+/// An attribute of a tag: where its value stands between its quotes.
+struct Attribute
+{
+    QByteArrayView name;
+    qsizetype valueStart = 0;
+    qsizetype valueEnd = 0;
+};
+
+/// The attributes of a start or empty-element tag (offsets into tag).
+QList<Attribute> attributesOf(QByteArrayView tag)
+{
+    QList<Attribute> attributes;
+    qsizetype at = 1;
+    const qsizetype size = tag.size();
+    while (at < size && !isSpace(tag[at]) && tag[at] != '/' && tag[at] != '>')
+        ++at;
+    while (at < size) {
+        while (at < size && isSpace(tag[at]))
+            ++at;
+        if (at >= size || tag[at] == '/' || tag[at] == '>')
+            break;
+        const qsizetype nameStart = at;
+        while (at < size && !isSpace(tag[at]) && tag[at] != '=')
+            ++at;
+        Attribute attribute;
+        attribute.name = tag.sliced(nameStart, at - nameStart);
+        while (at < size && isSpace(tag[at]))
+            ++at;
+        if (at >= size || tag[at] != '=')
+            break;
+        ++at;
+        while (at < size && isSpace(tag[at]))
+            ++at;
+        if (at >= size || (tag[at] != '"' && tag[at] != '\''))
+            break;
+        const char quote = tag[at];
+        attribute.valueStart = ++at;
+        while (at < size && tag[at] != quote)
+            ++at;
+        attribute.valueEnd = at;
+        ++at;
+        attributes.append(attribute);
+    }
+    return attributes;
+}
+
+/// An attribute value as XML reads it; false for a reference to an entity of the document's
+/// own (which only a reader of its DOCTYPE knows).
+bool decodeValue(QByteArrayView raw, QString& value)
+{
+    // Most values hold no reference and no white space to normalise.
+    if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; })) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        value = decoder(raw);
+        return !decoder.hasError();
+    }
+    QByteArray bytes;
+    bytes.reserve(raw.size());
+    for (qsizetype at = 0; at < raw.size(); ++at) {
+        const char c = raw[at];
+        if (c == '\t' || c == '\n' || c == '\r') {
+            bytes.append(' ');
+            continue;
+        }
+        if (c != '&') {
+            bytes.append(c);
+            continue;
+        }
+        const qsizetype semicolon = raw.indexOf(';', at);
+        if (semicolon < 0)
+            return false;
+        const QByteArrayView name = raw.sliced(at + 1, semicolon - at - 1);
+        at = semicolon;
+        if (name == "amp")
+            bytes.append('&');
+        else if (name == "lt")
+            bytes.append('<');
+        else if (name == "gt")
+            bytes.append('>');
+        else if (name == "quot")
+            bytes.append('"');
+        else if (name == "apos")
+            bytes.append('\'');
+        else if (name.startsWith('#')) {
+            bool ok = false;
+            const uint code = name.startsWith("#x") ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
+            if (!ok || code == 0 || code > 0x10FFFF)
+                return false;
+            const char32_t character = code;
+            bytes.append(QString::fromUcs4(&character, 1).toUtf8());
+        } else {
+            return false;
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    value = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nullptr, bool* ok = nullptr)
+{
+    if (found)
+        *found = false;
+    if (ok)
+        *ok = true;
+    for (const Attribute& attribute : attributesOf(tag)) {
+        if (attribute.name != name)
+            continue;
+        if (found)
+            *found = true;
+        QString value;
+        const bool decoded =
+            decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart), value);
+        if (ok)
+            *ok = decoded;
+        return value;
+    }
+    return QString();
+}
+
+/// The prefix of a tag's name with its colon.
+QByteArray prefixOf(QByteArrayView name)
+{
+    const qsizetype colon = name.indexOf(':');
+    return colon < 0 ? QByteArray() : name.first(colon + 1).toByteArray();
+}
+
+/// Where the white space in front of a tag that starts at start begins, given the token before.
+qsizetype leadOf(QByteArrayView bytes, const Token& previous, qsizetype start)
+{
+    if (previous.kind == Token::Text && previous.end == start
+        && allSpace(bytes.sliced(previous.start, previous.end - previous.start)))
+        return previous.start;
+    return start;
+}
+
+} // namespace
+
+int SpanTable::lineAt(qsizetype at) const
+{
+    return 1 + int(QByteArrayView(bytes).first(std::min(at, bytes.size())).count('\n'));
+}
+
+bool scanSpans(const QByteArray& bytes, SpanTable& table)
+{
+    table.bytes = bytes;
+    const QByteArrayView view(bytes);
+    qsizetype from = 0;
+    if (view.startsWith("\xEF\xBB\xBF"))
+        from = 3;
+    else if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF") || (view.size() > 1 && view[1] == 0))
+        return false;
+    // The writers of the units a save changes write UTF-8.
+    if (view.sliced(from).startsWith("<?xml")) {
+        const qsizetype end = view.indexOf("?>", from);
+        if (end < 0)
+            return false;
+        const QString encoding = attributeValue(view.sliced(from, end - from), "encoding").toLower();
+        if (!encoding.isEmpty() && encoding != QLatin1String("utf-8") && encoding != QLatin1String("utf8"))
+            return false;
+    }
+    Tokens tokens(view, from);
+    Token token;
+    Token previous;
+    int depth = 0;
+    FirstFileTracker firstFile;
+    bool inFirstBody = false;
+    qsizetype bodyDepth = -1;
+    // The groups open around the place, innermost last.
+    QList<qint32> groups;
+    // Inside a unit: its depth, where everything is the unit's.
+    int unitDepth = 0;
+    UnitSpan unit;
+    while (tokens.next(token)) {
+        if (token.kind == Token::End)
+            break;
+        if (token.kind == Token::StartTag || token.kind == Token::EmptyTag) {
+            ++depth;
+            const QByteArrayView tag = view.sliced(token.start, token.end - token.start);
+            if (unitDepth > 0) {
+                if (token.local == "trans-unit")
+                    return false;
+            } else if (token.local == "trans-unit") {
+                bool ok = true;
+                unit = UnitSpan();
+                unit.id = attributeValue(tag, "id", nullptr, &ok);
+                if (!ok)
+                    return false;
+                unit.lead = leadOf(view, previous, token.start);
+                unit.start = token.start;
+                unit.group = groups.isEmpty() ? -1 : groups.last();
+                unit.untranslatable = attributeValue(tag, "translate") == QLatin1String("no");
+                if (unit.id.isEmpty() && unit.group >= 0)
+                    table.groups[unit.group].keeps = true;
+                if (!unit.id.isEmpty() && table.unitSpace.isNull()) {
+                    bool found = false;
+                    const QString space = attributeValue(tag, "xml:space", &found);
+                    table.unitSpace = found ? space : QString(QLatin1String(""));
+                }
+                if (token.kind == Token::EmptyTag) {
+                    unit.end = token.end;
+                    if (!unit.id.isEmpty())
+                        table.units.append(unit);
+                } else {
+                    unitDepth = depth;
+                }
+            } else if (token.local == "group" && token.kind == Token::StartTag) {
+                GroupSpan group;
+                group.lead = leadOf(view, previous, token.start);
+                group.start = token.start;
+                group.parent = groups.isEmpty() ? -1 : groups.last();
+                groups.append(qint32(table.groups.size()));
+                table.groups.append(group);
+            } else if (token.local == "bin-unit" && !groups.isEmpty()) {
+                table.groups[groups.last()].keeps = true;
+            } else {
+                switch (firstFile.start(depth, QLatin1StringView(token.local.data(), token.local.size()))) {
+                case FirstFileTracker::Start::FirstFileBody: {
+                    const qsizetype lead = leadOf(view, previous, token.start);
+                    table.bodyLead = view.sliced(lead, token.start - lead).toByteArray();
+                    table.prefix = prefixOf(token.name);
+                    if (token.kind == Token::EmptyTag) {
+                        table.bodyOpenEnd = token.start;
+                        table.bodyEmptyEnd = token.end;
+                    } else {
+                        table.bodyOpenEnd = token.end;
+                        inFirstBody = true;
+                        bodyDepth = depth;
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+            if (token.kind == Token::EmptyTag) {
+                firstFile.end(depth);
+                --depth;
+            }
+        } else if (token.kind == Token::EndTag) {
+            if (unitDepth > 0 && depth == unitDepth) {
+                unit.end = token.end;
+                unitDepth = 0;
+                if (!unit.id.isEmpty())
+                    table.units.append(unit);
+            } else if (unitDepth == 0 && token.local == "group" && !groups.isEmpty()) {
+                table.groups[groups.takeLast()].end = token.end;
+            } else if (inFirstBody && depth == bodyDepth) {
+                table.bodyCloseLead = leadOf(view, previous, token.start);
+                table.bodyClose = token.start;
+                inFirstBody = false;
+            }
+            firstFile.end(depth);
+            --depth;
+        }
+        previous = token;
+    }
+    if (token.kind != Token::End || depth != 0 || unitDepth != 0 || table.bodyOpenEnd < 0)
+        return false;
+    // The ids in plain names: the file's own names for them are its prefix-less ones here.
+    for (qsizetype i = 0; i < table.units.size(); ++i) {
+        qsizetype& last = table.lastUnitOfId[table.units.at(i).id];
+        // 0 stands for none yet: the places are one up.
+        if (last > 0)
+            table.units[last - 1].lastOfId = false;
+        last = i + 1;
+    }
+    for (auto it = table.lastUnitOfId.begin(); it != table.lastUnitOfId.end(); ++it)
+        --it.value();
+    if (table.unitSpace.isNull())
+        table.unitSpace = QString(QLatin1String(""));
+    return true;
+}
+
+size_t textDigest(const QString& text)
+{
+    return qHash(QStringView(normalizeLineSeparators(text)), size_t(0x6c78786c69666673));
+}
+
+bool contentBytes(const QString& text, QByteArray& out)
+{
+    // Never null: a null content is one the edit keeps.
+    out = QByteArray("");
+    QString escaped;
+    if (!text.contains(u'<') && !text.contains(u'&')) {
+        if (!appendEscaped(escaped, text))
+            return false;
+        out.append(escaped.toUtf8());
+        return true;
+    }
+    // Markup stays markup where it is a well-formed fragment.
+    QXmlStreamReader reader(QStringLiteral("<lx-text>") + text + QStringLiteral("</lx-text>"));
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError()) {
+        if (!appendEscaped(escaped, text))
+            return false;
+        out.append(escaped.toUtf8());
+        return true;
+    }
+    // appendEscaped's check of the characters, on a text whose markup stays.
+    if (!appendEscaped(escaped, text))
+        return false;
+    QString markup = text;
+    markup.replace(u'\r', QStringLiteral("&#13;"));
+    out.append(markup.toUtf8());
+    return true;
+}
+
+QByteArray attributeBytes(const QString& value)
+{
+    QString escaped;
+    if (!appendEscaped(escaped, value))
+        escaped = value.toHtmlEscaped();
+    escaped.replace(u'\n', QStringLiteral("&#10;")).replace(u'\t', QStringLiteral("&#9;"));
+    return escaped.toUtf8();
+}
+
+namespace {
+
+/// A direct child element of a unit, in the unit's bytes.
+struct Child
+{
+    QByteArrayView local;
+    QByteArrayView name;
+    qsizetype lead = 0;
+    qsizetype start = 0;
+    qsizetype tagEnd = 0;
+    /// The '<' of its end tag; tagEnd for an empty-element tag.
+    qsizetype contentEnd = 0;
+    qsizetype end = 0;
+    bool empty = false;
+};
+
+/// The unit's start tag's end, its direct children and where its end tag starts (with the
+/// white space before it); false for bytes it cannot read.
+bool readUnit(QByteArrayView unit, qsizetype& tagEnd, QList<Child>& children, qsizetype& closeLead, qsizetype& close,
+              QByteArray* prefix = nullptr)
+{
+    Tokens tokens(unit, 0);
+    Token token;
+    Token previous;
+    if (!tokens.next(token) || (token.kind != Token::StartTag && token.kind != Token::EmptyTag))
+        return false;
+    tagEnd = token.end;
+    if (prefix)
+        *prefix = prefixOf(token.name);
+    if (token.kind == Token::EmptyTag) {
+        closeLead = close = -1;
+        return true;
+    }
+    previous = token;
+    int depth = 1;
+    Child child;
+    while (tokens.next(token) && token.kind != Token::End) {
+        if (token.kind == Token::StartTag || token.kind == Token::EmptyTag) {
+            if (depth == 1) {
+                child = Child();
+                child.local = token.local;
+                child.name = token.name;
+                child.lead = leadOf(unit, previous, token.start);
+                child.start = token.start;
+                child.tagEnd = token.end;
+                if (token.kind == Token::EmptyTag) {
+                    child.empty = true;
+                    child.contentEnd = child.end = token.end;
+                    children.append(child);
+                }
+            }
+            if (token.kind == Token::StartTag)
+                ++depth;
+        } else if (token.kind == Token::EndTag) {
+            --depth;
+            if (depth == 1) {
+                child.contentEnd = token.start;
+                child.end = token.end;
+                children.append(child);
+            } else if (depth == 0) {
+                closeLead = leadOf(unit, previous, token.start);
+                close = token.start;
+                return true;
+            }
+        }
+        previous = token;
+    }
+    return false;
+}
+
+/// Replacements of spans of bytes, applied in one pass.
+struct Replacements
+{
+    struct Replacement
+    {
+        qsizetype start;
+        qsizetype end;
+        QByteArray bytes;
+    };
+    QList<Replacement> list;
+    void add(qsizetype start, qsizetype end, QByteArray bytes) { list.append({start, end, std::move(bytes)}); }
+    QByteArray apply(QByteArrayView bytes)
+    {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+        QByteArray out;
+        out.reserve(bytes.size() + 64);
+        qsizetype at = 0;
+        for (const Replacement& replacement : std::as_const(list)) {
+            out.append(bytes.sliced(at, replacement.start - at));
+            out.append(replacement.bytes);
+            at = replacement.end;
+        }
+        out.append(bytes.sliced(at));
+        return out;
+    }
+};
+
+/// Sets an attribute's value in the tag at tagStart..tagEnd of bytes (adds it at the tag's end
+/// where it has none).
+void setAttribute(Replacements& replacements, QByteArrayView bytes, qsizetype tagStart, qsizetype tagEnd,
+                  QByteArrayView name, const QByteArray& value)
+{
+    const QByteArrayView tag = bytes.sliced(tagStart, tagEnd - tagStart);
+    for (const Attribute& attribute : attributesOf(tag)) {
+        if (attribute.name == name) {
+            replacements.add(tagStart + attribute.valueStart, tagStart + attribute.valueEnd, value);
+            return;
+        }
+    }
+    const qsizetype at = tagEnd - (tag.endsWith("/>") ? 2 : 1);
+    replacements.add(at, at, ' ' + name.toByteArray() + "=\"" + value + '"');
+}
+
+/// A unit's "resname" names the resource it translates: where it is the unit's id, it follows
+/// a new id; a copy does not name the original's resource.
+void followResourceName(Replacements& replacements, QByteArrayView unit, qsizetype tagEnd, const UnitEdit& edit)
+{
+    const QByteArrayView tag = unit.first(tagEnd);
+    const QList<Attribute> attributes = attributesOf(tag);
+    const Attribute* resname = nullptr;
+    const Attribute* id = nullptr;
+    for (const Attribute& attribute : attributes) {
+        if (attribute.name == "resname")
+            resname = &attribute;
+        else if (attribute.name == "id")
+            id = &attribute;
+    }
+    if (!resname)
+        return;
+    const auto valueOf = [&](const Attribute& attribute, QString& value) {
+        return decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart), value);
+    };
+    QString resourceName;
+    QString oldId;
+    if (id && valueOf(*resname, resourceName) && valueOf(*id, oldId) && resourceName == oldId) {
+        replacements.add(resname->valueStart, resname->valueEnd, attributeBytes(edit.id));
+    } else if (edit.copy) {
+        // The attribute goes with the white space before it; its closing quote follows its value.
+        qsizetype from = resname->name.data() - tag.data();
+        while (from > 0 && isSpace(tag[from - 1]))
+            --from;
+        replacements.add(from, resname->valueEnd + 1, QByteArray());
+    }
+}
+
+/// Puts content into a child (turning an empty-element tag into start and end tags).
+void setContent(Replacements& replacements, const Child& child, const QByteArray& content)
+{
+    // An element emptied is written as an empty-element tag.
+    if (!child.empty && content.isEmpty()) {
+        replacements.add(child.tagEnd - 1, child.end, "/>");
+        return;
+    }
+    if (!child.empty) {
+        replacements.add(child.tagEnd, child.contentEnd, content);
+        return;
+    }
+    if (content.isEmpty())
+        return;
+    // "<target/>" or "<target a="b" />": the "/" goes, the content and an end tag follow.
+    replacements.add(child.tagEnd - 2, child.tagEnd, '>' + content + "</" + child.name.toByteArray() + '>');
+}
+
+} // namespace
+
+void unitLayout(QByteArrayView unit, QByteArray& childLead, QByteArray& closeLead)
+{
+    qsizetype tagEnd = 0;
+    qsizetype closeAt = -1;
+    qsizetype close = -1;
+    QList<Child> children;
+    childLead.clear();
+    closeLead.clear();
+    if (!readUnit(unit, tagEnd, children, closeAt, close) || close < 0)
+        return;
+    if (!children.isEmpty())
+        childLead = unit.sliced(children.first().lead, children.first().start - children.first().lead).toByteArray();
+    closeLead = unit.sliced(closeAt, close - closeAt).toByteArray();
+}
+
+QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit)
+{
+    qsizetype tagEnd = 0;
+    qsizetype closeLead = -1;
+    qsizetype close = -1;
+    QList<Child> children;
+    QByteArray prefix;
+    if (!readUnit(unit, tagEnd, children, closeLead, close, &prefix))
+        return unit.toByteArray();
+    Replacements replacements;
+    if (!edit.id.isNull()) {
+        setAttribute(replacements, unit, 0, tagEnd, "id", attributeBytes(edit.id));
+        followResourceName(replacements, unit, tagEnd, edit);
+    }
+    const auto find = [&](QByteArrayView local) -> const Child* {
+        for (const Child& child : std::as_const(children)) {
+            if (child.local == local)
+                return &child;
+        }
+        return nullptr;
+    };
+    const Child* source = find("source");
+    const Child* target = find("target");
+    QByteArray childLead;
+    if (!children.isEmpty())
+        childLead = unit.sliced(children.first().lead, children.first().start - children.first().lead).toByteArray();
+    // A unit written on one line gets its new children on it.
+    const auto newElement = [&](QByteArrayView local, const QByteArray& content) -> QByteArray {
+        const QByteArray name = prefix + local.toByteArray();
+        return '<' + name + '>' + content + "</" + name + '>';
+    };
+    QByteArray sourceContent = edit.source;
+    QByteArray targetContent = edit.target;
+    if (edit.textToTargetOrSource && !target) {
+        sourceContent = targetContent;
+        targetContent = QByteArray();
+    }
+    if (!sourceContent.isNull()) {
+        if (source) {
+            setContent(replacements, *source, sourceContent);
+        } else {
+            // Every unit starts with its source.
+            replacements.add(tagEnd, tagEnd, childLead + newElement("source", sourceContent));
+        }
+    }
+    if (!targetContent.isNull()) {
+        if (target) {
+            setContent(replacements, *target, targetContent);
+            const QByteArrayView tag = unit.sliced(target->start, target->tagEnd - target->start);
+            const QString state = attributeValue(tag, "state");
+            if (!edit.targetEmptied && stateAsksForTranslation(state))
+                setAttribute(replacements, unit, target->start, target->tagEnd, "state", "translated");
+            else if (edit.targetEmptied && stateClaimsFinished(state))
+                setAttribute(replacements, unit, target->start, target->tagEnd, "state", "needs-translation");
+        } else if (!targetContent.isEmpty() || !edit.targetEmptied) {
+            // After the source; in a unit without one, after its start tag.
+            const qsizetype at = source ? source->end : tagEnd;
+            replacements.add(at, at, childLead + newElement("target", targetContent));
+        }
+    }
+    Q_UNUSED(close)
+    return replacements.apply(unit);
+}
+
+QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QString& space, const QByteArray* source,
+                        const QByteArray* target, QByteArrayView childLead, QByteArrayView closeLead, bool spaceFirst)
+{
+    const QByteArray unitName = prefix + "trans-unit";
+    const QByteArray idAttribute = " id=\"" + attributeBytes(id) + '"';
+    const QByteArray spaceAttribute = space.isEmpty() ? QByteArray() : " xml:space=\"" + attributeBytes(space) + '"';
+    QByteArray out = '<' + unitName + (spaceFirst ? spaceAttribute + idAttribute : idAttribute + spaceAttribute);
+    out += '>';
+    const auto element = [&](const char* local, const QByteArray& content) {
+        const QByteArray name = prefix + local;
+        out += childLead;
+        out += '<' + name + '>' + content + "</" + name + '>';
+    };
+    if (source)
+        element("source", *source);
+    if (target)
+        element("target", *target);
+    out += closeLead;
+    out += "</" + unitName + '>';
+    return out;
+}
+
+void SpanTables::set(const QString& path, std::shared_ptr<const SpanTable> table)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_tables.insert(path, std::move(table));
+}
+
+void SpanTables::remove(const QString& path)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_tables.remove(path);
+}
+
+std::shared_ptr<const SpanTable> SpanTables::find(const QString& path) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_tables.value(path);
+}
+
+} // namespace xliff
