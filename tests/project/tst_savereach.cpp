@@ -162,10 +162,11 @@ private slots:
                     QCOMPARE(project->primaryLanguageProperty()->value(), code);
                 });
         };
-        // Without empty translations saved, the German file gets the ID only the other file
-        // has, without a text, once no language is the source.
+        // Once no language is the source, empty translations are saved in every file; but an ID
+        // only the other file has gets no empty entry in the German one, where nobody gave it
+        // a text: the files stay as they are.
         QTest::newRow("source language cleared, po")
-            << "po-keys" << QString() << Files() << changeSource(QString()) << QStringList{"de-DE.po"};
+            << "po-keys" << QString() << Files() << changeSource(QString()) << QStringList();
         QTest::newRow("source language changed, json laid out otherwise")
             << "json" << QString() << oddlyLaidOut(QStringLiteral("json")) << changeSource(QStringLiteral("de-DE"))
             << QStringList();
@@ -184,9 +185,10 @@ private slots:
                       "{\n    \"app\": {\n        \"quit\": \"Beenden\",\n        \"title\": \"\"\n    },\n"
                       "    \"greeting\": \"Hallo\"\n}\n"}}
             << saveEmpty(false) << QStringList();
-        // Each file gets the ID only the other has, without a text.
+        // An ID only the other file has gets an entry only for a text, as in XLIFF and RESX: the
+        // files stay as they are.
         QTest::newRow("save empty translations, po")
-            << "po-keys" << QString() << Files() << saveEmpty(true) << QStringList{"de-DE.po", "en-US.po"};
+            << "po-keys" << QString() << Files() << saveEmpty(true) << QStringList();
         // A unit without a target gets one only for a text: the file stays as it is.
         QTest::newRow("save empty translations, xliff") << "xliff" << QString()
                                                         << withoutEmptyTranslations(QStringLiteral("xliff"))

@@ -176,6 +176,8 @@ private:
         QList<qsizetype> keyOf;
         /// The entry each ID's translations went to.
         QHash<const TreeNode*, qsizetype> entryOfNode;
+        /// For each entry, the ID whose translations made it.
+        QList<const TreeNode*> nodeOf;
         /// The translations of plural forms from pluralCount on, which no entry holds.
         struct BeyondForm
         {

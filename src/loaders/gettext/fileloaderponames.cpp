@@ -137,6 +137,7 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
     built.entries.reserve(pairs.size());
     built.nextOfKey.reserve(pairs.size());
     built.entryOfNode.reserve(pairs.size());
+    built.nodeOf.reserve(pairs.size());
     // A message written twice would make the file invalid, so every plural form of an ID
     // joins its one entry wherever the order placed it. Entries of one context and msgid
     // are chained in order; an ID's forms mostly follow each other, so the entry of the ID
@@ -183,6 +184,7 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
                 flags.append(POEntry::fuzzyFlag());
             found = built.entries.size();
             built.entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
+            built.nodeOf.append(pair.node());
             built.nextOfKey.append(-1);
             const auto last = lastOfKey.find(key);
             if (last == lastOfKey.end()) {

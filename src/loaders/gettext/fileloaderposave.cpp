@@ -158,6 +158,16 @@ void emptyTexts(POEntry& entry, int formsWritten = maxPluralForms)
     entry.setMsgstr(texts);
 }
 
+/// Whether the ID's texts were read from the files of unit (not added, pasted, copied or
+/// moved in from another unit this session).
+bool readFromUnit(const TreeNode* node, const TreeNode* unit)
+{
+    if (!node || !node->isConcept())
+        return false;
+    const TranslationOrigin& origin = static_cast<const ConceptNode*>(node)->origin();
+    return origin.isSet() && !origin.copied && origin.unit == unit->serial();
+}
+
 /// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
 /// does not fit that.
 void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslationFile& prepared, qsizetype sizeHint)
@@ -467,6 +477,11 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
                 entry.hasFlag(POEntry::fuzzyFlag()));
             continue;
         }
+        // An ID the unit's files gave that this file does not hold gets an entry only for a text
+        // (an added, pasted or copied ID gets one all the same): an empty one would change the
+        // file for nothing the user did here, and an undo would not give the file its bytes back.
+        if (!hasAnyText(entry) && readFromUnit(built.nodeOf.at(i), node))
+            continue;
         // gettext refuses a live twin beside an obsolete ("#~") entry of the message: only a text
         // given in this language brings the message back to life, with the comments and flags
         // it had; otherwise it stays obsolete as it was.

@@ -58,6 +58,10 @@ public:
 
 using RecordingReporter = RecordingErrorReporter;
 
+/// Where an ID's texts came from: the package's files (another language's), nowhere (added or
+/// pasted from elsewhere), a copy, another package's files (moved in).
+enum IdOrigin { ReadHere, None, Copied, OtherUnit };
+
 const QByteArray header = "msgid \"\"\n"
                           "msgstr \"\"\n"
                           "\"Project-Id-Version: demo 1.0\\n\"\n"
@@ -434,6 +438,45 @@ private slots:
             + "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
               "\nmsgid \"Cleared\"\nmsgstr \"\"\n"
               "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"\"\nmsgstr[1] \"Äpfel\"\n";
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
+    }
+
+    void emptyEntryOnlyWhereTheSessionGaveTheId_data()
+    {
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("only another language's file holds it") << int(ReadHere) << false;
+        QTest::newRow("added") << int(None) << true;
+        QTest::newRow("copied") << int(Copied) << true;
+        QTest::newRow("moved in from another package") << int(OtherUnit) << true;
+    }
+    void emptyEntryOnlyWhereTheSessionGaveTheId()
+    {
+        // Empty translations are saved, but an entry without a text that nobody gave the ID in
+        // this file would change it for nothing the user did here, and an undo would not give its
+        // bytes back.
+        QFETCH(int, origin);
+        QFETCH(bool, written);
+        const QByteArray original = header + "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n";
+        const QString path = write(QStringLiteral("empty-%1.po").arg(origin), original);
+        Fixture f = projectFor(path);
+        f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
+        auto* node = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("New | News"));
+        addTranslation(node, QStringLiteral("de"), QString(), QString());
+        addTranslation(node, QStringLiteral("de"), QStringLiteral("plural"), QString());
+        const QStringList at{QStringLiteral("main"), QStringLiteral("New | News")};
+        if (origin == ReadHere)
+            node->setOrigin({f.package->serial(), at, false, {}});
+        else if (origin == Copied)
+            node->setOrigin({f.package->serial(), {QStringLiteral("main"), QStringLiteral("Kept")}, true, {}});
+        else if (origin == OtherUnit)
+            node->setOrigin({f.package->serial() + 1000, at, false, {}});
+        RecordingReporter reporter;
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
+        QCOMPARE(reporter.warningTexts(), QStringList());
+        const QByteArray expected =
+            written ? original + "\nmsgid \"New\"\nmsgid_plural \"News\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n" : original;
         QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
     }
 
