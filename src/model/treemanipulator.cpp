@@ -1,6 +1,7 @@
 #include "model/treemanipulator.h"
 
 #include "core/glogstream.h"
+#include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/createemptytranslationsvisitor.h"
 #include "model/createfolderpathvisitor.h"
@@ -11,6 +12,7 @@
 #include "model/isvalidpathvisitor.h"
 #include "model/packagenode.h"
 #include "model/project.h"
+#include "model/translation.h"
 #include "model/translationorigin.h"
 #include "properties/gundomacroguard.h"
 
@@ -18,6 +20,8 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <functional>
 
 TreeManipulator::TreeManipulator(Project* project)
     : m_project(project)
@@ -178,7 +182,7 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, Folde
 {
     if (!node || !folder)
         return;
-    QSet<QString> names = childNames(folder);
+    QSet<QString> names = takenNames(folder);
     makeNameUnique(node, names);
 }
 
@@ -194,13 +198,58 @@ QSet<QString> TreeManipulator::childNames(const FolderNode* folder)
     return names;
 }
 
+namespace {
+
+/// The name of a composite name's message: its msgid and context, without the plural.
+QString messageOfName(const QString& name)
+{
+    if (!name.contains(QLatin1String(" | ")))
+        return name;
+    const CompositeNameParts parts = splitCompositeName(name);
+    return joinCompositeName(parts.id, QString(), parts.context);
+}
+
+} // namespace
+
+bool TreeManipulator::namesMessages() const
+{
+    const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
+    return info && info->usesCompositeNames();
+}
+
+QSet<QString> TreeManipulator::takenNames(const FolderNode* folder) const
+{
+    QSet<QString> names = childNames(folder);
+    if (!namesMessages())
+        return names;
+    const TreeNodeList* children = folder->children();
+    for (int i = 0; i < children->count(); ++i) {
+        const TreeNode* child = children->at(i);
+        if (child && child->isConcept())
+            names.insert(messageOfName(child->name()));
+    }
+    return names;
+}
+
 void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames) const
 {
     if (!node)
         return;
     const QString name = node->name();
-    if (!takenNames.contains(name)) {
-        takenNames.insert(name);
+    // gettext knows a message by its msgid and context alone: "%d file | %d files (2)" would be
+    // the message of "%d file | %d files", which a PO file holds once. Where names are
+    // messages, a name is taken where its message is, and the number goes onto the msgid.
+    const bool messages = node->isConcept() && namesMessages();
+    const auto taken = [&](const QString& candidate) {
+        return takenNames.contains(candidate) || (messages && takenNames.contains(messageOfName(candidate)));
+    };
+    const auto take = [&](const QString& candidate) {
+        takenNames.insert(candidate);
+        if (messages)
+            takenNames.insert(messageOfName(candidate));
+    };
+    if (!taken(name)) {
+        take(name);
         return;
     }
     // Where keys are identifiers a number in brackets would make the key unusable: the copy
@@ -209,9 +258,10 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<
     const bool identifiers = info && info->keysAreIdentifiers();
     static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
     static const QRegularExpression trailingNumber(QStringLiteral("^(.*?)(\\d+)$"));
-    QString base = name;
+    const CompositeNameParts parts = messages ? splitCompositeName(name) : CompositeNameParts{name, {}, {}};
+    QString base = parts.id;
     int number = 2;
-    const QRegularExpressionMatch match = (identifiers ? trailingNumber : numbered).match(name);
+    const QRegularExpressionMatch match = (identifiers ? trailingNumber : numbered).match(base);
     if (match.hasMatch()) {
         base = match.captured(1);
         bool ok = false;
@@ -220,10 +270,44 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<
     }
     QString candidate;
     do {
-        candidate = identifiers ? base + QString::number(number++) : QStringLiteral("%1 (%2)").arg(base).arg(number++);
-    } while (takenNames.contains(candidate));
+        const QString id =
+            identifiers ? base + QString::number(number++) : QStringLiteral("%1 (%2)").arg(base).arg(number++);
+        candidate = messages ? joinCompositeName(id, parts.pluralId, parts.context) : id;
+    } while (taken(candidate));
     node->nameProperty()->setValueWithoutUndo(candidate);
-    takenNames.insert(candidate);
+    take(candidate);
+}
+
+void TreeManipulator::giveMessageSourceTexts(TreeNode* node, const QStringList& folderPath) const
+{
+    const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
+    if (!node || !info || !info->filesCarrySourceTexts() || !m_project->hasEmbeddedSourceTexts())
+        return;
+    const QString source = m_project->primaryLanguageProperty()->value();
+    if (source.isEmpty())
+        return;
+    const QString delimiter = info->delimiter();
+    static const QString plural = QStringLiteral("plural");
+    // The message of an ID is its path below the package, its name's msgid last.
+    const std::function<void(TreeNode*, QStringList)> give = [&](TreeNode* at, QStringList path) {
+        path.append(at->name());
+        if (auto* id = dynamic_cast<ConceptNode*>(at)) {
+            QStringList segments = path.mid(1);
+            const CompositeNameParts parts = splitCompositeName(segments.takeLast());
+            segments.append(parts.id);
+            if (Translation* text = id->findTranslation(source, QString()))
+                text->setTextWithoutUndo(segments.join(delimiter));
+            Translation* pluralText = parts.pluralId.isEmpty() ? nullptr : id->findTranslation(source, plural);
+            if (pluralText)
+                pluralText->setTextWithoutUndo(parts.pluralId);
+            return;
+        }
+        if (auto* folder = dynamic_cast<FolderNode*>(at)) {
+            for (int i = 0; i < folder->children()->count(); ++i)
+                give(folder->children()->at(i), path);
+        }
+    };
+    give(node, folderPath);
 }
 
 QList<FolderNode*> TreeManipulator::foldersAlongPath(const QStringList& path) const
@@ -405,6 +489,7 @@ TreeNode* TreeManipulator::duplicate(TreeNode* node, INodeTextCodec& codec)
     }
     markOriginsCopied(node, copy.data());
     makeNameUnique(copy, folder);
+    giveMessageSourceTexts(copy.data(), folder->treePath());
     folder->children()->append(copy, tr("duplicate"));
     folder->updateTreePaths(m_project);
     return copy.get();

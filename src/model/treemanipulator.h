@@ -47,6 +47,15 @@ public:
     void makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames) const;
     /// The names of the folder's children.
     static QSet<QString> childNames(const FolderNode* folder);
+    /// Where every file gives an ID's gettext message as its source text and no file holds
+    /// the source language (embedded source texts), gives the IDs at and below node, about to
+    /// enter the folder at folderPath under their names, the source texts the next open reads
+    /// for them: the msgid, and the plural msgid as the plural form's text. A copy named anew
+    /// ("Hello (2)") shows what its files will say. Without undo: the nodes are not in the tree.
+    void giveMessageSourceTexts(TreeNode* node, const QStringList& folderPath) const;
+    /// The names makeNameUnique counts as taken in folder: its children's, and where names
+    /// hold a message (gettext) the message of each ID, which no other ID may share.
+    QSet<QString> takenNames(const FolderNode* folder) const;
     QList<FolderNode*> foldersAlongPath(const QStringList& path) const;
     void removeEmptyFolderChain(QList<FolderNode*> chain);
     void removeNode(TreeNode* node, bool removeEmptyFolders);
@@ -76,6 +85,8 @@ private:
     /// The error adding name below folderPath would meet, found without changing anything.
     LexonError checkFolderPathAndName(const QStringList& folderPath, const QString& name) const;
     bool hasNestedKeys() const;
+    /// Whether an ID's name holds a gettext message (a composite name).
+    bool namesMessages() const;
     QString delimiter() const;
     /// The nodes that hold flat IDs: the packages, or their file nodes in "language-dir" mode.
     QList<FolderNode*> topNodes() const;

@@ -341,7 +341,7 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
         GUndoMacroGuard guard(m_project->undoStack(), tr("paste from clipboard"), true);
         // Gathered once: a paste of many nodes into a large folder would gather them per node.
         const TreeManipulator manipulator(m_project);
-        QSet<QString> names = TreeManipulator::childNames(folder);
+        QSet<QString> names = manipulator.takenNames(folder);
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!node)
                 continue;
@@ -354,6 +354,7 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
             if (!node)
                 continue;
             manipulator.makeNameUnique(node, names);
+            manipulator.giveMessageSourceTexts(node.data(), folder->treePath());
             folder->children()->append(node, tr("paste item"));
         }
         folder->updateTreePaths(m_project.data());

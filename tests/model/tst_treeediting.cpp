@@ -1,4 +1,5 @@
 #include "model/collectnodesvisitor.h"
+#include "model/compositename.h"
 #include "support/appendwithoutundo.h"
 #include "model/createemptytranslationsvisitor.h"
 #include "model/createfolderpathvisitor.h"
@@ -198,6 +199,48 @@ private slots:
         TreeManipulator(project).makeNameUnique(node, project->findFolder({"app"}));
         QCOMPARE(node->name(), unique);
         QCOMPARE(project->undoStack()->count(), commands);
+    }
+
+    void makeNameUniqueByMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unique");
+        // A PO file holds a msgid and context once, whatever the plural: the number goes onto
+        // the msgid, and a name is taken where its message is.
+        QTest::newRow("plural") << "%d file | %d files"
+                                << "%d file (2) | %d files";
+        QTest::newRow("singular of a plural's msgid") << "%d file"
+                                                      << "%d file (2)";
+        QTest::newRow("plural of a singular's msgid, next number taken by a plural") << "Hello | Hellos"
+                                                                                     << "Hello (3) | Hellos";
+        QTest::newRow("context") << "Close @menu"
+                                 << "Close (2) @menu";
+        QTest::newRow("other context") << "Close @toolbar"
+                                       << "Close @toolbar";
+        QTest::newRow("numbered plural") << "Hello (2) | Hellos"
+                                         << "Hello (3) | Hellos";
+    }
+    void makeNameUniqueByMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, unique);
+        const QSharedPointer<Project> project(new Project(makeLoader(QStringLiteral("gettext"))));
+        addPackage(project.data(), "app");
+        for (const char* n : {"%d file | %d files", "Hello", "Hello (2) | Hellos", "Close @menu"})
+            addConceptAt(project.data(), {"app", n});
+        QSharedPointer<TreeNode> node(new ConceptNode(project.data()));
+        node->nameProperty()->setValueWithoutUndo(name);
+        TreeManipulator manipulator(project);
+        QSet<QString> taken = manipulator.takenNames(project->findFolder({"app"}));
+        manipulator.makeNameUnique(node, taken);
+        QCOMPARE(node->name(), unique);
+        // The name and its message are taken from now on: a second node of it gets the next number.
+        QSharedPointer<TreeNode> second(new ConceptNode(project.data()));
+        second->nameProperty()->setValueWithoutUndo(name);
+        manipulator.makeNameUnique(second, taken);
+        QVERIFY(second->name() != node->name());
+        QVERIFY(splitCompositeName(second->name()).id != splitCompositeName(node->name()).id
+                || splitCompositeName(second->name()).context != splitCompositeName(node->name()).context);
     }
 
     void addConceptCreatesFoldersInOneStep()

@@ -48,6 +48,7 @@ private slots:
     void folderCopiesItsSubtree();
     void failedCopyChangesNothing();
     void copiesStartFromTheOriginalsEntries();
+    void copyShowsTheSourceTextItsFilesWillGive();
 
 private:
     QTemporaryDir m_dir;
@@ -143,6 +144,34 @@ void tst_Duplicate::copiesStartFromTheOriginalsEntries()
     QCOMPARE(again->origin(), open->origin());
     // The original still stands where it stood.
     QVERIFY(!static_cast<ConceptNode*>(m_project->findNode({"main", "files", "open"}))->origin().copied);
+}
+
+void tst_Duplicate::copyShowsTheSourceTextItsFilesWillGive()
+{
+    // Where every PO file gives its msgid as the source text, a copy's msgid is its new name:
+    // the next open reads that as its source text, so the copy shows it from the start.
+    auto* hello = static_cast<ConceptNode*>(m_project->findNode({"main", "hello"}));
+    hello->findTranslation(QStringLiteral("en-US"), QString())->setTextWithoutUndo(QStringLiteral("hello"));
+    hello->findTranslation(QStringLiteral("de-DE"), QString())->setTextWithoutUndo(QStringLiteral("Hallo"));
+    auto* open = static_cast<ConceptNode*>(m_project->findNode({"main", "files", "open"}));
+    TreeManipulator manipulator(m_project.get());
+    NodeTextCodec codec;
+    for (const bool embedded : {false, true}) {
+        m_project->setEmbeddedSourceTexts(embedded);
+        auto* copy = static_cast<ConceptNode*>(manipulator.duplicate(hello, codec));
+        QVERIFY(copy);
+        QCOMPARE(copy->name(), embedded ? QStringLiteral("hello (3)") : QStringLiteral("hello (2)"));
+        // Without embedded source texts the source language's file holds the text, copied as it is.
+        QCOMPARE(copy->findTranslation(QStringLiteral("en-US"), QString())->text(),
+                 embedded ? QStringLiteral("hello (3)") : QStringLiteral("hello"));
+        QCOMPARE(copy->findTranslation(QStringLiteral("de-DE"), QString())->text(), QStringLiteral("Hallo"));
+    }
+    // The msgid of an ID in a folder is its path below the package.
+    auto* copy = static_cast<ConceptNode*>(manipulator.duplicate(open, codec));
+    QVERIFY(copy);
+    QCOMPARE(copy->findTranslation(QStringLiteral("en-US"), QString())->text(), QStringLiteral("files.open (2)"));
+    m_project->undoStack()->undo();
+    QVERIFY(!m_project->findNode({"main", "files", "open (2)"}));
 }
 
 QTEST_GUILESS_MAIN(tst_Duplicate)
