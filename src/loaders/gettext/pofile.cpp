@@ -33,32 +33,11 @@ QString POFile::headerLanguage(const POHeader& header)
     return header.field(QStringLiteral("Language"), QString());
 }
 
-void POFile::removeEntries(const QList<bool>& dropped)
-{
-    const auto keep = [&dropped](auto& list) {
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (i < dropped.size() && dropped.at(i))
-                continue;
-            if (kept != i)
-                list[kept] = std::move(list[i]);
-            ++kept;
-        }
-        list.resize(kept);
-    };
-    keep(m_entries);
-    keep(m_sourceSpans);
-    keep(m_omitted);
-}
-
 void POFile::clear()
 {
     m_header.clear();
     m_entries.clear();
     m_obsoleteEntries.clear();
-    m_source.clear();
-    m_sourceSpans.clear();
-    m_omitted.clear();
     m_wrapWidth = -1;
     m_lineEnds = LineEnds::None;
     m_byteOrderMark = false;
@@ -176,7 +155,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     // The parse sees line feeds only; a save writes the lines with the file's own line ends.
     const LineEnds lineEnds = POLineReader::normaliseLineEnds(&bytes);
     POParser parser(path);
-    parser.setKeepingReferences(keep == Keep::All || keep == Keep::SavedEntries);
+    parser.setKeepingReferences(keep == Keep::All);
     QString charset;
     bool utf8DeclaredOtherwise = false;
     if (known) {
@@ -189,29 +168,9 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
         if (utf8DeclaredOtherwise)
             charset = QStringLiteral("UTF-8");
     }
-    // Entries are copied from their bytes only where those are the bytes a save encodes them
-    // in, joined by the line feeds it writes. What an entry leaves out is read again from them;
-    // the comments before an obsolete entry are written from the parse. A header that names
-    // another charset is written anew.
-    const bool lineFeeds = lineEnds == LineEnds::Lf || lineEnds == LineEnds::None;
-    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && lineFeeds && isUtf8Name(charset)
-        && !utf8DeclaredOtherwise;
-    parser.setRecordingLineSpans(sources && !sink);
-    parser.setOmitting(sources && !sink && keep == Keep::SavedEntries && !bytes.contains("#~"));
     parser.setEntrySink(sink);
-    if (sources && sink)
-        sink->takeSource(bytes);
     parser.parse(bytes, charset);
-    if (parser.omittedFromHeader()) {
-        // A header after other entries is written from what the parse keeps.
-        parser.setOmitting(false);
-        parser.parse(bytes, charset);
-    }
-    const QList<QPair<int, int>> lineSpans = parser.takeLineSpans();
-    QList<quint8> omitted = parser.takeOmitted();
     POFile file = parser.takeFile();
-    if (sources && !sink)
-        file.keepSources(bytes, lineSpans, std::move(omitted));
     if (known)
         file.setWrapWidth(known->wrapWidth);
     if (found)
@@ -221,53 +180,6 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     file.m_utf8DeclaredOtherwise = utf8DeclaredOtherwise;
     file.m_headerLines = parser.headerLines();
     return file;
-}
-
-void POFile::keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& lineSpans, QList<quint8> omitted)
-{
-    // The decoded text has a line for each of the bytes' lines: a line feed is one byte in UTF-8.
-    QList<qsizetype> lineStarts{0};
-    POLineReader::appendLineStarts(QByteArrayView(bytes), &lineStarts);
-    lineStarts.append(bytes.size() + 1);
-    m_source = bytes;
-    m_omitted = std::move(omitted);
-    m_sourceSpans.reserve(lineSpans.size());
-    for (const auto& [first, last] : lineSpans) {
-        if (first < 1 || last < first || last >= lineStarts.size()) {
-            m_sourceSpans.append({-1, -1});
-            continue;
-        }
-        // Lines are counted from 1; a line ends before its line feed.
-        m_sourceSpans.append({lineStarts.at(first - 1), lineStarts.at(last) - 1});
-    }
-}
-
-void POFile::releaseSource()
-{
-    m_source = QByteArray();
-    m_sourceSpans = {};
-    m_omitted = {};
-}
-
-POEntry POFile::completedEntry(int index) const
-{
-    POEntry entry = m_entries.at(index);
-    const quint8 omitted = entryOmitted(index);
-    if (omitted == 0)
-        return entry;
-    // The entry's lines alone parse as that entry: what a parse keeps of an entry comes from
-    // its own lines.
-    POParser parser(QString{});
-    parser.parse(entrySource(index).toByteArray(), QStringLiteral("UTF-8"));
-    const POFile whole = parser.takeFile();
-    if (whole.entryCount() != 1)
-        throw Error(QStringLiteral("The entry of line %1 could not be read again.").arg(entry.line()));
-    const POEntry& read = whole.entryAt(0);
-    entry = POEntry(read.msgid(), read.msgidPlural(), read.msgctxt(),
-                    (omitted & OmittedTexts) ? read.msgstr() : entry.msgstr(), entry.flags(), read.references(),
-                    read.translatorComments(), read.extractedComments(), read.previous());
-    entry.setLine(m_entries.at(index).line());
-    return entry;
 }
 
 void POFile::save(const QString& path) const
@@ -327,11 +239,6 @@ int POFile::headerPluralCount(const POHeader& header)
     bool ok = false;
     const int count = QStringView(pluralForms).mid(at + marker.size(), end - at - marker.size()).toInt(&ok);
     return ok && count > 0 ? count : -1;
-}
-
-bool POFile::obsoleteMessage(int index, POEntry* entry) const
-{
-    return obsoleteMessageOf(m_obsoleteEntries.at(index), entry);
 }
 
 bool POFile::obsoleteMessageOf(const QStringList& lines, POEntry* entry)

@@ -25,49 +25,14 @@ public:
     const POEntry& entryAt(int index) const { return m_entries.at(index); }
     void appendEntry(const POEntry& entry) { m_entries.append(entry); }
     void appendEntry(POEntry&& entry) { m_entries.append(std::move(entry)); }
-    /// Takes out the live entries at the positions where `dropped` is true (as many as there
-    /// are entries, or fewer: those after count as kept), in one pass.
-    void removeEntries(const QList<bool>& dropped);
-
-    /// The bytes the live entry at index was read from (its lines, without the line feed after
-    /// the last), where the parse kept them (Keep::SavedEntries); empty otherwise.
-    QByteArrayView entrySource(int index) const
-    {
-        if (index >= m_sourceSpans.size() || m_sourceSpans.at(index).first < 0)
-            return {};
-        const auto& [begin, end] = m_sourceSpans.at(index);
-        return QByteArrayView(m_source).sliced(begin, end - begin);
-    }
-    /// What a parse for a save may leave out of an entry, to be read again from its bytes
-    /// where it is needed.
-    enum Omitted : quint8 {
-        /// Translator comments, references and previous strings.
-        OmittedComments = 1,
-        /// Texts of one line without escapes: null strings stand for them.
-        OmittedTexts = 2,
-    };
-    /// What the parse left out of the entry at index (Omitted flags); 0 for none.
-    quint8 entryOmitted(int index) const { return index < m_omitted.size() ? m_omitted.at(index) : 0; }
-    /// The entry at index was given all its texts: null ones no longer stand for left-out ones.
-    void setTextsGiven(int index)
-    {
-        if (index < m_omitted.size())
-            m_omitted[index] &= quint8(~OmittedTexts);
-    }
-    /// The entry at index as a whole parse would have given it, with the texts and flags it has
-    /// now: what the parse left out read again from its bytes.
-    POEntry completedEntry(int index) const;
 
     /// Each obsolete entry as the lines to write back: its comments, then its "#~" lines.
     const QList<QStringList>& obsoleteEntries() const { return m_obsoleteEntries; }
     int obsoleteEntryCount() const { return int(m_obsoleteEntries.size()); }
     const QStringList& obsoleteEntry(int index) const { return m_obsoleteEntries.at(index); }
     void appendObsoleteEntry(const QStringList& lines) { m_obsoleteEntries.append(lines); }
-    void removeObsoleteEntry(int index) { m_obsoleteEntries.removeAt(index); }
-    /// The message an obsolete entry holds, its comments and flags with it, as a live entry;
-    /// false when its lines hold no message (or only the header's).
-    bool obsoleteMessage(int index, POEntry* entry) const;
-    /// The same for an obsolete entry's lines.
+    /// The message an obsolete entry's lines hold, its comments and flags with it, as a live
+    /// entry; false when they hold no message (or only the header's).
     static bool obsoleteMessageOf(const QStringList& lines, POEntry* entry);
 
     /// Display columns at which long strings are wrapped; -1 when the file is not wrapped.
@@ -121,13 +86,8 @@ public:
         POLineReader::Measure measure;
     };
     /// What a parse keeps: everything, or what loading the texts needs (no references,
-    /// translator comments or previous strings), which is parsed and checked all the same;
-    /// or, for a save that writes the file again, the bytes of each live entry of a UTF-8 file
-    /// with line feeds, which the save copies where writing the entry would give them again.
-    /// Those entries leave out (entryOmitted) their comments and plain texts of one line,
-    /// unless the file keeps obsolete entries; completedEntry reads them again. TextsAndSpans
-    /// keeps what Texts keeps and the bytes of each live entry as SavedEntries does.
-    enum class Keep { All, Texts, SavedEntries, TextsAndSpans };
+    /// translator comments or previous strings), which is parsed and checked all the same.
+    enum class Keep { All, Texts };
     /// Takes the live entries of a parse one at a time, in the file's order, instead of the
     /// file: a reader that copies what it needs of each entry at once holds none of the
     /// others meanwhile. Header and obsolete entries stay the file's.
@@ -135,13 +95,10 @@ public:
     {
     public:
         virtual ~EntrySink() = default;
-        /// Where the parse keeps each entry's bytes (Keep::SavedEntries, Keep::TextsAndSpans
-        /// and a UTF-8 file with line feeds), before the first entry: the bytes as entrySource
-        /// gives them, which the line numbers of takeEntry count.
-        virtual void takeSource(const QByteArray& source) { Q_UNUSED(source); }
         /// The entry as the parse ends it (it may be taken over; it is cleared after), the
         /// parse so far (its header once read), and the numbers of the entry's first and last
-        /// line, counted from 1. May throw: the parse stops with the exception.
+        /// line in the parsed text (line feeds only, no byte-order mark), counted from 1. May
+        /// throw: the parse stops with the exception.
         virtual void takeEntry(const POFile& parsed, POEntry& entry, int firstLine, int lastLine) = 0;
         /// An obsolete entry's lines, its comments first, counted from 1.
         virtual void takeObsolete(int firstLine, int lastLine)
@@ -150,13 +107,8 @@ public:
             Q_UNUSED(lastLine);
         }
     };
-    /// The bytes the file was parsed from as entrySource gives them (line feeds only, no
-    /// byte-order mark); empty where the parse kept no entry's bytes.
-    const QByteArray& source() const { return m_source; }
-    /// Forgets the bytes of the entries.
-    void releaseSource();
     /// As fromBytes, telling the layout found in \a found. With a sink, the live entries go
-    /// to it (the file returned has none) and none leaves anything out.
+    /// to it (the file returned has none).
     static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep = Keep::All,
                             EntrySink* sink = nullptr);
     /// Parses bytes that were parsed before into \a known: the same bytes give the same
@@ -179,17 +131,9 @@ public:
 private:
     static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep,
                              EntrySink* sink);
-    /// Turns the parse's line spans of the entries into spans of bytes.
-    void keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& lineSpans, QList<quint8> omitted);
-
     POHeader m_header;
     QList<POEntry> m_entries;
     QList<QStringList> m_obsoleteEntries;
-    /// The bytes the file was parsed from (line feeds only, no byte-order mark) and where
-    /// each live entry stood in them: from its first byte to the end of its last line.
-    QByteArray m_source;
-    QList<QPair<qsizetype, qsizetype>> m_sourceSpans;
-    QList<quint8> m_omitted;
     int m_wrapWidth = -1;
     LineEnds m_lineEnds = LineEnds::None;
     bool m_byteOrderMark = false;

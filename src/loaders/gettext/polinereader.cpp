@@ -142,11 +142,6 @@ void POLineReader::appendLineStarts(QStringView text, QList<qsizetype>* starts)
     appendFeeds(text.utf16(), text.size(), starts);
 }
 
-void POLineReader::appendLineStarts(QByteArrayView bytes, QList<qsizetype>* starts)
-{
-    appendFeeds(bytes.data(), bytes.size(), starts);
-}
-
 struct POLineReader::Decoder
 {
     // A piece ends at a line feed, so no character of valid text spans two pieces: decoded

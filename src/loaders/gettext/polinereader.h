@@ -90,9 +90,8 @@ public:
     /// left as it is for bytes without one, whose lines stay where they were.
     static LineEnds normaliseLineEnds(QByteArray* bytes, QList<qsizetype>* rawLineStarts = nullptr);
 
-    /// Appends the position after each line feed of the text, or of the bytes.
+    /// Appends the position after each line feed of the text.
     static void appendLineStarts(QStringView text, QList<qsizetype>* starts);
-    static void appendLineStarts(QByteArrayView bytes, QList<qsizetype>* starts);
 
     /// Whether the quoted string on the line could have been broken.
     bool lineCanBreak(QStringView line) const;

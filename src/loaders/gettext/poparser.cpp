@@ -277,42 +277,14 @@ void POParser::readQuotedStringInto(QStringView value, QString& into)
 
 void POParser::addText(QStringView value, POEntry& pending)
 {
-    // The header's text is read for its fields. A text of one line without escapes needs
-    // nothing checked: readQuotedString would take it as it stands.
-    const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
-    if (!m_omitting || header || m_entryCount == 0 || hasBackslash(value)
-        || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())))) {
-        if (m_sink && pending.msgstr().isEmpty()) {
-            if (m_textsBuffer.size() != 1 || !m_textsBuffer.isDetached())
-                m_textsBuffer = QStringList{QString()};
-            readQuotedStringInto(value, m_textsBuffer[0]);
-            pending.setMsgstr(m_textsBuffer);
-            return;
-        }
-        pending.addMsgstr(readQuotedString(value));
+    if (m_sink && pending.msgstr().isEmpty()) {
+        if (m_textsBuffer.size() != 1 || !m_textsBuffer.isDetached())
+            m_textsBuffer = QStringList{QString()};
+        readQuotedStringInto(value, m_textsBuffer[0]);
+        pending.setMsgstr(m_textsBuffer);
         return;
     }
-    m_pendingOmitted |= POFile::OmittedTexts;
-    // Entries whose texts are all left out share a list for each number of texts.
-    const qsizetype count = pending.msgstr().size();
-    if (count > 0 && (count > m_omittedTexts.size() || !pending.msgstr().isSharedWith(m_omittedTexts.at(count - 1)))) {
-        pending.addMsgstr(QString());
-        return;
-    }
-    while (m_omittedTexts.size() <= count)
-        m_omittedTexts.append(QStringList(m_omittedTexts.size() + 1, QString()));
-    pending.setMsgstr(m_omittedTexts.at(count));
-}
-
-bool POParser::keepsComment()
-{
-    // Until the first entry the pending one may be the header, which is written from what is kept.
-    if (!m_keepingReferences)
-        return false;
-    if (!m_omitting || m_entryCount == 0)
-        return true;
-    m_pendingOmitted |= POFile::OmittedComments;
-    return false;
+    pending.addMsgstr(readQuotedString(value));
 }
 
 bool POParser::parse(const QByteArray& bytes, const QString& charset)
@@ -321,10 +293,6 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_charset = charset;
     m_file.clear();
     m_entryCount = 0;
-    m_lineSpans.clear();
-    m_omitted.clear();
-    m_pendingOmitted = 0;
-    m_omittedFromHeader = false;
     m_headerLines = {0, 0};
     m_pendingFirstLine = 0;
     m_pendingLastLine = 0;
@@ -423,7 +391,6 @@ bool POParser::parseLines()
                 m_sink->takeObsolete(m_pendingFirstLine, m_reader.lineNumber());
             pending.clear();
             m_pendingFirstLine = 0;
-            m_pendingOmitted = 0;
             break;
         }
         case Keyword::Invalid:
@@ -454,11 +421,9 @@ bool POParser::addUntranslatedEntry(POEntry& entry)
 bool POParser::addEntry(POEntry& entry)
 {
     const int firstLine = std::exchange(m_pendingFirstLine, 0);
-    const quint8 omitted = std::exchange(m_pendingOmitted, 0);
     if (entry.msgid().isEmpty() && entry.msgidPlural().isNull() && entry.msgctxt().isNull()) {
         if (m_file.header().isEmpty()) {
             m_file.header() = POHeader(entry);
-            m_omittedFromHeader = omitted != 0;
             m_headerLines = {firstLine, m_pendingLastLine};
         }
         return !m_headerPass;
@@ -469,10 +434,6 @@ bool POParser::addEntry(POEntry& entry)
         return true;
     }
     m_file.appendEntry(std::move(entry));
-    if (m_recordingLineSpans) {
-        m_lineSpans.append({firstLine, m_pendingLastLine});
-        m_omitted.append(omitted);
-    }
     return true;
 }
 

@@ -18,19 +18,8 @@ public:
     /// Whether references, translator comments and previous strings are kept (on by default);
     /// their lines are read and checked all the same.
     void setKeepingReferences(bool keeping) { m_keepingReferences = keeping; }
-    /// Whether the lines of each live entry are noted (off by default): for each entry of the
-    /// file, the numbers of its first and last line, counted from 1.
-    void setRecordingLineSpans(bool recording) { m_recordingLineSpans = recording; }
-    QList<QPair<int, int>> takeLineSpans() { return std::move(m_lineSpans); }
-    /// Whether entries after the first leave out what POFile::Omitted names (off by default).
-    /// The header is read whole; when it does not come first, omittedFromHeader() tells.
-    void setOmitting(bool omitting) { m_omitting = omitting; }
-    /// Whether the live entries go to a sink instead of the file (none by default); the parse
-    /// records no line spans for them then.
+    /// Whether the live entries go to a sink instead of the file (none by default).
     void setEntrySink(POFile::EntrySink* sink) { m_sink = sink; }
-    /// For each entry with a line span, what it left out.
-    QList<quint8> takeOmitted() { return std::move(m_omitted); }
-    bool omittedFromHeader() const { return m_omittedFromHeader; }
     /// The numbers of the header entry's first and last line, counted from 1; 0 and 0 where
     /// the file has none.
     QPair<int, int> headerLines() const { return m_headerLines; }
@@ -88,10 +77,10 @@ private:
     /// copies what it keeps, a string of one line without escapes is copied into the block the
     /// string had: the entry shares it until it is cleared, and the next entry takes it again.
     void readQuotedStringInto(QStringView value, QString& into);
-    /// Adds the text of a msgstr line to the entry, or a null string for one left out.
+    /// Adds the text of a msgstr line to the entry.
     void addText(QStringView value, POEntry& pending);
-    /// Whether a comment of that kind is kept in the pending entry, noting it when not.
-    bool keepsComment();
+    /// Whether translator comments, references and previous strings are kept.
+    bool keepsComment() const { return m_keepingReferences; }
     /// Appends the text with every escape gettext accepts resolved: the named ones, octal (up
     /// to three digits) and hexadecimal ones, which give bytes of the file's charset. Throws
     /// LexonError on bytes that are not valid in the charset.
@@ -116,17 +105,8 @@ private:
     int m_entryCount = 0;
     bool m_noWrap = false;
     bool m_keepingReferences = true;
-    bool m_recordingLineSpans = false;
     /// The first and the last line read into the pending entry; 0 before its first.
     int m_pendingFirstLine = 0;
     int m_pendingLastLine = 0;
-    QList<QPair<int, int>> m_lineSpans;
-    bool m_omitting = false;
-    /// What the pending entry left out.
-    quint8 m_pendingOmitted = 0;
-    QList<quint8> m_omitted;
-    /// For n texts left out, at n - 1: n null strings.
-    QList<QStringList> m_omittedTexts;
-    bool m_omittedFromHeader = false;
     QPair<int, int> m_headerLines{0, 0};
 };

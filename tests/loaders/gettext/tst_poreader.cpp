@@ -638,7 +638,7 @@ void tst_POReader::errorsInPieces()
     QFETCH(QByteArray, input);
     QFETCH(QString, message);
     QFETCH(int, line);
-    for (const POFile::Keep keep : {POFile::Keep::All, POFile::Keep::Texts, POFile::Keep::SavedEntries}) {
+    for (const POFile::Keep keep : {POFile::Keep::All, POFile::Keep::Texts}) {
         try {
             POFile::fromBytes(input, QStringLiteral("f.po"), nullptr, keep);
             QFAIL("no error raised");
@@ -717,11 +717,9 @@ void tst_POReader::lineEnds()
         QCOMPARE(file.entryAt(i).line(), expected.entryAt(i).line());
     QCOMPARE(int(file.lineEnds()), lineEnds);
     // Every way of parsing reads the lines alike.
-    for (const POFile::Keep keep : {POFile::Keep::Texts, POFile::Keep::SavedEntries, POFile::Keep::TextsAndSpans}) {
-        const POFile kept = POFile::fromBytes(input, path, nullptr, keep);
-        QCOMPARE(kept.entryCount(), file.entryCount());
-        QCOMPARE(int(kept.lineEnds()), lineEnds);
-    }
+    const POFile texts = POFile::fromBytes(input, path, nullptr, POFile::Keep::Texts);
+    QCOMPARE(texts.entryCount(), file.entryCount());
+    QCOMPARE(int(texts.lineEnds()), lineEnds);
     if (writtenAsRead)
         QCOMPARE(file.encoded(path), input);
 }
