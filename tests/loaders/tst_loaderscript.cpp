@@ -168,45 +168,40 @@ private slots:
         QCOMPARE(saved, text);
     }
 
-    // A save from lists asks the script for the file's text without the items first: with the
-    // texts put in where they stand, then in the saved order where the file has another; only
-    // where neither can does it make the items for saveFile.
-    void saveFromListsTriesTheListsFirst_data()
+    // A save from lists hands saveFile one item per text, its segments cut from the flat list
+    // by the counts (an ID of no segments too), and the file's folders where they are given.
+    void saveFromListsMakesTheItems_data()
     {
-        QTest::addColumn<QString>("rewrite");
-        QTest::addColumn<QString>("reorder");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("asked");
-        const QString rewritten = QStringLiteral("rewritten");
-        const QString reordered = QStringLiteral("reordered");
-        QTest::newRow("texts put in where they stand")
-            << rewritten << reordered << rewritten << QStringList{QStringLiteral("rewriteTexts")};
-        QTest::newRow("texts in another order")
-            << QString() << reordered << reordered
-            << QStringList{QStringLiteral("rewriteTexts"), QStringLiteral("reorderTexts")};
-        QTest::newRow("neither") << QString() << QString() << QStringLiteral("from the document")
-                                 << QStringList{QStringLiteral("rewriteTexts"), QStringLiteral("reorderTexts"),
-                                                QStringLiteral("saveFile")};
+        QTest::addColumn<QStringList>("segments");
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QVariant>("folders");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nested and flat") << QStringList{"a", "b", "c", "d"} << QList<int>{3, 1} << QStringList{"x", "y"}
+                                         << QVariant() << QStringLiteral("a/b/c=x\nd=y\nfolders: none\nexisting: {}");
+        QTest::newRow("no segments, empty text") << QStringList{"a"} << QList<int>{0, 1} << QStringList{"", "z"}
+                                                 << QVariant() << QStringLiteral("=\na=z\nfolders: none\nexisting: {}");
+        QTest::newRow("folders") << QStringList{"a", "b"} << QList<int>{2} << QStringList{"x"}
+                                 << QVariant(QStringList{"a", "f"})
+                                 << QStringLiteral("a/b=x\nfolders: a|f\nexisting: {}");
+        QTest::newRow("nothing") << QStringList() << QList<int>() << QStringList() << QVariant()
+                                 << QStringLiteral("folders: none\nexisting: {}");
     }
 
-    void saveFromListsTriesTheListsFirst()
+    void saveFromListsMakesTheItems()
     {
-        QFETCH(QString, rewrite);
-        QFETCH(QString, reorder);
-        QFETCH(QString, text);
-        QFETCH(QStringList, asked);
+        QFETCH(QStringList, segments);
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, texts);
+        QFETCH(QVariant, folders);
+        QFETCH(QString, expected);
         LoaderScript script;
-        script.initLoaderScript(fixture(QStringLiteral("list-rewrites.mjs")));
-        QJSValue answers = script.fileio().property(QStringLiteral("answers"));
-        answers.setProperty(QStringLiteral("rewriteTexts"),
-                            rewrite.isNull() ? QJSValue(QJSValue::NullValue) : QJSValue(rewrite));
-        answers.setProperty(QStringLiteral("reorderTexts"),
-                            reorder.isNull() ? QJSValue(QJSValue::NullValue) : QJSValue(reorder));
+        script.initLoaderScript(fixture(QStringLiteral("list-save.mjs")));
+        const QStringList folderList = folders.toStringList();
         const QString saved = script.scriptSaveFile(script.configurationToScript({}), QStringLiteral("/tmp/de.json"),
-                                                    QStringLiteral("de"), {QStringLiteral("a")}, {1},
-                                                    {QStringLiteral("x")}, QStringLiteral("{}"));
-        QCOMPARE(saved, text);
-        QCOMPARE(stringList(script.fileio().property(QStringLiteral("asked"))), asked);
+                                                    QStringLiteral("de"), segments, counts, texts, QStringLiteral("{}"),
+                                                    folders.isValid() ? &folderList : nullptr);
+        QCOMPARE(saved, expected);
     }
 
     void scriptFailuresBecomeLexonErrors_data()

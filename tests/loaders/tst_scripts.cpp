@@ -93,22 +93,21 @@ QString specialCharacters()
 }
 
 /// The program's own ways of writing a JSON file from the saved texts, on its text and on its
-/// bytes, as the script's function of that name does.
+/// bytes: the texts put in where they stand, or in the saved order.
 struct PlainWrite
 {
-    QString scriptFunction;
     QString (*text)(const QString&, const std::vector<PlainJson::SavedText>&);
     PlainJson::RewrittenBytes (*bytes)(QByteArrayView, const std::vector<PlainJson::SavedText>&);
 };
 
 PlainWrite plainRewrite()
 {
-    return {QStringLiteral("rewriteTexts"), PlainJson::rewriteTexts, PlainJson::rewriteUtf8Texts};
+    return {PlainJson::rewriteTexts, PlainJson::rewriteUtf8Texts};
 }
 
 PlainWrite plainReorder()
 {
-    return {QStringLiteral("reorderTexts"), PlainJson::reorderTexts, PlainJson::reorderUtf8Texts};
+    return {PlainJson::reorderTexts, PlainJson::reorderUtf8Texts};
 }
 
 QString joinPath(const QStringList& path)
@@ -1654,48 +1653,6 @@ private slots:
         return make.call({engine.toScriptValue(paths), engine.toScriptValue(texts)});
     }
 
-    /// The framework's rewriteTexts of the file with the items ("key/key=text") against its
-    /// save through the merge: equal where it rewrites, null where it must not.
-    static void checkRewrite(const QString& framework, const QVariantMap& config, const QString& text,
-                             const QStringList& items, bool rewrites,
-                             const QString& rewrite = QStringLiteral("rewriteTexts"))
-    {
-        ScriptHost host(scriptPath(framework));
-        QJSEngine& engine = host.engine();
-        QStringList paths;
-        QStringList texts;
-        splitItems(items, &paths, &texts);
-        const QJSValue both = engine.evaluate(
-            QStringLiteral("(function (fileio, text, paths, texts, config, rewrite) {\n"
-                           "    const segments = [], items = [];\n"
-                           "    let counts = '';\n"
-                           "    for (let i = 0; i < paths.length; ++i) {\n"
-                           "        const keys = paths[i].split('/');\n"
-                           "        for (let j = 0; j < keys.length; ++j)\n"
-                           "            segments.push(keys[j]);\n"
-                           "        counts += String.fromCharCode(keys.length);\n"
-                           "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
-                           "    }\n"
-                           "    let saved;\n"
-                           "    try { saved = fileio.saveFile('x', config, 'de', items, text); }\n"
-                           "    catch (e) { saved = 'refused: ' + e.message; }\n"
-                           "    return [fileio[rewrite](segments, counts, texts, text, config), saved];\n"
-                           "})"));
-        QVERIFY2(host.fileio().property(rewrite).isCallable(), qPrintable(rewrite));
-        const QJSValue result =
-            both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts),
-                       engine.toScriptValue(config), QJSValue(rewrite)});
-        QVERIFY2(!result.isError(), qPrintable(result.toString()));
-        const QJSValue rewritten = result.property(0);
-        const QString saved = result.property(1).toString();
-        if (!rewrites) {
-            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
-            return;
-        }
-        QVERIFY2(!rewritten.isNull(), qPrintable(saved));
-        QCOMPARE(rewritten.toString(), saved);
-    }
-
     // An import reads JSON without building the document; it must find the same texts and
     // the same faults as the document does.
     void quickReadAgreesWithTheDocument_data()
@@ -1788,7 +1745,7 @@ private slots:
     // A JSON file that holds just the saved texts is written without its document; where it
     // is, the text must be what the document gives, and where anything could differ the
     // document must decide.
-    void rewriteAgreesWithTheDocument_data()
+    static void rewriteRows()
     {
         addRewriteColumns();
         const auto row = rewriteRow;
@@ -1850,18 +1807,10 @@ private slots:
                                                  << (manyItems + QStringList{"k3/u=v"}) << false;
     }
 
-    void rewriteAgreesWithTheDocument()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, items);
-        QFETCH(bool, rewrites);
-        checkRewrite(QStringLiteral("i18next"), QVariantMap(), text, items, rewrites);
-    }
-
     // A file that holds just the saved texts in the writer's layout, but in another order than
     // the saved one (a file from another tool), is put in the saved order without its document:
     // the same text as the document's, or none where the document must decide.
-    void reorderAgreesWithTheDocument_data()
+    static void reorderRows()
     {
         addRewriteColumns();
         const auto row = rewriteRow;
@@ -1913,16 +1862,8 @@ private slots:
                                                  << (QStringList{"k3/z=v"} + manyItems) << false;
     }
 
-    void reorderAgreesWithTheDocument()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, items);
-        QFETCH(bool, rewrites);
-        checkRewrite(QStringLiteral("i18next"), QVariantMap(), text, items, rewrites, QStringLiteral("reorderTexts"));
-    }
-
     // A save in alphabetical order puts a file of another order in that order; one in the
-    // file's own order gives the file back. Either way the program goes without the document.
+    // file's own order gives the file back. The program's reorder and the document agree.
     void reorderWritesTheSavedOrder_data()
     {
         QTest::addColumn<QStringList>("items");
@@ -1942,23 +1883,14 @@ private slots:
         const QString file =
             QStringLiteral("{\n  \"z\": {\n    \"b\": \"1\",\n    \"a\": \"2\"\n  },\n  \"m\": \"3\"\n}\n");
         ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QJSEngine& engine = host.engine();
         QList<QStringList> paths;
         QStringList texts;
         splitItemSegments(items, &paths, &texts);
-        QString counts;
-        QStringList segments;
-        for (const QStringList& keys : std::as_const(paths)) {
-            segments += keys;
-            counts += QChar(char16_t(keys.size()));
-        }
-        const QJSValue reorder = host.fileio().property(QStringLiteral("reorderTexts"));
-        QVERIFY(reorder.isCallable());
-        const QJSValue written = reorder.callWithInstance(
-            host.fileio(),
-            {engine.toScriptValue(segments), QJSValue(counts), engine.toScriptValue(texts), QJSValue(file)});
-        QVERIFY2(!written.isError(), qPrintable(written.toString()));
-        QCOMPARE(written.toString(), expected);
+        std::vector<PlainJson::SavedText> saved;
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            saved.push_back({&paths.at(i), &texts.at(i)});
+        QCOMPARE(PlainJson::reorderTexts(file, saved), expected);
+        QCOMPARE(documentSave(host, file, paths, texts), expected);
     }
 
     // Laravel PHP files that hold only what translation files hold are read by a scanner of
@@ -2475,48 +2407,65 @@ private slots:
         return outcome;
     }
 
-    /// The script's rewriteTexts (or the function of `write`) of the file with the items
-    /// ("key/key=text") and the program's own: the same text, or null both.
+    /// What the script's save through its document (its reader, the shared merge and its
+    /// writer) makes of the file with the texts at the paths: the file's text, or "refused: "
+    /// and the reason.
+    static QString documentSave(ScriptHost& host, const QString& text, const QList<QStringList>& paths,
+                                const QStringList& texts)
+    {
+        QJSEngine& engine = host.engine();
+        const QJSValue save = engine.evaluate(
+            QStringLiteral("(function (fileio, text, paths, texts) {\n"
+                           "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
+                           "    try { return fileio.saveFile('x', {}, 'de', items, text); }\n"
+                           "    catch (e) { return 'refused: ' + e.message; }\n"
+                           "})"));
+        QVariantList pathList;
+        for (const QStringList& path : paths)
+            pathList.append(path);
+        const QJSValue saved =
+            save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList), engine.toScriptValue(texts)});
+        return saved.isError() ? QStringLiteral("failed: ") + saved.toString() : saved.toString();
+    }
+
+    /// The program's own writing of the file with the texts at the paths (`write`) against the
+    /// script's save through its document: the same text wherever the program writes it.
     static void checkPlainRewrite(ScriptHost& host, const QString& text, const QList<QStringList>& paths,
                                   const QStringList& texts, bool* rewrites = nullptr,
                                   const PlainWrite& write = plainRewrite())
     {
-        QJSEngine& engine = host.engine();
-        const QJSValue rewrite =
-            engine.evaluate(QStringLiteral("(function (fileio, text, paths, texts, name) {\n"
-                                           "    const segments = [];\n"
-                                           "    let counts = '';\n"
-                                           "    for (let i = 0; i < paths.length; ++i) {\n"
-                                           "        for (let j = 0; j < paths[i].length; ++j)\n"
-                                           "            segments.push(paths[i][j]);\n"
-                                           "        counts += String.fromCharCode(paths[i].length);\n"
-                                           "    }\n"
-                                           "    return fileio[name](segments, counts, texts, text, {});\n"
-                                           "})"));
-        QVariantList pathList;
-        for (const QStringList& path : paths)
-            pathList.append(path);
-        const QJSValue script = rewrite.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList),
-                                              engine.toScriptValue(texts), QJSValue(write.scriptFunction)});
-        QVERIFY2(!script.isError(), qPrintable(script.toString()));
         std::vector<PlainJson::SavedText> saved;
         for (qsizetype i = 0; i < paths.size(); ++i)
             saved.push_back({&paths.at(i), &texts.at(i)});
         const QString own = write.text(text, saved);
         if (rewrites)
             *rewrites = !own.isNull();
-        QCOMPARE(own.isNull(), script.isNull());
         if (!own.isNull())
-            QCOMPARE(own, script.toString());
+            QCOMPARE(own, documentSave(host, text, paths, texts));
         // The same file in UTF-8 is rewritten on its bytes.
         checkUtf8Rewrite(text.toUtf8(), paths, texts, write);
     }
 
-    // A save of a file that holds just the saved texts in the writer's layout is worked out by
-    // the program without the script: the same text as the script's rewrite, or none.
-    void plainRewriteAgreesWithTheScript_data()
+    /// checkPlainRewrite of the items ("key/key=text") for i18next, which writes where the
+    /// row says.
+    static void checkPlainRewriteOf(const QString& text, const QStringList& items, bool rewrites,
+                                    const PlainWrite& write)
     {
-        rewriteAgreesWithTheDocument_data();
+        QList<QStringList> segments;
+        QStringList texts;
+        splitItemSegments(items, &segments, &texts);
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        bool own = false;
+        checkPlainRewrite(host, text, segments, texts, &own, write);
+        QCOMPARE(own, rewrites);
+    }
+
+    // A save of a file that holds just the saved texts in the writer's layout is worked out by
+    // the program without the script: the text the script's document gives, or none where
+    // anything could differ and the document must decide.
+    void rewriteAgreesWithTheDocument_data()
+    {
+        rewriteRows();
         const auto row = [](const char* name, const QString& text, const QStringList& items, bool rewrites) {
             QTest::newRow(name) << text << items << rewrites;
         };
@@ -2550,24 +2499,18 @@ private slots:
         row("a text at a key of another depth", nested, {"a/b=x", "a/c=y", "d/e=z"}, false);
     }
 
-    void plainRewriteAgreesWithTheScript()
+    void rewriteAgreesWithTheDocument()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, items);
-        QList<QStringList> segments;
-        QStringList texts;
-        splitItemSegments(items, &segments, &texts);
         QFETCH(bool, rewrites);
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        bool own = false;
-        checkPlainRewrite(host, text, segments, texts, &own);
-        QCOMPARE(own, rewrites);
+        checkPlainRewriteOf(text, items, rewrites, plainRewrite());
     }
 
     // A save reads the IDs' segments in the nodes' tree paths, past the package (and a
     // language folder's file): the segments skipped are never compared, even where they
     // would match no key, and the rewrite is the one of the segments alone.
-    void plainRewriteSkipsLeadingSegments_data() { plainRewriteAgreesWithTheScript_data(); }
+    void plainRewriteSkipsLeadingSegments_data() { rewriteAgreesWithTheDocument_data(); }
 
     void plainRewriteSkipsLeadingSegments()
     {
@@ -2613,11 +2556,11 @@ private slots:
 
     // A save of a file that holds just the saved texts in the writer's layout, in another order
     // than the saved one (a file from another tool), is put in the saved order by the program
-    // without the script: the same text as the script's reorder and as its document's save
-    // (on the text, and on the bytes in UTF-8), or none where the script must decide.
-    void plainReorderAgreesWithTheScript_data()
+    // without the script: the same text as the script's document's save (on the text, and on
+    // the bytes in UTF-8), or none where the script must decide.
+    void reorderAgreesWithTheDocument_data()
     {
-        reorderAgreesWithTheDocument_data();
+        reorderRows();
         const auto row = [](const char* name, const QString& text, const QStringList& items, bool reorders) {
             QTest::newRow(name) << text << items << reorders;
         };
@@ -2672,22 +2615,15 @@ private slots:
             manyItems + QStringList{"last=w"}, true);
     }
 
-    void plainReorderAgreesWithTheScript()
+    void reorderAgreesWithTheDocument()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, items);
         QFETCH(bool, rewrites);
-        checkRewrite(QStringLiteral("i18next"), QVariantMap(), text, items, rewrites, QStringLiteral("reorderTexts"));
-        QList<QStringList> segments;
-        QStringList texts;
-        splitItemSegments(items, &segments, &texts);
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        bool own = false;
-        checkPlainRewrite(host, text, segments, texts, &own, plainReorder());
-        QCOMPARE(own, rewrites);
+        checkPlainRewriteOf(text, items, rewrites, plainReorder());
     }
 
-    void plainReorderSkipsLeadingSegments_data() { plainReorderAgreesWithTheScript_data(); }
+    void plainReorderSkipsLeadingSegments_data() { reorderAgreesWithTheDocument_data(); }
 
     void plainReorderSkipsLeadingSegments()
     {

@@ -1,7 +1,7 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
-import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, quote, rewriteTexts, reorderTexts } from './json-doc.mjs';
+import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, quote } from './json-doc.mjs';
 import { TreeMerger, followFolders, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
@@ -55,21 +55,11 @@ export function makeJsonFileio(options) {
         return doc;
     }
     const plainTexts = !options.isText && !options.textOf && !options.onImport;
-    // Where every string is a text written as a string and nothing else changes the tree, a
-    // file that holds just the saved texts in their order is written without its document.
-    const rewrites = plainTexts && !options.makeText && !options.ignoreKey && !options.attachedKey &&
+    // Where every string is a text written as a string and nothing else changes the tree, the
+    // program reads and writes a file that holds nothing unusual itself (plainJson below), as
+    // scan and write do.
+    const plain = plainTexts && !options.makeText && !options.ignoreKey && !options.attachedKey &&
         !options.beforeSave && !options.afterPut;
-    // An empty text where emptied texts leave the file is the merge's to weigh (dropEmptied).
-    const weighsEmpty = (texts, config) => !!(config && config.emptiedTextsLeave === true) && texts.indexOf('') >= 0;
-    function rewrite(segments, counts, texts, existing, config) {
-        return typeof existing === 'string' && !weighsEmpty(texts, config)
-            ? rewriteTexts(existing, segments, counts, texts) : null;
-    }
-    // The same file's texts in another order than the saved one, as the save orders them.
-    function reorder(segments, counts, texts, existing, config) {
-        return typeof existing === 'string' && !weighsEmpty(texts, config)
-            ? reorderTexts(existing, segments, counts, texts) : null;
-    }
 
     function write(s, existing) {
         const doc = parseExisting(existing, parse, 'is no valid JSON');
@@ -150,11 +140,7 @@ export function makeJsonFileio(options) {
         ignoreKey: o.ignoreKey,
         languageOf: o.languageOf,
         onImport: o.onImport
-    }), exportFunctions(write), rewrites ? {
-        rewriteTexts: rewrite,
-        reorderTexts: reorder,
-        // The program reads such files of a known format, and rewrites them, as scan and
-        // rewriteTexts do, without calling the script where the file holds nothing unusual.
+    }), exportFunctions(write), plain ? {
         plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat,
                      indent: o.indent, flatFile: o.flatFile }
     } : {});

@@ -18,26 +18,10 @@ const QString kMissingExports = QStringLiteral("Loader script does not define fi
 // Every value handed into the engine on its own costs a wrapper and leaves garbage behind;
 // saving hands over three flat lists per file instead, and the items are made here. The
 // number of segments of each ID is one character of `counts`, which makes no value at all.
-// A script that can put the texts into the file on disk from the lists themselves
-// (rewriteTexts, null where it cannot) needs no items; nor does one that can put them in
-// where the file holds them in another order (reorderTexts), which would otherwise build the
-// whole document of the file.
 const QString kSaveFileFromLists =
     QStringLiteral("(function (saveFile, path, config, language, segments, counts, texts, existing,\n"
                    "                   folders) {\n"
                    "    var fileMeta = folders ? { folders: folders } : {};\n"
-                   "    // A folder that went elsewhere takes what the file holds in it: the document decides.\n"
-                   "    var moved = false;\n"
-                   "    for (var f = 0; folders && f + 1 < folders.length && !moved; f += 2)\n"
-                   "        moved = folders[f] !== folders[f + 1];\n"
-                   "    var lists = moved ? [] : ['rewriteTexts', 'reorderTexts'];\n"
-                   "    for (var l = 0; l < lists.length; ++l) {\n"
-                   "        if (typeof this[lists[l]] !== 'function')\n"
-                   "            continue;\n"
-                   "        var rewritten = this[lists[l]](segments, counts, texts, existing, config);\n"
-                   "        if (rewritten !== null && rewritten !== undefined)\n"
-                   "            return rewritten;\n"
-                   "    }\n"
                    "    var items = new Array(texts.length);\n"
                    "    var at = 0;\n"
                    "    for (var i = 0; i < texts.length; ++i) {\n"

@@ -13,9 +13,10 @@
 
 /// The two things the loader scripts of JSON frameworks do most, done without the script
 /// engine for files that hold nothing unusual: the texts an import of a file of a known
-/// format reports, and a save's rewrite of a file that holds just the saved texts in the
-/// writer's layout, in the order saved or put in it. Each either gives what the script would give or declines, and the
-/// script then reads or writes the file as before (its errors included).
+/// format reports, and a save of a file that holds just texts in the writer's layout. Each
+/// either gives what the script's reader, or its save through its document (the shared
+/// merge and the JSON writer), would give, or declines, and the script then reads or writes
+/// the file (its errors included).
 ///
 /// A script offers this by exporting `fileio.plainJson = { delimiter, nestedFormat,
 /// flatFormat }` (common/json-framework.mjs does for frameworks whose every string is a
@@ -90,10 +91,11 @@ struct SavedText
     const CompactText* compact = nullptr;
 };
 
-/// The file's text with the saved texts put in, as the script's rewriteTexts gives it: only
-/// where the file holds just the saved texts at the keys of their segments, in their order,
-/// laid out as the writer lays out the file; `text` itself where no text changed. A null
-/// string where the script must decide.
+/// The file's text with the saved texts put in, as the script's save through its document
+/// gives it: only where the file holds just the saved texts at the keys of their segments, in
+/// their order, laid out as the writer lays out the file (numbers, booleans, null and empty
+/// objects may stand between them); `text` itself where no text changed. A null string where
+/// the script must decide.
 QString rewriteTexts(const QString& text, const std::vector<SavedText>& saved);
 
 /// What rewriteUtf8Texts made of a file's bytes.
@@ -120,9 +122,9 @@ struct RewrittenBytes
 /// caller knows what a mark stands for.
 RewrittenBytes rewriteUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved);
 
-/// The file's text with the saved texts put in, in the order saved, as the script's
-/// reorderTexts gives it: only where the file holds just the saved texts, each a string at
-/// the keys of its segments, laid out as the writer lays out the file, whatever their order
+/// The file's text with the saved texts put in, in the order saved, as the script's save
+/// through its document gives it: only where the file holds just the saved texts, each a
+/// string at the keys of its segments, laid out as the writer lays out the file, whatever their order
 /// (a file of another tool, or one saved in another order before). Each object's entries go
 /// in the order of the first text saved below them, each keeping its key and, where the text
 /// stayed, its value as the file spells them. A null string where the script must decide.

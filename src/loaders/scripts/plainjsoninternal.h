@@ -1,10 +1,10 @@
 #pragma once
 
 // What the plain JSON reader, rewriter and reorderer share: the JSON the script's reader
-// takes, read as it reads it. Used by src/loaders/plainjson*.cpp only.
+// takes, read as it reads it. Used by src/loaders/scripts/plainjson*.cpp only.
 //
 // The reader and the writers follow the script's reader and writer (common/json-doc.mjs:
-// parseJson with texts, rewriteTexts, quote) step by step; where the script would fail, or
+// parseJson, serialize, quote) step by step; where the script would fail, or
 // where a rule of the script engine is not certain here, they decline, and the script decides.
 
 #include "loaders/scripts/plainjson.h"
