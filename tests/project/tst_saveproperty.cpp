@@ -36,6 +36,7 @@
 #include "support/filecompare.h"
 #include "support/foldercopy.h"
 #include "support/recordingreporter.h"
+#include "support/treedump.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -156,29 +157,6 @@ QString differingFiles(const QMap<QString, QByteArray>& expected, const QMap<QSt
         }
     }
     return problems.join(u'\n');
-}
-
-/// Every ID with its texts (those not empty) and whether each is approved: what a file read
-/// back must give. IDs without any text are left out, as a file holds no entry for them.
-QStringList dumpTree(const Project* project)
-{
-    QStringList lines;
-    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
-        QStringList texts;
-        const PropertyListT<Translation>* translations = id->translations();
-        for (int i = 0; i < translations->count(); ++i) {
-            const Translation* t = translations->at(i);
-            if (t->hasText())
-                texts << QStringLiteral("  %1[%2]%3 %4")
-                             .arg(t->language(), t->pluralForm(), t->isApproved() ? QString() : QStringLiteral(" ~"),
-                                  t->text());
-        }
-        if (texts.isEmpty())
-            continue;
-        texts.sort();
-        lines << id->treePath().join(u'/') << texts;
-    }
-    return lines;
 }
 
 /// The lines that differ between two dumps, for a message.
@@ -688,8 +666,8 @@ private:
             return QStringLiteral("the saved project does not open: ") + reporter.describe();
         if (!reporter.errors.isEmpty())
             return QStringLiteral("the saved files give errors: ") + reporter.describe();
-        const QStringList saved = dumpTree(s.project.data());
-        const QStringList read = dumpTree(again.data());
+        const QStringList saved = testsupport::readBackTree(s.project.data());
+        const QStringList read = testsupport::readBackTree(again.data());
         return saved == read ? QString() : QStringLiteral("read back:\n") + dumpDifference(saved, read);
     }
 

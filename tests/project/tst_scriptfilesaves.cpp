@@ -16,10 +16,12 @@
 #include "properties/gundostack.h"
 #include "support/filecompare.h"
 #include "support/recordingreporter.h"
+#include "support/treedump.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -384,6 +386,8 @@ class tst_ScriptFileSaves : public QObject
 private slots:
     void initTestCase()
     {
+        // The script engine's compiler notes on the bundled packages are no finding here.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
         setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
         createDefaultPrototypes();
     }
@@ -746,24 +750,98 @@ private slots:
         QCOMPARE(runtimeReading(path, &problem), QByteArray("pl.title=Tytuł\n"));
     }
 
-    /// A rename of an ID that an anchor gives the files ("<<: *defaults") would leave it
-    /// there: the save is refused, naming the anchor, and no file changes.
-    void railsRenameUnderMergeKey()
+    void sharedTextsReadBackAsTheTree_data()
     {
-        const QByteArray en = "en:\n  defaults: &defaults\n    cancel: Cancel\n  dialog:\n    <<: *defaults\n";
-        const QByteArray de = "de:\n  defaults: &defaults\n    cancel: Abbrechen\n  dialog:\n    <<: *defaults\n"
-                              "    cancel: Abbruch\n";
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("reading"); // of the first file, by its runtime
+
+        const QByteArray railsEn = "en:\n  defaults: &defaults\n    cancel: Cancel\n  dialog:\n    <<: *defaults\n";
+        const QByteArray railsDe = "de:\n  defaults: &defaults\n    cancel: Abbrechen\n  dialog:\n    <<: *defaults\n"
+                                   "    cancel: Abbruch\n";
+        const Files rails{{"en.yml", "en-US", railsEn}, {"de.yml", "de-DE", railsDe}};
+        const Files railsDeFirst{rails.at(1), rails.at(0)};
+        QTest::newRow("rename of a merged key") << "rails-yaml" << rails << renaming("main/dialog/cancel", "abort")
+                                                << QByteArray("en.defaults.cancel=Cancel\nen.dialog.abort=Cancel\n");
+        QTest::newRow("rename of a key beside the merge that gives it too")
+            << "rails-yaml" << railsDeFirst << renaming("main/dialog/cancel", "abort")
+            << QByteArray("de.defaults.cancel=Abbrechen\nde.dialog.abort=Abbruch\n");
+        QTest::newRow("add into the anchor")
+            << "rails-yaml" << rails << adding("main/defaults/ok", "en-US", "OK")
+            << QByteArray("en.defaults.cancel=Cancel\nen.defaults.ok=OK\nen.dialog.cancel=Cancel\n");
+        QTest::newRow("delete in the anchor")
+            << "rails-yaml" << rails << removing("main/defaults/cancel") << QByteArray("en.dialog.cancel=Cancel\n");
+
+        const QByteArray aliasEn = "errors: &errors\n  blank: must not be blank   # under the field\n"
+                                   "  taken: is taken\nform:\n  errors: *errors\n  title: Sign up\n";
+        const QByteArray aliasDe = "errors: &errors\n  blank: darf nicht leer sein\n  taken: ist vergeben\n"
+                                   "form:\n  errors: *errors\n  title: Anmelden\n";
+        const Files alias{{"en.yaml", "en-US", aliasEn}, {"de.yaml", "de-DE", aliasDe}};
+        const QByteArray aliasTexts = "form.errors.blank=must not be blank\nform.errors.taken=is taken\n"
+                                      "form.title=Sign up\n";
+        QTest::newRow("rename below an anchor")
+            << "generic-yaml" << alias << renaming("main/errors/blank", "empty")
+            << "errors.empty=must not be blank\nerrors.taken=is taken\n" + aliasTexts;
+        QTest::newRow("delete below an anchor")
+            << "generic-yaml" << alias << removing("main/errors/blank") << "errors.taken=is taken\n" + aliasTexts;
+        QTest::newRow("delete of the anchor's mapping")
+            << "generic-yaml" << alias << removing("main/errors") << aliasTexts;
+        QTest::newRow("the alias moved into its anchor")
+            << "generic-yaml" << alias << moving("main/form", "main/errors")
+            << QByteArray("errors.blank=must not be blank\nerrors.form.errors.blank=must not be blank\n"
+                          "errors.form.errors.taken=is taken\nerrors.form.title=Sign up\nerrors.taken=is taken\n");
+        QTest::newRow("delete of an anchored text")
+            << "generic-yaml"
+            << Files{{"en.yaml", "en-US", "title: &t Welcome # the page\nheading: *t # as the page\nother: x\n"},
+                     {"de.yaml", "de-DE", "title: Willkommen\nheading: Willkommen\nother: y\n"}}
+            << removing("main/title") << QByteArray("heading=Welcome\nother=x\n");
+
+        // Not shared, but moved: a block text goes deeper with its key.
+        QTest::newRow("a block text moved deeper")
+            << "rails-yaml"
+            << Files{{"en.yml", "en-US",
+                      "en:\n  footer:\n    notice: |\n      All rights reserved.\n      Reprint only with permission.\n"
+                      "  header:\n    title: Welcome\n"},
+                     {"de.yml", "de-DE",
+                      "de:\n  footer:\n    notice: Alle Rechte vorbehalten.\n  header:\n    title: Hallo\n"}}
+            << moving("main/footer", "main/header")
+            << QByteArray("en.header.footer.notice=All rights reserved.\nReprint only with permission.\n\n"
+                          "en.header.title=Welcome\n");
+    }
+    /// Where a file shares texts through an anchor ("<<: *defaults", "errors: *errors", "*t")
+    /// and the tree shows the shared keys as IDs of their own, a rename, move, add or delete
+    /// on one side is written so that the runtime reads the tree back: the other side keeps
+    /// its texts as texts of its own, and the save says so. An undo gives the bytes back.
+    void sharedTextsReadBackAsTheTree()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, reading);
+
         Opened opened;
-        QVERIFY2(opened.open(QStringLiteral("rails-yaml"), {{"en.yml", "en-US", en}, {"de.yml", "de-DE", de}}),
-                 qPrintable(opened.errors()));
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        GUndoStack* undo = opened.project->undoStack();
+        const int at = undo->index();
+        QVERIFY(operation(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
-        QVERIFY(opened.filesAsBound(__LINE__));
-        QVERIFY(
-            renaming(QStringLiteral("main/dialog/cancel"), QStringLiteral("abort"))(opened.controller, opened.project));
-        QVERIFY(!opened.save());
-        const QString errors = opened.errors();
-        QVERIFY2(errors.contains(QStringLiteral("the anchor \"defaults\"")), qPrintable(errors));
-        QVERIFY2(errors.contains(QStringLiteral("dialog.cancel")), qPrintable(errors));
+        const QString path = opened.dir.filePath(files.first().path);
+        // Read back by the program: the same IDs and texts as the tree holds.
+        {
+            RecordingErrorReporter reporter;
+            ProjectController other(&reporter);
+            const QSharedPointer<Project> again = other.loadProject(opened.projectPath());
+            QVERIFY2(again && reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+            QCOMPARE(testsupport::readBackTree(again.data()), testsupport::readBackTree(opened.project.data()));
+        }
+        if (runtimeInstalled(path)) {
+            QString problem;
+            QCOMPARE(runtimeReading(path, &problem), reading);
+        }
+        while (undo->index() > at)
+            undo->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.filesAsBound(__LINE__));
     }
 

@@ -2,7 +2,7 @@
 // YAML mappings.
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, readSimpleYaml, isArrayIndexKey, inheritedValue,
-         valueAt, lineOnTheWay } from './yaml-read.mjs';
+         lineOnTheWay, sharedSite, danglingAliases, unshareAliases, isPlainObject } from './yaml-read.mjs';
 import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment } from './yaml-write.mjs';
 import { TreeMerger, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
@@ -10,6 +10,24 @@ import { importer, languageFromFileName, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
+
+// fn(keys, text) for each text of a mapping of values, keys the path down to it (one list,
+// changed as the walk goes).
+function eachText(values, fn, keys) {
+    if (!isPlainObject(values))
+        return;
+    keys = keys || [];
+    const names = Object.keys(values);
+    for (let i = 0; i < names.length; ++i) {
+        const v = values[names[i]];
+        keys.push(names[i]);
+        if (typeof v === 'string')
+            fn(keys, v);
+        else
+            eachText(v, fn, keys);
+        keys.pop();
+    }
+}
 
 // options:
 //   delimiter, nestedFormat, flatFormat, indent: as for the JSON files
@@ -57,88 +75,89 @@ export function makeYamlFileio(options) {
         const doc = parseExisting(existing, parse, 'is no valid YAML') || emptyDocument(o.indent);
         const found = translations(doc);
         const text = merge(doc, found, s, null);
-        if (!doc.aliases)
-            return text;
-        const values = parseValues(text);
-        const saved = savedKeys(s.items);
-        const rootValues = values && o.languageRoot ? values[Object.keys(values)[0]] : values;
-        // A renamed or moved ID that an anchor still gives the file (through "<<: *name" or an
-        // alias) would stay beside its new key, and keep the anchor's text.
-        for (let i = 0; i < s.items.length; ++i) {
-            const origin = originOf(s.items[i]);
-            if (!origin || saved[origin.join('\u0000')] === true)
-                continue;
-            const anchor = values ? mergedAnchor(found ? found.map : doc.root, origin) : null;
-            if (anchor && valueAt(rootValues, origin, o.delimiter) !== undefined) {
-                const from = origin.join(o.delimiter);
-                throw new Error('Cannot rename "' + from + '" to "' + s.items[i].segments.join(o.delimiter) +
-                                '": the file gives "' + from + '" its text through the anchor "' + anchor +
-                                '" (<<: *' + anchor + '), which keeps it there');
-            }
-        }
-        // An alias or a merge gives a key the text of its anchor: where a changed anchor
-        // reaches a key whose text did not change, that key gets its text written out.
+        return doc.aliases ? writeShared(s, existing, doc, found, text) : text;
+    }
+
+    // A file with anchors gives texts at the keys of its aliases and merges too, which the
+    // tree shows as IDs of their own. Where the written file would give back other texts than
+    // the tree holds (an anchor's text changed, a key below an anchor renamed, moved, deleted or
+    // added, an anchor gone with its entry), the keys that differ are written as texts of their
+    // own: a text as an own entry beside the merge, an alias or a merge that would give a key
+    // the tree does not hold there as what it gave. Each round reads the written text back.
+    function writeShared(s, existing, doc, found, text) {
+        const wanted = Object.create(null);
+        for (let i = 0; i < s.items.length; ++i)
+            wanted[s.items[i].segments.join(o.delimiter)] = true;
         const reached = Object.create(null);
-        let any = false;
-        for (let i = 0; i < s.items.length; ++i) {
-            const item = s.items[i];
-            const v = values ? valueAt(rootValues, item.segments, o.delimiter) : undefined;
-            if (typeof v === 'string' && !heldText(v, item.text)) {
-                reached[i] = true;
-                any = true;
+        const unshared = Object.create(null);
+        const sites = [];
+        for (let round = 0;; ++round) {
+            const map = found ? found.map : doc.root;
+            let more = false;
+            const share = site => {
+                if (unshared[site.line] === true)
+                    return;
+                unshared[site.line] = true;
+                sites.push(site);
+                more = true;
+            };
+            const sitesBefore = sites.length;
+            danglingAliases(doc.root).forEach(share);
+            if (!more) {
+                const values = parseValues(text);
+                const rootValues = values && o.languageRoot ? values[Object.keys(values)[0]] : values;
+                const held = Object.create(null);
+                eachText(rootValues, (keys, value) => {
+                    const id = keys.join(o.delimiter);
+                    held[id] = value;
+                    if (wanted[id] !== true) {
+                        const site = sharedSite(map, keys, o.delimiter);
+                        if (site)
+                            share(site);
+                    }
+                });
+                // Texts the keys still lack once the aliases found are written out come next round.
+                for (let i = 0; i < s.items.length && sites.length === sitesBefore; ++i) {
+                    const item = s.items[i];
+                    const v = held[item.segments.join(o.delimiter)];
+                    const differs = typeof v === 'string' ? !heldText(v, item.text) : item.text !== '' && v === undefined;
+                    if (differs && reached[i] !== true) {
+                        reached[i] = true;
+                        more = true;
+                    }
+                }
             }
+            if (!more)
+                break;
+            if (round >= 16) {
+                const site = sites[sites.length - 1] || {};
+                throw new Error('Cannot write the texts the file shares through the anchor "' + (site.anchor || '') +
+                                '" as the project holds them; give the shared keys texts of their own in the file');
+            }
+            doc = parseExisting(existing, parse, 'is no valid YAML');
+            found = translations(doc);
+            unshareAliases(found ? found.map : doc.root, unshared);
+            text = merge(doc, found, s, reached);
         }
-        if (!any)
-            return text;
-        // Those keys now hold copies of their texts where they referred to the anchor's.
-        const again = parseExisting(existing, parse, 'is no valid YAML');
-        const againFound = translations(again);
-        for (let i = 0; i < s.items.length; ++i) {
-            if (!reached[i])
+        const below = (segments, keys) => keys.every((key, k) => segments[k] === key);
+        for (let i = 0; i < sites.length; ++i) {
+            const where = sites[i].keys.length > 0 ? '\'' + sites[i].keys.join(o.delimiter) + '\'' : 'the file';
+            s.warn((sites[i].text ? 'The text of ' : 'The texts of ') + where + ' came from the anchor "' +
+                   sites[i].anchor + '", which no longer gives ' + (sites[i].text ? 'it' : 'them') +
+                   ' as the project holds ' + (sites[i].text ? 'it; it is' : 'them; they are') +
+                   ' now written as ' + (sites[i].text ? 'a text of its own.' : 'texts of their own.'),
+                   sites[i].line + 1, true);
+        }
+        const keysOf = Object.keys(reached);
+        for (let k = 0; k < keysOf.length; ++k) {
+            const segments = s.items[Number(keysOf[k])].segments;
+            if (sites.some(site => below(segments, site.keys) && site.keys.length > 0))
                 continue;
-            const id = s.items[i].segments.join(o.delimiter);
-            s.warn('The text of \'' + id + '\' came from an anchor whose text was changed; it is now written as ' +
-                   'a text of its own, no longer through the alias.',
-                   againFound ? lineOnTheWay(againFound.map, s.items[i].segments, o.delimiter) : -1, true);
+            s.warn('The text of \'' + segments.join(o.delimiter) + '\' came from an anchor whose text was changed; it is ' +
+                   'now written as a text of its own, no longer through the alias.',
+                   found ? lineOnTheWay(found.map, segments, o.delimiter) : -1, true);
         }
-        return merge(again, againFound, s, reached);
-    }
-
-    // The segments an item's key had in the file (a rename or a move), or null.
-    function originOf(item) {
-        const origin = item.meta ? item.meta.origin : null;
-        if (!origin || typeof origin.length !== 'number' || origin.length === 0)
-            return null;
-        const out = [];
-        for (let i = 0; i < origin.length; ++i)
-            out.push(String(origin[i]));
-        return out;
-    }
-
-    // The name of the anchor whose merge ("<<: *name") gives the mapping its entry at the
-    // segments, or null (also where an alias of a whole mapping gives it: the alias goes
-    // along with its key).
-    function mergedAnchor(map, segments) {
-        let obj = map;
-        let merged = null;
-        for (let k = 0; k < segments.length && obj && obj.type === 'object'; ++k) {
-            if (obj.aliasOf)
-                return null;
-            let own = null;
-            for (let i = 0; i < obj.entries.length; ++i) {
-                const e = obj.entries[i];
-                if (e.key === '<<' && e.value && e.value.alias)
-                    merged = e.value.alias;
-                else if (e.key === segments[k] && !own)
-                    own = e;
-            }
-            if (!own)
-                return merged;
-            if (own.value && own.value.alias)
-                return null;
-            obj = own.value;
-        }
-        return merged;
+        return text;
     }
 
     // Puts the saved texts into the document and writes it; written (by item index) are the
@@ -172,6 +191,9 @@ export function makeYamlFileio(options) {
                 let indent = 0;
                 while (typeof e.head === 'string' && e.head.charCodeAt(indent) === 32)
                     ++indent;
+                // The lines of a value after its key's (a block text) go where the key goes.
+                if (moved && typeof e.head === 'string' && e.value.fromIndent === undefined)
+                    e.value.fromIndent = indent;
                 e.head = typeof e.head === 'string' && !moved ? e.head.slice(0, indent) + formatKey(key) + ':' : null;
                 e.key = key;
             },

@@ -981,6 +981,19 @@ function eachJoinedKey(segments, k, delimiter, visit) {
 /// file gives through an alias or a merge stands.
 export function lineOnTheWay(map, segments, delimiter) {
     let line = -1;
+    ownWay(map, segments, delimiter, found => {
+        if (found && typeof found.line === 'number')
+            line = found.line + 1;
+        return undefined;
+    });
+    return line;
+}
+
+// Walks the document's own entries on the way to the keys of segments (each key one segment
+// or several joined by the delimiter): visit(entry, obj, k, next) for each, entry the one of
+// obj at the keys segments[k] to segments[next - 1], and visit(null, obj, k) where obj holds
+// none; the first answer other than undefined.
+function ownWay(map, segments, delimiter, visit) {
     let obj = map;
     let k = 0;
     while (obj && obj.type === 'object' && k < segments.length) {
@@ -989,14 +1002,13 @@ export function lineOnTheWay(map, segments, delimiter) {
             next = end + 1;
             return ownEntry(obj, key) || undefined;
         });
-        if (!found)
-            break;
-        if (typeof found.line === 'number')
-            line = found.line + 1;
+        const answer = visit(found || null, obj, k, next);
+        if (answer !== undefined || !found)
+            return answer;
         obj = found.value;
         k = next;
     }
-    return line;
+    return undefined;
 }
 
 // The plain value at the keys of segments from k on, each key one segment or several joined
@@ -1024,6 +1036,101 @@ export function valueAt(map, segments, delimiter) {
         v = v[segments[k]];
     }
     return v;
+}
+
+/// Where the document shares texts at the keys of segments (each key one segment or several
+/// joined by the delimiter) with an anchor: { line, anchor, keys, text } of the alias of a
+/// mapping or a text on the way there (line: its entry's), or of the first merge ('<<') of the mapping that
+/// gives the last of them; null where the document holds them itself. keys: the segments down
+/// to the alias, or to the mapping of the merge; text: the alias is one of a text.
+export function sharedSite(map, segments, delimiter) {
+    const site = ownWay(map, segments, delimiter, (found, obj, k, next) => {
+        if (!found) {
+            for (let i = 0; i < obj.entries.length; ++i) {
+                const e = obj.entries[i];
+                if (e.key === '<<' && typeof e.line === 'number')
+                    return { line: e.line, anchor: e.value.alias || '', keys: segments.slice(0, k), text: false };
+            }
+            return null;
+        }
+        const v = found.value;
+        if (typeof found.line === 'number' && (v.aliasOf !== undefined || (v.alias !== undefined && v.type === 'string')))
+            return { line: found.line, anchor: v.aliasOf !== undefined ? v.aliasOf : v.alias,
+                     keys: segments.slice(0, next), text: v.aliasOf === undefined };
+        return undefined;
+    });
+    return site || null;
+}
+
+/// The aliases and merges of the document whose anchor is not written before them (gone with
+/// its entry, moved after them, or around them): { line, anchor, keys } each, as sharedSite
+/// gives them.
+export function danglingAliases(map) {
+    const defined = Object.create(null);
+    const found = [];
+    (function walk(obj, keys) {
+        for (let i = 0; i < obj.entries.length; ++i) {
+            const e = obj.entries[i];
+            const v = e.value;
+            const alias = e.key === '<<' ? v.alias : v.aliasOf !== undefined ? v.aliasOf : v.alias;
+            if (alias !== undefined && defined[alias] !== true && typeof e.line === 'number')
+                found.push({ line: e.line, anchor: alias, keys: e.key === '<<' ? keys : keys.concat([e.key]),
+                             text: e.key !== '<<' && v.aliasOf === undefined });
+            if (v.type === 'object')
+                walk(v, keys.concat([e.key]));
+            // An alias inside its own anchor would make the values endless.
+            if (v.anchor !== undefined)
+                defined[v.anchor] = true;
+        }
+    })(map, []);
+    return found;
+}
+
+/// Writes the aliases and merges of the document at the lines (each an own property set to
+/// true) as what they give: an alias of a mapping as the mapping, the merges of a mapping as
+/// the entries they give it, an alias of a text as the text. The writer then writes them as
+/// entries of their own.
+export function unshareAliases(map, lines) {
+    (function walk(obj) {
+        let merged = false;
+        for (let i = 0; i < obj.entries.length; ++i) {
+            const e = obj.entries[i];
+            if (typeof e.line !== 'number' || lines[e.line] !== true) {
+                if (e.value.type === 'object')
+                    walk(e.value);
+                continue;
+            }
+            const v = e.value;
+            if (e.key === '<<') {
+                merged = true;
+            } else if (v.aliasOf !== undefined) {
+                const copy = fromValue(v.inherited || {});
+                copy.tail = (/[ \t]+#.*$/.exec(v.tail || '') || [''])[0];
+                e.value = copy;
+            } else if (v.alias !== undefined && v.type === 'string') {
+                const comment = /^[ \t]+\*[^\s,\[\]{}]+([ \t]+#.*)$/.exec(v.tail || '');
+                e.value = { type: 'string', value: v.value, tail: null, comment: comment ? comment[1] : '' };
+            }
+        }
+        if (!merged)
+            return;
+        // The merged entries take the place of the first merge.
+        const entries = [];
+        let placed = false;
+        for (let i = 0; i < obj.entries.length; ++i) {
+            const e = obj.entries[i];
+            if (e.key !== '<<') {
+                entries.push(e);
+            } else if (!placed) {
+                placed = true;
+                const copy = fromValue(obj.inherited || {});
+                for (let k = 0; k < copy.entries.length; ++k)
+                    entries.push(copy.entries[k]);
+            }
+        }
+        obj.entries = entries;
+        obj.inherited = undefined;
+    })(map);
 }
 
 function fromValue(value) {

@@ -131,7 +131,7 @@ export function serializeYaml(doc) {
 function pushValueLines(out, head, v, own, style) {
     let formatted;
     if (typeof v.tail === 'string')
-        formatted = { tail: v.tail, more: v.more || [] };
+        formatted = { tail: v.tail, more: shifted(v.more || [], own.length - (v.fromIndent === undefined ? own.length : v.fromIndent)) };
     else if (v.type === 'string')
         formatted = formatText(v.value, own, style);
     else
@@ -144,6 +144,15 @@ function pushValueLines(out, head, v, own, style) {
     out.push(head + formatted.tail);
     for (let k = 0; k < formatted.more.length; ++k)
         out.push(formatted.more[k]);
+}
+
+// The lines of a value whose key went `by` columns deeper (or less deep, by < 0), as deep
+// below the key as they were.
+function shifted(lines, by) {
+    if (by === 0 || lines.length === 0)
+        return lines;
+    const pad = by > 0 ? repeat(' ', by) : '';
+    return lines.map(l => (by > 0 ? (l.trim() === '' ? l : pad + l) : l.slice(Math.min(-by, indentOf(l)))));
 }
 
 /// The value node of a saved text that replaces old (null for a new key): written afresh,
