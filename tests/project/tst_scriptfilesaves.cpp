@@ -797,6 +797,12 @@ private slots:
                      {"de.yaml", "de-DE", "title: Willkommen\nheading: Willkommen\nother: y\n"}}
             << removing("main/title") << QByteArray("heading=Welcome\nother=x\n");
 
+        QTest::newRow("rename below an anchor that another anchor's alias holds")
+            << "generic-yaml"
+            << Files{{"en.yaml", "en-US", "a: &a\n  x: Ex\nb: &b\n  inner: *a\n  y: Why\nc: *b\n"},
+                     {"de.yaml", "de-DE", "a: &a\n  x: X\nb: &b\n  inner: *a\n  y: Y\nc: *b\n"}}
+            << renaming("main/a/x", "q") << QByteArray("a.q=Ex\nb.inner.x=Ex\nb.y=Why\nc.inner.x=Ex\nc.y=Why\n");
+
         // Not shared, but moved: a block text goes deeper with its key.
         QTest::newRow("a block text moved deeper")
             << "rails-yaml"

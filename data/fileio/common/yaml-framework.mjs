@@ -107,14 +107,22 @@ export function makeYamlFileio(options) {
                 const values = parseValues(text);
                 const rootValues = values && o.languageRoot ? values[Object.keys(values)[0]] : values;
                 const held = Object.create(null);
+                const seen = [];
                 eachText(rootValues, (keys, value) => {
                     const id = keys.join(o.delimiter);
                     held[id] = value;
                     if (wanted[id] !== true) {
                         const site = sharedSite(map, keys, o.delimiter);
                         if (site)
-                            share(site);
+                            seen.push(site);
                     }
+                });
+                // An alias in an anchor's mapping first: written out, it may give the aliases
+                // of that anchor what the tree holds there.
+                const first = seen.some(site => site.inAnchor);
+                seen.forEach(site => {
+                    if (site.inAnchor || !first)
+                        share(site);
                 });
                 // Texts the keys still lack once the aliases found are written out come next round.
                 for (let i = 0; i < s.items.length && sites.length === sitesBefore; ++i) {

@@ -1039,24 +1039,30 @@ export function valueAt(map, segments, delimiter) {
 }
 
 /// Where the document shares texts at the keys of segments (each key one segment or several
-/// joined by the delimiter) with an anchor: { line, anchor, keys, text } of the alias of a
-/// mapping or a text on the way there (line: its entry's), or of the first merge ('<<') of the mapping that
+/// joined by the delimiter) with an anchor: { line, anchor, keys, text, inAnchor } of the alias
+/// of a mapping or a text on the way there (line: its entry's), or of the first merge ('<<') of the mapping that
 /// gives the last of them; null where the document holds them itself. keys: the segments down
-/// to the alias, or to the mapping of the merge; text: the alias is one of a text.
+/// to the alias, or to the mapping of the merge; text: the alias is one of a text; inAnchor:
+/// it lies in an anchor's mapping.
 export function sharedSite(map, segments, delimiter) {
+    // Whether a mapping on the way is an anchor's: other aliases may give what lies below.
+    let inAnchor = false;
     const site = ownWay(map, segments, delimiter, (found, obj, k, next) => {
         if (!found) {
             for (let i = 0; i < obj.entries.length; ++i) {
                 const e = obj.entries[i];
                 if (e.key === '<<' && typeof e.line === 'number')
-                    return { line: e.line, anchor: e.value.alias || '', keys: segments.slice(0, k), text: false };
+                    return { line: e.line, anchor: e.value.alias || '', keys: segments.slice(0, k), text: false,
+                             inAnchor: inAnchor };
             }
             return null;
         }
         const v = found.value;
         if (typeof found.line === 'number' && (v.aliasOf !== undefined || (v.alias !== undefined && v.type === 'string')))
             return { line: found.line, anchor: v.aliasOf !== undefined ? v.aliasOf : v.alias,
-                     keys: segments.slice(0, next), text: v.aliasOf === undefined };
+                     keys: segments.slice(0, next), text: v.aliasOf === undefined, inAnchor: inAnchor };
+        if (v.anchor !== undefined)
+            inAnchor = true;
         return undefined;
     });
     return site || null;
