@@ -361,6 +361,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         const QMutexLocker lock(&m_tablesMutex);
         m_tables.insert(tableKey(path), std::move(table));
     }
+    m_loadedFiles.set(path, bytes);
     m_keptFiles.set(path, QByteArray(), false);
     if (!records.mayHoldMessageTwice())
         return;

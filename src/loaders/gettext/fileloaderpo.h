@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keptfiles.h"
+#include "core/loadedfiles.h"
 #include "loaders/gettext/pofile.h"
 #include "model/ifileloader.h"
 
@@ -142,14 +143,24 @@ private:
     static QString tableKey(const QString& path);
     /// The table of the file's entries as a load reads it, from its bytes.
     std::shared_ptr<POEntryTable> readTable(const QByteArray& bytes, const QString& path) const;
-    /// The table a save writes the file at path from, with its bytes kept: the load's, else
-    /// one read now from the file's bytes (which the file then holds since no load read it,
-    /// or since another program changed it). Null for none.
-    std::shared_ptr<const POEntryTable> tableOf(const QString& path, const QByteArray& bytes) const;
-    /// The bytes of a file that exists, spliced from its table (prepared.path names it).
+    /// A table with the bytes it was read from.
+    struct TableOf
+    {
+        std::shared_ptr<const POEntryTable> table;
+        QByteArray bytes;
+        /// The bytes are those on disk, which the load read.
+        bool diskHoldsLoaded = false;
+    };
+    /// The table a save writes the file at path from, given the file's bytes: the load's
+    /// with the bytes it read, else one read now from the file's bytes (which the file then
+    /// holds since no load read it, or since another program changed it).
+    TableOf tableOf(const QString& path, const QByteArray& bytes) const;
+    /// The bytes of a file that exists, spliced from its table and the bytes it was read from
+    /// (prepared.path names it).
     void spliceFile(const Project& project, TreeNode* node, const QString& language, const POEntryTable& table,
-                    const QList<TranslationToSave>& pairs, const QList<ConceptNode*>& withTranslation,
-                    NameLookup& names, PreparedTranslationFile& prepared) const;
+                    const QByteArray& bytes, const QList<TranslationToSave>& pairs,
+                    const QList<ConceptNode*>& withTranslation, NameLookup& names,
+                    PreparedTranslationFile& prepared) const;
     /// The bytes of a file that did not exist: its entries, written whole.
     void writeNewFile(const Project& project, TreeNode* node, const QString& language,
                       const QList<TranslationToSave>& pairs, NameLookup& names,
@@ -207,6 +218,8 @@ private:
     /// again. Files load and save on several threads at once.
     mutable QHash<QString, std::shared_ptr<const POEntryTable>> m_tables;
     mutable QMutex m_tablesMutex;
+    /// The bytes each table was read from.
+    mutable LoadedFiles m_loadedFiles;
     /// Files a save from the same inputs would give back as they are.
     KeptFiles m_keptFiles;
 };

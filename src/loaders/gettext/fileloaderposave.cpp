@@ -308,19 +308,23 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
 
     knowNames(withTranslation);
     NameLookup names(this, m_frameworkInfo->delimiter());
-    const std::shared_ptr<const POEntryTable> table = exists ? tableOf(path, oldBytes) : nullptr;
+    const TableOf read = exists ? tableOf(path, oldBytes) : TableOf();
+    const std::shared_ptr<const POEntryTable>& table = read.table;
     if (table && table->exists) {
-        spliceFile(*project, node, language, *table, pairs, withTranslation, names, prepared);
+        spliceFile(*project, node, language, *table, read.bytes, pairs, withTranslation, names, prepared);
         table->noteWritten(prepared.bytes);
     } else
         writeNewFile(*project, node, language, pairs, names, prepared);
     if (exists && prepared.bytes == oldBytes)
         prepared.write = false;
+    // The loaded bytes the disk holds are kept before this save writes over them.
+    else if (read.diskHoldsLoaded)
+        m_loadedFiles.keep(path, oldBytes);
     keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);
     return prepared;
 }
 
-std::shared_ptr<const POEntryTable> FileLoaderPO::tableOf(const QString& path, const QByteArray& bytes) const
+FileLoaderPO::TableOf FileLoaderPO::tableOf(const QString& path, const QByteArray& bytes) const
 {
     std::shared_ptr<const POEntryTable> table;
     {
@@ -328,21 +332,25 @@ std::shared_ptr<const POEntryTable> FileLoaderPO::tableOf(const QString& path, c
         table = m_tables.value(tableKey(path));
     }
     if (table && !table->exists)
-        return table;
-    if (table && table->isTableOf(bytes)) {
-        // The bytes on disk are the load's until this save replaces them: kept from now on.
-        table->keepBytes(bytes);
-        return table;
+        return {table, QByteArray(), false};
+    if (table) {
+        if (const std::optional<LoadedFiles::File> loaded = m_loadedFiles.find(path)) {
+            // The bytes on disk are the load's until a save replaces them.
+            if (LoadedFiles::holdsLoaded(*loaded, bytes))
+                return {table, bytes, true};
+            if (loaded->kept() && table->wroteBytes(bytes))
+                return {table, loaded->unpacked(), false};
+        }
     }
-    if (table && !table->bytes().isNull() && table->wroteBytes(bytes))
-        return table;
     // A file no load read, or one another program changed since the load or the last save of
     // this session: read now, as a load reads it.
-    std::shared_ptr<POEntryTable> read = readTable(bytes, path);
-    read->keepBytes(bytes);
-    const QMutexLocker lock(&m_tablesMutex);
-    m_tables.insert(tableKey(path), read);
-    return read;
+    std::shared_ptr<POEntryTable> fresh = readTable(bytes, path);
+    m_loadedFiles.set(path, bytes);
+    {
+        const QMutexLocker lock(&m_tablesMutex);
+        m_tables.insert(tableKey(path), fresh);
+    }
+    return {std::move(fresh), bytes, true};
 }
 
 void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QString& language,
@@ -382,12 +390,11 @@ void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QS
 }
 
 void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QString& language,
-                              const POEntryTable& table, const QList<TranslationToSave>& pairs,
+                              const POEntryTable& table, const QByteArray& bytes, const QList<TranslationToSave>& pairs,
                               const QList<ConceptNode*>& withTranslation, NameLookup& names,
                               PreparedTranslationFile& prepared) const
 {
     const QString& path = prepared.path;
-    const QByteArray bytes = table.bytes();
     // Reads entries again from their bytes, where a save needs more of one than the table holds.
     const POSplice reader(table, bytes, path, table.charset);
     const int formsWritten = table.pluralCount > 0 ? table.pluralCount : maxPluralForms;

@@ -85,29 +85,10 @@ bool holdsPluralExpression(const QString& value)
 
 } // namespace
 
-QByteArray POEntryTable::bytes() const
-{
-    const QMutexLocker lock(&m_bytesMutex);
-    return m_bytes;
-}
-
-bool POEntryTable::isTableOf(const QByteArray& bytes) const
-{
-    return bytes.size() == size && qHashBits(bytes.constData(), size_t(bytes.size()), 1) == firstHash
-        && qHashBits(bytes.constData(), size_t(bytes.size()), 2) == secondHash;
-}
-
-void POEntryTable::keepBytes(const QByteArray& bytes) const
-{
-    const QMutexLocker lock(&m_bytesMutex);
-    if (m_bytes.isNull())
-        m_bytes = bytes;
-}
-
 void POEntryTable::noteWritten(const QByteArray& bytes) const
 {
     const QPair<qsizetype, size_t> digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 3)};
-    const QMutexLocker lock(&m_bytesMutex);
+    const QMutexLocker lock(&m_writtenMutex);
     if (!m_written.contains(digest))
         m_written.append(digest);
 }
@@ -115,7 +96,7 @@ void POEntryTable::noteWritten(const QByteArray& bytes) const
 bool POEntryTable::wroteBytes(const QByteArray& bytes) const
 {
     const QPair<qsizetype, size_t> digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 3)};
-    const QMutexLocker lock(&m_bytesMutex);
+    const QMutexLocker lock(&m_writtenMutex);
     return m_written.contains(digest);
 }
 
@@ -155,9 +136,6 @@ std::shared_ptr<POEntryTable> POEntryTable::Builder::finish(const POFile& file, 
 {
     POEntryTable& table = *m_table;
     table.exists = true;
-    table.size = m_raw.size();
-    table.firstHash = qHashBits(m_raw.constData(), size_t(m_raw.size()), 1);
-    table.secondHash = qHashBits(m_raw.constData(), size_t(m_raw.size()), 2);
     RawLines lines(m_raw);
     const auto span = [&lines](const QPair<int, int>& numbers) {
         return Span{lines.start(numbers.first), lines.start(numbers.second + 1)};

@@ -20,8 +20,9 @@ class POFile;
 /// stand in the file's bytes, with what tells whether a save changes an entry (a hash of its
 /// message, one of its plural msgid, one of its texts and fuzzy flag, its number of texts).
 /// What lies between them (blank lines, the bytes before the first and after the last) stays
-/// in the bytes. A save writes the file from this table and the bytes it was read from: an
-/// entry whose texts stayed is copied, byte for byte. Offsets count the file's bytes as they
+/// in the bytes. A save writes the file from this table and the bytes it was read from (which
+/// the table does not hold: the loader's LoadedFiles gives them): an entry whose texts stayed
+/// is copied, byte for byte. Offsets count the file's bytes as they
 /// are on disk (a byte-order mark and every line end included); an entry runs from the first
 /// byte of its first line (its comments) to the end of its last line's line end.
 class POEntryTable
@@ -56,10 +57,6 @@ public:
 
     /// Whether the file existed when it was read; a table of a file that did not is empty.
     bool exists = false;
-    /// Size and hashes of the bytes read.
-    qsizetype size = 0;
-    size_t firstHash = 0;
-    size_t secondHash = 0;
     Span header;
     QList<Entry> entries;
     QList<Span> obsolete;
@@ -79,12 +76,6 @@ public:
     /// Whether the header has a Plural-Forms field at all.
     bool hasPluralForms = false;
 
-    /// The bytes read, once a save needed them (null before): kept from then on, since the save
-    /// replaces them on disk.
-    QByteArray bytes() const;
-    /// Whether bytes are the ones the table was read from.
-    bool isTableOf(const QByteArray& bytes) const;
-    void keepBytes(const QByteArray& bytes) const;
     /// Notes bytes a save of this session made for the file; wroteBytes tells them from
     /// bytes another program wrote.
     void noteWritten(const QByteArray& bytes) const;
@@ -140,8 +131,7 @@ public:
     static quint64 textsHash(const QStringList& texts, bool fuzzy);
 
 private:
-    mutable QMutex m_bytesMutex;
-    mutable QByteArray m_bytes;
+    mutable QMutex m_writtenMutex;
     /// Size and hash of each of the bytes noteWritten was given.
     mutable QList<QPair<qsizetype, size_t>> m_written;
 };

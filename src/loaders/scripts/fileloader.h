@@ -13,7 +13,7 @@
 
 #include "core/keptfiles.h"
 #include "loaders/fileencodings.h"
-#include "loaders/scripts/loadedfiles.h"
+#include "core/loadedfiles.h"
 #include "loaders/scripts/loaderscript.h"
 #include "loaders/scripts/plainjson.h"
 #include "model/frameworkinfo.h"

@@ -15,7 +15,9 @@ class QTemporaryDir;
 /// it (a reload after another program changed it, a new binding). The bytes themselves are
 /// kept only once a save is about to write other bytes over them, in a scratch folder of the
 /// loader's (not in memory: a save of every file would hold all of them); until then the file
-/// on disk holds them, which its digest proves. Shared by the threads that read and save files at once.
+/// on disk holds them, which its digest proves. A loader keeps the places of a file's entries
+/// in memory and reads the bytes they point into here, once per save of the file. Shared by
+/// the threads that read and save files at once.
 class LoadedFiles
 {
 public:
@@ -31,23 +33,35 @@ public:
         QString keptPath;
 
         bool kept() const { return !keptPath.isEmpty(); }
-        /// The bytes kept. Throws Error where they cannot be read.
+        /// The bytes kept. Throws Error where they cannot be read, or are not those any more.
         QByteArray unpacked() const;
+        /// The same; none where they are not those any more.
+        std::optional<QByteArray> keptBytes() const;
     };
 
-    /// The file was read whole, in the encoding.
-    void set(const QString& path, const QByteArray& bytes, const QString& encoding);
+    /// The file was read whole, in the encoding (none where the loader reads only one).
+    void set(const QString& path, const QByteArray& bytes, const QString& encoding = QString());
     /// The file is new: a save writes it whole (it was removed, or set aside to be replaced).
     void forget(const QString& path);
     /// The file as its last load read it; none where this loader has not read it.
     std::optional<File> find(const QString& path) const;
+    /// The bytes the file's last load read, given those the disk holds now: these where they
+    /// are the loaded ones, else the ones a save kept; none where neither holds them (this
+    /// loader never read the file, or another program wrote over it before a save did, or
+    /// over the kept ones). Throws Error where kept bytes cannot be read. fromDisk: set to whether they are the
+    /// disk's (which a save then keeps before it writes over them).
+    std::optional<QByteArray> loadedBytes(const QString& path, const QByteArray& diskBytes,
+                                          bool* fromDisk = nullptr) const;
     /// Whether the bytes are those the load read, as their digest tells.
     static bool holdsLoaded(const File& file, const QByteArray& bytes);
     /// The digest that tells such bytes apart.
     static QByteArray digest(const QByteArray& bytes);
     /// A save is about to write over the file's loaded bytes, which the disk holds: they are
-    /// kept from now on. Throws Error where they cannot be kept (the save must not write then).
+    /// kept from now on (nothing happens where they are kept already, or bytes are others).
+    /// Throws Error where they cannot be kept (the save must not write then).
     void keep(const QString& path, const QByteArray& bytes);
+    /// keep, where the disk's bytes are the loaded ones and a save replaces them by others.
+    void keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& written);
 
     LoadedFiles();
     ~LoadedFiles();

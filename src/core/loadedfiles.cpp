@@ -1,0 +1,157 @@
+#include "core/loadedfiles.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "core/keptfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+LoadedFiles::LoadedFiles() = default;
+LoadedFiles::~LoadedFiles() = default;
+
+QString LoadedFiles::key(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QByteArray LoadedFiles::digest(const QByteArray& bytes)
+{
+    SaveInputs inputs;
+    inputs.addBytes(&bytes);
+    return inputs.result();
+}
+
+void LoadedFiles::set(const QString& path, const QByteArray& bytes, const QString& encoding)
+{
+    const QString name = key(path);
+    File file{digest(bytes), bytes.size(), encoding, bytes.left(4), QString()};
+    const QMutexLocker lock(&m_mutex);
+    // What an earlier load read is no base any more.
+    if (const auto it = m_files.constFind(name); it != m_files.cend() && it->kept())
+        QFile::remove(it->keptPath);
+    m_files.insert(name, std::move(file));
+}
+
+void LoadedFiles::forget(const QString& path)
+{
+    const QString name = key(path);
+    const QMutexLocker lock(&m_mutex);
+    if (const auto it = m_files.constFind(name); it != m_files.cend() && it->kept())
+        QFile::remove(it->keptPath);
+    m_files.remove(name);
+}
+
+std::optional<LoadedFiles::File> LoadedFiles::find(const QString& path) const
+{
+    const QString name = key(path);
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_files.constFind(name);
+    if (it == m_files.cend())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QByteArray> LoadedFiles::File::keptBytes() const
+{
+    QByteArray bytes = FileTools::readFile(keptPath, false);
+    if (!holdsLoaded(*this, bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+QByteArray LoadedFiles::File::unpacked() const
+{
+    std::optional<QByteArray> bytes = keptBytes();
+    if (!bytes)
+        throw Error(QCoreApplication::translate("LoadedFiles",
+                                                "The bytes of '%1' as loaded were kept for the saves of this "
+                                                "session, but they changed since: reload the file.")
+                        .arg(QFileInfo(keptPath).fileName()),
+                    keptPath);
+    return *std::move(bytes);
+}
+
+bool LoadedFiles::holdsLoaded(const File& file, const QByteArray& bytes)
+{
+    return bytes.size() == file.size && digest(bytes) == file.digest;
+}
+
+void LoadedFiles::keep(const QString& path, const QByteArray& bytes)
+{
+    const QString name = key(path);
+    QString kept;
+    QByteArray loadedDigest;
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_files.constFind(name);
+        if (it == m_files.cend() || it->kept() || bytes.size() != it->size)
+            return;
+        if (!m_scratch) {
+            m_scratch = std::make_unique<QTemporaryDir>();
+            if (!m_scratch->isValid()) {
+                m_scratch.reset();
+                throw Error(QCoreApplication::translate("LoadedFiles",
+                                                        "Cannot keep the bytes of '%1' as loaded: no "
+                                                        "scratch folder can be made")
+                                .arg(QFileInfo(path).fileName()),
+                            path);
+            }
+        }
+        kept = m_scratch->filePath(QString::number(++m_keptCount));
+        loadedDigest = it->digest;
+    }
+    // Without the lock: the threads that save other files at once need not wait. Where the
+    // system can, the file that holds the bytes gets a second name (the save puts a new file
+    // in its place, and the old one lives on under that name): nothing is copied. The bytes
+    // read back are checked against the digest, should the file change under that name.
+    bool linked = false;
+#ifdef Q_OS_UNIX
+    linked = ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0;
+#endif
+    if (!linked)
+        FileTools::writeFile(kept, bytes, false);
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_files.find(name);
+    // A load of the file since, or another keep, made these bytes no base.
+    if (it == m_files.end() || it->kept() || it->digest != loadedDigest) {
+        QFile::remove(kept);
+        return;
+    }
+    it->keptPath = kept;
+}
+
+void LoadedFiles::keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& written)
+{
+    if (written == diskBytes)
+        return;
+    const std::optional<File> file = find(path);
+    if (file && !file->kept() && holdsLoaded(*file, diskBytes))
+        keep(path, diskBytes);
+}
+
+std::optional<QByteArray> LoadedFiles::loadedBytes(const QString& path, const QByteArray& diskBytes,
+                                                   bool* fromDisk) const
+{
+    if (fromDisk)
+        *fromDisk = false;
+    const std::optional<File> file = find(path);
+    if (!file)
+        return std::nullopt;
+    if (holdsLoaded(*file, diskBytes)) {
+        if (fromDisk)
+            *fromDisk = true;
+        return diskBytes;
+    }
+    if (file->kept())
+        return file->keptBytes();
+    return std::nullopt;
+}
