@@ -223,7 +223,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         table->textsInTargets = textsInTargets;
         table->textsInSources = textsInSources;
         table->reportsSources = reportsSources;
-        m_spanTables->set(key, std::move(table));
+        m_spanTables->set(key, std::move(table), onDisk);
     };
     StreamedFile streamed;
     // A source language without files of its own takes its texts from the other files' sources.
@@ -287,7 +287,9 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     // Saved alone, no other file waits for its template's layout; kept, it would stay until
     // the next save that prepares files on several threads.
     const auto release = qScopeGuard([this] { m_templateLayouts->clear(); });
-    writePreparedTranslationFile(prepareHere(project, language, node), reporter);
+    PreparedTranslationFile prepared = prepareHere(project, language, node);
+    keepLoadedBefore(prepared);
+    writePreparedTranslationFile(prepared, reporter);
 }
 
 void FileLoaderXLIFF::releaseConcurrentResources()
@@ -300,5 +302,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPoi
                                                                 const QString& language, TreeNode* node)
 {
     FileLoaderXLIFF worker(*this, Worker{});
-    return worker.prepareHere(project, language, node);
+    PreparedTranslationFile prepared = worker.prepareHere(project, language, node);
+    keepLoadedBefore(prepared);
+    return prepared;
+}
+
+void FileLoaderXLIFF::keepLoadedBefore(const PreparedTranslationFile& prepared) const
+{
+    // Whichever road wrote it, a later save splices the file from the bytes its load read.
+    if (prepared.write && !prepared.path.isEmpty())
+        m_spanTables->keepBefore(tableKey(prepared.path), prepared.bytes);
 }

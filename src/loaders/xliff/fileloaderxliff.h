@@ -169,6 +169,9 @@ private:
     /// placed after the unit of the ID before it in the tree. Nothing where the table is not
     /// for the language the file is written in.
     std::optional<PreparedTranslationFile> prepareSpliced(const xliff::SpanTable& table);
+    /// A save is about to write the prepared bytes: the bytes the file's load read are kept
+    /// where the disk still holds them.
+    void keepLoadedBefore(const PreparedTranslationFile& prepared) const;
     /// The key of a file's table.
     static QString tableKey(const QString& path);
 

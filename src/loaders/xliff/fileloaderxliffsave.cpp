@@ -217,10 +217,16 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
 
     // A file the session read is written from what its load read.
-    if (m_splices && node && QFileInfo::exists(m_targetPath)) {
-        if (const std::shared_ptr<const SpanTable> table = m_spanTables->find(tableKey(m_targetPath))) {
-            if (std::optional<PreparedTranslationFile> prepared = prepareSpliced(*table))
+    if (const QString key = tableKey(m_targetPath);
+        m_splices && node && m_spanTables->has(key) && QFileInfo::exists(m_targetPath)) {
+        const QByteArray onDisk = FileTools::readFile(m_targetPath, false);
+        bool diskHoldsLoaded = false;
+        if (const std::optional<SpanTable> table = m_spanTables->find(key, onDisk, &diskHoldsLoaded)) {
+            if (std::optional<PreparedTranslationFile> prepared = prepareSpliced(*table)) {
+                if (prepared->write && diskHoldsLoaded && prepared->bytes != onDisk)
+                    m_spanTables->keep(key, onDisk);
                 return *std::move(prepared);
+            }
         }
     }
 

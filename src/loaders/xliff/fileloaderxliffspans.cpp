@@ -4,8 +4,11 @@
 #include "loaders/xliff/fileloaderxliffspans.h"
 
 #include "loaders/xliff/fileloaderxliffinternal.h"
+#include "core/filetools.h"
+#include "loaders/xmlcontent.h"
 #include "model/translationbuffer.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -746,22 +749,51 @@ QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QStri
     return out;
 }
 
-void SpanTables::set(const QString& path, std::shared_ptr<const SpanTable> table)
+void SpanTables::set(const QString& path, std::shared_ptr<SpanTable> table, const QByteArray& onDisk)
 {
+    table->bytes = QByteArray();
+    m_loaded.set(path, onDisk);
     const QMutexLocker lock(&m_mutex);
     m_tables.insert(path, std::move(table));
 }
 
 void SpanTables::remove(const QString& path)
 {
+    m_loaded.forget(path);
     const QMutexLocker lock(&m_mutex);
     m_tables.remove(path);
 }
 
-std::shared_ptr<const SpanTable> SpanTables::find(const QString& path) const
+bool SpanTables::has(const QString& path) const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_tables.value(path);
+    return m_tables.contains(path);
+}
+
+std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray& onDisk, bool* diskHoldsLoaded) const
+{
+    std::shared_ptr<const SpanTable> table;
+    {
+        const QMutexLocker lock(&m_mutex);
+        table = m_tables.value(path);
+    }
+    *diskHoldsLoaded = false;
+    if (!table)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = m_loaded.loadedBytes(path, onDisk, diskHoldsLoaded);
+    if (!bytes)
+        return std::nullopt;
+    SpanTable withBytes = *table;
+    withBytes.bytes = table->latin1 ? XmlFileEncoding::utf8Of(*bytes) : *std::move(bytes);
+    return withBytes;
+}
+
+void SpanTables::keepBefore(const QString& path, const QByteArray& written)
+{
+    const std::optional<LoadedFiles::File> loaded = m_loaded.find(path);
+    if (!loaded || loaded->kept() || !QFileInfo::exists(path))
+        return;
+    m_loaded.keepBefore(path, FileTools::readFile(path, false), written);
 }
 
 } // namespace xliff

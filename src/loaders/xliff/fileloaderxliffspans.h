@@ -1,9 +1,11 @@
 #pragma once
 
-// The XLIFF loader's table of a file as its load read it: the file's bytes with the spans of
-// its units and groups, and what the load reported of each unit. A save of the file splices
+// The XLIFF loader's table of a file as its load read it: the spans of its units and groups in
+// the file's bytes, and what the load reported of each unit. A save of the file splices
 // the table: it copies the bytes of every unit nobody changed and writes only the others.
 // Used by src/loaders/fileloaderxliff*.cpp and their tests only.
+
+#include "core/loadedfiles.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace xliff {
 
@@ -50,7 +53,9 @@ struct GroupSpan
 /// A file as its load read it. Made by scanSpans, then completed by the load.
 struct SpanTable
 {
-    /// The file's bytes, read as bytes (line ends as they are).
+    /// The file's bytes, read as bytes (line ends as they are). Null in the table kept for the
+    /// session (SpanTables gives them back from disk or from where a save kept them); a save
+    /// splices a copy that holds them (a cheap one: the lists are shared).
     QByteArray bytes;
     QList<UnitSpan> units;
     QList<GroupSpan> groups;
@@ -139,17 +144,33 @@ QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QStri
 void unitLayout(QByteArrayView unit, QByteArray& childLead, QByteArray& closeLead);
 
 /// The tables of the files a loader read, by path, for the session: replaced when a file is
-/// read again. Loads and saves on several threads share it.
+/// read again. The bytes each was read from are not held in memory but in LoadedFiles: on disk
+/// until a save writes over them, then in the loader's scratch folder. Loads and saves on
+/// several threads share it.
 class SpanTables
 {
 public:
-    void set(const QString& path, std::shared_ptr<const SpanTable> table);
+    /// The table of the file at path, read from the bytes onDisk (the table's own bytes, their
+    /// text in UTF-8, are dropped).
+    void set(const QString& path, std::shared_ptr<SpanTable> table, const QByteArray& onDisk);
     void remove(const QString& path);
-    std::shared_ptr<const SpanTable> find(const QString& path) const;
+    /// The table of the file at path as its load read it, with the bytes it was read from,
+    /// given those the disk holds now; none where the loader holds no table of the file, or
+    /// neither the disk nor a save holds its bytes any more (another program wrote the file
+    /// before any save of this session did).
+    /// diskHoldsLoaded: set to whether onDisk are those bytes.
+    std::optional<SpanTable> find(const QString& path, const QByteArray& onDisk, bool* diskHoldsLoaded) const;
+    bool has(const QString& path) const;
+    /// A save is about to write `written` over the file at path: where the disk still holds
+    /// the bytes its table was read from, they are kept. keep: the disk holds them, as find
+    /// told.
+    void keepBefore(const QString& path, const QByteArray& written);
+    void keep(const QString& path, const QByteArray& onDisk) { m_loaded.keep(path, onDisk); }
 
 private:
     mutable QMutex m_mutex;
     QHash<QString, std::shared_ptr<const SpanTable>> m_tables;
+    LoadedFiles m_loaded;
 };
 
 } // namespace xliff
