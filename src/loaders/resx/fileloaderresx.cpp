@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/loadedfiles.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
@@ -133,21 +134,51 @@ std::shared_ptr<const Error> repeatedNameNotWritten(const ResxEntryTable& table,
 struct FileLoaderRESX::Tables
 {
     QMutex mutex;
+    /// Without their bytes, which loaded holds.
     QHash<QString, std::shared_ptr<const ResxEntryTable>> byPath;
+    LoadedFiles loaded;
 
     static QString key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-    void put(const QString& path, std::shared_ptr<const ResxEntryTable> table)
+    /// The table read from the bytes onDisk.
+    void put(const QString& path, const ResxEntryTable& table, const QByteArray& onDisk)
     {
+        auto kept = std::make_shared<ResxEntryTable>(table);
+        kept->bytes = QByteArray();
+        const QString name = key(path);
+        loaded.set(name, onDisk);
         const QMutexLocker lock(&mutex);
-        if (table)
-            byPath.insert(key(path), std::move(table));
-        else
-            byPath.remove(key(path));
+        byPath.insert(name, std::move(kept));
     }
+    void remove(const QString& path)
+    {
+        const QString name = key(path);
+        loaded.forget(name);
+        const QMutexLocker lock(&mutex);
+        byPath.remove(name);
+    }
+    /// The table of the file at path, without its bytes.
     std::shared_ptr<const ResxEntryTable> find(const QString& path)
     {
         const QMutexLocker lock(&mutex);
         return byPath.value(key(path));
+    }
+    /// The table of the file at path with the bytes it was read from, given those the disk
+    /// holds now; null where none is kept, or neither the disk nor a save holds its bytes.
+    /// diskHoldsLoaded: set to whether onDisk are those bytes.
+    std::shared_ptr<const ResxEntryTable> withBytes(const QString& path, const QByteArray& onDisk,
+                                                    bool* diskHoldsLoaded = nullptr)
+    {
+        const std::shared_ptr<const ResxEntryTable> table = find(path);
+        if (diskHoldsLoaded)
+            *diskHoldsLoaded = false;
+        if (!table)
+            return nullptr;
+        const std::optional<QByteArray> bytes = loaded.loadedBytes(key(path), onDisk, diskHoldsLoaded);
+        if (!bytes)
+            return nullptr;
+        auto copy = std::make_shared<ResxEntryTable>(*table);
+        copy->bytes = table->bytesOf(*bytes);
+        return copy;
     }
 };
 
@@ -169,21 +200,24 @@ IFrameworkInfo* FileLoaderRESX::frameworkInfo()
 
 std::shared_ptr<const ResxEntryTable> FileLoaderRESX::keptTable(const QString& path) const
 {
-    return m_tables->find(path);
+    if (!m_tables->find(path) || !QFileInfo::exists(path))
+        return nullptr;
+    return m_tables->withBytes(path, FileTools::readFile(path, false));
 }
 
-std::shared_ptr<const ResxEntryTable> FileLoaderRESX::tableFor(const QString& path) const
+std::shared_ptr<const ResxEntryTable> FileLoaderRESX::tableFor(const QString& path, const QByteArray& onDisk,
+                                                               bool* diskHoldsLoaded) const
 {
-    if (std::shared_ptr<const ResxEntryTable> kept = m_tables->find(path))
+    if (std::shared_ptr<const ResxEntryTable> kept = m_tables->withBytes(path, onDisk, diskHoldsLoaded))
         return kept;
-    // A file no load of the session read (one a save wrote whole): read now, and kept, so that
-    // later saves start from the same entries.
-    std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::read(path);
-    const QMutexLocker lock(&m_tables->mutex);
-    std::shared_ptr<const ResxEntryTable>& slot = m_tables->byPath[Tables::key(path)];
-    if (!slot)
-        slot = std::move(table);
-    return slot;
+    // A file no load of the session read (one a save wrote whole), or one another program
+    // wrote over before a save did: read now, and kept, so that later saves start from the
+    // same entries.
+    std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::fromBytes(onDisk, path);
+    m_tables->put(path, *table, onDisk);
+    if (diskHoldsLoaded)
+        *diskHoldsLoaded = true;
+    return table;
 }
 
 bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
@@ -218,13 +252,14 @@ void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& for
     const QString delimiter = m_frameworkInfo->delimiter();
     std::shared_ptr<const ResxEntryTable> table;
     try {
-        table = ResxEntryTable::read(path);
+        const QByteArray bytes = FileTools::readFile(path, false);
+        table = ResxEntryTable::fromBytes(bytes, path);
+        m_tables->put(path, *table, bytes);
     } catch (const Error&) {
         // What an earlier load read is no longer the file: no save writes from it.
-        m_tables->put(path, nullptr);
+        m_tables->remove(path);
         throw;
     }
-    m_tables->put(path, table);
 
     for (qsizetype i = 0; i < table->entries.size(); ++i) {
         const QList<qsizetype>& entries = *table->byName.constFind(table->entries.at(i).name);
@@ -255,7 +290,7 @@ QList<qsizetype> FileLoaderRESX::idsWithNotes(const Project& project, const QStr
                                               const QList<QStringList>& treePaths)
 {
     // A save carries an entry read this session, with all it holds, into the file the ID goes to.
-    if (treePaths.isEmpty() || project.isPrimaryLanguage(language) || !QFileInfo::exists(path) || keptTable(path))
+    if (treePaths.isEmpty() || project.isPrimaryLanguage(language) || !QFileInfo::exists(path) || m_tables->find(path))
         return {};
     QDomDocument document;
     try {
@@ -293,7 +328,7 @@ PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPoin
                         .arg(language));
     if (!QFileInfo::exists(path)) {
         // What a load read there is gone: the next save starts from the file written now.
-        m_tables->put(path, nullptr);
+        m_tables->remove(path);
         // A new file holds the two headers; its entries are written as a file's new entries
         // are, laid out like the headers.
         static const QByteArray newFile =
@@ -303,7 +338,14 @@ PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPoin
         return splicedFile(*project, language, node, path, *ResxEntryTable::fromBytes(newFile, path));
     }
     // A file that cannot be read stops the save here, before anything is written.
-    return splicedFile(*project, language, node, path, *tableFor(path));
+    const QByteArray onDisk = FileTools::readFile(path, false);
+    bool diskHoldsLoaded = false;
+    PreparedTranslationFile prepared =
+        splicedFile(*project, language, node, path, *tableFor(path, onDisk, &diskHoldsLoaded));
+    // The loaded bytes the disk holds are kept before this save writes over them.
+    if (diskHoldsLoaded && prepared.bytes != onDisk)
+        m_tables->loaded.keep(Tables::key(path), onDisk);
+    return prepared;
 }
 
 PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, const QString& language, TreeNode* node,

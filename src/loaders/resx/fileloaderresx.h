@@ -66,10 +66,12 @@ private:
     /// The tables of the files read this session, by path; shared with the loaders of single
     /// loads and saves, which run on several threads.
     struct Tables;
-    /// The file's table: the one its last load read, else read now (a file this session wrote
-    /// whole) and kept.
-    std::shared_ptr<const ResxEntryTable> tableFor(const QString& path) const;
-    /// The table kept for the path, if any.
+    /// The file's table with the bytes it was read from, given those on disk: the one its last
+    /// load read, else read now (a file this session wrote whole) and kept. diskHoldsLoaded:
+    /// set to whether they are onDisk.
+    std::shared_ptr<const ResxEntryTable> tableFor(const QString& path, const QByteArray& onDisk,
+                                                   bool* diskHoldsLoaded) const;
+    /// The table kept for the path with the bytes it was read from, if any.
     std::shared_ptr<const ResxEntryTable> keptTable(const QString& path) const;
 
     /// The file at path written from its table (for a new file, one of the headers alone).

@@ -62,6 +62,19 @@ std::shared_ptr<const ResxEntryTable> ResxEntryTable::read(const QString& path)
     return fromBytes(FileTools::readFile(path, false), path);
 }
 
+QByteArray ResxEntryTable::bytesOf(const QByteArray& data) const
+{
+    if (encoding.form == XmlFileEncoding::Utf8)
+        return data;
+    QStringDecoder decoder(encoding.form == XmlFileEncoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                                     : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.toUtf8();
+}
+
 std::shared_ptr<const ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray& data, const QString& path)
 {
     auto table = std::make_shared<ResxEntryTable>();
@@ -81,17 +94,7 @@ std::shared_ptr<const ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray
         throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("File does not contain valid resource data"),
                          path, -1);
 
-    if (table->encoding.form == XmlFileEncoding::Utf8) {
-        table->bytes = data;
-    } else {
-        QStringDecoder decoder(table->encoding.form == XmlFileEncoding::Utf16LE ? QStringDecoder::Utf16LE
-                                                                                : QStringDecoder::Utf16BE,
-                               QStringDecoder::Flag::Stateless);
-        QString text = decoder(data);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        table->bytes = text.toUtf8();
-    }
+    table->bytes = table->bytesOf(data);
     const QByteArray& bytes = table->bytes;
 
     // Where the root's children stand, from the reader's offsets: exact behind a start or end

@@ -51,6 +51,9 @@ struct ResxEntryTable
         Child commentChild;
     };
 
+    /// Null in the tables a loader keeps for the session, which give them back from disk or
+    /// from where a save kept them (LoadedFiles); a save splices a copy that holds them (a cheap
+    /// one: the lists are shared).
     QByteArray bytes;
     XmlFileEncoding encoding;
     QList<Entry> entries;
@@ -85,4 +88,6 @@ struct ResxEntryTable
     static std::shared_ptr<const ResxEntryTable> read(const QString& path);
     /// The same for the bytes of a file at path.
     static std::shared_ptr<const ResxEntryTable> fromBytes(const QByteArray& data, const QString& path);
+    /// The bytes of a file in this table's encoding as the table holds them (in UTF-8).
+    QByteArray bytesOf(const QByteArray& data) const;
 };
