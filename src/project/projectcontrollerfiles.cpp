@@ -9,6 +9,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/packagenode.h"
 #include "model/project.h"
 #include "model/translation.h"
@@ -51,8 +52,11 @@ void ProjectController::removeSelectedIds()
 
 TreeNode* ProjectController::copyOrMoveSelectedIds(const QStringList& targetPath, bool copy)
 {
-    // A copy adds IDs, which the files take; a move removes the IDs it moves.
-    if (!requireProject() || (!copy && !requireIdEditing()))
+    // A copy adds IDs, which the files take; a move removes the IDs it moves. Where the IDs
+    // come from the source code, a copy's ID would be in no source file: the extraction that
+    // writes the source language's file would never give it a source text, so the next open
+    // would read it back without one.
+    if (!requireProject() || ((!copy || projectIdsComeFromSourceCode(m_project.data())) && !requireIdEditing()))
         return nullptr;
     return m_projectTools->moveSelectedConcepts(m_selectionModel.data(), targetPath, copy);
 }

@@ -3,6 +3,7 @@
 
 #include "core/datadirectory.h"
 #include "loaders/gettext/languagefilefinder.h"
+#include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
 #include "model/foldernode.h"
@@ -148,29 +149,41 @@ private slots:
     }
 
     // Where the files give the IDs (gettext: a save keeps every entry of a PO file), removing,
-    // renaming or moving an ID would come back at the next open: the controller refuses it
-    // with the reason, and nothing changes.
+    // renaming or moving an ID would come back at the next open. Where the IDs come from the
+    // source code (Angular's extracted files), a copy's ID would stand in no source file too:
+    // the extraction, which writes the source language's file, never gives it a source text,
+    // so the next open would read it back without one. The controller refuses each with the
+    // reason; nothing changes, and a save writes no file.
     void idChangesTheFilesWouldUndoAreRefused_data()
     {
+        QTest::addColumn<QString>("fixture");
         QTest::addColumn<int>("operation");
-        QTest::newRow("remove") << 0;
-        QTest::newRow("rename") << 1;
-        QTest::newRow("move") << 2;
+        QTest::addColumn<QString>("reason");
+        const QString fromFiles = QStringLiteral("come from its translation files");
+        QTest::newRow("remove") << "po" << 0 << fromFiles;
+        QTest::newRow("rename") << "po" << 1 << fromFiles;
+        QTest::newRow("move") << "po" << 2 << fromFiles;
+        QTest::newRow("copy from the source code") << "ng-xliff" << 3 << QStringLiteral("come from its source code");
     }
     void idChangesTheFilesWouldUndoAreRefused()
     {
+        QFETCH(QString, fixture);
         QFETCH(int, operation);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"), dir.path());
+        const QString fixtureDir = QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture;
+        copyFolder(fixtureDir, dir.path());
         const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY2(project, qPrintable(reporter.describe()));
-        TreeNode* hello = project->findNode({"main", "Hello"});
-        QVERIFY(hello);
-        controller.selectionModel()->setSelection({hello});
+        const QStringList path{"main", fixture == QLatin1String("po") ? "Hello" : "title"};
+        TreeNode* id = project->findNode(path);
+        QVERIFY(id);
+        controller.selectionModel()->setSelection({id});
         const int commands = project->undoStack()->count();
+        const qsizetype ids = CollectNodesVisitor(project->folderNode()).conceptNodes().size();
 
         QString refusal;
         switch (operation) {
@@ -179,18 +192,30 @@ private slots:
             refusal = reporter.errorTexts().join(u'\n');
             break;
         case 1:
-            refusal = controller.renameNode(hello, QStringLiteral("Hi")).text();
+            refusal = controller.renameNode(id, QStringLiteral("Hi")).text();
             break;
         case 2:
-            QVERIFY(!controller.copyOrMoveSelectedIds({"main", "moved"}, false));
+        case 3:
+            QVERIFY(!controller.copyOrMoveSelectedIds({"main", "moved"}, operation == 3));
             refusal = reporter.errorTexts().join(u'\n');
             break;
         }
-        QVERIFY2(refusal.contains(QStringLiteral("come from its translation files")), qPrintable(refusal));
-        QVERIFY(project->findNode({"main", "Hello"}));
-        QVERIFY(!project->findNode({"main", "Hi"}));
+        QCOMPARE(refusal, idEditingRefusal(project.data()));
+        QVERIFY2(refusal.contains(reason), qPrintable(refusal));
+        QVERIFY(project->findNode(path));
+        QCOMPARE(CollectNodesVisitor(project->folderNode()).conceptNodes().size(), ids);
         QCOMPARE(project->undoStack()->count(), commands);
         QVERIFY(!controller.isModified());
+        QVERIFY(controller.saveProject(projectFile));
+        // The translation files; the project file is the project's own to write.
+        for (const QString& file : QDir(fixtureDir).entryList(QDir::Files)) {
+            if (file.endsWith(QLatin1String(".lexon")))
+                continue;
+            QFile written(dir.filePath(file));
+            QFile original(QDir(fixtureDir).filePath(file));
+            QVERIFY(written.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), original.readAll());
+        }
     }
 
     // Where the IDs come from the source code (Angular's extracted files), an ID without a
