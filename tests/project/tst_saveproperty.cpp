@@ -45,6 +45,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -722,7 +723,23 @@ private:
             .arg(QString::fromUtf8(testsupport::unifiedDiff(old, now)));
     }
 
-    /// What the format's tool says against each file the save wrote.
+    /// The lines of a tool's complaint about the file at path, with the path and the line
+    /// numbers taken out: the same fault gives the same line wherever it stands.
+    static QStringList complaintLines(const QString& complaint, const QString& path)
+    {
+        static const QRegularExpression lineNumber(QStringLiteral("<file>:\\d+:"));
+        QStringList lines;
+        for (QString line : complaint.split(u'\n', Qt::SkipEmptyParts)) {
+            line.replace(path, QStringLiteral("<file>"));
+            line.replace(lineNumber, QStringLiteral("<file>:"));
+            lines.append(line);
+        }
+        return lines;
+    }
+
+    /// What the format's tool says against each file the save wrote, less what it says against
+    /// the file as the fixture holds it: a fault the file had before is not the save's, but
+    /// each fault more of a kind is.
     static QString toolProblem(const Session& s, const QMap<QString, QByteArray>& before,
                                const QMap<QString, QByteArray>& after)
     {
@@ -730,12 +747,27 @@ private:
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
             if (before.value(it.key()) == it.value() && before.contains(it.key()))
                 continue;
-            const QString complaint = fileToolComplaint(QDir(s.dir->path()).filePath(it.key()));
-            if (!complaint.isEmpty()) {
-                const QString head = QString::fromUtf8(it.value().left(600));
-                problems.append(it.key() + QStringLiteral(": ") + complaint + QStringLiteral("\nThe file begins:\n")
-                                + head);
+            const QString path = QDir(s.dir->path()).filePath(it.key());
+            const QString complaint = fileToolComplaint(path);
+            if (complaint.isEmpty())
+                continue;
+            QStringList added = complaintLines(complaint, path);
+            if (before.contains(it.key())) {
+                QTemporaryDir old;
+                const QString oldPath = old.filePath(QFileInfo(it.key()).fileName());
+                QFile file(oldPath);
+                if (!file.open(QIODevice::WriteOnly) || file.write(before.value(it.key())) < 0)
+                    return QStringLiteral("cannot write the file as it was to ") + oldPath;
+                file.close();
+                for (const QString& line : complaintLines(fileToolComplaint(oldPath), oldPath))
+                    added.removeOne(line);
             }
+            if (added.isEmpty())
+                continue;
+            const QString head = QString::fromUtf8(it.value().left(600));
+            problems.append(it.key() + QStringLiteral(": ") + complaint
+                            + QStringLiteral("\nWhat the file as it was does not give:\n") + added.join(u'\n')
+                            + QStringLiteral("\nThe file begins:\n") + head);
         }
         return problems.join(u'\n');
     }
