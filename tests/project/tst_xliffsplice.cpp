@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,9 +45,12 @@ struct Opened
     QSharedPointer<Project> project;
     QString projectFile;
 
-    bool open()
+    /// edit: changes the copied files before the open.
+    bool open(const std::function<void(const QString& folder)>& edit = {})
     {
         copyFolder(fixture, dir.path());
+        if (edit)
+            edit(dir.path());
         projectFile = dir.filePath(QStringLiteral("project.lexon"));
         project = controller.loadProject(projectFile);
         return project && reporter.errors.isEmpty();
@@ -293,6 +297,60 @@ private slots:
         LX_COMPARE_TEXT(opened.bytes(files.at(0)), replaced(files.at(0), germanGroup, QByteArray()));
         QVERIFY(!opened.bytes(files.at(1)).contains("g2"));
         QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+    }
+
+    void unitsTheTreeCannotHoldStay_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("edit") << Operation([](Opened& opened) {
+            opened.setText(QStringLiteral("main/app/ip"), QStringLiteral("de-DE"), QStringLiteral("Keine IP-Adresse"));
+            return true;
+        });
+        QTest::newRow("delete of the other unit of a group") << removing({"main/footer/copy"});
+        QTest::newRow("rename") << renaming("main/app/title", "heading");
+        QTest::newRow("copy") << moving({"main/app/quit"}, {"main", "menu"}, true);
+    }
+    /// A unit whose id names no ID the tree can hold (a blank segment between, before or after
+    /// the dots) is left out of the project with a warning, and is no unit the user deleted:
+    /// every save keeps its bytes, also as the last unit of a group whose other unit goes, and
+    /// undone and saved, the files are as they were.
+    void unitsTheTreeCannotHoldStay()
+    {
+        QFETCH(Operation, operation);
+        const QByteArray unheld = "\n      <trans-unit id=\"app..blank\">\n        <source>Between</source>\n"
+                                  "      </trans-unit>\n      <trans-unit id=\".lead\"><source>Before</source>"
+                                  "</trans-unit>\n      <trans-unit id=\"trail.\"><source>After</source></trans-unit>";
+        const QByteArray grouped = "\n        <trans-unit id=\"footer. \"><source>Blank</source></trans-unit>";
+        QMap<QString, QByteArray> original;
+        const auto withUnheldUnits = [&](const QString& folder) {
+            for (const QString& name : files) {
+                QByteArray bytes = fixtureBytes(name);
+                bytes.insert(bytes.indexOf("\n      <group id=\"g1\""), unheld);
+                bytes.insert(bytes.indexOf("\n      </group>", bytes.indexOf("<group id=\"g2\"")), grouped);
+                original.insert(name, bytes);
+                QFile file(QDir(folder).filePath(name));
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+            }
+        };
+        Opened opened;
+        QVERIFY2(opened.open(withUnheldUnits), qPrintable(opened.errors()));
+        QCOMPARE(original.size(), files.size());
+        const QString warnings = opened.reporter.warningTexts().join(u'\n');
+        for (const char* id : {"app..blank", ".lead", "trail.", "footer. "})
+            QVERIFY2(warnings.contains(QLatin1String(id)), qPrintable(warnings));
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+
+        QVERIFY(operation(opened));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+        for (const QString& name : files) {
+            const QByteArray bytes = opened.bytes(name);
+            QVERIFY2(bytes.contains(unheld) && bytes.contains(grouped), bytes.constData());
+        }
+        opened.project->undoStack()->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : files)
+            LX_COMPARE_TEXT(opened.bytes(name), original.value(name));
     }
 
     void resourceNameFollowsId_data()

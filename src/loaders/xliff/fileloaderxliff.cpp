@@ -214,6 +214,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
                 return;
             unit.text = found->first;
             unit.source = found->second;
+            unit.unheld = unheldId(unit.id, split, delimiter);
             lastUnits += unit.lastOfId ? 1 : 0;
         }
         if (lastUnits != digests.size())

@@ -6,7 +6,9 @@
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "core/filetools.h"
 #include "loaders/xmlcontent.h"
+#include "model/isvalidpathvisitor.h"
 #include "model/translationbuffer.h"
+#include "properties/io/xmlhelpers.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -435,6 +437,15 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
     if (table.unitSpace.isNull())
         table.unitSpace = QString(QLatin1String(""));
     return true;
+}
+
+bool unheldId(const QString& id, bool split, const QString& delimiter)
+{
+    // The tree's own rule for a path a load may bring in.
+    const QStringList segments = split && !delimiter.isEmpty() ? id.split(delimiter) : QStringList{id};
+    return std::any_of(segments.cbegin(), segments.cend(), [](const QString& segment) {
+        return isBlankSegment(segment) || firstNonXmlCharacter(segment) >= 0;
+    });
 }
 
 size_t textDigest(const QString& text)

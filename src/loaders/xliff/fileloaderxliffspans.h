@@ -34,6 +34,9 @@ struct UnitSpan
     bool untranslatable = false;
     /// The last unit of its id: the one the load read.
     bool lastOfId = true;
+    /// Its id names no ID a project can hold (see unheldId): the load made no node for it, so
+    /// no node holding it is no delete, and a save keeps it as it stands.
+    bool unheld = false;
     /// Digests of the texts the load reported of it (see textDigest).
     size_t text = 0;
     size_t source = 0;
@@ -95,6 +98,11 @@ struct SpanTable
 /// Reads the spans of a UTF-8 file's bytes; false where it cannot be sure of them (another
 /// encoding, a unit inside a unit, an id spelled with an entity of its own, bytes no XML).
 bool scanSpans(const QByteArray& bytes, SpanTable& table);
+
+/// Whether a project cannot hold the ID a unit's id names, so that its load gives the tree no
+/// node for it (a blank segment: "app..title", a blank id, a character the project file cannot
+/// store). split: the id is split at the delimiter into segments, as the load splits it.
+bool unheldId(const QString& id, bool split, const QString& delimiter);
 
 /// The digest of a text as the model keeps it (line separators made line feeds).
 size_t textDigest(const QString& text);

@@ -156,10 +156,15 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
         const qsizetype node = holder.at(last);
         // Decided at the last unit of the id.
         if (!unit.lastOfId) {
-            kept[u] = node >= 0;
+            kept[u] = node >= 0 || unit.unheld;
             continue;
         }
         const bool isRepeated = repeated.contains(unit.id);
+        // A unit whose ID the tree cannot hold was never in it: nobody deleted it.
+        if (node < 0 && unit.unheld) {
+            kept[u] = true;
+            continue;
+        }
         if (node < 0) {
             if (isRepeated)
                 refuseRepeated(unit.id, QCoreApplication::translate("FileLoaderXLIFF", "deleted"));
