@@ -62,6 +62,13 @@ void TranslationFileStates::clear()
     m_missing.clear();
     m_contentStates.clear();
     m_fingerprints.clear();
+    m_readOrders.clear();
+}
+
+std::optional<int> TranslationFileStates::orderReadUnder(const QString& file) const
+{
+    const auto found = m_readOrders.constFind(key(file));
+    return found == m_readOrders.constEnd() ? std::nullopt : std::optional<int>(*found);
 }
 
 void TranslationFileStates::setContentState(const QString& file, const FileContentState& state)

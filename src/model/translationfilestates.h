@@ -35,6 +35,11 @@ public:
     /// save creates the file until a load reads it; reason says why (shown when a save
     /// leaves the file alone).
     void setMissing(const QString& file, const QString& reason);
+    /// The order setting the project read the file under (a load, not a save): until the user
+    /// changes the setting, a save keeps the file's entries in the file's own order.
+    void setReadUnderOrder(const QString& file, int order) { m_readOrders.insert(key(file), order); }
+    /// The setting of the file's last read; nothing for a file the project never read.
+    std::optional<int> orderReadUnder(const QString& file) const;
     /// Whether the file is one of those above.
     bool isMissing(const QString& file) const { return m_missing.contains(key(file)); }
     /// Empty when a save may write the file; otherwise why it must not.
@@ -76,6 +81,7 @@ private:
     /// Why each missing file is, by key; empty for one missing since the open.
     QHash<QString, QString> m_missing;
     QHash<QString, FileContentState> m_contentStates;
+    QHash<QString, int> m_readOrders;
     /// The states of the project each file's bytes stand for, the latest last; a few.
     QHash<QString, QList<QByteArray>> m_fingerprints;
 };

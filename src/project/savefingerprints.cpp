@@ -84,7 +84,6 @@ WriterInputs writerInputs(const Project& project)
         // Entries keep their place and text in the file: the order decides only where new
         // entries go, and the source language only whether empty ones are added.
         reads.options = false;
-        reads.order = false;
         reads.sourceFile = false;
         reads.sourceTexts = false;
         reads.dropsEmpty = false;

@@ -3,6 +3,7 @@
 #include "core/freedmemory.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
 #include "model/foldernode.h"
 #include "model/idconflictsets.h"
 #include "model/ifileloader.h"
@@ -514,8 +515,10 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
         url->rememberFileState(std::exchange(m_readStates, {}));
     }
     // The project now holds what these files hold: a save may write them again.
+    const int order = m_project->editorConfiguration()->translationOrder();
     for (const QString& file : entry->files) {
         m_project->translationFileStates().setRead(file);
+        m_project->translationFileStates().setReadUnderOrder(file, order);
         m_readFiles.insert(file);
     }
     m_appliedPaths.insert(path);

@@ -520,22 +520,41 @@ private slots:
 
     void order_data()
     {
+        QTest::addColumn<QString>("readUnder");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("expected");
         // The file holds B, the assembly, A and C; the project adds D. The source file's order
-        // was C, A, B.
+        // was C, A, B. Entries move only where the user changed the setting since the file was
+        // read; a new one goes after the entry of the ID before it in the tree, or, alphabetically,
+        // before the first entry whose ID sorts after it (none here: at the end).
+        const QStringList asRead{"resheader", "B", "assembly", "A", "C", "D"};
         QTest::newRow("keep original") << "keep_original"
-                                       << "de" << QStringList{"resheader", "B", "assembly", "A", "C", "D"};
-        QTest::newRow("alphabetically") << "alphabetically"
-                                        << "de" << QStringList{"resheader", "assembly", "A", "B", "C", "D"};
-        QTest::newRow("source order, source file") << "primary_language"
-                                                   << "en" << QStringList{"resheader", "B", "assembly", "A", "C", "D"};
-        QTest::newRow("source order, translation") << "primary_language"
-                                                   << "de" << QStringList{"resheader", "assembly", "C", "A", "B", "D"};
+                                       << "keep_original"
+                                       << "de" << asRead;
+        QTest::newRow("alphabetically, as read") << "alphabetically"
+                                                 << "alphabetically"
+                                                 << "de" << asRead;
+        QTest::newRow("changed to alphabetically") << "keep_original"
+                                                   << "alphabetically"
+                                                   << "de" << QStringList{"resheader", "assembly", "A", "B", "C", "D"};
+        QTest::newRow("changed to source order, source file") << "alphabetically"
+                                                              << "primary_language"
+                                                              << "en" << asRead;
+        QTest::newRow("changed to source order, translation")
+            << "keep_original"
+            << "primary_language"
+            << "de" << QStringList{"resheader", "assembly", "C", "A", "B", "D"};
+        QTest::newRow("source order, as read") << "primary_language"
+                                               << "primary_language"
+                                               << "de" << asRead;
+        QTest::newRow("changed to keep original") << "alphabetically"
+                                                  << "keep_original"
+                                                  << "de" << asRead;
     }
     void order()
     {
+        QFETCH(QString, readUnder);
         QFETCH(QString, order);
         QFETCH(QString, language);
         QFETCH(QStringList, expected);
@@ -549,6 +568,9 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("order.resx"));
         writeBytes(path, file);
         auto project = makeResxProject(QStringLiteral("en"), order);
+        // The names in the order of their values.
+        const QStringList orders{"alphabetically", "primary_language", "keep_original"};
+        project->translationFileStates().setReadUnderOrder(path, int(orders.indexOf(readUnder)));
         const QString other = language == QLatin1String("en") ? QStringLiteral("de") : QStringLiteral("en");
         PackageNode* package =
             addPackage(project.data(), QStringLiteral("main"), {{language, path}, {other, path + ".other"}});

@@ -339,36 +339,35 @@ private slots:
         }
     }
 
-    // A JSON file that holds just the saved texts in another order than the save writes (a file
-    // of another tool) is put in that order by the program, without the script, as the
-    // script's reorder puts it; with "keep_original" it keeps its own. A file that holds
-    // anything else is still the script's.
+    // A JSON file that holds just the saved texts in another order than the order setting's (a
+    // file of another tool) keeps its order when one text changes, whatever the setting: the
+    // program edits such files in place, and no save sorts them as a side effect. Written
+    // without the script, in the file's encoding and line ends, also beside a number.
     void plainJsonPutsAFileInTheSavedOrder_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray file = "{\n  \"d\": \"z\",\n  \"a\": {\n    \"c\": \"\xc3\xa4\",\n    \"b\": \"x\"\n  }\n}\n";
-        const QByteArray sorted = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"neu \xe2\x82\xac\"\n  },\n"
-                                  "  \"d\": \"z\"\n}\n";
         const QByteArray kept =
             "{\n  \"d\": \"z\",\n  \"a\": {\n    \"c\": \"neu \xe2\x82\xac\",\n    \"b\": \"x\"\n  }\n}\n";
         const QString alphabetically = QStringLiteral("alphabetically");
-        QTest::newRow("alphabetically") << file << alphabetically << sorted;
+        QTest::newRow("alphabetically") << file << alphabetically << kept;
         QTest::newRow("keep_original") << file << QStringLiteral("keep_original") << kept;
+        QTest::newRow("primary_language") << file << QStringLiteral("primary_language") << kept;
         const QByteArray mark = "\xEF\xBB\xBF";
-        QTest::newRow("a byte-order mark") << mark + file << alphabetically << mark + sorted;
+        QTest::newRow("a byte-order mark") << mark + file << alphabetically << mark + kept;
         QByteArray crLf = file;
-        QByteArray sortedCrLf = sorted;
-        QTest::newRow("CR LF") << crLf.replace("\n", "\r\n") << alphabetically << sortedCrLf.replace("\n", "\r\n");
+        QByteArray keptCrLf = kept;
+        QTest::newRow("CR LF") << crLf.replace("\n", "\r\n") << alphabetically << keptCrLf.replace("\n", "\r\n");
         const auto utf16 = [](const QByteArray& utf8) {
             return QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
                                   .encode(QString::fromUtf8(utf8)));
         };
-        QTest::newRow("UTF-16") << utf16(file) << alphabetically << utf16(sorted);
+        QTest::newRow("UTF-16") << utf16(file) << alphabetically << utf16(kept);
         QTest::newRow("a number beside the texts")
             << QByteArray(file).replace("\"d\": \"z\",", "\"d\": \"z\",\n  \"n\": 1,") << alphabetically
-            << QByteArray("written by the script\n");
+            << QByteArray(kept).replace("\"d\": \"z\",", "\"d\": \"z\",\n  \"n\": 1,");
     }
 
     void plainJsonPutsAFileInTheSavedOrder()

@@ -417,8 +417,6 @@ void tst_LineEnds::properties_data()
     // The farewell in the project's encoding, ISO-8859-1, and after a switch to UTF-8.
     const QByteArray latin1 = QByteArray(propertiesFile).replace("\\u00fc", "\xFC");
     const QByteArray utf8 = QByteArray(propertiesFile).replace("\\u00fc", "\xC3\xBC");
-    // Alphabetically, a comment going with the key after it.
-    const QByteArray sorted = "farewell=Tsch\\u00fcss\n# Greetings\ngreeting=Hallo\nmulti=eins \\\n    zwei\n";
     for (const auto& [ends, tag] : {std::pair("\n", "LF"), std::pair("\r\n", "CR LF"), std::pair("\r", "CR")}) {
         QTest::addRow("%s, an edit", tag) << withEnds(propertiesFile, ends) << Edit::Text << "greeting"
                                           << "Servus" << withEnds(edited, ends) << true << QString() << texts;
@@ -426,8 +424,11 @@ void tst_LineEnds::properties_data()
         QTest::addRow("%s, empty translations saved or not", tag)
             << withEnds(propertiesFile, ends) << Edit::SaveEmpty << QString() << QString()
             << withEnds(propertiesFile, ends) << true << QString() << texts;
-        QTest::addRow("%s, another order", tag) << withEnds(propertiesFile, ends) << Edit::Order << QString()
-                                                << QString() << withEnds(sorted, ends) << true << QString() << texts;
+        // The program edits these files in place (the order setting is not offered): another
+        // order leaves them as they are.
+        QTest::addRow("%s, another order", tag)
+            << withEnds(propertiesFile, ends) << Edit::Order << QString() << QString() << withEnds(propertiesFile, ends)
+            << true << QString() << texts;
         QTest::addRow("%s, another encoding", tag)
             << withEnds(latin1, ends) << Edit::Encoding << QString() << QString() << withEnds(utf8, ends) << true
             << QStringLiteral("was read in ISO-8859-1 and is written in UTF-8 now") << texts;

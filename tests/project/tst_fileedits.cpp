@@ -551,7 +551,8 @@ private slots:
                     });
     }
 
-    // A key copied or moved into a group goes into the group; the group stays where it was.
+    // A key copied or moved into a group goes into the group, after the key before it in the
+    // tree; the group stays where it was.
     void copyIntoGroupKeepsGroupsPlace_data()
     {
         QTest::addColumn<QString>("framework");
@@ -571,7 +572,7 @@ private slots:
             << FileBytes{{"locales/en-US/common.json",
                           "{\n  \"checkout\": {\n    \"title\": \"Checkout\"\n  },\n"
                           "  \"cart\": {\n    \"empty\": \"Your cart is empty\"\n  },\n"
-                          "  \"order\": {\n    \"title\": \"Checkout\",\n    \"number\": \"Order number\"\n  }\n}\n"}};
+                          "  \"order\": {\n    \"number\": \"Order number\",\n    \"title\": \"Checkout\"\n  }\n}\n"}};
         QTest::newRow("Rails copy")
             << "rails-yaml"
             << BoundFiles{{"en-US", "config/locales/en.yml", "config/locales/en.yml",
@@ -580,8 +581,7 @@ private slots:
             << QStringList{"main", "checkout", "title"} << QStringList{"main", "order"} << true
             << FileBytes{{"config/locales/en.yml",
                           "en:\n  checkout:\n    title: Checkout\n  cart:\n    empty: Your "
-                          "cart is empty\n  order:\n    title: Checkout\n    number: Order "
-                          "number\n"}};
+                          "cart is empty\n  order:\n    number: Order number\n    title: Checkout\n"}};
         QTest::newRow("Laravel copy")
             << "laravel"
             << BoundFiles{{"en-US", "lang/en", "lang/en/shop.php",
@@ -592,7 +592,7 @@ private slots:
             << FileBytes{{"lang/en/shop.php",
                           "<?php\n\nreturn [\n    'checkout' => [\n        'title' => 'Checkout',\n    ],\n"
                           "    'cart' => [\n        'empty' => 'Your cart is empty',\n    ],\n"
-                          "    'order' => [\n        'title' => 'Checkout',\n        'number' => 'Order number',\n    "
+                          "    'order' => [\n        'number' => 'Order number',\n        'title' => 'Checkout',\n    "
                           "],\n];\n"}};
     }
     void copyIntoGroupKeepsGroupsPlace()

@@ -253,8 +253,9 @@ private slots:
             {"xliff", "save empty translations", saveEmpty, true, false},
             {"resx", "save empty translations", saveEmpty, true, false},
             {"generic-json", "save empty translations", saveEmpty, true, false},
-            // PO entries and XLIFF units keep their places.
-            {"gettext", "the source language's order", sourceOrder, false, false},
+            // XLIFF units keep their places, and new ones follow the unit of the ID before them;
+            // PO entries keep theirs too, but the order places the new ones.
+            {"gettext", "the source language's order", sourceOrder, true, true},
             {"xliff", "the source language's order", sourceOrder, false, false},
             {"resx", "the source language's order", sourceOrder, true, true},
             {"generic-json", "the source language's order", sourceOrder, true, true},

@@ -292,8 +292,9 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
 
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
-    const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
-                                                 : collectTranslationsToSave(node, *project, language);
+    // In the file's order, each new ID where the order setting places it.
+    const QList<TranslationToSave> pairs = index ? collectTranslationsForFile(*index, node, *project, language, path)
+                                                 : collectTranslationsForFile(node, *project, language, path);
     const QList<ConceptNode*> withTranslation = idsWithTranslation(index, node, language);
     // Worked out only where a save from the same inputs may leave the file alone, or once this
     // one gave back the file's bytes.
@@ -444,7 +445,16 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         bool fuzzy;
     };
     QList<Change> changes;
-    QList<POEntry> appended;
+    // New entries, each with the entry it follows (or, before any the file keeps, precedes);
+    // -1 where the file keeps none.
+    struct Placed
+    {
+        POEntry entry;
+        qsizetype after = -1;
+        qsizetype before = -1;
+    };
+    QList<Placed> appended;
+    qsizetype lastKept = -1;
     QList<qsizetype> revived;
     QList<bool> reached(table.entries.size(), false);
     bool pluralWritten = false;
@@ -478,6 +488,10 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         const POEntry& entry = entries.at(i);
         const qsizetype position = choice.positions.at(i);
         if (position >= 0) {
+            lastKept = position;
+            for (qsizetype k = appended.size() - 1; k >= 0 && appended.at(k).after < 0 && appended.at(k).before < 0;
+                 --k)
+                appended[k].before = position;
             reached[position] = true;
             change(
                 position, [&](POEntry& target) { takeTexts(target, entry, formsWritten); }, entry.msgstr(),
@@ -503,7 +517,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         const auto obsolete = obsoleteMessages ? obsoleteMessages->constFind(MessageKey(entry.msgctxt(), entry.msgid()))
                                                : QHash<MessageKey, qsizetype>::const_iterator();
         if (!obsoleteMessages || obsolete == obsoleteMessages->constEnd()) {
-            appended.append(entry);
+            appended.append({entry, lastKept, -1});
             pluralWritten = pluralWritten || (entry.hasPlural() && hasAnyText(entry));
             continue;
         }
@@ -514,7 +528,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         takeTexts(message, entry);
         revived.append(obsolete.value());
         pluralWritten = pluralWritten || (message.hasPlural() && hasAnyText(message));
-        appended.append(std::move(message));
+        appended.append({std::move(message), lastKept, -1});
     }
     // A translation the user emptied is left out of the entries when empty texts are not saved;
     // its message must not keep the old text, or the text would come back on reload.
@@ -544,8 +558,14 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
             written.changeEntry(edit.entry, entryAt(edit.entry), edit.texts, edit.fuzzy);
         for (const qsizetype obsolete : std::as_const(revived))
             written.leaveOutObsolete(obsolete);
-        for (const POEntry& entry : std::as_const(appended))
-            written.append(entry);
+        for (const Placed& placed : std::as_const(appended)) {
+            if (placed.after >= 0)
+                written.insert(placed.entry, placed.after, false);
+            else if (placed.before >= 0)
+                written.insert(placed.entry, placed.before, true);
+            else
+                written.append(placed.entry);
+        }
         if (!pluralForms.isNull())
             written.addHeaderField(QStringLiteral("Plural-Forms"), pluralForms);
         if (!written.changesAnything())

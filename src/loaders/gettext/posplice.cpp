@@ -262,6 +262,12 @@ void POSplice::leaveOutObsolete(qsizetype index)
     m_leftOut.insert(index);
 }
 
+void POSplice::insert(const POEntry& entry, qsizetype index, bool before)
+{
+    append(entry);
+    m_inserted.append({index, before, m_appended.takeLast()});
+}
+
 void POSplice::append(const POEntry& entry)
 {
     POWriter writer(m_charset);
@@ -324,7 +330,8 @@ void POSplice::addHeaderField(const QString& name, const QString& value)
 
 bool POSplice::changesAnything() const
 {
-    return !m_changed.isEmpty() || !m_leftOut.isEmpty() || !m_appended.isEmpty() || m_headerEdited;
+    return !m_changed.isEmpty() || !m_leftOut.isEmpty() || !m_appended.isEmpty() || !m_inserted.isEmpty()
+        || m_headerEdited;
 }
 
 QByteArray POSplice::result() const
@@ -388,6 +395,17 @@ QByteArray POSplice::result() const
         if (at < m_bytes.size())
             inserted.append(m_lineEnd);
         edits.append({at, at, inserted});
+    }
+    for (const Inserted& inserted : m_inserted) {
+        const POEntryTable::Entry& entry = m_table.entries.at(inserted.index);
+        if (inserted.before) {
+            edits.append({qsizetype(entry.begin), qsizetype(entry.begin), inserted.bytes + m_lineEnd});
+            continue;
+        }
+        // After the entry's last line end; an entry that ends the file without one gets one.
+        const qsizetype at = entry.end;
+        const bool ended = at > 0 && (m_bytes.at(at - 1) == '\n' || m_bytes.at(at - 1) == '\r');
+        edits.append({at, at, (ended ? m_lineEnd : m_lineEnd + m_lineEnd) + inserted.bytes});
     }
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
         return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;

@@ -36,6 +36,9 @@ public:
     void leaveOutObsolete(qsizetype index);
     /// A new entry after the file's last live entry. Throws EncoderError as changeEntry.
     void append(const POEntry& entry);
+    /// A new entry before or after the live entry at index, set apart from it by a blank line
+    /// (after those inserted there before). Throws EncoderError as changeEntry.
+    void insert(const POEntry& entry, qsizetype index, bool before);
     /// The header's Content-Type names the charset, on the line that names one; a header
     /// without that field gets it.
     void setHeaderCharset(const QString& charset);
@@ -75,6 +78,13 @@ private:
     QMap<qsizetype, QByteArray> m_changed;
     QSet<qsizetype> m_leftOut;
     QList<QByteArray> m_appended;
+    struct Inserted
+    {
+        qsizetype index;
+        bool before;
+        QByteArray bytes;
+    };
+    QList<Inserted> m_inserted;
     bool m_headerEdited = false;
     QByteArray m_header;
 };

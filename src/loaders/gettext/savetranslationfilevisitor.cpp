@@ -5,6 +5,7 @@
 #include "model/editorconfiguration.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
+#include "model/translationorigin.h"
 #include "model/translation.h"
 #include "properties/propertybool.h"
 #include "properties/propertylistt.h"
@@ -165,4 +166,173 @@ QList<TranslationToSave> collectTranslationsToSave(const TranslationsByLanguage&
     SaveTranslationFileVisitor visitor(project, language);
     visitor.addTranslations(index.items(language));
     return sortedEntries(visitor, project);
+}
+
+bool savesInSettingOrder(const Project& project, const QString& path, const QString& language)
+{
+    // Where the program edits files in place (the setting is not offered there), each keeps
+    // its order.
+    if (project.frameworkInfo() && project.frameworkInfo()->modifiesExistingFiles())
+        return false;
+    const int order = project.editorConfiguration()->translationOrder();
+    if (order == EditorConfiguration::KeepOriginal
+        || (order == EditorConfiguration::PrimaryLanguage && project.isPrimaryLanguage(language)))
+        return false;
+    const std::optional<int> readUnder = project.translationFileStates().orderReadUnder(path);
+    return readUnder && *readUnder != order;
+}
+
+QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<const ConceptNode*>& ids,
+                                                        const QList<const ConceptNode*>& heldBy,
+                                                        const std::function<bool(const ConceptNode*)>& isNew)
+{
+    QHash<const ConceptNode*, NewEntryPlace> places;
+    QHash<const ConceptNode*, qsizetype> treeIndex;
+    treeIndex.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        treeIndex.insert(ids.at(i), i);
+    if (order == EditorConfiguration::Alphabetically) {
+        // The first entry after a new ID only moves on as the new IDs do, in tree order.
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (!isNew(ids.at(i)))
+                continue;
+            while (next < heldBy.size() && (!heldBy.at(next) || treeIndex.value(heldBy.at(next), -1) < i))
+                ++next;
+            places.insert(ids.at(i), next < heldBy.size() ? NewEntryPlace{next, true} : NewEntryPlace{});
+        }
+        return places;
+    }
+    QHash<const ConceptNode*, qsizetype> entryOf;
+    entryOf.reserve(heldBy.size());
+    for (qsizetype e = 0; e < heldBy.size(); ++e) {
+        if (heldBy.at(e))
+            entryOf.insert(heldBy.at(e), e);
+    }
+    qsizetype last = -1;
+    for (const ConceptNode* id : ids) {
+        if (const auto found = entryOf.constFind(id); found != entryOf.constEnd())
+            last = *found;
+        else if (isNew(id))
+            places.insert(id, last >= 0 ? NewEntryPlace{last, false} : NewEntryPlace{});
+    }
+    return places;
+}
+
+namespace {
+
+// The entries in tree order, as the walk gave them, put in the file's own order.
+QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const TreeNode* unit, int order)
+{
+    struct Id
+    {
+        const ConceptNode* node = nullptr;
+        QList<qsizetype> entries;
+        int sortId = Translation::NoSortId;
+    };
+    QList<Id> ids;
+    QHash<const TreeNode*, qsizetype> idOf;
+    const quint64 unitSerial = unit ? unit->serial() : 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const TreeNode* node = entries.at(i).node();
+        auto found = idOf.find(node);
+        if (found == idOf.end()) {
+            found = idOf.insert(node, ids.size());
+            ids.append({dynamic_cast<const ConceptNode*>(node), {}, Translation::NoSortId});
+        }
+        Id& id = ids[*found];
+        id.entries.append(i);
+        // Where the file held the ID: the first of its translations the file held. The sort ids
+        // of an ID copied or moved in from another unit are another file's. An ID renamed or
+        // moved within the unit keeps its place in a file that keeps its order; in one kept
+        // sorted it goes where its new name sorts, as a new one.
+        const TranslationOrigin* origin = id.node ? &id.node->origin() : nullptr;
+        const bool ofThisFile = origin
+            && (!origin->isSet()
+                || (origin->unit == unitSerial && !origin->copied
+                    && (order != EditorConfiguration::Alphabetically
+                        || origin->treePath == id.node->treePathProperty()->valueRef())));
+        const int sortId = entries.at(i).translation()->sortId();
+        if (ofThisFile && sortId != Translation::NoSortId)
+            id.sortId = std::min(id.sortId, sortId);
+    }
+    QList<const ConceptNode*> tree;
+    tree.reserve(ids.size());
+    QList<qsizetype> held;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        tree.append(ids.at(i).node);
+        if (ids.at(i).sortId != Translation::NoSortId)
+            held.append(i);
+    }
+    // A file that holds none of them (a new one) has no order of its own: it takes the setting's.
+    if (held.isEmpty()) {
+        if (order != EditorConfiguration::Alphabetically) {
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const TranslationToSave& a, const TranslationToSave& b) { return a.lessThan(b); });
+        }
+        return entries;
+    }
+    std::stable_sort(held.begin(), held.end(),
+                     [&ids](qsizetype a, qsizetype b) { return ids.at(a).sortId < ids.at(b).sortId; });
+    QList<const ConceptNode*> heldBy;
+    heldBy.reserve(held.size());
+    for (const qsizetype i : std::as_const(held))
+        heldBy.append(ids.at(i).node);
+    const QHash<const ConceptNode*, NewEntryPlace> places =
+        newEntryPlaces(order, tree, heldBy, [&](const ConceptNode* node) {
+            return ids.at(idOf.value(node)).sortId == Translation::NoSortId;
+        });
+
+    QHash<qsizetype, QList<qsizetype>> before;
+    QHash<qsizetype, QList<qsizetype>> after;
+    QList<qsizetype> atEnd;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (ids.at(i).sortId != Translation::NoSortId)
+            continue;
+        const NewEntryPlace place = places.value(ids.at(i).node);
+        if (place.entry < 0)
+            atEnd.append(i);
+        else
+            (place.before ? before : after)[place.entry].append(i);
+    }
+    QList<TranslationToSave> result;
+    result.reserve(entries.size());
+    const auto put = [&](qsizetype id) {
+        for (const qsizetype e : ids.at(id).entries)
+            result.append(entries.at(e));
+    };
+    for (qsizetype e = 0; e < held.size(); ++e) {
+        for (const qsizetype id : before.value(e))
+            put(id);
+        put(held.at(e));
+        for (const qsizetype id : after.value(e))
+            put(id);
+    }
+    for (const qsizetype id : std::as_const(atEnd))
+        put(id);
+    return result;
+}
+
+} // namespace
+
+QList<TranslationToSave> collectTranslationsForFile(TreeNode* unit, const Project& project, const QString& language,
+                                                    const QString& path)
+{
+    if (savesInSettingOrder(project, path, language))
+        return collectTranslationsToSave(unit, project, language);
+    SaveTranslationFileVisitor visitor(project, language);
+    if (unit)
+        unit->accept(&visitor);
+    return inFileOrder(visitor.takeEntries(), unit, project.editorConfiguration()->translationOrder());
+}
+
+QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, const TreeNode* unit,
+                                                    const Project& project, const QString& language,
+                                                    const QString& path)
+{
+    if (savesInSettingOrder(project, path, language))
+        return collectTranslationsToSave(index, project, language);
+    SaveTranslationFileVisitor visitor(project, language);
+    visitor.addTranslations(index.items(language));
+    return inFileOrder(visitor.takeEntries(), unit, project.editorConfiguration()->translationOrder());
 }

@@ -4,8 +4,11 @@
 #include "model/lexonpropertyvisitor.h"
 #include "model/translationsbylanguage.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class IFrameworkInfo;
 class Project;
@@ -59,3 +62,41 @@ QList<TranslationToSave> collectTranslationsToSave(TreeNode* node, const Project
 /// The same from the translations of the node grouped by language beforehand.
 QList<TranslationToSave> collectTranslationsToSave(const TranslationsByLanguage& index, const Project& project,
                                                    const QString& language);
+
+/// Whether a save writes the file at `path` in the order `collectTranslationsToSave` gives: only
+/// once the user changed the order setting since the file was read (an edit of every file, as
+/// the setting asks), only where that order is not the file's own ("keep_original", and
+/// "primary_language" in the source language's file), and never where the framework edits its
+/// files in place (`IFrameworkInfo::modifiesExistingFiles`). Otherwise every entry stays where the
+/// file holds it, and only new ones are placed (`newEntryPlaces`).
+bool savesInSettingOrder(const Project& project, const QString& path, const QString& language);
+
+/// Where a save puts an entry new to a file: before or after one of the file's entries, or
+/// after all of them (entry -1).
+struct NewEntryPlace
+{
+    qsizetype entry = -1;
+    bool before = false;
+};
+
+/// The place of each new ID among the entries a file keeps. `ids` are the file's IDs in tree
+/// order; `heldBy` gives, in file order, the ID that holds each entry, null for an entry
+/// nobody holds; `isNew` tells the IDs the file gains. With "alphabetically" a new ID goes
+/// before the first entry whose ID sorts after it in the tree; otherwise after the entry of
+/// the nearest ID before it in the tree that the file holds. Where there is none, at the end.
+/// Linear in the IDs and entries.
+QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<const ConceptNode*>& ids,
+                                                        const QList<const ConceptNode*>& heldBy,
+                                                        const std::function<bool(const ConceptNode*)>& isNew);
+
+/// As `collectTranslationsToSave`, in the order the save of the file at `path` of the save unit
+/// `unit` writes them: the setting's order where `savesInSettingOrder` holds; else the order
+/// the file's entries were read in, each ID new to the file (added, copied, moved in from
+/// another unit, or without an entry in this file) placed by `newEntryPlaces`. The entries of
+/// one ID stay together, in the order of its translations.
+QList<TranslationToSave> collectTranslationsForFile(TreeNode* unit, const Project& project, const QString& language,
+                                                    const QString& path);
+/// The same from the translations of the unit grouped by language beforehand.
+QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, const TreeNode* unit,
+                                                    const Project& project, const QString& language,
+                                                    const QString& path);

@@ -355,8 +355,9 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
     const ResxEntryWriter writer(file);
     QList<std::shared_ptr<const Error>> warnings;
     const bool isSourceFile = project.isPrimaryLanguage(language);
-    const int order = project.editorConfiguration()->translationOrder();
-    const bool moveToEnd = order == 0 || (order == 1 && !isSourceFile);
+    // Entries stay where the file holds them until the user changes the order setting: then
+    // every written one goes after the root's last element, in the setting's order.
+    const bool moveToEnd = savesInSettingOrder(project, path, language);
 
     // The texts the save writes, in its order; of an ID that comes twice (plural forms) the
     // last fills its one entry.
@@ -398,75 +399,13 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         return comment != read.comment && (!comment.isEmpty() || read.hasComment);
     };
 
-    QByteArray out;
-    out.reserve(table->bytes.size() + 256);
-    qsizetype copied = 0;
+    // New entries (added, copied, moved in from another package), made before the file's own
+    // entries are gone through: they go among them.
     QSet<const ConceptNode*> placed;
-    QHash<const ConceptNode*, QByteArray> atEnd;
-    for (qsizetype i = 0; i < table->entries.size(); ++i) {
-        const ResxEntryTable::Entry& entry = table->entries.at(i);
-        out.append(table->slice(copied, entry.lead));
-        copied = entry.end;
-        const QByteArrayView own = table->slice(entry.lead, entry.end);
-        const QList<qsizetype>& group = *table->byName.constFind(entry.name);
-        const ConceptNode* holder = holders.value(entry.name);
-        if (group.size() > 1) {
-            // Which of the entries the ID stands for, the file does not say: all stay as they
-            // are, and what the user did to the name is not written.
-            if (group.first() == i) {
-                if (!holder) {
-                    warnings.append(repeatedNameRefused(*table, path, group, tr("deleted")));
-                } else if (names.value(holder) != entry.name) {
-                    warnings.append(
-                        repeatedNameRefused(*table, path, group, tr("renamed to '%1'").arg(names.value(holder))));
-                } else if (texts.contains(holder)) {
-                    // The text read is the last entry's.
-                    const ResxEntryTable::Entry& last = table->entries.at(group.last());
-                    QString comment;
-                    if (texts.value(holder) != normalizeLineSeparators(last.value)
-                        || commentToWrite(holder, last, comment))
-                        warnings.append(repeatedNameNotWritten(*table, path, group));
-                }
-            }
-            if (holder)
-                placed.insert(holder);
-            out.append(own);
-            continue;
-        }
-        // An entry nobody holds (deleted, renamed away, moved to another package) is left out;
-        // an undo that brings its ID back brings its bytes back here.
-        if (!holder)
-            continue;
-        placed.insert(holder);
-        const QString& name = names.value(holder);
-        const bool written = texts.contains(holder);
-        // An ID whose empty text is not saved keeps its entry, emptied where the user emptied
-        // the text: else the text would come back at the next open.
-        const QString text = written ? texts.value(holder) : QString();
-        const bool valueChanged = written ? text != normalizeLineSeparators(entry.value) : !entry.value.isEmpty();
-        QString comment;
-        const bool commentChanged = commentToWrite(holder, entry, comment);
-        QByteArray bytes;
-        if (name == entry.name && !valueChanged && !commentChanged)
-            bytes = own.toByteArray();
-        else
-            bytes = table->slice(entry.lead, entry.start).toByteArray()
-                + writer.rewritten(*table, entry, name, valueChanged ? &text : nullptr,
-                                   commentChanged ? &comment : nullptr);
-        if (moveToEnd && written)
-            atEnd.insert(holder, bytes);
-        else
-            out += bytes;
-    }
-
-    // New entries (added, copied, moved in from another package) and, where the order setting
-    // asks, the written ones go after the root's last element, in the order of the save.
-    QByteArray added;
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+        placed.insert(it.value());
+    QHash<const ConceptNode*, QByteArray> created;
     for (const ConceptNode* idNode : std::as_const(saved)) {
-        if (const auto found = atEnd.constFind(idNode); found != atEnd.constEnd()) {
-            added += *found;
-            continue;
-        }
         if (placed.contains(idNode))
             continue;
         const QString& name = names.value(idNode);
@@ -502,13 +441,102 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
             const bool valueChanged = text != normalizeLineSeparators(base->value);
             QString comment;
             const bool commentChanged = commentToWrite(idNode, *base, comment);
-            added += writer.lead()
+            created[idNode] = writer.lead()
                 + writer.rewritten(*from, *base, name, valueChanged ? &text : nullptr,
                                    commentChanged ? &comment : nullptr);
         } else {
             const QString comment = idNode->comment();
-            added += writer.lead() + writer.created(name, text, isSourceFile ? &comment : nullptr);
+            created[idNode] = writer.lead() + writer.created(name, text, isSourceFile ? &comment : nullptr);
         }
+    }
+    QList<const ConceptNode*> treeOrder(ids.cbegin(), ids.cend());
+    QList<const ConceptNode*> heldBy;
+    heldBy.reserve(table->entries.size());
+    for (const ResxEntryTable::Entry& entry : table->entries)
+        heldBy.append(holders.value(entry.name));
+    const QHash<const ConceptNode*, NewEntryPlace> places = moveToEnd
+        ? QHash<const ConceptNode*, NewEntryPlace>()
+        : newEntryPlaces(project.editorConfiguration()->translationOrder(), treeOrder, heldBy,
+                         [&created](const ConceptNode* idNode) { return created.contains(idNode); });
+    QHash<qsizetype, QByteArray> beforeEntry;
+    QHash<qsizetype, QByteArray> afterEntry;
+    for (const ConceptNode* idNode : std::as_const(treeOrder)) {
+        const auto place = places.constFind(idNode);
+        if (place != places.constEnd() && place->entry >= 0)
+            (place->before ? beforeEntry : afterEntry)[place->entry] += created.value(idNode);
+    }
+
+    QByteArray out;
+    out.reserve(table->bytes.size() + 256);
+    qsizetype copied = 0;
+    QHash<const ConceptNode*, QByteArray> atEnd;
+    for (qsizetype i = 0; i < table->entries.size(); ++i) {
+        const ResxEntryTable::Entry& entry = table->entries.at(i);
+        out.append(table->slice(copied, entry.lead));
+        out += beforeEntry.value(i);
+        copied = entry.end;
+        const QByteArrayView own = table->slice(entry.lead, entry.end);
+        const QList<qsizetype>& group = *table->byName.constFind(entry.name);
+        const ConceptNode* holder = holders.value(entry.name);
+        if (group.size() > 1) {
+            // Which of the entries the ID stands for, the file does not say: all stay as they
+            // are, and what the user did to the name is not written.
+            if (group.first() == i) {
+                if (!holder) {
+                    warnings.append(repeatedNameRefused(*table, path, group, tr("deleted")));
+                } else if (names.value(holder) != entry.name) {
+                    warnings.append(
+                        repeatedNameRefused(*table, path, group, tr("renamed to '%1'").arg(names.value(holder))));
+                } else if (texts.contains(holder)) {
+                    // The text read is the last entry's.
+                    const ResxEntryTable::Entry& last = table->entries.at(group.last());
+                    QString comment;
+                    if (texts.value(holder) != normalizeLineSeparators(last.value)
+                        || commentToWrite(holder, last, comment))
+                        warnings.append(repeatedNameNotWritten(*table, path, group));
+                }
+            }
+            out.append(own);
+            out += afterEntry.value(i);
+            continue;
+        }
+        // An entry nobody holds (deleted, renamed away, moved to another package) is left out;
+        // an undo that brings its ID back brings its bytes back here.
+        if (!holder)
+            continue;
+        const QString& name = names.value(holder);
+        const bool written = texts.contains(holder);
+        // An ID whose empty text is not saved keeps its entry, emptied where the user emptied
+        // the text: else the text would come back at the next open.
+        const QString text = written ? texts.value(holder) : QString();
+        const bool valueChanged = written ? text != normalizeLineSeparators(entry.value) : !entry.value.isEmpty();
+        QString comment;
+        const bool commentChanged = commentToWrite(holder, entry, comment);
+        QByteArray bytes;
+        if (name == entry.name && !valueChanged && !commentChanged)
+            bytes = own.toByteArray();
+        else
+            bytes = table->slice(entry.lead, entry.start).toByteArray()
+                + writer.rewritten(*table, entry, name, valueChanged ? &text : nullptr,
+                                   commentChanged ? &comment : nullptr);
+        if (moveToEnd && written)
+            atEnd.insert(holder, bytes);
+        else
+            out += bytes + afterEntry.value(i);
+    }
+
+    // Where the order setting asks, the written entries go after the root's last element, in
+    // the order of the save, and new ones with them; else new ones without a place there, in
+    // the order of the save too (a new file's, all of them).
+    QByteArray added;
+    for (const ConceptNode* idNode : std::as_const(saved)) {
+        if (const auto found = atEnd.constFind(idNode); found != atEnd.constEnd())
+            added += *found;
+    }
+    for (const ConceptNode* idNode : std::as_const(saved)) {
+        const auto place = places.constFind(idNode);
+        if (created.contains(idNode) && (place == places.constEnd() || place->entry < 0))
+            added += created.value(idNode);
     }
     if (added.isEmpty()) {
         out.append(table->slice(copied, table->bytes.size()));

@@ -513,8 +513,10 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const bool converts = readEncoding != encoding;
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
-    QList<TranslationToSave> entries = index ? collectTranslationsToSave(*index, *project, language)
-                                             : collectTranslationsToSave(node, *project, language);
+    // In the file's own order, new IDs where the order setting places them; in the setting's
+    // order once the user changed it.
+    QList<TranslationToSave> entries = index ? collectTranslationsForFile(*index, node, *project, language, path)
+                                             : collectTranslationsForFile(node, *project, language, path);
     // Without empty entries saved, no file gains one the user gave no text, the source
     // language's file included: a runtime reads a key that is missing from the file of
     // another language (its default file), and one with an empty value as it stands.

@@ -388,11 +388,12 @@ private slots:
         const QByteArray expected = header
             + "\n# translator comment\n#. extracted comment\n#: src/main.c:10\n#, c-format, fuzzy\n"
               "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien!\"\n"
+              // The new entry before the first whose ID sorts after it.
+              "\nmsgctxt \"ctx\"\nmsgid \"Added\"\nmsgstr \"Hinzugefügt\"\n"
               "\nmsgid \"Fuzzy one\"\nmsgstr \"Unscharf\"\n"
               "\nmsgid \"Twice\"\nmsgstr \"Erstes\"\n"
               "\nmsgid \"Twice\"\nmsgstr \"Neu\"\n"
               "\n#| msgid \"Old\"\nmsgid \"Unchanged\"\nmsgstr \"Unverändert\"\n"
-              "\nmsgctxt \"ctx\"\nmsgid \"Added\"\nmsgstr \"Hinzugefügt\"\n"
               "\n#~ msgid \"Obsolete\"\n#~ msgstr \"Veraltet\"\n";
         QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
     }
