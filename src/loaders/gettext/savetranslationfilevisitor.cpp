@@ -11,6 +11,8 @@
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -224,45 +226,47 @@ namespace {
 // The entries in tree order, as the walk gave them, put in the file's own order.
 QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const TreeNode* unit, int order)
 {
+    // The walk gives the translations of one ID one after the other.
     struct Id
     {
         const ConceptNode* node = nullptr;
-        QList<qsizetype> entries;
+        qsizetype first = 0;
+        qsizetype count = 0;
         int sortId = Translation::NoSortId;
     };
     QList<Id> ids;
-    QHash<const TreeNode*, qsizetype> idOf;
     const quint64 unitSerial = unit ? unit->serial() : 0;
+    bool ofThisFile = false;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const TreeNode* node = entries.at(i).node();
-        auto found = idOf.find(node);
-        if (found == idOf.end()) {
-            found = idOf.insert(node, ids.size());
-            ids.append({dynamic_cast<const ConceptNode*>(node), {}, Translation::NoSortId});
+        if (ids.isEmpty() || ids.last().node != node) {
+            const auto* conceptNode = dynamic_cast<const ConceptNode*>(node);
+            ids.append({conceptNode, i, 0, Translation::NoSortId});
+            // Where the file held the ID: the first of its translations the file held. The
+            // sort ids of an ID copied or moved in from another unit are another file's. An ID
+            // renamed or moved within the unit keeps its place in a file that keeps its order;
+            // in one kept sorted it goes where its new name sorts, as a new one.
+            const TranslationOrigin* origin = conceptNode ? &conceptNode->origin() : nullptr;
+            ofThisFile = origin
+                && (!origin->isSet()
+                    || (origin->unit == unitSerial && !origin->copied
+                        && (order != EditorConfiguration::Alphabetically
+                            || origin->treePath == conceptNode->treePathProperty()->valueRef())));
         }
-        Id& id = ids[*found];
-        id.entries.append(i);
-        // Where the file held the ID: the first of its translations the file held. The sort ids
-        // of an ID copied or moved in from another unit are another file's. An ID renamed or
-        // moved within the unit keeps its place in a file that keeps its order; in one kept
-        // sorted it goes where its new name sorts, as a new one.
-        const TranslationOrigin* origin = id.node ? &id.node->origin() : nullptr;
-        const bool ofThisFile = origin
-            && (!origin->isSet()
-                || (origin->unit == unitSerial && !origin->copied
-                    && (order != EditorConfiguration::Alphabetically
-                        || origin->treePath == id.node->treePathProperty()->valueRef())));
+        Id& id = ids.last();
+        ++id.count;
         const int sortId = entries.at(i).translation()->sortId();
         if (ofThisFile && sortId != Translation::NoSortId)
             id.sortId = std::min(id.sortId, sortId);
     }
-    QList<const ConceptNode*> tree;
-    tree.reserve(ids.size());
     QList<qsizetype> held;
+    held.reserve(ids.size());
+    bool inOrder = true;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        tree.append(ids.at(i).node);
-        if (ids.at(i).sortId != Translation::NoSortId)
-            held.append(i);
+        if (ids.at(i).sortId == Translation::NoSortId)
+            continue;
+        inOrder = inOrder && (held.isEmpty() || ids.at(held.last()).sortId <= ids.at(i).sortId);
+        held.append(i);
     }
     // A file that holds none of them (a new one) has no order of its own: it takes the setting's.
     if (held.isEmpty()) {
@@ -272,44 +276,55 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         }
         return entries;
     }
+    // Most saves add no ID to a file whose order is the tree's: the entries stay as they are.
+    if (inOrder && held.size() == ids.size())
+        return entries;
     std::stable_sort(held.begin(), held.end(),
                      [&ids](qsizetype a, qsizetype b) { return ids.at(a).sortId < ids.at(b).sortId; });
-    QList<const ConceptNode*> heldBy;
-    heldBy.reserve(held.size());
-    for (const qsizetype i : std::as_const(held))
-        heldBy.append(ids.at(i).node);
-    const QHash<const ConceptNode*, NewEntryPlace> places =
-        newEntryPlaces(order, tree, heldBy, [&](const ConceptNode* node) {
-            return ids.at(idOf.value(node)).sortId == Translation::NoSortId;
-        });
-
     QHash<qsizetype, QList<qsizetype>> before;
     QHash<qsizetype, QList<qsizetype>> after;
     QList<qsizetype> atEnd;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (ids.at(i).sortId != Translation::NoSortId)
-            continue;
-        const NewEntryPlace place = places.value(ids.at(i).node);
-        if (place.entry < 0)
-            atEnd.append(i);
-        else
-            (place.before ? before : after)[place.entry].append(i);
+    if (held.size() < ids.size()) {
+        QList<const ConceptNode*> tree;
+        tree.reserve(ids.size());
+        QSet<const ConceptNode*> fresh;
+        for (const Id& id : std::as_const(ids)) {
+            tree.append(id.node);
+            if (id.sortId == Translation::NoSortId)
+                fresh.insert(id.node);
+        }
+        QList<const ConceptNode*> heldBy;
+        heldBy.reserve(held.size());
+        for (const qsizetype i : std::as_const(held))
+            heldBy.append(ids.at(i).node);
+        const QHash<const ConceptNode*, NewEntryPlace> places =
+            newEntryPlaces(order, tree, heldBy, [&fresh](const ConceptNode* node) { return fresh.contains(node); });
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (ids.at(i).sortId != Translation::NoSortId)
+                continue;
+            const NewEntryPlace place = places.value(ids.at(i).node);
+            if (place.entry < 0)
+                atEnd.append(i);
+            else
+                (place.before ? before : after)[place.entry].append(i);
+        }
     }
     QList<TranslationToSave> result;
     result.reserve(entries.size());
-    const auto put = [&](qsizetype id) {
-        for (const qsizetype e : ids.at(id).entries)
+    const auto put = [&](qsizetype i) {
+        const Id& id = ids.at(i);
+        for (qsizetype e = id.first; e < id.first + id.count; ++e)
             result.append(entries.at(e));
     };
     for (qsizetype e = 0; e < held.size(); ++e) {
-        for (const qsizetype id : before.value(e))
-            put(id);
+        for (const qsizetype i : before.value(e))
+            put(i);
         put(held.at(e));
-        for (const qsizetype id : after.value(e))
-            put(id);
+        for (const qsizetype i : after.value(e))
+            put(i);
     }
-    for (const qsizetype id : std::as_const(atEnd))
-        put(id);
+    for (const qsizetype i : std::as_const(atEnd))
+        put(i);
     return result;
 }
 
