@@ -59,6 +59,10 @@ struct Family
     LanguageFile de;
     bool placesByOrder = true;
     bool reorders = false;
+    /// The rows' name, where it is not the framework's.
+    QString label = QString();
+
+    QString name() const { return label.isEmpty() ? framework : label; }
 };
 
 const QStringList sourceOrder{"delta", "alpha", "charlie"};
@@ -85,20 +89,31 @@ LanguageFile languageFile(const QByteArray& head, const QStringList& order, cons
     return file;
 }
 
-Family poFamily()
+/// With a template's charset, the German file's header names the placeholder "CHARSET" that
+/// the extraction tools write; else it names no character set. A save must change neither.
+Family poFamily(bool templateCharset)
 {
-    const auto file = [](const QString& code, const QStringList& order) {
-        // The German file's header names no character set: a save must not add one.
-        const QByteArray contentType = code == QLatin1String("en-US")
-            ? "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-            : "\"Project-Id-Version: orders 1.0\\n\"\n";
+    const auto file = [templateCharset](const QString& code, const QStringList& order) {
+        QByteArray contentType = "\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        if (code != QLatin1String("en-US")) {
+            contentType = "\"Project-Id-Version: orders 1.0\\n\"\n";
+            if (templateCharset)
+                contentType += "\"Content-Type: text/plain; charset=CHARSET\\n\"\n";
+        }
         return languageFile("msgid \"\"\nmsgstr \"\"\n\"Language: " + code.toUtf8() + "\\n\"\n" + contentType + "\n",
                             order, "\n", "", [code](const QString& key) -> QByteArray {
                                 return "# note " + key.toUtf8() + "\n#: src/" + key.toUtf8() + ".c:1\nmsgid \""
                                     + key.toUtf8() + "\"\nmsgstr \"" + textOf(key, code).toUtf8() + "\"\n";
                             });
     };
-    return {"gettext", "po", "", file("en-US", sourceOrder), file("de-DE", germanOrder)};
+    return {"gettext",
+            "po",
+            "",
+            file("en-US", sourceOrder),
+            file("de-DE", germanOrder),
+            true,
+            false,
+            templateCharset ? QStringLiteral("gettext, template charset") : QString()};
 }
 
 Family xliffFamily()
@@ -170,7 +185,8 @@ Family yamlFamily()
 
 QList<Family> families()
 {
-    return {poFamily(), xliffFamily(), resxFamily(), propertiesFamily(), jsonFamily(), yamlFamily()};
+    return {poFamily(false),    poFamily(true), xliffFamily(), resxFamily(),
+            propertiesFamily(), jsonFamily(),   yamlFamily()};
 }
 
 const char* orderName(int order)
@@ -266,7 +282,7 @@ private:
 
     static void addCase(const char* what, const Family& family, int order)
     {
-        QTest::addRow("%s, %s, %s", qPrintable(family.framework), orderName(order), what) << family << order;
+        QTest::addRow("%s, %s, %s", qPrintable(family.name()), orderName(order), what) << family << order;
     }
 
 private slots:
@@ -385,8 +401,7 @@ private slots:
             for (int order : {0, 1, 2}) {
                 for (int changedTo : {0, 1, 2}) {
                     if (changedTo != order)
-                        QTest::addRow("%s, %s to %s", qPrintable(family.framework), orderName(order),
-                                      orderName(changedTo))
+                        QTest::addRow("%s, %s to %s", qPrintable(family.name()), orderName(order), orderName(changedTo))
                             << family << order << changedTo;
                 }
             }
