@@ -5,6 +5,8 @@
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonwarning.h"
+#include "properties/propertydescriptionenum.h"
+#include "properties/propertyenum.h"
 #include "poproject.h"
 #include "support/externaltools.h"
 #include "support/filecompare.h"
@@ -164,6 +166,57 @@ private slots:
         translation->textProperty()->setValueWithoutUndo(before);
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
         LX_COMPARE_TEXT(readAll(path), input);
+    }
+
+    // A new entry goes among the file's entries where the order setting places it, set apart
+    // by blank lines like the others, with the file's line ends; the others keep their bytes.
+    void newEntryGoesAmongTheOthers_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray a = "\n# first\nmsgid \"a\"\nmsgstr \"A\"\n";
+        const QByteArray c = "\n#: c.c:3\nmsgid \"c\"\nmsgstr \"C\"\n";
+        const auto entry = [](const char* id) -> QByteArray {
+            return "\nmsgid \"" + QByteArray(id) + "\"\nmsgstr \"" + QByteArray(id).toUpper() + "\"\n";
+        };
+        const int alphabetically = EditorConfiguration::Alphabetically;
+        const int keepOriginal = EditorConfiguration::KeepOriginal;
+        QTest::newRow("alphabetically, between two")
+            << header + a + c << alphabetically << "b" << header + a + entry("b") + c;
+        QTest::newRow("alphabetically, before the first")
+            << header + a + c << alphabetically << "0" << header + entry("0") + a + c;
+        QTest::newRow("alphabetically, in a file of another order")
+            << header + c + a << alphabetically << "b" << header + entry("b") + c + a;
+        QTest::newRow("after the ID before it") << header + c + a << keepOriginal << "b" << header + c + a + entry("b");
+        QTest::newRow("after the ID before it, CR LF")
+            << QByteArray(header + c + a).replace("\n", "\r\n") << keepOriginal << "b"
+            << QByteArray(header + c + a + entry("b")).replace("\n", "\r\n");
+        QByteArray unended = header + a + c;
+        unended.chop(1);
+        QTest::newRow("after the last entry, which has no line end")
+            << unended << keepOriginal << "d" << unended + "\n" + entry("d");
+    }
+    void newEntryGoesAmongTheOthers()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, order);
+        QFETCH(QString, id);
+        QFETCH(QByteArray, expected);
+        const QString path = write(QStringLiteral("%1.po").arg(QTest::currentDataTag()).replace(u' ', u'_'), input);
+        const QSharedPointer<Project> project = makeGettextProject();
+        project->editorConfiguration()->translationOrderProperty()->setValueWithoutUndo(
+            EditorConfiguration::translationOrderDescription()->elements().at(order));
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+        loadIntoProject(project.data(), package, QStringLiteral("de"), path);
+        auto* added = addTreeNode<ConceptNode>(project.data(), package, id);
+        addTranslation(added, QStringLiteral("de"), QString(), id.toUpper());
+        RecordingErrorReporter reporter;
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        QCOMPARE(reporter.warningTexts(), QStringList());
+        LX_COMPARE_TEXT(readAll(path), expected);
+        QCOMPARE(formatToolComplaint(path), QString());
     }
 
     void pluralWithoutPluralForms_data()
