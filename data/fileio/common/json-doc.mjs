@@ -495,8 +495,9 @@ function write(node, depth, style, out, spacing) {
     const open = object ? '{' : '[';
     const close = object ? '}' : ']';
     const items = object ? node.entries : node.items;
+    // An empty object or list of the file keeps the blanks inside it; a new one has none.
     if (items.length === 0) {
-        out.push(open + (node.inner !== undefined && node.inner.indexOf('\n') < 0 ? node.inner : '') + close);
+        out.push(open + (node.inner !== undefined ? node.inner : '') + close);
         return;
     }
     spacing.at(depth);

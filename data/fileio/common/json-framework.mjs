@@ -154,6 +154,9 @@ function relayout(e, depths, indent) {
     const v = e.value;
     if (v.type === 'object') {
         v.closeFrom = undefined;
+        // An empty object over lines would keep the indentation of its old depth.
+        if (v.inner !== undefined && v.inner.indexOf('\n') >= 0)
+            v.inner = undefined;
         for (let i = 0; i < v.entries.length; ++i)
             relayout(v.entries[i], depths, indent);
     } else if (v.type === 'array' && v.raw && v.raw.indexOf('\n') >= 0) {

@@ -711,10 +711,8 @@ private:
         put(open, 1);
         const Entry& parent = m_entries[size_t(node)];
         if (parent.firstChild == 0) {
-            // Only the top object is written empty: the inside of an empty one it was, where
-            // that stays on its line.
-            if (m_emptyRootTo > m_emptyRootFrom
-                && std::find(m_p + m_emptyRootFrom, m_p + m_emptyRootTo, Unit(u'\n')) == m_p + m_emptyRootTo)
+            // Only the top object is written empty: with the inside of the empty one it was.
+            if (m_emptyRootTo > m_emptyRootFrom)
                 put(m_p + m_emptyRootFrom, m_emptyRootTo - m_emptyRootFrom);
             put(close, 1);
             return;
