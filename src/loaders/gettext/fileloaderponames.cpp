@@ -142,7 +142,8 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
     // joins its one entry wherever the order placed it. Entries of one context and msgid
     // are chained in order; an ID's forms mostly follow each other, so the entry of the ID
     // before is tried first.
-    QHash<MessageKey, qsizetype> lastOfKey;
+    // By the message's hash, as the file's table knows its entries.
+    QHash<quint64, qsizetype> lastOfKey;
     lastOfKey.reserve(pairs.size());
     const TreeNode* lastNode = nullptr;
     qsizetype lastIndex = -1;
@@ -158,11 +159,10 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
         }
         const CachedName& name = names.name(pair.node());
         qsizetype found = -1;
-        MessageKey key;
+        const quint64 key = name.messageHash;
         if (pair.node() == lastNode) {
             found = lastIndex;
         } else {
-            key = MessageKey(name.context, name.msgid);
             const auto last = lastOfKey.constFind(key);
             if (last != lastOfKey.constEnd()) {
                 // At most one entry of the key has the ID's plural msgid.

@@ -424,6 +424,10 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
     }
     if (token.kind != Token::End || depth != 0 || unitDepth != 0 || table.bodyOpenEnd < 0)
         return false;
+    // Kept for the session, every file's: no room to grow into.
+    table.units.squeeze();
+    table.groups.squeeze();
+    table.lastUnitOfId.reserve(table.units.size());
     // The ids in plain names: the file's own names for them are its prefix-less ones here.
     for (qsizetype i = 0; i < table.units.size(); ++i) {
         qsizetype& last = table.lastUnitOfId[table.units.at(i).id];
