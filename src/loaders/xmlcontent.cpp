@@ -111,6 +111,20 @@ QByteArray XmlFileEncoding::utf8Of(const QByteArray& bytes)
 {
     qsizetype at = 0;
     qsizetype size = 0;
+    if (const XmlFileEncoding encoding = of(bytes); encoding.form != Utf8) {
+        QStringDecoder decoder(encoding.form == Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        QString text = decoder(bytes);
+        // Bytes that are no UTF-16 stay as they are, for the readers to refuse.
+        if (decoder.hasError())
+            return bytes;
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        QByteArray utf8 = text.toUtf8();
+        if (declaredNameAt(utf8, &at, &size))
+            utf8.replace(at, size, "UTF-8");
+        return utf8;
+    }
     if (!declaredNameAt(bytes, &at, &size)
         || !isLatin1Name(QString::fromLatin1(QByteArrayView(bytes).sliced(at, size))))
         return bytes;

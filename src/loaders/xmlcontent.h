@@ -71,8 +71,9 @@ struct XmlFileEncoding
 
     /// The encoding of a file's bytes (UTF-8 without a mark for an empty file).
     static XmlFileEncoding of(const QByteArray& bytes);
-    /// The bytes of a file that declares Latin-1 (see latin1) in UTF-8, its declaration naming
-    /// UTF-8 and everything else as it was; any other file's bytes as they are.
+    /// The bytes of a file that declares Latin-1 (see latin1) or is in UTF-16 in UTF-8, its
+    /// declaration naming UTF-8, without UTF-16's byte-order mark and everything else as it
+    /// was (encode gives the file's bytes back); any other file's bytes as they are.
     static QByteArray utf8Of(const QByteArray& bytes);
     /// Turns the bytes an XML writer prepared (UTF-8, declared so) into this encoding, the
     /// declaration naming it. UTF-16 is written as bytes: the system's line ends go into the

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +152,9 @@ private slots:
     void brokenFiles();
     void latin1FileIsReadAndWrittenBack_data();
     void latin1FileIsReadAndWrittenBack();
+    void encodingsAndEntityIdsKeepTheirBytes_data();
+    void encodingsAndEntityIdsKeepTheirBytes();
+    void newFileIsWrittenFromItsFrame();
     void documentTypeIsReadWithoutItsExternalEntities_data();
     void documentTypeIsReadWithoutItsExternalEntities();
     void editOfFilesAsOtherToolsWriteThem_data();
@@ -161,8 +165,6 @@ private slots:
     void streamAndDocumentAgree();
     void scannerAndReaderAgree_data();
     void scannerAndReaderAgree();
-    void oldFileReadOnDemandAgrees_data();
-    void oldFileReadOnDemandAgrees();
     void escapedTexts_data();
     void escapedTexts();
     void pairFileLoadedForEachRole_data();
@@ -180,17 +182,11 @@ private slots:
     void inlineMarkupRoundTrip();
     void bareAmpersandIsEscaped();
     void translatorsPartsOfTheFileStay();
-    void saveWithAndWithoutShortcuts_data();
-    void saveWithAndWithoutShortcuts();
-    void sharedTemplateUnitsAgree_data();
-    void sharedTemplateUnitsAgree();
     void brokenFilesStopTheSave_data();
     void brokenFilesStopTheSave();
     void failedWriteIsReported();
     void unchangedInputsLeaveTheFile_data();
     void unchangedInputsLeaveTheFile();
-    void layoutKeptBetweenSaves_data();
-    void layoutKeptBetweenSaves();
 
 private:
     /// A project over the fixtures, copied into the temporary folder: "en" the source
@@ -505,6 +501,130 @@ void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack()
         QVERIFY2(error.message().contains(QStringLiteral("U+20AC")), qPrintable(error.message()));
     }
     QCOMPARE(readBytes(path), before);
+}
+
+void tst_FileLoaderXLIFF::encodingsAndEntityIdsKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<bool>("entityIds");
+    QTest::addColumn<bool>("shortcuts");
+    for (const bool shortcuts : {true, false}) {
+        const char* road = shortcuts ? "stream" : "document";
+        QTest::addRow("UTF-16 LE with a mark, %s", road) << QByteArray("UTF-16LE") << true << false << shortcuts;
+        QTest::addRow("UTF-16 BE with a mark, %s", road) << QByteArray("UTF-16BE") << true << false << shortcuts;
+        QTest::addRow("UTF-16 LE without a mark, %s", road) << QByteArray("UTF-16LE") << false << false << shortcuts;
+        QTest::addRow("UTF-8 with a mark, %s", road) << QByteArray("UTF-8") << true << false << shortcuts;
+        QTest::addRow("ids spelled with entities, %s", road) << QByteArray("UTF-8") << false << true << shortcuts;
+        QTest::addRow("UTF-16 and ids spelled with entities, %s", road)
+            << QByteArray("UTF-16LE") << true << true << shortcuts;
+    }
+}
+
+// A file in UTF-16 (or with a mark), or whose ids are spelled with the entities of its
+// document type, is saved from what its load read: only the edited units' bytes change, in
+// the file's own encoding with its mark.
+void tst_FileLoaderXLIFF::encodingsAndEntityIdsKeepTheirBytes()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(bool, mark);
+    QFETCH(bool, entityIds);
+    QFETCH(bool, shortcuts);
+    const QString declared = encoding == "UTF-8" ? QStringLiteral("UTF-8") : QStringLiteral("UTF-16");
+    const auto text = [&](const QString& quit) -> QString {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n").arg(declared)
+            + (entityIds ? QStringLiteral("<!DOCTYPE xliff [\r\n  <!ENTITY app \"app\">\r\n]>\r\n") : QString())
+            + QStringLiteral("<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\r\n"
+                             "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" "
+                             "original=\"m\">\r\n    <body>\r\n"
+                             "      <trans-unit id=\"%1\" resname=\"open\">\r\n        <source>Open</source>\r\n"
+                             "        <target state=\"final\">Öffnen</target>\r\n"
+                             "        <note from=\"developer\">menu</note>\r\n      </trans-unit>\r\n"
+                             "      <trans-unit id=\"%2\">\r\n        <source>Quit</source>\r\n"
+                             "        <target>%3</target>\r\n      </trans-unit>\r\n    </body>\r\n  </file>\r\n"
+                             "</xliff>\r\n")
+                  .arg(entityIds ? QStringLiteral("&app;.open") : QStringLiteral("app.open"),
+                       entityIds ? QStringLiteral("&app;.quit") : QStringLiteral("app.quit"), quit);
+    };
+    const auto bytesOf = [&](const QString& content) {
+        QStringEncoder encoder(QStringConverter::encodingForName(encoding.constData()).value(),
+                               mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(encoder(content));
+    };
+    const QByteArray original = bytesOf(text(QStringLiteral("Beenden")));
+    const QString path = m_dir.filePath(QStringLiteral("encoded.de.xlf"));
+    QVERIFY(writeBytes(path, original));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    static_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setShortcuts(shortcuts);
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+    const QString format = QStringLiteral("xliff-1.2-flat");
+    loadXliff(project.data(), package, QStringLiteral("de"), path, format);
+    const auto node = [&](const QString& id) {
+        return static_cast<ConceptNode*>(project->findNode({QStringLiteral("main"), id}));
+    };
+    QVERIFY(node(QStringLiteral("app.quit")));
+    QCOMPARE(node(QStringLiteral("app.open"))->findTranslation(QStringLiteral("de"), QString())->text(),
+             QStringLiteral("Öffnen"));
+
+    // Unchanged, nothing is written.
+    const PreparedTranslationFile unchanged =
+        project->fileLoader()->prepareTranslationFile(project, QStringLiteral("de"), package);
+    QVERIFY(!unchanged.write);
+
+    node(QStringLiteral("app.quit"))
+        ->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()
+        ->setValueWithoutUndo(QStringLiteral("Schließen"));
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    QCOMPARE(readBytes(path), bytesOf(text(QStringLiteral("Schließen"))));
+}
+
+// A file that is not there yet is written from a frame of its own: the declaration, the root,
+// one file element naming the languages and the body, with a unit for each ID that has a text
+// in the file's language, its source the source language's text, in the order of the tree.
+// The source language's file is no template: its groups and notes stay its own.
+void tst_FileLoaderXLIFF::newFileIsWrittenFromItsFrame()
+{
+    const QString enPath = m_dir.filePath(QStringLiteral("frame.en.xlf"));
+    const QString dePath = m_dir.filePath(QStringLiteral("frame.de.xlf"));
+    QVERIFY(writeBytes(enPath,
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file "
+                       "source-language=\"en\" datatype=\"html\" original=\"app.html\">\n<body>\n<group id=\"g\">\n"
+                       "<trans-unit id=\"b\"><source>B &amp; b</source><note>about b</note></trans-unit>\n</group>\n"
+                       "<trans-unit id=\"a\"><source>A</source></trans-unit>\n"
+                       "<trans-unit id=\"c\"><source>C</source></trans-unit>\n</body>\n</file>\n</xliff>\n"));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
+                                      {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
+    loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
+    const QList<ConceptNode*> nodes = collectConceptNodes(package);
+    QCOMPARE(nodes.size(), 3);
+    for (ConceptNode* node : nodes) {
+        const QString id = node->translationId(WithoutPackageAndFile);
+        // "c" has no German text: the file gets no unit of it.
+        if (id != QLatin1String("c"))
+            addTranslation(node, QStringLiteral("de"), QString(), id.toUpper() + QStringLiteral(" <auf> Deutsch"));
+    }
+    const QByteArray english = readBytes(enPath);
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    QByteArray units;
+    for (ConceptNode* node : nodes) {
+        const QByteArray id = node->translationId(WithoutPackageAndFile).toUtf8();
+        if (id == "c")
+            continue;
+        const QByteArray source = id == "b" ? "B &amp; b" : "A";
+        units += "      <trans-unit id=\"" + id + "\">\n        <source>" + source + "</source>\n        <target>"
+            + id.toUpper() + " &lt;auf&gt; Deutsch</target>\n      </trans-unit>\n";
+    }
+    LX_COMPARE_TEXT(readBytes(dePath),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                    "  <file datatype=\"plaintext\" original=\"frame.de.xlf\" source-language=\"en\" "
+                    "target-language=\"de\">\n    <body>\n"
+                        + units + "    </body>\n  </file>\n</xliff>\n");
+    QCOMPARE(readBytes(enPath), english);
+    const QString complaint = fileToolComplaint(dePath);
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
 }
 
 void tst_FileLoaderXLIFF::documentTypeIsReadWithoutItsExternalEntities_data()
@@ -851,7 +971,6 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
         << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g> <x id=\"2\"/></source><target>t</target>") + units
         << false << true;
     QTest::newRow("a comment in a text") << unit("a", "<source>a<!-- c -->b</source>") << false << true;
-    QTest::newRow("a placeholder element") << units + "<lx-unit/>\n" << true << true;
     QTest::newRow("namespaces") << file(
         "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" xmlns:x=\"urn:x\">\n")
                                 << true << true;
@@ -944,60 +1063,6 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree()
     }
 }
 
-void tst_FileLoaderXLIFF::oldFileReadOnDemandAgrees_data()
-{
-    scannerAndReaderAgree_data();
-}
-
-void tst_FileLoaderXLIFF::oldFileReadOnDemandAgrees()
-{
-    // A save that copies most units of the language's old file reads it without its units'
-    // details, reads a unit's details from the unit's own bytes when asked, and finds the
-    // last unit of an ID by a search until it is asked often enough to make a table: each
-    // as the whole file read with every detail and a table at once.
-    QFETCH(QByteArray, content);
-    const QByteArray data = wholeFile(content);
-    using xliff::StreamedFor;
-    xliff::StreamedFile scanned;
-    const bool scannerRead = xliff::scanStreamed(data, scanned, StreamedFor::OldFile);
-    xliff::StreamedFile deferred;
-    QCOMPARE(xliff::scanOldFileDeferringDetails(data, deferred), scannerRead);
-    if (scannerRead) {
-        for (xliff::StreamedUnit& unit : deferred.units)
-            QVERIFY(xliff::scanUnitDetails(data, unit));
-        QCOMPARE(describe(deferred), describe(scanned));
-    }
-    xliff::StreamedFile whole;
-    if (!xliff::readStreamed(data, whole, StreamedFor::OldFile))
-        return;
-    QHash<QString, qsizetype> lastUnits;
-    for (qsizetype i = 0; i < whole.units.size(); ++i)
-        lastUnits.insert(whole.units.at(i).id, i);
-    QStringList ids = lastUnits.keys();
-    ids << QStringLiteral("not in the file") << QString();
-    for (const bool deferDetails : {false, true}) {
-        for (const bool indexNow : {false, true}) {
-            xliff::PreviousFile previous;
-            previous.data = data;
-            QVERIFY(previous.read(deferDetails));
-            if (indexNow)
-                previous.makeIndex();
-            xliff::StreamedFile asked = previous.streamed;
-            for (qsizetype i = 0; i < asked.units.size(); ++i) {
-                xliff::StreamedUnit room;
-                asked.units[i] = previous.unitDetails(i, room);
-            }
-            QCOMPARE(describe(asked), describe(whole));
-            for (int round = 0; round < 2; ++round) {
-                for (const QString& id : std::as_const(ids))
-                    QCOMPARE(previous.lastUnitOf(id), lastUnits.value(id, -1));
-                for (qsizetype i = 0; i < whole.units.size(); ++i)
-                    QCOMPARE(previous.isLastUnitOfId(i), lastUnits.value(whole.units.at(i).id) == i);
-            }
-        }
-    }
-}
-
 void tst_FileLoaderXLIFF::escapedTexts_data()
 {
     // Each row: a text, and what the writer makes of it (null: it refuses the text).
@@ -1077,14 +1142,6 @@ void tst_FileLoaderXLIFF::escapedTexts()
         QCOMPARE(out, escaped.isNull() ? start : start + escaped);
         QCOMPARE(escaped.isNull(), firstNonXmlCharacter(text) >= 0);
     }
-    // A text a unit gains is written in UTF-8 in one pass: the escape above, where the text
-    // holds no markup, reference or carriage return (which are left to the document).
-    const bool plain = !escaped.isNull() && !text.contains(u'<') && !text.contains(u'&') && !text.contains(u'\r');
-    for (const QByteArray& start : {QByteArray(), QByteArray("start \xc3\xa9 ")}) {
-        QByteArray out = start;
-        QCOMPARE(xliff::appendNewTextUtf8(out, text), plain);
-        QCOMPARE(out, plain ? start + escaped.toUtf8() : start);
-    }
 }
 
 void tst_FileLoaderXLIFF::pairFileLoadedForEachRole_data()
@@ -1153,7 +1210,7 @@ void tst_FileLoaderXLIFF::pairSaveChangesOnlyTheEdits()
 {
     QFETCH(QString, sources);
     // The bytes of every file after each of two saves, one before any edit, one after.
-    const auto save = [&](bool shortcuts, int runSize) {
+    const auto save = [&](bool shortcuts) {
         QByteArrayList files;
         QTemporaryDir dir;
         const QString enPath = dir.filePath(QStringLiteral("messages.xlf"));
@@ -1167,7 +1224,6 @@ void tst_FileLoaderXLIFF::pairSaveChangesOnlyTheEdits()
         auto project = makeXliffProject(en);
         auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
         loader->setShortcuts(shortcuts);
-        loader->setUnitRunSize(runSize);
         QList<QPair<QString, QString>> urls{{QStringLiteral("de-DE"), dePath}, {QStringLiteral("fr-FR"), frPath}};
         if (sources == QLatin1String("embedded"))
             project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
@@ -1208,18 +1264,17 @@ void tst_FileLoaderXLIFF::pairSaveChangesOnlyTheEdits()
         saveAll();
         return files;
     };
+    // Read as a stream and into a document.
     for (const bool shortcuts : {true, false}) {
-        for (const int runSize : {0, 1}) {
-            const QByteArrayList files = save(shortcuts, runSize);
-            QCOMPARE(files.size(), 4);
-            // Unchanged, a save writes back what the files hold: their sources, their own
-            // spelling of their languages, their states.
-            LX_COMPARE_TEXT(files.at(0), xliffpair::german());
-            LX_COMPARE_TEXT(files.at(1), xliffpair::french());
-            // The edits reach their targets and states only.
-            LX_COMPARE_TEXT(files.at(2), xliffpair::german());
-            LX_COMPARE_TEXT(files.at(3), xliffpair::french(true));
-        }
+        const QByteArrayList files = save(shortcuts);
+        QCOMPARE(files.size(), 4);
+        // Unchanged, a save writes back what the files hold: their sources, their own
+        // spelling of their languages, their states.
+        LX_COMPARE_TEXT(files.at(0), xliffpair::german());
+        LX_COMPARE_TEXT(files.at(1), xliffpair::french());
+        // The edits reach their targets and states only.
+        LX_COMPARE_TEXT(files.at(2), xliffpair::german());
+        LX_COMPARE_TEXT(files.at(3), xliffpair::french(true));
     }
 }
 
@@ -1473,431 +1528,6 @@ void tst_FileLoaderXLIFF::translatorsPartsOfTheFileStay()
     QCOMPARE(readBytes(m_dePath), saved);
 }
 
-void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
-{
-    // Each row: the English (source-language) and German files, and whether the units of the
-    // German file are to be written in runs apart from the rest (when unchecked, they may be).
-    QTest::addColumn<QByteArray>("en");
-    QTest::addColumn<QByteArray>("de");
-    QTest::addColumn<bool>("inRuns");
-    const auto file = [](const QByteArray& language, const QByteArray& units) -> QByteArray {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
-               "datatype=\"plaintext\""
-            + (language == "en" ? QByteArray() : " target-language=\"" + language + "\"") + ">\n<body>\n" + units
-            + "</body>\n</file>\n</xliff>\n";
-    };
-    const auto unit = [](const QByteArray& id, const QByteArray& inside,
-                         const QByteArray& attributes = QByteArray()) -> QByteArray {
-        return "<trans-unit id=\"" + id + "\"" + attributes + ">" + inside + "</trans-unit>\n";
-    };
-    const QByteArray en = unit("a", "<source>A &amp; a</source><note from=\"description\">about a</note>")
-        + unit("b", "<source>B</source>", " resname=\"b\"") + unit("c", "<source>C</source>");
-    QTest::newRow("texts and states") << file("en", en)
-                                      << file("de",
-                                              unit("a", "<source>A</source><target state=\"final\">Ah &lt;</target>")
-                                                  + unit("b", "<source>B</source><target>Be</target>", " resname=\"b\"")
-                                                  + unit("c", "<source>C</source><target/>"))
-                                      << true;
-    QTest::newRow("approved gained") << file("en", en)
-                                     << file("de",
-                                             unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\"")
-                                                 + unit("b", "<source>B</source><target>Be</target>",
-                                                        " approved=\"no\" resname=\"b\""))
-                                     << false;
-    QTest::newRow("two attributes gained")
-        << file("en", en)
-        << file("de",
-                unit("b", "<source>B</source><target>Be</target>", " translate=\"yes\" approved=\"no\"")
-                    + unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\""))
-        << false;
-    QTest::newRow("translator's note")
-        << file("en", en)
-        << file("de",
-                unit("a", "<source>A</source><target>Ah</target>")
-                    + unit("b", "<source>B</source><target>Be</target><note from=\"translator\">mine</note>")
-                    + unit("c", "<source>C</source><target>Zeh</target>"))
-        << false;
-    QTest::newRow("unit only in the translation")
-        << file("en", en)
-        << file("de",
-                unit("a", "<source>A</source><target>Ah</target>")
-                    + unit("z", "<source>Z</source><target state=\"new\">Zett</target>", " translate=\"no\"")
-                    + unit("b", "<source>B</source><target>Be</target>"))
-        << false;
-    QTest::newRow("template with targets")
-        << file("en",
-                unit("a", "<source>A</source><target state=\"new\">A</target>")
-                    + en.mid(en.indexOf("<trans-unit id=\"b\"")))
-        << file("de",
-                unit("a", "<source>A</source><target state=\"translated\">Ah</target>")
-                    + unit("b", "<source>B</source><target>Be</target>"))
-        << false;
-    // The language's old file holds what only its document reads (a document type), beside a
-    // template the stream reads; what the translator added stays.
-    QTest::newRow("old file only a document reads")
-        << file("en", en)
-        << QByteArray(file("de",
-                           unit("a", "<source>A</source><target>Ah</target>")
-                               + unit("b",
-                                      "<source>B</source><target>Be</target>"
-                                      "<note from=\"translator\">mine</note>")))
-               .replace("<xliff version", "<!DOCTYPE xliff>\n<xliff version")
-        << false;
-    // Units without a German text stay as the German file had them, in a group of its own too,
-    // its bytes as they were (an empty element written out in full).
-    QTest::newRow("units without German text")
-        << file("en", en)
-        << file("de",
-                unit("a", "<source>A</source><target>Ah</target>") + "<group id=\"g\">\n  "
-                    + unit("b", "<source>B</source>\n   <target state=\"new\"></target><note>later</note>",
-                           " resname=\"b\"")
-                    + "</group>\n" + unit("c", "<source>old C</source>"))
-        << true;
-    QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
-                              << readBytes(dataPath(QStringLiteral("de.xlf"))) << false;
-    // What lies around the units: outside the root, in the header, in groups and in a later
-    // file; unit c has no German text, so the German file keeps its units of c as they were.
-    const auto laidOut = [](const QByteArray& language, const QByteArray& a, const QByteArray& b,
-                            const QByteArray& c) -> QByteArray {
-        const QByteArray target = language == "en" ? QByteArray() : " target-language=\"" + language + "\"";
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- before the root -->\n<?pi before?>\n"
-               "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
-               "<file original=\"a.txt\" datatype=\"plaintext\" source-language=\"en\""
-            + target
-            + ">\n<header>\n  <note xml:space=\"preserve\">  kept  </note><!-- header -->\n"
-              "  <tool tool-id=\"t\"><![CDATA[x < y]]></tool>\n</header>\n<body>\n<?pi inside?>\n"
-              "<trans-unit><source>no id</source></trans-unit>\n"
-              "<group id=\"g\" xml:space=\"preserve\">\n  <trans-unit id=\"a\"><source>A</source>"
-            + a + "</trans-unit>\n  <trans-unit id=\"c1\"><source>C in a group</source>" + c
-            + "</trans-unit>\n</group>\n<trans-unit id=\"b\"><source>B <g id=\"1\">b</g></source>" + b
-            + "<!-- unit --></trans-unit>\n<trans-unit id=\"c2\"><source>C</source>" + c
-            + "</trans-unit>\n<empty/>\n</body>\n</file>\n<file original=\"b.txt\" datatype=\"plaintext\">"
-              "<body><trans-unit id=\"d\"><source>D</source>"
-            + a + "</trans-unit></body></file>\n</xliff>\n";
-    };
-    QTest::newRow("around the units") << laidOut("en", "", "", "")
-                                      << laidOut("de", "<target>Ah</target>", "<target><![CDATA[Be <b>]]></target>", "")
-                                      << true;
-    QTest::newRow("no template") << QByteArray()
-                                 << laidOut("de", "<target state=\"final\">Ah</target>", "<target>Be</target>", "")
-                                 << true;
-    // Characters of two, three and four bytes (a pair of UTF-16 units), a byte order mark and
-    // a text longer than what a reader decodes at once, before and inside the units: their
-    // places in the bytes are found from the reader's count of characters.
-    QByteArray wide;
-    for (int i = 0; i < 3000; ++i)
-        wide += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ";
-    const QByteArray beyondAscii = unit("\xC3\xA9", "<source>" + wide + "</source>")
-        + unit("\xF0\x9F\x98\x80", "<source>\xE2\x82\xAC</source>", " resname=\"\xC3\xA9\xE2\x82\xAC\"")
-        + "<!-- \xF0\x9F\x98\x80 -->\n" + unit("a", "<source>A</source>");
-    QTest::newRow("beyond ASCII") << "\xEF\xBB\xBF" + file("en", beyondAscii)
-                                  << file("de",
-                                          unit("\xF0\x9F\x98\x80",
-                                               "<source>\xE2\x82\xAC</source><target>"
-                                               "\xC3\xA9</target>")
-                                              + unit("a", "<source>A</source><target state=\"final\">Ah</target>"))
-                                  << true;
-    // Enough units for several runs, among them units without a German text (which leave
-    // the file between units of a run), one without ID, a comment and one unit with markup.
-    QByteArray manyEn;
-    QByteArray manyDe;
-    for (int i = 0; i < 300; ++i) {
-        const QByteArray id = "u" + QByteArray::number(i);
-        manyEn += unit(id, "<source>S" + QByteArray::number(i) + "</source>");
-        if (i % 7 != 3)
-            manyDe +=
-                unit(id, "<source>S</source><target state=\"translated\">T" + QByteArray::number(i) + "</target>");
-        if (i == 100)
-            manyEn += "<!-- half way -->\n<trans-unit><source>no id</source></trans-unit>\n";
-        if (i == 200)
-            manyEn += unit("m", "<source>a <g id=\"1\">b</g> c</source>");
-    }
-    QTest::newRow("many units") << file("en", manyEn) << file("de", manyDe) << true;
-    // More IDs than a save takes its texts and units of on one thread: the runs of IDs of
-    // several threads, some without a German text, in a group too.
-    QByteArray moreEn;
-    QByteArray moreDe;
-    for (int i = 0; i < 5000; ++i) {
-        const QByteArray id = "m" + QByteArray::number(i);
-        if (i == 2500)
-            moreEn += "<group id=\"g\">\n";
-        moreEn += unit(id, "<source>S" + QByteArray::number(i) + "</source>");
-        if (i == 2600)
-            moreEn += "</group>\n";
-        if (i % 11 != 5)
-            moreDe += unit(id, "<source>S</source><target>T" + QByteArray::number(i) + "</target>");
-    }
-    QTest::newRow("more IDs than a run") << file("en", moreEn) << file("de", moreDe) << true;
-    // Units written from their bytes: references and characters the writer escapes, white
-    // space inside tags, empty elements, attributes in other orders and quotes, notes and
-    // targets in the template, approvals and target attributes of the old file, and beside
-    // them units only their documents write (a reference in an attribute, an unknown child).
-    const QByteArray plainEn =
-        unit("q",
-             "<source>say &quot;hi&quot; &amp; &lt;b&gt; &#169; &#x263A; &apos;x&apos; > y</source >"
-             "<note from=\"description\">a &gt; b \"c\"</note><note>  </note><note/>")
-        + "<trans-unit  translate='yes'\n id=\"s\" resname=\"s\" >\n\t<source>tab\tand\nline</source>\n"
-          "  <seg-source>S</seg-source></trans-unit >\n"
-        + unit("t", "<target state=\"new\">T</target><source/><note from=\"developer\">dev</note>", " approved=\"no\"")
-        + unit("u", "<source></source>", " xml:space=\"default\"")
-        + unit("v", "<source>V</source>", " resname=\"a&amp;b\"") + unit("w", "<source>W</source><context/>");
-    const QByteArray plainDe =
-        unit("q",
-             "<source>x</source><target state-qualifier=\"leveraged-tm\" state=\"final\">Kuh &amp; \"</target>"
-             "<note from=\"description\">other</note>")
-        + unit("s", "<source>x</source><target xml:lang=\"de\" state=\"translated\">Es</target>",
-               " resname=\"s\" translate=\"no\"")
-        + unit("t", "<source>x</source><target>Te</target>", " approved=\"yes\"") + unit("u", "<source>x</source>")
-        + unit("v", "<source>V</source><target>Vau</target>") + unit("w", "<source>W</source><target>We</target>");
-    QTest::newRow("plain units") << file("en", plainEn) << file("de", plainDe) << true;
-}
-
-void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts()
-{
-    QFETCH(QByteArray, en);
-    QFETCH(QByteArray, de);
-    QFETCH(bool, inRuns);
-    // The files after an unchanged save, then after a save of edited texts; how many runs
-    // of units the saves of the German file wrote.
-    int runs = 0;
-    const auto save = [&](bool shortcuts, int runSize) {
-        QTemporaryDir dir;
-        const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
-        const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
-        // A language whose file the save makes.
-        const QString frPath = dir.filePath(QStringLiteral("fr.xlf"));
-        QByteArrayList files;
-        // An empty row stands for a file that does not exist.
-        if ((!en.isEmpty() && !writeBytes(enPath, en)) || !writeBytes(dePath, de))
-            return files;
-        auto project = makeXliffProject(QStringLiteral("en"));
-        auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
-        loader->setShortcuts(shortcuts);
-        loader->setUnitRunSize(runSize);
-        // The ways that remain for files the session did not read.
-        loader->setSplices(false);
-        PackageNode* package = addPackage(
-            project.data(), QStringLiteral("main"),
-            {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}, {QStringLiteral("fr"), frPath}});
-        if (!en.isEmpty())
-            loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
-        loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
-        const auto saveBoth = [&] {
-            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")}) {
-                project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
-                if (language == QLatin1String("de"))
-                    runs = std::max(runs, loader->unitRunsOfLastSave());
-            }
-            files << readBytes(enPath) << readBytes(dePath) << readBytes(frPath);
-        };
-        saveBoth();
-        const QStringList edits{QStringLiteral("plain new"), QStringLiteral("new <g id=\"1\">&amp;</g>"), QString(),
-                                QStringLiteral("two\r\nlines"), QStringLiteral("quoted \"a\" > b\tc\nd")};
-        int i = 0;
-        for (ConceptNode* node : collectConceptNodes(package)) {
-            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
-                if (Translation* translation = node->findTranslation(language, QString()))
-                    translation->textProperty()->setValueWithoutUndo(edits.at(i++ % edits.size()));
-            }
-        }
-        saveBoth();
-        return files;
-    };
-    const QByteArrayList without = save(false, 0);
-    QCOMPARE(without.size(), 6);
-    // Units written apart in runs of every size give the bytes of the document's way.
-    for (const int runSize : {0, 1, 2}) {
-        runs = 0;
-        const QByteArrayList with = save(true, runSize);
-        QCOMPARE(with.size(), 6);
-        for (int i = 0; i < with.size(); ++i)
-            LX_COMPARE_TEXT(with.at(i), without.at(i));
-        if (inRuns)
-            QVERIFY2(runs > 0, "the units were not written in runs");
-    }
-}
-
-void tst_FileLoaderXLIFF::sharedTemplateUnitsAgree_data()
-{
-    // Each row: a template that keeps its texts in targets (so that the other languages' files
-    // take its sources as they are), the German and Dutch files (empty: none), whether those
-    // two are gone before the first save (which then writes them anew), and whether units are
-    // written with the template's part another file made.
-    QTest::addColumn<QByteArray>("en");
-    QTest::addColumn<QByteArray>("de");
-    QTest::addColumn<QByteArray>("nl");
-    QTest::addColumn<bool>("gone");
-    QTest::addColumn<bool>("shared");
-    const auto file = [](const QByteArray& language, const QByteArray& units) -> QByteArray {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
-               "target-language=\""
-            + language + "\" datatype=\"plaintext\">\n<body>\n" + units + "</body>\n</file>\n</xliff>\n";
-    };
-    const auto unit = [](const QByteArray& id, const QByteArray& inside,
-                         const QByteArray& attributes = QByteArray()) -> QByteArray {
-        return "<trans-unit id=\"" + id + "\"" + attributes + ">" + inside + "</trans-unit>\n";
-    };
-    // Units of every kind the writer of bytes takes: notes from someone and from no one, a
-    // segmented source, an empty source, escapes, attributes in two orders, an approval of the
-    // template's own, a group (deeper), besides units only their documents write; and enough
-    // plain ones for several runs.
-    QByteArray en =
-        unit("a", "<source>A &amp; &quot;a&quot; &#x263A;</source><note from=\"description\">about a</note>")
-        + unit("b", "<source>B</source><note>  </note>", " resname=\"b\" translate=\"yes\"")
-        + unit("c", "<source>C</source><seg-source>C</seg-source>", " translate=\"no\" resname=\"c\"")
-        + unit("d", "<source/>") + unit("e", "<source>E</source>", " approved=\"no\"") + "<group id=\"g\">\n"
-        + unit("f", "<source>F</source>") + unit("h", "<source>H <g id=\"1\">bold</g></source>") + "</group>\n"
-        + unit("i", "<source>I</source><context/>") + unit("j", "<source>J  j</source>", " xml:space=\"preserve\"");
-    QByteArray de;
-    QByteArray nl;
-    for (int i = 0; i < 40; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        en += unit("u" + n, "<source>U" + n + "</source>");
-        if (i % 5 != 2)
-            de += unit("u" + n, "<source>U</source><target state=\"translated\">De" + n + "</target>");
-        if (i % 3 != 1)
-            nl += unit("u" + n, "<source>U</source><target>Nl" + n + "</target>");
-    }
-    const QByteArray deSpecial =
-        unit("a",
-             "<source>A</source><target state-qualifier=\"leveraged-tm\" state=\"final\">Ah &lt;</target>"
-             "<note from=\"description\">other</note>")
-        + unit("b", "<source>B</source><target xml:lang=\"de\">Be</target>", " translate=\"no\" resname=\"b\"")
-        + unit("e", "<source>E</source><target>Eh</target>", " approved=\"yes\"")
-        + unit("f", "<source>F</source><target state=\"final\">Ef</target>");
-    QTest::newRow("plain units") << file("en", en) << file("de", deSpecial + de) << file("nl", nl) << false << true;
-    // Old units that take over what a piece leaves to them: approvals the template's units
-    // lack, a translator's note, targets' attributes with references.
-    const QByteArray nlSpecial =
-        unit("b", "<source>B</source><target>Be</target>", " approved=\"yes\" resname=\"b\" translate=\"yes\"")
-        + unit("c", "<source>C</source><target>Ce</target><note from=\"translator\">mine</note>")
-        + unit("f", "<source>F</source><target state=\"x&amp;y\">Ef</target>", " approved=\"no\"");
-    QTest::newRow("old units beyond the pieces")
-        << file("en", en) << file("de", de) << file("nl", nlSpecial + nl) << false << true;
-    // Old files laid out as saves write them, whose units are the pieces' with a target: their
-    // targets' attributes are taken from their bytes, where these are plain.
-    const auto laidOut = [](const QByteArray& units) -> QByteArray {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n  <file source-language=\"en\" "
-               "target-language=\"de\" datatype=\"plaintext\">\n    <body>\n"
-            + units + "    </body>\n  </file>\n</xliff>\n";
-    };
-    const auto laidOutUnit = [](const QByteArray& n, const QByteArray& target) -> QByteArray {
-        return "      <trans-unit id=\"u" + n + "\">\n        <source>U" + n + "</source>\n        " + target
-            + "\n      </trans-unit>\n";
-    };
-    const QByteArray deLaidOut =
-        laidOut(laidOutUnit("0", "<target state=\"translated\">De0</target>")
-                + laidOutUnit("1", "<target state=\"&#120;\">De1</target>")
-                + laidOutUnit("2", "<target state-qualifier=\"id-match\" state=\"final\">De2</target>")
-                + laidOutUnit("3", "<target/>") + laidOutUnit("4", "<target>a <g id=\"1\">b</g></target>")
-                + laidOutUnit("5", "<target xml:lang=\"de\" state=\"new\">De5 &amp; &lt;</target>")
-                + laidOutUnit("6", "<target state=\"translated\">De6</target>  ")
-                + laidOutUnit("7", "<target  state=\"translated\">De7</target>")
-                + laidOutUnit("8", "<target state='translated'>De8</target>")
-                + laidOutUnit("9", "<target state=\"translated\"/>"));
-    QTest::newRow("old file laid out as saves write it")
-        << file("en", en) << deLaidOut << file("nl", nl) << false << true;
-    QTest::newRow("old files gone") << file("en", en) << file("de", deSpecial + de) << file("nl", nlSpecial + nl)
-                                    << true << true;
-    // More old units than are read alone for their details, none laid out as saves write
-    // them: the runs then take their details from the old file read whole, once, meanwhile.
-    QByteArray manyEn = en;
-    QByteArray manyDe;
-    for (int i = 0; i < 400; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        manyEn += unit("m" + n, "<source>M" + n + "</source>");
-        manyDe += unit("m" + n, "<source>M</source><target state=\"x&amp;" + n + "\">De" + n + "</target>");
-    }
-    QTest::newRow("old units read whole for their details")
-        << file("en", manyEn) << file("de", manyDe + de) << file("nl", nl) << false << true;
-    // The sources are the source language's texts: nothing is shared.
-    QTest::newRow("template without texts in targets")
-        << QByteArray(file("en", en)).replace(" target-language=\"en\"", "") << file("de", de) << QByteArray() << false
-        << false;
-}
-
-void tst_FileLoaderXLIFF::sharedTemplateUnitsAgree()
-{
-    QFETCH(QByteArray, en);
-    QFETCH(QByteArray, de);
-    QFETCH(QByteArray, nl);
-    QFETCH(bool, gone);
-    QFETCH(bool, shared);
-    const QStringList languages{QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("nl"), QStringLiteral("fr")};
-    // The files after a first save, then after a save of edited texts (sources among them,
-    // which change the template); the units written with shared parts.
-    int fromPieces = 0;
-    const auto save = [&](bool shortcuts, bool shares) {
-        QTemporaryDir dir;
-        QList<std::pair<QString, QString>> paths;
-        for (const QString& language : languages)
-            paths.append({language, dir.filePath(language + QStringLiteral(".xlf"))});
-        QByteArrayList files;
-        if (!writeBytes(paths.at(0).second, en) || (!de.isEmpty() && !writeBytes(paths.at(1).second, de))
-            || (!nl.isEmpty() && !writeBytes(paths.at(2).second, nl)))
-            return files;
-        auto project = makeXliffProject(QStringLiteral("en"));
-        auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
-        // The ways that remain for files the session did not read.
-        loader->setSplices(false);
-        loader->setShortcuts(shortcuts);
-        loader->setSharesTemplateUnits(shares);
-        // Runs of a few units, written on several threads at once.
-        loader->setUnitRunSize(3);
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), paths);
-        for (const auto& [language, path] : std::as_const(paths)) {
-            if (QFileInfo::exists(path))
-                loadXliff(project.data(), package, language, path, QStringLiteral("xliff-1.2-flat"));
-        }
-        if (gone && (!QFile::remove(paths.at(1).second) || !QFile::remove(paths.at(2).second)))
-            return files;
-        const auto saveAll = [&] {
-            for (const auto& [language, path] : std::as_const(paths)) {
-                // A text XML cannot hold stops the file's save, whichever way it went.
-                try {
-                    project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
-                    files << readBytes(path);
-                } catch (const Error& error) {
-                    files << error.text().toUtf8();
-                }
-                fromPieces += loader->unitsFromSharedPiecesOfLastSave();
-            }
-        };
-        saveAll();
-        const QStringList edits{QStringLiteral("plain new"),
-                                QStringLiteral("new <g id=\"1\">&amp;</g>"),
-                                QString(),
-                                QStringLiteral("two\r\nlines"),
-                                QStringLiteral("quoted \"a\" > b\tc\nd"),
-                                QStringLiteral("wide \u00E9\u20AC\U0001F600"),
-                                QStringLiteral("bad \u0001")};
-        int i = 0;
-        for (ConceptNode* node : collectConceptNodes(package)) {
-            for (const QString& language : languages) {
-                // Every third source text, every other translation.
-                if ((language == languages.first() ? i % 3 : i % 2) == 0) {
-                    if (Translation* translation = node->findTranslation(language, QString()))
-                        translation->textProperty()->setValueWithoutUndo(edits.at(i % edits.size()));
-                }
-                ++i;
-            }
-        }
-        saveAll();
-        return files;
-    };
-    const QByteArrayList without = save(false, false);
-    QCOMPARE(without.size(), 2 * languages.size());
-    const QByteArrayList whole = save(true, false);
-    QCOMPARE(fromPieces, 0);
-    const QByteArrayList withPieces = save(true, true);
-    QCOMPARE(withPieces.size(), without.size());
-    for (int i = 0; i < withPieces.size(); ++i) {
-        LX_COMPARE_TEXT(withPieces.at(i), whole.at(i));
-        LX_COMPARE_TEXT(withPieces.at(i), without.at(i));
-    }
-    QCOMPARE(fromPieces > 0, shared);
-}
-
 void tst_FileLoaderXLIFF::brokenFilesStopTheSave_data()
 {
     QTest::addColumn<bool>("breakSource");
@@ -1909,14 +1539,25 @@ void tst_FileLoaderXLIFF::brokenFilesStopTheSave()
 {
     QFETCH(bool, breakSource);
     openFixtureProject();
-    // Read at the save (the ways that remain for files the session did not read).
-    dynamic_cast<FileLoaderXLIFF*>(m_project->fileLoader().data())->setSplices(false);
     const QString broken = breakSource ? m_enPath : m_dePath;
     const QByteArray brokenBytes = readBytes(dataPath(QStringLiteral("broken.xlf")));
     QVERIFY(writeBytes(broken, brokenBytes));
+    idNode(QStringLiteral("space"))
+        ->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()
+        ->setValueWithoutUndo(QStringLiteral("gepolstert"));
     const QByteArray german = readBytes(m_dePath);
+    // A loader that did not read the files reads the German file at the save; the source
+    // language's file is no template of it, so only the German file's own faults stop it.
+    FileLoaderXLIFF fresh(QStringLiteral("xliff"));
+    if (breakSource) {
+        writePreparedTranslationFile(fresh.prepareTranslationFile(m_project, QStringLiteral("de"), m_package), nullptr);
+        QVERIFY(readBytes(m_dePath).contains("gepolstert"));
+        QCOMPARE(readBytes(m_enPath), brokenBytes);
+        return;
+    }
     try {
-        m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+        fresh.saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
         QFAIL("no error");
     } catch (const LexonError& error) {
         QCOMPARE(error.code(), LexonErrorCode::UnreadableFile);
@@ -1953,11 +1594,6 @@ void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
     const auto setText = [this](const QString& id, const QString& language, const QString& text) {
         idNode(id)->findTranslation(language, QString())->textProperty()->setValueWithoutUndo(text);
     };
-    const auto replaceInFile = [](const QString* path, const QByteArray& before, const QByteArray& after) {
-        QByteArray bytes = readBytes(*path);
-        QVERIFY(bytes.contains(before));
-        QVERIFY(writeBytes(*path, bytes.replace(before, after)));
-    };
     QTest::newRow("nothing") << std::function<void()>([] {});
     QTest::newRow("a text of the file's language")
         << std::function<void()>([=] { setText(QStringLiteral("space"), de, QStringLiteral("gepolstert")); });
@@ -1975,28 +1611,16 @@ void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
     });
     QTest::newRow("empty translations saved") << std::function<void()>(
         [this] { m_project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true); });
-    QTest::newRow("the template changed on disk") << std::function<void()>([this, replaceInFile] {
-        replaceInFile(&m_enPath, "inline markup of every kind", "inline markup of all kinds");
-    });
-    // Laid out otherwise too, so that the save does not give back what it reads.
-    QTest::newRow("the file changed on disk") << std::function<void()>([this, replaceInFile] {
-        replaceInFile(&m_dePath, "checked with the style guide</note>", "checked twice</note>\n\n\n");
-    });
 }
 
 void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile()
 {
-    // A save from the very inputs of an earlier save that gave back the bytes it read would
-    // give them again: the file is left as it is. Any other save writes what a loader that
-    // never saved the file would write.
+    // A save that changes nothing leaves the file as it is. Any save writes what a loader
+    // that never read the file writes, reading it at the save.
     QFETCH(std::function<void()>, change);
     openFixtureProject();
-    // Read at the save (the ways that remain for files the session did not read).
-    dynamic_cast<FileLoaderXLIFF*>(m_project->fileLoader().data())->setSplices(false);
     const QString de = QStringLiteral("de");
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
-    // The first save lays the file out, the second gives back what it read.
-    loader->saveTranslationFile(m_project, de, m_package, nullptr);
     loader->saveTranslationFile(m_project, de, m_package, nullptr);
     const QByteArray before = readBytes(m_dePath);
     const auto inode = [this] {
@@ -2012,95 +1636,17 @@ void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile()
     const PreparedTranslationFile prepared = loader->prepareTranslationFile(m_project, de, m_package);
     writePreparedTranslationFile(prepared, nullptr);
     LX_COMPARE_TEXT(readBytes(m_dePath), expected);
-    if (QByteArray(QTest::currentDataTag()) == "nothing") {
+    // The source language's texts give only the sources of units new to the file: the
+    // German file's own sources stay.
+    const QByteArray tag(QTest::currentDataTag());
+    if (tag == "nothing" || tag == "a source text") {
         QVERIFY(!prepared.write);
         QCOMPARE(inode(), untouched);
+        QCOMPARE(expected, before);
     } else {
         // Else the row would not show that the change was seen.
         QVERIFY(expected != before);
     }
-}
-
-void tst_FileLoaderXLIFF::layoutKeptBetweenSaves_data()
-{
-    // Each row changes what the next save works from, the template or the tree.
-    QTest::addColumn<int>("change");
-    QTest::newRow("nothing") << 0;
-    QTest::newRow("a text") << 1;
-    QTest::newRow("an ID renamed") << 2;
-    QTest::newRow("a new ID") << 3;
-    QTest::newRow("the template changed on disk") << 4;
-    QTest::newRow("an ID twice") << 5;
-}
-
-void tst_FileLoaderXLIFF::layoutKeptBetweenSaves()
-{
-    // Saves as a project's go, each ended as a project's save ends: the template's layout is
-    // kept from one to the next, and must not keep what the change made stale.
-    QFETCH(int, change);
-    QTemporaryDir dir;
-    const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
-    const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
-    const auto file = [](const QByteArray& target, const QByteArray& text) -> QByteArray {
-        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file "
-                           "source-language=\"en\""
-            + target + " datatype=\"plaintext\">\n<body>\n";
-        for (int i = 0; i < 300; ++i) {
-            const QByteArray number = QByteArray::number(i);
-            bytes += "<trans-unit id=\"u" + number + "\"><source>S" + number + "</source>"
-                + (text.isEmpty() ? QByteArray() : QByteArray("<target>" + text + number + "</target>"))
-                + "</trans-unit>\n";
-        }
-        return bytes + "</body>\n</file>\n</xliff>\n";
-    };
-    QVERIFY(writeBytes(enPath, file(QByteArray(), QByteArray())));
-    QVERIFY(writeBytes(dePath, file(" target-language=\"de\"", "T")));
-    auto project = makeXliffProject(QStringLiteral("en"));
-    PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
-                                      {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
-    // The ways that remain for files the session did not read.
-    dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setSplices(false);
-    loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
-    loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
-    const QString de = QStringLiteral("de");
-    const QSharedPointer<IFileLoader> loader = project->fileLoader();
-    const auto save = [&] {
-        writePreparedTranslationFile(loader->prepareTranslationFile(project, de, package), nullptr);
-        loader->releaseConcurrentResources();
-    };
-    save();
-    save();
-    const QList<ConceptNode*> nodes = collectConceptNodes(package);
-    QVERIFY(nodes.size() > 10);
-    if (change == 1)
-        nodes.at(5)->findTranslation(de, QString())->textProperty()->setValueWithoutUndo(QStringLiteral("edited"));
-    if (change == 2) {
-        nodes.at(7)->nameProperty()->setValueWithoutUndo(QStringLiteral("renamed"));
-        nodes.at(7)->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("renamed")});
-    }
-    if (change == 3) {
-        auto* node = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("zeta"));
-        addTranslation(node, QStringLiteral("en"), QString(), QStringLiteral("Zeta"));
-        addTranslation(node, de, QString(), QStringLiteral("Zeta auf Deutsch"));
-    }
-    if (change == 4)
-        QVERIFY(writeBytes(enPath, readBytes(enPath).replace("<source>S12</source>", "<source>S twelve</source>")));
-    if (change == 5) {
-        // An ID of the template twice, and one it lacks twice: "u4.x" and "zeta.x" both ways.
-        for (const QString& first : {QStringLiteral("u4"), QStringLiteral("zeta")}) {
-            auto* whole = addTreeNode<ConceptNode>(project.data(), package, first + QStringLiteral(".x"));
-            addTranslation(whole, de, QString(), first + QStringLiteral(" whole"));
-            auto* folder = addTreeNode<FolderNode>(project.data(), package, first);
-            auto* inFolder = addTreeNode<ConceptNode>(project.data(), folder, QStringLiteral("x"));
-            addTranslation(inFolder, de, QString(), first + QStringLiteral(" in a folder"));
-        }
-    }
-    // The document's way decides.
-    FileLoaderXLIFF fresh(QStringLiteral("xliff"));
-    fresh.setShortcuts(false);
-    const QByteArray expected = fresh.prepareTranslationFile(project, de, package).bytes;
-    save();
-    LX_COMPARE_TEXT(readBytes(dePath), expected);
 }
 
 #include "tst_fileloaderxliff.moc"

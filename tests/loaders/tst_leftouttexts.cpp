@@ -108,21 +108,17 @@ private slots:
         QTest::addColumn<QString>("framework");
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("shortcuts");
-        QTest::addColumn<int>("runSize");
         QTest::addColumn<bool>("emptied");
         for (const char* framework : {"ng-xliff", "xliff"}) {
-            // The French file written from the German one, or from itself where the English
-            // sources are kept in the files.
+            // The French file of a project whose source language is German's file, or kept in
+            // the files.
             for (const char* source : {"de-DE", "en-US"}) {
-                // Read as a stream in runs of units, or through a document of the whole file.
-                for (const auto& [shortcuts, runSize] : {std::pair(true, 0), std::pair(true, 1), std::pair(false, 0)}) {
+                // Read again as a stream, or through a document of the whole file.
+                for (const bool shortcuts : {true, false}) {
                     for (const bool emptied : {false, true}) {
-                        QTest::addRow("%s, source %s, %s, %s", framework, source,
-                                      !shortcuts         ? "document"
-                                          : runSize == 1 ? "runs of one"
-                                                         : "stream",
+                        QTest::addRow("%s, source %s, %s, %s", framework, source, shortcuts ? "stream" : "document",
                                       emptied ? "a text emptied" : "texts edited")
-                            << framework << source << shortcuts << runSize << emptied;
+                            << framework << source << shortcuts << emptied;
                     }
                 }
             }
@@ -137,7 +133,6 @@ private slots:
         QFETCH(QString, framework);
         QFETCH(QString, source);
         QFETCH(bool, shortcuts);
-        QFETCH(int, runSize);
         QFETCH(bool, emptied);
         const QByteArray german = xliffpair::withUntranslatedUnit(xliffpair::german());
         const QByteArray french = xliffpair::withUntranslatedUnit(xliffpair::french());
@@ -148,7 +143,6 @@ private slots:
         auto* loader = dynamic_cast<FileLoaderXLIFF*>(pair.controller.project()->fileLoader().data());
         QVERIFY(loader);
         loader->setShortcuts(shortcuts);
-        loader->setUnitRunSize(runSize);
         QCOMPARE(
             findTranslation(pair.controller.project(), QStringLiteral("cart.items"), QStringLiteral("fr-FR"))->text(),
             QString());

@@ -592,8 +592,8 @@ private slots:
         QCOMPARE(outcomes.at(0).count(QStringLiteral("cannot hold one msgid in both forms")), languages.size());
     }
 
-    // XLIFF files made from the template on worker threads are the bytes of the same save
-    // made one file after another, with and without an old file of the language.
+    // XLIFF files prepared on worker threads are the bytes of the same save made one file
+    // after another, with and without an old file of the language.
     void xliffPreparedAheadAsOneAfterAnother()
     {
         // Else both roads would be the same.
@@ -627,16 +627,22 @@ private slots:
             return project;
         });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
-        // A translation left out (an id on two units) leaves the save incomplete.
+        // An edit of an id on two units leaves the save incomplete: each old file stays as it
+        // was, naming the units.
         QVERIFY(outcomes.at(0).startsWith(QStringLiteral("not saved\n")));
-        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l5 &lt;2&gt; &amp; text</target>")), 1);
-        QCOMPARE(outcomes.at(0).count(QStringLiteral("unit without id")), languages.size());
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("The translation of 'dup' was not written")),
+                 languages.size() - 1);
+        // The language without a file gets one of its own, nothing of the source language's.
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l1 &lt;2&gt; &amp; text</target>")), 1);
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l5 &lt;2&gt; &amp; text</target>")), 0);
+        // The source language's unit without id stays its own.
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("unit without id")), 1);
     }
 
-    // A source file that holds its texts in its sources (its target language its own) gives
-    // them to every other file; the save that rewrites it, after a source text was edited,
-    // puts the new text into all of them, whichever languages come before the source language.
-    void xliffSourceTextsOfTheSameSave()
+    // Each file is written from itself, whichever languages come before the source language:
+    // a source text edited reaches the source language's file only; the other files keep
+    // their own sources and take their own targets.
+    void xliffSourceTextsStayInEachFile()
     {
         const QStringList languages{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr"),
                                     QStringLiteral("it"), QStringLiteral("nl"), QStringLiteral("pl")};
@@ -678,9 +684,15 @@ private slots:
         });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
         QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
-        QCOMPARE(outcomes.at(0).count(QStringLiteral("<source>Tom &amp; &lt;y&gt;Jerry&lt;/y&gt;</source>")),
-                 languages.size());
-        QVERIFY2(!outcomes.at(0).contains(QStringLiteral("<source>Hello</source>")), qPrintable(outcomes.at(0)));
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<source>Tom &amp; &lt;y&gt;Jerry&lt;/y&gt;</source>")), 1);
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<source>Hello</source>")), languages.size() - 1);
+        for (const QString& code : languages) {
+            if (code != QLatin1String("en")) {
+                const QString target =
+                    QStringLiteral("<target>%1 Tom &amp; &lt;y&gt;Jerry&lt;/y&gt;</target>").arg(code);
+                QVERIFY2(outcomes.at(0).contains(target), qPrintable(outcomes.at(0)));
+            }
+        }
     }
 
 private:

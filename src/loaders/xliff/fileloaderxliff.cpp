@@ -4,9 +4,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
-#include "core/keptfiles.h"
 #include "loaders/xliff/fileloaderxliffinternal.h"
-#include "loaders/xliff/fileloaderxliffkeptunits.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
 #include "loaders/xmlcontent.h"
 #include "model/frameworkinfo.h"
@@ -15,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QScopeGuard>
 
 using namespace xliff;
 
@@ -143,10 +140,7 @@ const QString ngXliffInfoScript = definitionScript(true);
 
 FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     : m_frameworkInfo(std::make_shared<FrameworkInfo>())
-    , m_keptUnitFiles(std::make_shared<KeptUnitFiles>())
-    , m_keptFiles(std::make_shared<KeptFiles>())
     , m_keptIds(std::make_shared<KeptConceptIds>())
-    , m_templateLayouts(std::make_shared<TemplateLayouts>())
     , m_spanTables(std::make_shared<SpanTables>())
 {
     QString script;
@@ -162,14 +156,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
 FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     : m_frameworkInfo(other.m_frameworkInfo)
     , m_shortcuts(other.m_shortcuts)
-    , m_splices(other.m_splices)
-    , m_sharesTemplateUnits(other.m_sharesTemplateUnits)
-    , m_unitRunSize(other.m_unitRunSize)
-    , m_keepsUnits(other.m_keepsUnits)
-    , m_keptUnitFiles(other.m_keptUnitFiles)
-    , m_keptFiles(other.m_keptFiles)
     , m_keptIds(other.m_keptIds)
-    , m_templateLayouts(other.m_templateLayouts)
     , m_spanTables(other.m_spanTables)
 {
 }
@@ -184,47 +171,60 @@ IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
 void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& format,
                                           TranslationImporterObject* importer, const QString& encoding)
 {
+    const QString key = tableKey(path);
+    // A file read again replaces what its last load read; one that fails to read has none.
+    m_spanTables->remove(key);
+    QByteArray onDisk;
+    if (std::shared_ptr<SpanTable> table = readFile(path, format, importer, &onDisk))
+        m_spanTables->set(key, std::move(table), onDisk);
+}
+
+std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const QString& format,
+                                                     TranslationImporterObject* importer, QByteArray* bytes) const
+{
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
     // Read as bytes for the table a save splices; the readers take them as text mode gives them.
-    // A file in Latin-1 is read as its text in UTF-8 (a save writes it back in Latin-1).
+    // A file in Latin-1 or UTF-16 is read as its text in UTF-8 (a save writes it back as it was).
     const QByteArray onDisk = FileTools::readFile(path, false);
+    if (bytes)
+        *bytes = onDisk;
     const QByteArray raw = XmlFileEncoding::utf8Of(onDisk);
     QByteArray data = raw;
     if (data.contains('\r'))
         data.removeIf([](char c) { return c == '\r'; });
     auto table = std::make_shared<SpanTable>();
-    const QString key = tableKey(path);
     if (!scanSpans(raw, *table))
         table.reset();
-    else
-        table->latin1 = raw.size() != onDisk.size() || raw != onDisk;
-    // A file read again replaces what its last load read, or is written the old way.
-    m_spanTables->remove(key);
+    else if (raw.size() != onDisk.size() || raw != onDisk)
+        table->reencodes = true;
+    if (table)
+        table->encoding = XmlFileEncoding::of(onDisk);
     ReportedDigests digests;
     ReportedDigests* reported = table ? &digests : nullptr;
-    // Keeps the table where it knows every unit the load reported.
-    const auto keepTable = [&](bool sourceLanguage, bool textsInTargets, bool textsInSources, bool reportsSources) {
+    // The table, where it knows every unit the load reported.
+    const auto keepTable = [&](bool sourceLanguage, bool textsInTargets, bool textsInSources,
+                               bool reportsSources) -> std::shared_ptr<SpanTable> {
         if (!table)
-            return;
+            return nullptr;
         qsizetype lastUnits = 0;
         for (UnitSpan& unit : table->units) {
             const auto found = digests.constFind(unit.id);
             if (found == digests.cend())
-                return;
+                return nullptr;
             unit.text = found->first;
             unit.source = found->second;
             unit.unheld = unheldId(unit.id, split, delimiter);
             lastUnits += unit.lastOfId ? 1 : 0;
         }
         if (lastUnits != digests.size())
-            return;
+            return nullptr;
         table->language = importer->language();
         table->sourceLanguage = sourceLanguage;
         table->textsInTargets = textsInTargets;
         table->textsInSources = textsInSources;
         table->reportsSources = reportsSources;
-        m_spanTables->set(key, std::move(table), onDisk);
+        return std::move(table);
     };
     StreamedFile streamed;
     // A source language without files of its own takes its texts from the other files' sources.
@@ -237,12 +237,11 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
         reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split, delimiter, reported);
-        keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
-        return;
+        return keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
     }
 
     // The document is the load's own: loads run on several threads at once.
-    const std::unique_ptr<Document> document = parse(path, data, true);
+    const std::unique_ptr<Document> document = parse(path, data);
     const bool textsInTargets = importer->isSourceLanguage() && document->holdsTextsInTargets(importer->language());
     const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
 
@@ -266,8 +265,8 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         if (reported)
             reported->insert(id, {textDigest(text), textDigest(sourceText)});
     }
-    keepTable(importer->isSourceLanguage(), textsInTargets, importer->isSourceLanguage() && !textsInTargets,
-              sourceTexts);
+    return keepTable(importer->isSourceLanguage(), textsInTargets, importer->isSourceLanguage() && !textsInTargets,
+                     sourceTexts);
 }
 
 bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
@@ -285,18 +284,9 @@ bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString&
 void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                           TreeNode* node, IErrorReporter* reporter)
 {
-    // Saved alone, no other file waits for its template's layout; kept, it would stay until
-    // the next save that prepares files on several threads.
-    const auto release = qScopeGuard([this] { m_templateLayouts->clear(); });
     PreparedTranslationFile prepared = prepareHere(project, language, node);
     keepLoadedBefore(prepared);
     writePreparedTranslationFile(prepared, reporter);
-}
-
-void FileLoaderXLIFF::releaseConcurrentResources()
-{
-    // A template the edits did not reach is read into the same layout by the next save.
-    m_templateLayouts->endSave();
 }
 
 PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPointer<Project>& project,
@@ -310,7 +300,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPoi
 
 void FileLoaderXLIFF::keepLoadedBefore(const PreparedTranslationFile& prepared) const
 {
-    // Whichever road wrote it, a later save splices the file from the bytes its load read.
+    // Whatever table this save spliced, a later one splices the file from the bytes its load read.
     if (prepared.write && !prepared.path.isEmpty())
         m_spanTables->keepBefore(tableKey(prepared.path), prepared.bytes);
 }

@@ -361,13 +361,7 @@ QString FileLoaderXLIFF::Document::innerMarkup(const QDomElement& element) const
     return text.mid(open.size(), text.size() - open.size() - close.size());
 }
 
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path) const
-{
-    return parse(path, FileTools::readFile(path, true));
-}
-
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data,
-                                                                  bool forLoad) const
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data) const
 {
     auto result = std::make_unique<Document>();
     result->shortcuts = m_shortcuts;
@@ -379,13 +373,6 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
 
     const QDomElement root = result->document.documentElement();
     result->plainNames = hasPlainNames(root);
-    if (!result->plainNames && !forLoad) {
-        // The writers of whole documents name what they add without prefixes.
-        throw LexonError(LexonErrorCode::Other,
-                         tr("The file names its XLIFF elements with namespace prefixes, which this save cannot "
-                            "write into it; it was left as it was."),
-                         path, -1);
-    }
     result->body = result->child(result->child(root, fileTag), bodyTag);
     const QString rootName = result->plainNames ? root.tagName() : xliffName(root);
     if (rootName != QLatin1String("xliff") || result->body.isNull())
@@ -433,35 +420,6 @@ void FileLoaderXLIFF::indexUnits(Document& document, const QByteArray& data)
         for (const auto& [id, index] : std::as_const(repeats))
             document.duplicates.append({id, lineOf(index), lineOf(firstIndex.value(id))});
     }
-}
-
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage,
-                                                                        const QString& path) const
-{
-    // Every file element names the language of its sources; an empty name is no valid file.
-    if (sourceLanguage.isEmpty()) {
-        throw LexonError(LexonErrorCode::Other,
-                         tr("The file was not created: an XLIFF file names the language of its source texts, and "
-                            "the project has no source language. Choose the project's source language, then save "
-                            "again."),
-                         path, -1);
-    }
-    auto result = std::make_unique<Document>();
-    result->shortcuts = m_shortcuts;
-    QDomDocument& document = result->document;
-    QDomElement root = document.createElement(QStringLiteral("xliff"));
-    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
-    root.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:oasis:names:tc:xliff:document:1.2"));
-    document.appendChild(root);
-    QDomElement file = document.createElement(fileTag);
-    file.setAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
-    // The standard asks every file element for the name of what it was made from.
-    file.setAttribute(QStringLiteral("original"), QFileInfo(path).fileName());
-    file.setAttribute(sourceLanguageAttribute, sourceLanguage);
-    root.appendChild(file);
-    result->body = document.createElement(bodyTag);
-    file.appendChild(result->body);
-    return result;
 }
 
 QString FileLoaderXLIFF::readNotes(const QDomElement& unit, bool plainNames)

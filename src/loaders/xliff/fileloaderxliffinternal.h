@@ -48,14 +48,6 @@ inline const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-s
 inline const QString wrapperTag = QStringLiteral("lx-text");
 /// Spaces per level of the layout that saves write.
 inline constexpr int layoutIndent = 2;
-/// What the layout puts before an element that follows another element that ended, with
-/// depth elements open: a line break and the indentation.
-void appendLayoutBreak(QByteArray& out, int depth);
-/// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
-inline const QString unitPlaceholderTag = QStringLiteral("lx-unit");
-/// The tag of the element that stands for a unit kept as it was (see keepUnitAsItWas).
-inline const QString keptUnitTag = QStringLiteral("lx-kept-unit");
-
 /// Where a reader of a file as a stream stands towards the first file element, whose
 /// languages are the file's and whose body takes the units a save adds.
 enum class FirstFile { NotYet, Inside, After };
@@ -154,22 +146,6 @@ QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& at
 QString childKey(const QString& tagName, const QString& from);
 QString childKey(const QDomElement& element);
 
-/// Namespace prefixes with the URI each is declared for.
-using Prefixes = QHash<QString, QString>;
-/// The prefixes declared on a file's root and file elements (the first declaration of each);
-/// of bytes, those up to the first file element's children only.
-Prefixes outerPrefixes(const QByteArray& data);
-Prefixes outerPrefixes(const QDomDocument& document);
-/// The prefixes of old that a unit's text uses without declaring them and present does not
-/// declare for the same URI.
-Prefixes prefixesToDeclare(const QString& unitText, const Prefixes& old, const Prefixes& present);
-/// Declares on a unit taken from a file whose outer prefixes are old, going into a file whose
-/// outer prefixes are present, the prefixes it needs (see prefixesToDeclare).
-void declarePrefixes(QDomElement& unit, const Prefixes& old, const Prefixes& present);
-/// The same for a unit's bytes (its start tag gains the declarations); empty where the bytes
-/// hold no start tag.
-QByteArray withPrefixesDeclared(const QByteArray& unit, const Prefixes& old, const Prefixes& present);
-
 /// The line of every unit's start tag, in document order.
 QList<int> unitLines(const QByteArray& data);
 
@@ -223,11 +199,6 @@ bool appendEscaped(QString& out, const QString& text);
 /// another character or of the last few characters, which are for the caller to look at.
 /// Sets beyondAscii, where given, when the run holds a character beyond ASCII.
 qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii = nullptr);
-/// Appends a text that a unit gains, in UTF-8, as appendEscaped writes it, where the text
-/// holds no '<', '&' or carriage return and only characters XML can store; false (out as it
-/// was) otherwise.
-bool appendNewTextUtf8(QByteArray& out, QStringView text);
-
 /// What a load reports of one unit.
 struct StreamedUnit
 {
@@ -291,74 +262,6 @@ bool readStreamedByQt(const QByteArray& data, StreamedFile& result, StreamedFor 
 /// would not read to the end (which that reader then decides).
 bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
 
-/// scanStreamed of the language's old file for a save (StreamedFor::OldFile), but each
-/// unit's details (attributes, its first target's attributes and its children's keys) are
-/// left out: scanUnitDetails gives them where they are needed.
-bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result);
-/// Gives the unit, of a file scanOldFileDeferringDetails read from data, the details that
-/// scanStreamed would have given it; false, with the unit as it was, where the scanner is not
-/// sure of them read alone.
-bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit);
-
-/// The unit as readXmlElement reads it from its bytes in data; a null element when they hold
-/// anything else.
-QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document);
-
-/// The language's old file at a save: read without a document, until a unit needs one.
-/// Shared by the threads that write a file's runs of units, which only read it.
-struct PreviousFile
-{
-    QString path;
-    QByteArray data;
-    /// The digest of data for the units kept for the file (see KeptUnits::digestOf), where
-    /// the save worked it out as it read the file; null otherwise.
-    QByteArray digest;
-    StreamedFile streamed;
-
-    /// The last of the streamed units with the ID, or -1.
-    qsizetype lastUnitOf(const QString& id) const;
-    /// Whether the unit at that place is the last with its ID (the place valid).
-    bool isLastUnitOfId(qsizetype at) const;
-    /// Makes the table of the units' IDs now, for a save that asks for most of them.
-    void makeIndex() const { index(true); }
-    /// Reads the file (as readStreamed for StreamedFor::OldFile); deferDetails: for a save
-    /// that takes over from few of its units, whose details are read when asked for (see
-    /// unitDetails). False where the stream cannot handle the file.
-    bool read(bool deferDetails);
-    /// The streamed unit at that place with its details (see scanOldFileDeferringDetails):
-    /// the unit held where it has them, else room filled with it. Asked for each unit a save
-    /// writes: most files are read with every detail, whose units are not copied.
-    const StreamedUnit& unitDetails(qsizetype at, StreamedUnit& room) const;
-    /// Whether the streamed units lack their details (see read).
-    bool detailsDeferred() const { return m_detailsDeferred; }
-
-private:
-    struct Index
-    {
-        /// The last unit of each ID.
-        QHash<QString, qsizetype> units;
-        /// Whether no ID is on two units.
-        bool unique = true;
-    };
-    /// The table of IDs, made once enough units were asked for (or now): a save that copies
-    /// most units of the file asks for a few, which a search finds sooner than the table is
-    /// made. Null before.
-    const Index* index(bool now = false) const;
-    /// Asks before the table is made.
-    mutable std::atomic<int> m_searches = 0;
-    mutable std::atomic<const Index*> m_ready = nullptr;
-    mutable QMutex m_indexMutex;
-    mutable std::unique_ptr<const Index> m_index;
-    /// Whether the streamed units lack their details.
-    bool m_detailsDeferred = false;
-    /// The file read with every unit's details, where a unit's were not sure read alone or
-    /// too many units were asked for.
-    mutable std::unique_ptr<const StreamedFile> m_detailed;
-    mutable std::atomic<const StreamedFile*> m_detailedReady = nullptr;
-    /// Units read alone for their details.
-    mutable std::atomic<int> m_unitsReadAlone = 0;
-};
-
 } // namespace xliff
 
 // A file's units grow one by one into a list: moved in memory as they are.
@@ -404,148 +307,4 @@ struct FileLoaderXLIFF::Document
     /// The element's content as XML text. Attributes of inline elements come in the order
     /// the file gave them, not in the order of the DOM's hash, which differs from run to run.
     QString innerMarkup(const QDomElement& element) const;
-};
-
-/// What a save takes over from a unit of the language's old file.
-struct FileLoaderXLIFF::PreviousUnit
-{
-    /// The attributes of the unit and of its first target: from a stream in the file's
-    /// order, from a document in the document's.
-    QList<std::pair<QString, QString>> attributes;
-    bool hasTarget = false;
-    QList<std::pair<QString, QString>> targetAttributes;
-    QStringList childKeys;
-    /// The unit, when the file was read into a document.
-    QDomElement element;
-};
-
-/// The attribute orders of the elements written from their bytes, by element kind and names
-/// in the order of the bytes: the order to write them in, as positions among those names.
-struct FileLoaderXLIFF::UnitBytesOrders
-{
-    QHash<QByteArray, QList<int>> orders;
-    /// Room for the key of the next lookup.
-    QByteArray key;
-    /// The last keys found, asked before the key is made: most units repeat a few.
-    struct Recent
-    {
-        QByteArray key;
-        QList<int> positions;
-    };
-    QVarLengthArray<Recent, 8> recent;
-    qsizetype nextRecent = 0;
-    /// Room for the attribute names of the element written.
-    QList<QByteArrayView> names;
-    /// The names of the last target attributes taken over from an old unit, and their bytes.
-    QStringList targetNames;
-    QList<QByteArray> targetNameBytes;
-};
-
-/// What every other language's file written from a template writes of one of its units: all
-/// but the target, where the unit keeps its source as it is and has no target nor approval of
-/// its own. The first file's writer that writes the unit makes it; the others take it while
-/// one makes it, they write the unit whole.
-struct FileLoaderXLIFF::UnitPiece
-{
-    enum State { None, Making, Made };
-    std::atomic<int> state = None;
-    /// Of the unit's parent, as written.
-    int depth = 0;
-    /// The unit's bytes as written, without its target, which goes in at targetAt.
-    QByteArray bytes;
-    qsizetype targetAt = 0;
-    /// Where the names of the unit's attributes, and its children's names and "from"
-    /// attributes, stand in the template's bytes: what an old file's unit is checked against.
-    struct Span
-    {
-        quint32 at = 0;
-        quint32 size = 0;
-    };
-    QVarLengthArray<Span, 2> attributeNames;
-    struct Child
-    {
-        Span name;
-        Span from;
-        bool hasFrom = false;
-    };
-    QVarLengthArray<Child, 2> children;
-};
-
-/// The IDs of the tree matched to the units of a template (see TemplateLayout).
-struct FileLoaderXLIFF::TreeMatch
-{
-    /// The IDs matched, kept so that the same list is known again.
-    NodeIds ids;
-    /// Per ID of the tree, the unit of its ID, or -1.
-    QList<qsizetype> unitOfTree;
-    /// Per unit, the ID of the tree it has, or -1.
-    QList<qsizetype> treeOfUnit;
-    /// Whether no two IDs of the tree are the same.
-    bool uniqueTreeIds = true;
-};
-
-/// What a streamed save makes of the file it writes a package's files from (the template, or
-/// a file without one): the same for every language's file of a save, made once.
-struct FileLoaderXLIFF::TemplateLayout
-{
-    /// readStreamed's answer for a template: nothing below holds without it.
-    bool streamed = false;
-    xliff::StreamedFile file;
-    /// Where the bytes of the units are known: the file with its units cut out, a placeholder
-    /// in place of each run of units with only white space between them, and how many units
-    /// each placeholder stands for.
-    QByteArray skeleton;
-    QList<qsizetype> placeholderUnits;
-    /// The unit of each ID (of several, the last), and whether each ID has one unit.
-    QHash<QString, qsizetype> unitOfId;
-    bool uniqueIds = true;
-    /// Of the file's bytes: what the units a save keeps were written from (see KeptUnits).
-    QByteArray digest;
-    /// Per unit, what the files written from the template share of it; made as they write.
-    std::unique_ptr<UnitPiece[]> pieces;
-
-    /// The IDs matched to the units: the last match again for the same list.
-    std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;
-
-private:
-    mutable QMutex m_matchMutex;
-    mutable std::shared_ptr<const TreeMatch> m_match;
-};
-
-/// The layouts of the files that a save's files are written from, each made by the first
-/// file that needs it while the others wait. Shared by the threads of a save, and kept for
-/// the next save where it writes from the same bytes (a template the edits did not reach).
-class FileLoaderXLIFF::TemplateLayouts
-{
-public:
-    /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
-    std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
-    /// The template file's bytes (read in text mode), read once for the files a save prepares
-    /// together, each language's from the same template: the first to ask reads them while
-    /// the others wait. Read again after clear or endSave. Throws as FileTools::readFile.
-    QByteArray templateBytes(const QString& path);
-    void clear();
-    /// At the end of a save: keeps the layouts it used (with their matches) for the next,
-    /// drops the others.
-    void endSave();
-
-private:
-    struct Entry
-    {
-        QByteArray bytes;
-        /// Null while it is made.
-        std::shared_ptr<const TemplateLayout> layout;
-        /// Whether a save asked for it since the last endSave.
-        bool used = true;
-    };
-    struct Read
-    {
-        QString path;
-        QByteArray bytes;
-        bool done = false;
-    };
-    QMutex m_mutex;
-    QWaitCondition m_made;
-    std::list<Entry> m_entries;
-    std::list<Read> m_reads;
 };

@@ -307,25 +307,19 @@ private:
 class Scanner
 {
 public:
-    /// deferDetails: of the language's old file, only the units' places and IDs (see
-    /// readUnitDetails).
-    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources,
-            bool deferDetails = false)
+    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
         : m_data(data)
         , m_bytes(data.constData())
         , m_size(data.size())
         , m_result(result)
         , m_forSave(purpose != StreamedFor::Load)
-        , m_unitDetails(purpose == StreamedFor::OldFile && !deferDetails)
+        , m_unitDetails(purpose == StreamedFor::OldFile)
         , m_keepSources(keepSources)
         , m_findsUnitBytes(purpose != StreamedFor::Load)
     {
     }
 
     bool read();
-    /// Of the language's old file, read by read() without details: the one unit whose bytes
-    /// are start to end, with its details, into the result's units.
-    bool readUnitDetails(qsizetype start, qsizetype end);
 
 private:
     /// Reads on to end (where markup that starts before it may end after it).
@@ -444,22 +438,6 @@ bool Scanner::readTo(qsizetype end)
             return false;
     }
     return true;
-}
-
-bool Scanner::readUnitDetails(qsizetype start, qsizetype end)
-{
-    // What the details hold depends on the unit's own elements alone: its ancestors only
-    // need to be there, deep enough that none of the unit's elements is taken for a file or
-    // a body (a unit deeper than they make it leaves the nesting limit for a later element).
-    constexpr int ancestors = 3;
-    if (start < 0 || end > m_size || start >= end || m_bytes[start] != '<')
-        return false;
-    for (int i = 0; i < ancestors; ++i)
-        m_open.append(QByteArrayView("lx-ancestor"));
-    m_rootSeen = true;
-    m_lineCounted = start;
-    m_at = start;
-    return readTo(end) && m_at == end && m_open.size() == ancestors && !m_unit && m_result.units.size() == 1;
 }
 
 bool Scanner::declaration()
@@ -700,8 +678,6 @@ bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qs
             break;
         }
     }
-    if (name == "lx-unit")
-        m_findsUnitBytes = false;
     if (name == "trans-unit") {
         if (m_unit)
             return false;
@@ -854,26 +830,6 @@ bool Scanner::endElement(qsizetype end)
 bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
 {
     return Scanner(data, result, purpose, keepSources).read();
-}
-
-bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result)
-{
-    return Scanner(data, result, StreamedFor::OldFile, true, true).read();
-}
-
-bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit)
-{
-    StreamedFile alone;
-    if (!Scanner(data, alone, StreamedFor::OldFile, true).readUnitDetails(unit.start, unit.end))
-        return false;
-    const StreamedUnit& read = alone.units.constFirst();
-    if (read.id != unit.id || read.start != unit.start || read.end != unit.end)
-        return false;
-    unit.attributes = read.attributes;
-    unit.hasTarget = read.hasTarget;
-    unit.targetAttributes = read.targetAttributes;
-    unit.childKeys = read.childKeys;
-    return true;
 }
 
 } // namespace xliff

@@ -211,9 +211,56 @@ QList<Attribute> attributesOf(QByteArrayView tag)
     return attributes;
 }
 
-/// An attribute value as XML reads it; false for a reference to an entity of the document's
-/// own (which only a reader of its DOCTYPE knows).
-bool decodeValue(QByteArrayView raw, QString& value)
+/// The general entities a document type's internal subset declares with a value of their own,
+/// by name: their replacement texts as the bytes spell them.
+using Entities = QHash<QByteArray, QByteArray>;
+
+/// Reads the entities of a DOCTYPE's bytes into entities; those declared twice keep their first
+/// value, as XML has it. External entities are left out: no reader here fetches them.
+void readEntities(QByteArrayView doctype, Entities& entities)
+{
+    qsizetype at = doctype.indexOf('[');
+    if (at < 0)
+        return;
+    const qsizetype size = doctype.size();
+    const auto skipSpace = [&] {
+        while (at < size && isSpace(doctype[at]))
+            ++at;
+    };
+    while (at < size) {
+        const QByteArrayView rest = doctype.sliced(at);
+        if (rest.startsWith("<!--")) {
+            const qsizetype end = doctype.indexOf("-->", at + 4);
+            at = end < 0 ? size : end + 3;
+            continue;
+        }
+        if (!rest.startsWith("<!ENTITY")) {
+            ++at;
+            continue;
+        }
+        at += 8;
+        skipSpace();
+        if (at >= size || doctype[at] == '%')
+            continue;
+        const qsizetype nameStart = at;
+        while (at < size && !isSpace(doctype[at]) && doctype[at] != '>')
+            ++at;
+        const QByteArrayView name = doctype.sliced(nameStart, at - nameStart);
+        skipSpace();
+        if (at >= size || (doctype[at] != '"' && doctype[at] != '\''))
+            continue;
+        const qsizetype close = doctype.indexOf(doctype[at], at + 1);
+        if (close < 0)
+            return;
+        if (!entities.contains(name.toByteArray()))
+            entities.insert(name.toByteArray(), doctype.sliced(at + 1, close - at - 1).toByteArray());
+        at = close + 1;
+    }
+}
+
+/// An attribute value as XML reads it, entities the document declares (see readEntities)
+/// replaced; false for a reference to any other entity, or entities nested too deep.
+bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities = nullptr, int depth = 0)
 {
     // Most values hold no reference and no white space to normalise.
     if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; })) {
@@ -255,6 +302,12 @@ bool decodeValue(QByteArrayView raw, QString& value)
                 return false;
             const char32_t character = code;
             bytes.append(QString::fromUcs4(&character, 1).toUtf8());
+        } else if (const auto found = entities ? entities->constFind(name.toByteArray()) : Entities::const_iterator();
+                   entities && found != entities->cend() && depth < 8) {
+            QString replaced;
+            if (!decodeValue(*found, replaced, entities, depth + 1) || replaced.contains(u'<'))
+                return false;
+            bytes.append(replaced.toUtf8());
         } else {
             return false;
         }
@@ -264,7 +317,8 @@ bool decodeValue(QByteArrayView raw, QString& value)
     return !decoder.hasError();
 }
 
-QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nullptr, bool* ok = nullptr)
+QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nullptr, bool* ok = nullptr,
+                       const Entities* entities = nullptr)
 {
     if (found)
         *found = false;
@@ -277,7 +331,7 @@ QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nu
             *found = true;
         QString value;
         const bool decoded =
-            decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart), value);
+            decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart), value, entities);
         if (ok)
             *ok = decoded;
         return value;
@@ -338,9 +392,13 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
     // Inside a unit: its depth, where everything is the unit's.
     int unitDepth = 0;
     UnitSpan unit;
+    // What an id spelled with the document's own entities reads as.
+    Entities entities;
     while (tokens.next(token)) {
         if (token.kind == Token::End)
             break;
+        if (token.kind == Token::Other && depth == 0 && view.sliced(token.start).startsWith("<!DOCTYPE"))
+            readEntities(view.sliced(token.start, token.end - token.start), entities);
         if (token.kind == Token::StartTag || token.kind == Token::EmptyTag) {
             ++depth;
             const QByteArrayView tag = view.sliced(token.start, token.end - token.start);
@@ -350,7 +408,7 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
             } else if (token.local == "trans-unit") {
                 bool ok = true;
                 unit = UnitSpan();
-                unit.id = attributeValue(tag, "id", nullptr, &ok);
+                unit.id = attributeValue(tag, "id", nullptr, &ok, &entities);
                 if (!ok)
                     return false;
                 unit.lead = leadOf(view, previous, token.start);
@@ -799,7 +857,7 @@ std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray&
     if (!bytes)
         return std::nullopt;
     SpanTable withBytes = *table;
-    withBytes.bytes = table->latin1 ? XmlFileEncoding::utf8Of(*bytes) : *std::move(bytes);
+    withBytes.bytes = table->reencodes ? XmlFileEncoding::utf8Of(*bytes) : *std::move(bytes);
     return withBytes;
 }
 

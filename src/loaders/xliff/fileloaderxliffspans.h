@@ -6,6 +6,7 @@
 // Used by src/loaders/fileloaderxliff*.cpp and their tests only.
 
 #include "core/loadedfiles.h"
+#include "loaders/xmlcontent.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -77,9 +78,10 @@ struct SpanTable
     QByteArray prefix;
     /// The "xml:space" of the first unit with an id, which the units a save adds follow.
     QString unitSpace;
-    /// The file is in Latin-1: bytes holds it in UTF-8 (see XmlFileEncoding::utf8Of), and a
-    /// save writes it back in Latin-1.
-    bool latin1 = false;
+    /// The file is in Latin-1 or UTF-16: bytes holds it in UTF-8 (see XmlFileEncoding::utf8Of),
+    /// and a save writes it back in its own encoding.
+    bool reencodes = false;
+    XmlFileEncoding encoding;
 
     /// What the load reported, and so what tells a unit changed: the language it was read
     /// as, whether as the source language, where the texts were (the target, or where
@@ -96,7 +98,8 @@ struct SpanTable
 };
 
 /// Reads the spans of a UTF-8 file's bytes; false where it cannot be sure of them (another
-/// encoding, a unit inside a unit, an id spelled with an entity of its own, bytes no XML).
+/// encoding, a unit inside a unit, an id spelled with an entity the document does not declare
+/// with its value, bytes no XML).
 bool scanSpans(const QByteArray& bytes, SpanTable& table);
 
 /// Whether a project cannot hold the ID a unit's id names, so that its load gives the tree no

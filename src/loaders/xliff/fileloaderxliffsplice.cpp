@@ -7,12 +7,19 @@
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
 #include "loaders/xmlcontent.h"
+#include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/itranslationsconsumer.h"
+#include "model/translationimporterobject.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationorigin.h"
+#include "model/translationsbylanguage.h"
 #include "properties/io/xmlhelpers.h"
+#include "properties/propertybool.h"
+#include "properties/propertystring.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,13 +70,111 @@ QByteArray spanBytes(const SpanTable& table, qsizetype start, qsizetype end)
     return QByteArrayView(table.bytes).sliced(start, end - start).toByteArray();
 }
 
+/// Takes what a read reports and keeps none of it: a save reads a file only for its table.
+class IgnoringConsumer : public ITranslationsConsumer
+{
+public:
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
+    void addTranslation(const QStringList&, const QString&, const QString&, const QString&) override { }
+    void setDescription(const QStringList&, const QString&) override { }
+    void setComment(const QStringList&, const QString&) override { }
+    void setParameters(const QStringList&, const Parameters&) override { }
+    void setSourceChanged(const QStringList&) override { }
+    void setFileFormat(const QString&) override { }
+    void proposeAsSourceLanguage(const QString&) override { }
+};
+
 } // namespace
 
-std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const SpanTable& table)
+PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Project>& project, const QString& language,
+                                                     TreeNode* node)
+{
+    m_project = project.data();
+    m_node = node;
+    m_sourceLanguage = project->primaryLanguageProperty()->value();
+    m_fileLanguage = language;
+    m_saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
+    m_sourcesElsewhere.reset();
+    m_emptySourceIds.clear();
+
+    m_targetPath = project->translationFilePath(language, node);
+    if (m_targetPath.isEmpty())
+        throw Error(tr("No translation file is set for language '%1'.").arg(language));
+
+    // Every file is spliced: one the session read from the table its load made, one it did not
+    // read (or read as another language) from a table read now, a new one from an empty frame.
+    std::shared_ptr<const SpanTable> table;
+    if (!QFileInfo::exists(m_targetPath)) {
+        table = newFileTable();
+    } else if (const QString key = tableKey(m_targetPath); m_spanTables->has(key)) {
+        const QByteArray onDisk = FileTools::readFile(m_targetPath, false);
+        bool diskHoldsLoaded = false;
+        const std::optional<SpanTable> loaded = m_spanTables->find(key, onDisk, &diskHoldsLoaded);
+        if (loaded && loaded->language == m_fileLanguage
+            && loaded->sourceLanguage == (m_fileLanguage == m_sourceLanguage)) {
+            PreparedTranslationFile prepared = prepareSpliced(*loaded);
+            // The bytes the load read stay for the next saves once this one writes over them.
+            if (prepared.write && diskHoldsLoaded && prepared.bytes != onDisk)
+                m_spanTables->keep(key, onDisk);
+            return prepared;
+        }
+    }
+    // Read now: the file has no table of its load, or one of another language, or another
+    // program wrote over it before any save of the session did.
+    if (!table && QFileInfo::exists(m_targetPath))
+        table = readTableNow(m_targetPath);
+    if (!table) {
+        throw LexonError(LexonErrorCode::Other,
+                         tr("The file was not written: where each of its translation units begins and ends cannot "
+                            "be told for sure (a unit inside another unit, or units of another vocabulary among "
+                            "them), so a save could change what it does not mean to."),
+                         m_targetPath, -1);
+    }
+    return prepareSpliced(*table);
+}
+
+std::shared_ptr<const SpanTable> FileLoaderXLIFF::readTableNow(const QString& path) const
+{
+    IgnoringConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    importer.setFile(path);
+    importer.setLanguage(m_fileLanguage, m_fileLanguage == m_sourceLanguage);
+    importer.setTakesSourceTexts(m_project->hasEmbeddedSourceTexts());
+    return readFile(path, QString(), &importer);
+}
+
+std::shared_ptr<const SpanTable> FileLoaderXLIFF::newFileTable() const
+{
+    // Every file element names the language of its sources; an empty name is no valid file.
+    if (m_sourceLanguage.isEmpty()) {
+        throw LexonError(LexonErrorCode::Other,
+                         tr("The file was not created: an XLIFF file names the language of its source texts, and "
+                            "the project has no source language. Choose the project's source language, then save "
+                            "again."),
+                         m_targetPath, -1);
+    }
+    const bool sourceFile = m_fileLanguage == m_sourceLanguage;
+    // The standard asks every file element for the name of what it was made from.
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                       "  <file datatype=\"plaintext\" original=\""
+        + attributeBytes(QFileInfo(m_targetPath).fileName()) + "\" source-language=\""
+        + attributeBytes(m_sourceLanguage) + '"';
+    if (!sourceFile)
+        bytes += " target-language=\"" + attributeBytes(m_fileLanguage) + '"';
+    bytes += ">\n    <body/>\n  </file>\n</xliff>\n";
+    auto table = std::make_shared<SpanTable>();
+    if (!scanSpans(bytes, *table))
+        throw Error(tr("The frame of a new XLIFF file could not be read."));
+    table->language = m_fileLanguage;
+    table->sourceLanguage = sourceFile;
+    table->textsInSources = sourceFile;
+    return table;
+}
+
+PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table)
 {
     const bool sourceFile = m_fileLanguage == m_sourceLanguage;
-    if (table.language != m_fileLanguage || table.sourceLanguage != sourceFile)
-        return std::nullopt;
     const NodeIds ids = m_node ? nodeIds(m_project, m_node) : NodeIds();
     QList<ConceptNode*> nodes;
     nodes.reserve(ids.size());
@@ -367,8 +472,8 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
     prepared.bytes = spliced(table.bytes, kept2);
     prepared.textMode = false;
     noteEmptySources(prepared);
-    if (table.latin1)
-        XmlFileEncoding::ofFile(m_targetPath).encode(prepared);
+    if (table.reencodes)
+        table.encoding.encode(prepared);
     // Bytes the file holds already are not written again.
     if (QFileInfo(m_targetPath).size() == prepared.bytes.size()) {
         QFile file(m_targetPath);
@@ -376,4 +481,80 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareSpliced(const Spa
             prepared.write = false;
     }
     return prepared;
+}
+
+QString FileLoaderXLIFF::fileText(ConceptNode* node)
+{
+    return fileText(node, m_fileLanguageHint);
+}
+
+QString FileLoaderXLIFF::fileText(ConceptNode* node, int& hint) const
+{
+    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), hint);
+    return translation ? translation->text() : QString(QLatin1String(""));
+}
+
+bool FileLoaderXLIFF::leavesOut(const QString& text) const
+{
+    return !m_saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage;
+}
+
+QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
+{
+    if (!m_sourcesElsewhere) {
+        QHash<QString, QString> sources;
+        for (const QString& language : m_project->languageCodes(LanguageSet::All)) {
+            const QString path = m_project->translationFilePath(language, m_node);
+            if (path.isEmpty() || QFileInfo(path) == QFileInfo(m_targetPath) || !QFileInfo(path).isFile())
+                continue;
+            StreamedFile file;
+            try {
+                if (!readStreamed(FileTools::readFile(path, true), file, StreamedFor::Load))
+                    continue;
+            } catch (const Error&) {
+                // A file that cannot be read knows no sources; the next may.
+                continue;
+            }
+            for (const StreamedUnit& unit : std::as_const(file.units)) {
+                if (unit.source.isNull() || sources.contains(unit.id))
+                    continue;
+                QString text(QLatin1String(""));
+                appendEscaped(text, unit.source);
+                sources.insert(unit.id, text);
+            }
+        }
+        m_sourcesElsewhere = std::move(sources);
+    }
+    return m_sourcesElsewhere->value(id, QString(QLatin1String("")));
+}
+
+void FileLoaderXLIFF::noteEmptySources(PreparedTranslationFile& prepared)
+{
+    if (m_emptySourceIds.isEmpty())
+        return;
+    QStringList ids;
+    for (const QString& id : std::as_const(m_emptySourceIds))
+        ids.append(u'\'' + id + u'\'');
+    m_emptySourceIds.clear();
+    // The unit is written all the same: its target holds the user's text, and XLIFF asks
+    // every unit for a source.
+    prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
+        QCoreApplication::translate("FileLoaderXLIFF",
+                                    "The translation units of %1 were added with an empty source: the project has "
+                                    "no source text for them. Type their source texts and save again.")
+            .arg(ids.join(QStringLiteral(", "))),
+        prepared.path, -1));
+}
+
+FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node) const
+{
+    // Within a save, made once for the files of every language, and given again to the next
+    // save while the tree's IDs stay as they are.
+    if (std::optional<NodeIds> kept =
+            TreeSnapshotScope::conceptIds(project, node, WithoutPackageAndFile, m_keptIds.get()))
+        return *std::move(kept);
+    NodeIds ids;
+    for (ConceptNode* conceptNode : collectConceptNodes(node))
+        ids.append({conceptNode, conceptNode->translationId(WithoutPackageAndFile)});
+    return ids;
 }

@@ -152,8 +152,6 @@ bool StreamReader::startElement()
             break;
         }
     }
-    if (name == unitPlaceholderTag)
-        m_findsUnitBytes = false;
     if (name == unitTag) {
         if (m_unit)
             return false;
@@ -314,20 +312,6 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
         return true;
     result = StreamedFile();
     return readStreamedByQt(data, result, purpose, keepSources);
-}
-
-QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document)
-{
-    QXmlStreamReader reader(QByteArray::fromRawData(data.constData() + streamed.start, streamed.end - streamed.start));
-    reader.setNamespaceProcessing(false);
-    if (reader.readNext() != QXmlStreamReader::StartDocument || reader.readNext() != QXmlStreamReader::StartElement
-        || reader.qualifiedName() != unitTag)
-        return QDomElement();
-    const QDomElement unit = readXmlElement(reader, document);
-    if (unit.isNull() || unit.attribute(idAttribute) != streamed.id
-        || reader.readNext() != QXmlStreamReader::EndDocument)
-        return QDomElement();
-    return unit;
 }
 
 } // namespace xliff
