@@ -140,6 +140,9 @@ LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath
         return LexonError(LexonErrorCode::AlreadyExists, QStringLiteral("Translation ID '%1' already exists"),
                           {existing->translationId(PackageWhenSeveral)});
     }
+    // A save would leave out an ID whose message another one has: refused up front.
+    if (const ConceptNode* holder = conceptWithMessageOf(folder, name))
+        return messageTakenError(holder, QStringList(folderPath) << name, LexonErrorCode::AlreadyExists);
     return LexonError::noError;
 }
 
@@ -229,6 +232,41 @@ QSet<QString> TreeManipulator::takenNames(const FolderNode* folder) const
             names.insert(messageOfName(child->name()));
     }
     return names;
+}
+
+ConceptNode* TreeManipulator::conceptWithMessageOf(const FolderNode* folder, const QString& name,
+                                                   const TreeNode* except) const
+{
+    if (!folder || !namesMessages())
+        return nullptr;
+    const QString message = messageOfName(name);
+    const TreeNodeList* children = folder->children();
+    for (int i = 0; i < children->count(); ++i) {
+        TreeNode* child = children->at(i);
+        if (child && child != except && child->isConcept() && messageOfName(child->name()) == message)
+            return static_cast<ConceptNode*>(child);
+    }
+    return nullptr;
+}
+
+LexonError TreeManipulator::messageTakenError(const QStringList& path) const
+{
+    if (path.size() < 2 || !namesMessages())
+        return LexonError::noError;
+    const auto* folder =
+        dynamic_cast<const FolderNode*>(m_project->folderNode()->findByPath(path.mid(0, path.size() - 1)));
+    const ConceptNode* holder = conceptWithMessageOf(folder, path.last());
+    if (!holder)
+        return LexonError::noError;
+    return messageTakenError(holder, path, LexonErrorCode::AlreadyExists);
+}
+
+LexonError TreeManipulator::messageTakenError(const ConceptNode* holder, const QStringList& path,
+                                              LexonErrorCode code) const
+{
+    return LexonError(
+        code, QStringLiteral("Translation ID '%1' already exists with the msgid and context of '%2'"),
+        {holder->translationId(PackageWhenSeveral), m_project->translationIdForPath(path, PackageWhenSeveral)});
 }
 
 void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<QString>& takenNames) const
@@ -456,6 +494,9 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
                           {newName});
     QStringList newPath = path;
     newPath.last() = newName;
+    // The ID's own message may stay (a new plural); another ID's may not: a save would leave one out.
+    if (const ConceptNode* holder = node->isConcept() ? conceptWithMessageOf(parent, newName, node) : nullptr)
+        return messageTakenError(holder, newPath, LexonErrorCode::NameTaken);
     if (m_project->validatePath(newPath) == PathCheck::InvalidNamespace)
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Invalid namespace!"), {newName});
 

@@ -56,6 +56,15 @@ public:
     /// The names makeNameUnique counts as taken in folder: its children's, and where names
     /// hold a message (gettext) the message of each ID, which no other ID may share.
     QSet<QString> takenNames(const FolderNode* folder) const;
+    /// Where names hold a gettext message: the ID of folder, other than except, whose name
+    /// has the message of name (the same msgid and context, whatever the plural), which a PO
+    /// file cannot hold beside it. Null elsewhere, and where no other ID has that message.
+    ConceptNode* conceptWithMessageOf(const FolderNode* folder, const QString& name,
+                                      const TreeNode* except = nullptr) const;
+    /// The refusal of the ID at path whose message another ID of its folder has (code 15,
+    /// "Translation ID '%1' already exists with the msgid and context of '%2'"); no error where
+    /// the message is free, the folder does not exist yet or names hold no message.
+    LexonError messageTakenError(const QStringList& path) const;
     QList<FolderNode*> foldersAlongPath(const QStringList& path) const;
     void removeEmptyFolderChain(QList<FolderNode*> chain);
     void removeNode(TreeNode* node, bool removeEmptyFolders);
@@ -87,6 +96,8 @@ private:
     bool hasNestedKeys() const;
     /// Whether an ID's name holds a gettext message (a composite name).
     bool namesMessages() const;
+    /// The refusal of the ID at path whose message holder has, with the code of the operation.
+    LexonError messageTakenError(const ConceptNode* holder, const QStringList& path, LexonErrorCode code) const;
     QString delimiter() const;
     /// The nodes that hold flat IDs: the packages, or their file nodes in "language-dir" mode.
     QList<FolderNode*> topNodes() const;

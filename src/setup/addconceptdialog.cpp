@@ -3,6 +3,7 @@
 #include "model/iframeworkinfo.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/project.h"
+#include "model/treemanipulator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,8 +35,12 @@ AddConceptDialog::~AddConceptDialog() = default;
 
 void AddConceptDialog::validateInput()
 {
-    const PathCheck code = m_project->validatePath(treePath());
-    m_messageLabel->setText(isValidPathMessage(m_project, code));
+    const QStringList path = treePath();
+    const PathCheck code = m_project->validatePath(path);
+    // A new ID whose message another ID has (gettext) would be left out by the save.
+    const LexonError taken =
+        code == PathCheck::Ok ? TreeManipulator(m_project).messageTakenError(path) : LexonError::noError;
+    setMessage(taken.isSet() ? taken.formattedMessage() : isValidPathMessage(m_project, code));
     m_okButton->setText(code == PathCheck::ExistingId ? QStringLiteral("Jump to ID") : QStringLiteral("OK"));
-    m_okButton->setEnabled(code == PathCheck::Ok || code == PathCheck::ExistingId);
+    m_okButton->setEnabled((code == PathCheck::Ok && !taken.isSet()) || code == PathCheck::ExistingId);
 }

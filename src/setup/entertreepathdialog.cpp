@@ -55,6 +55,8 @@ EnterTreePathDialog::EnterTreePathDialog(QWidget* parent, Project* project, cons
 
     m_messageLabel = new QLabel(this);
     m_messageLabel->setTextFormat(Qt::PlainText);
+    // A refusal names the IDs it is about, which can be longer than the dialog is wide.
+    m_messageLabel->setWordWrap(true);
     m_layout->addWidget(m_messageLabel);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -69,6 +71,18 @@ EnterTreePathDialog::EnterTreePathDialog(QWidget* parent, Project* project, cons
 }
 
 EnterTreePathDialog::~EnterTreePathDialog() = default;
+
+void EnterTreePathDialog::setMessage(const QString& text)
+{
+    m_messageLabel->setText(text);
+    // The wrapped message needs more height than the layout gives a window by itself.
+    if (!isVisible() || !layout())
+        return;
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
+}
 
 void EnterTreePathDialog::showEvent(QShowEvent* event)
 {

@@ -43,6 +43,8 @@ protected:
     /// Whether the project's file format nests its keys; false when the framework declares
     /// no format at all.
     bool hasNestedKeys() const;
+    /// Shows the judgement beneath the path; a shown dialog grows to fit a longer one.
+    void setMessage(const QString& text);
     /// Makes the dialog the active window, so that what the user types goes to the path.
     void showEvent(QShowEvent* event) override;
 

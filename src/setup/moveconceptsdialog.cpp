@@ -29,7 +29,6 @@ void MoveConceptsDialog::validateInput()
     // The package itself, a new folder, a file's folder or an existing folder can take IDs.
     const bool accepted = code == PathCheck::Ok || code == PathCheck::EmptyId || code == PathCheck::NamespaceRequired
         || code == PathCheck::ExistingFolder;
-    m_messageLabel->setText(accepted ? isValidPathMessage(m_project, PathCheck::Ok)
-                                     : isValidPathMessage(m_project, code));
+    setMessage(accepted ? isValidPathMessage(m_project, PathCheck::Ok) : isValidPathMessage(m_project, code));
     m_okButton->setEnabled(accepted);
 }

@@ -46,6 +46,7 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -286,6 +287,80 @@ private slots:
             QVERIFY(!actions()->addConcept(nullptr));
             QCOMPARE(idCount(), before + 1);
         }
+    }
+
+    // In a gettext project an ID's name holds its message (msgid and context), which a PO file
+    // holds once, whatever the plural: the add dialog refuses a name whose message another ID
+    // has, and so does the controller, should such a path reach it.
+    void addConceptRefusesATakenMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("holder"); // the ID that has the message; empty: free
+        QTest::newRow("singular beside a plural") << "%d file"
+                                                  << "%d file | %d files";
+        QTest::newRow("plural beside a singular") << "Hello | Hellos"
+                                                  << "Hello";
+        QTest::newRow("plural beside a singular, in a context") << "Close | Closes @menu"
+                                                                << "Close @menu";
+        QTest::newRow("another context") << "Close @toolbar"
+                                         << "";
+        QTest::newRow("no context beside a context") << "Close"
+                                                     << "";
+    }
+    void addConceptRefusesATakenMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, holder);
+        const QString po = m_dir.filePath(QStringLiteral("po%1").arg(m_copies));
+        copyFolder(QStringLiteral(LX_SOURCE_DIR "/tests/data/project/controller/po"), po);
+        QVERIFY(m_window->loadDocument(QDir(po).filePath(QStringLiteral("project.lexon"))));
+        QVERIFY(project()->findNode({"main", "Hello"}));
+        QVERIFY(controller()->addTranslationId({"main", "%d file | %d files"}));
+        QVERIFY(controller()->addTranslationId({"main", "Close @menu"}));
+        const qsizetype before = idCount();
+        const QString refusal = holder.isEmpty()
+            ? QString()
+            : QStringLiteral("Translation ID '%1' already exists with the msgid and context of '%2'").arg(holder, name);
+
+        ActingAnswerer answers;
+        QString shown;
+        bool okEnabled = false;
+        answers.queueAct([&](QDialog& dialog) {
+            auto& add = dynamic_cast<EnterTreePathDialog&>(dialog);
+            add.pathEdit()->selectAll();
+            QTest::keyClicks(add.pathEdit(), name);
+            shown = add.messageLabel()->text();
+            okEnabled = add.okButton()->isEnabled();
+            if (!holder.isEmpty())
+                saveScreenshot(dialog, QStringLiteral("addconceptdialog-message-taken"));
+            QTest::mouseClick(add.okButton(), Qt::LeftButton);
+            if (dialog.result() != QDialog::Accepted)
+                dialog.reject();
+            return dialog.result();
+        });
+        QCOMPARE(actions()->addConcept(nullptr), holder.isEmpty());
+        QCOMPARE(answers.pendingActs(), 0);
+        QCOMPARE(shown, holder.isEmpty() ? QStringLiteral("OK.") : refusal);
+        QCOMPARE(okEnabled, holder.isEmpty());
+        QCOMPARE(idCount(), before + (holder.isEmpty() ? 1 : 0));
+        QCOMPARE(project()->findNode({"main", name}) != nullptr, holder.isEmpty());
+        if (holder.isEmpty())
+            return;
+
+        // Past the dialog the controller refuses it too, in the window's error dialog.
+        ActingAnswerer reports;
+        QString reported;
+        reports.queueAct([&](QDialog& dialog) {
+            if (const auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView")))
+                reported = view->toPlainText();
+            return int(QDialog::Accepted);
+        });
+        const int steps = project()->undoStack()->count();
+        QVERIFY(!controller()->addTranslationId({"main", name}));
+        QCOMPARE(reports.dialogsRun().size(), 1);
+        QVERIFY2(reported.contains(refusal), qPrintable(reported));
+        QCOMPARE(idCount(), before);
+        QCOMPARE(project()->undoStack()->count(), steps);
     }
 
     void renameItem()

@@ -307,6 +307,80 @@ private slots:
         }
     }
 
+    // gettext knows a message by its msgid and context alone, and a PO file holds it once: a
+    // name whose message another ID has is refused, added or given by a rename.
+    void messageTakenRefusesAddAndRename_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("holder"); // the ID with that message; empty: the name is free
+        QTest::newRow("singular beside a plural") << "gettext"
+                                                  << "%d file"
+                                                  << "%d file | %d files";
+        QTest::newRow("plural beside a singular") << "gettext"
+                                                  << "Hello | Hellos"
+                                                  << "Hello";
+        QTest::newRow("another plural of a plural") << "gettext"
+                                                    << "%d file | %d filez"
+                                                    << "%d file | %d files";
+        QTest::newRow("plural beside a singular, in a context") << "gettext"
+                                                                << "Close | Closes @menu"
+                                                                << "Close @menu";
+        QTest::newRow("another context") << "gettext"
+                                         << "Close @toolbar"
+                                         << "";
+        QTest::newRow("no context beside a context") << "gettext"
+                                                     << "Close"
+                                                     << "";
+        QTest::newRow("a context beside none") << "gettext"
+                                               << "Hello | Hellos @greeting"
+                                               << "";
+        QTest::newRow("names that hold no message") << "json"
+                                                    << "Hello | Hellos"
+                                                    << "";
+    }
+    void messageTakenRefusesAddAndRename()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, name);
+        QFETCH(QString, holder);
+        const QSharedPointer<Project> project(new Project(makeLoader(framework)));
+        addPackage(project.data(), "app");
+        for (const char* n : {"%d file | %d files", "Hello", "Close @menu", "World"})
+            addConceptAt(project.data(), {"app", n});
+        const QStringList before = dump(project.data());
+        const QString message = QStringLiteral("Translation ID '%1' already exists with the msgid and context of '%2'");
+        {
+            const auto [added, error] = TreeManipulator(project).findOrAddConcept({"app", name});
+            QCOMPARE(error.isSet() ? error.formattedMessage() : QString(),
+                     holder.isEmpty() ? QString() : message.arg(holder, name));
+            QCOMPARE(added != nullptr, holder.isEmpty());
+            QCOMPARE(int(error.code()), holder.isEmpty() ? 0 : 15);
+            if (added)
+                project->undoStack()->undo();
+            QCOMPARE(dump(project.data()), before);
+        }
+        const LexonError error = TreeManipulator(project).rename({"app", "World"}, name);
+        QCOMPARE(error.isSet() ? error.formattedMessage() : QString(),
+                 holder.isEmpty() ? QString() : message.arg(holder, name));
+        QCOMPARE(project->findNode({"app", name}) != nullptr, holder.isEmpty());
+        if (!holder.isEmpty()) {
+            QCOMPARE(int(error.code()), 3);
+            QCOMPARE(project->undoStack()->count(), 0);
+        }
+    }
+
+    void renameKeepsItsOwnMessage()
+    {
+        // A new plural of the same msgid leaves the message with the ID that had it.
+        const QSharedPointer<Project> project(new Project(makeLoader(QStringLiteral("gettext"))));
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "%d file | %d files"});
+        const LexonError error = TreeManipulator(project).rename({"app", "%d file | %d files"}, "%d file | %d filez");
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QVERIFY(project->findNode({"app", "%d file | %d filez"}));
+    }
+
     void findOrAddConceptFindsWithoutChange()
     {
         auto project = makeProject();
