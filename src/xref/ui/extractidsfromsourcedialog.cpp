@@ -247,9 +247,17 @@ QStringList ExtractIDsFromSourceDialog::treePathForItem(const QListWidgetItem* i
 
 void ExtractIDsFromSourceDialog::revalidate()
 {
+    const TreeManipulator manipulator(m_project);
     for (QListWidgetItem* item : allItems()) {
-        const PathCheck code = m_project->validatePath(treePathForItem(item));
-        setItemMessage(item, code == PathCheck::Ok ? QString() : isValidPathMessage(m_project.data(), code));
+        const QStringList path = treePathForItem(item);
+        const PathCheck code = m_project->validatePath(path);
+        if (code != PathCheck::Ok) {
+            setItemMessage(item, isValidPathMessage(m_project.data(), code));
+            continue;
+        }
+        // An ID whose message another has (gettext) would be left out by the save.
+        const LexonError taken = manipulator.messageTakenError(path);
+        setItemMessage(item, taken.isSet() ? taken.formattedMessage() : QString());
     }
     onSelectionChanged();
     updateButtons();

@@ -287,6 +287,39 @@ private slots:
         QVERIFY(namespaced->findNode({"main", "translation", "menu", "close"}));
     }
 
+    // gettext knows a message by its msgid and context, whatever the plural: a text of the
+    // code whose message an ID has already is marked and not added; one in another context is.
+    void gettextMessageTakenIsMarked()
+    {
+        QTemporaryDir folder;
+        ProjectController other(&reporter);
+        const QSharedPointer<Project> po = loadScanned("gettext", folder.path(), other);
+        QVERIFY(po);
+        QVERIFY(po->findNode({"main", "%d file | %d files"}));
+        ExtractIDsFromSourceDialog dialog(nullptr, &other);
+        dialog.show();
+        QCOMPARE(rows(dialog.idList()), QStringList({"%d file", "Close", "Open"}));
+        const QString taken = QStringLiteral(
+            "Translation ID '%d file | %d files' already exists with the msgid and context of '%d file'");
+        const QStringList messages{taken, QString(), QString()};
+        for (int row = 0; row < dialog.idList()->count(); ++row)
+            QCOMPARE(dialog.idList()->item(row)->data(ExtractIDsFromSourceDialog::MessageRole).toString(),
+                     messages.at(row));
+        select(dialog.idList(), {"%d file"});
+        QVERIFY(!dialog.addIdsButton()->isEnabled());
+        QCOMPARE(dialog.errorLabel()->text(), "Warning: " + taken);
+        QVERIFY(saveScreenshot(dialog, "extractidsfromsourcedialog-message-taken"));
+
+        ActingAnswerer answers;
+        QTest::mouseClick(dialog.addAllIdsButton(), Qt::LeftButton);
+        // The marked one is reported and stays.
+        QCOMPARE(answers.dialogTitles().size(), 1);
+        QCOMPARE(rows(dialog.idList()), QStringList({"%d file"}));
+        QVERIFY(po->findNode({"main", "Close"}));
+        QVERIFY(po->findNode({"main", "Open"}));
+        QVERIFY(!po->findNode({"main", "%d file"}));
+    }
+
     void namespaceMessageIsText()
     {
         QTemporaryDir folder;

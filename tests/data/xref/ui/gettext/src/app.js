@@ -1,0 +1,4 @@
+// The texts the code translates.
+_("%d file");
+_("Close");
+_("Open");
