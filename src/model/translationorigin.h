@@ -47,6 +47,9 @@ struct TranslationOrigin
     TranslationNotesDigests notes;
 
     bool isSet() const { return unit != 0; }
+    /// Whether the texts were read from the files of the save unit with that serial: not added,
+    /// pasted from elsewhere, copied or moved in from another unit this session.
+    bool readFrom(quint64 unitSerial) const { return isSet() && !copied && unit == unitSerial; }
     bool operator==(const TranslationOrigin& other) const
     {
         return unit == other.unit && treePath == other.treePath && copied == other.copied;

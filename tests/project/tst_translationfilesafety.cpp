@@ -353,18 +353,23 @@ void tst_TranslationFileSafety::loadAndSave_data()
     const QByteArray unitTwo =
         "      <trans-unit xml:space=\"preserve\" id=\"2\">\n"
         "        <source>Two  spaced</source>\n        <target>%1</target>\n      </trans-unit>\n";
+    // A file gains a unit for an ID it lacks only where the session gave the ID a text in its
+    // language: an edit elsewhere in the file adds none (an undo would not take it back).
+    const QList<QByteArray> oneFileLacksTwo{
+        valid("de", QByteArray(unitOne).replace("%1", "Eins")),
+        valid("fr", QByteArray(unitOne).replace("%1", "Un") + QByteArray(unitTwo).replace("%1", "Deux"))};
     QTest::newRow("xliff: a unit one file lacks comes with its source and xml:space")
-        << "xliff" << QStringList{"de.xlf", "fr.xlf"}
-        << QList<QByteArray>{valid("de", QByteArray(unitOne).replace("%1", "Eins")),
-                             valid("fr",
-                                   QByteArray(unitOne).replace("%1", "Un") + QByteArray(unitTwo).replace("%1", "Deux"))}
-        << true << QStringList() << QByteArray() << QStringList{"de", "1", "", "Eins!"} << true
+        << "xliff" << QStringList{"de.xlf", "fr.xlf"} << oneFileLacksTwo << true << QStringList() << QByteArray()
+        << QStringList{"de", "2", "", "Zwei"} << true
         << QList<QByteArray>{valid("de",
-                                   QByteArray(unitOne).replace("%1", "Eins!")
-                                       + "      <trans-unit xml:space=\"preserve\" id=\"2\">\n        <source>Two  "
-                                         "spaced</source>\n      </trans-unit>\n"),
+                                   QByteArray(unitOne).replace("%1", "Eins")
+                                       + QByteArray(unitTwo).replace("%1", "Zwei")),
                              same}
         << QStringList();
+    QTest::newRow("xliff: an edit of another unit adds no unit one file lacks")
+        << "xliff" << QStringList{"de.xlf", "fr.xlf"} << oneFileLacksTwo << true << QStringList() << QByteArray()
+        << QStringList{"de", "1", "", "Eins!"} << true
+        << QList<QByteArray>{valid("de", QByteArray(unitOne).replace("%1", "Eins!")), same} << QStringList();
     const QByteArray twice = "      <trans-unit id=\"a\">\n        <source>A</source>\n        <target>Eins</target>\n"
                              "      </trans-unit>\n      <trans-unit id=\"b\">\n        <source>B</source>\n"
                              "        <target>Bee</target>\n      </trans-unit>\n      <trans-unit id=\"a\">\n"

@@ -329,6 +329,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table)
         if (unit.group < 0 && unit.start > table.bodyOpenEnd && unit.end <= std::max(table.bodyClose, qsizetype(0)))
             bodyUnit = u;
     }
+    const bool fileOnDisk = QFileInfo::exists(m_targetPath);
     qsizetype anchor = -1;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (unitOfNode.at(i) >= 0) {
@@ -339,6 +340,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table)
         const QString& id = ids.at(i).second;
         const QString text = fileText(conceptNode);
         if (leavesOut(text))
+            continue;
+        // An ID the unit's files gave that this file lacks gets a unit here only for a text: an
+        // empty one would change the file for nothing the user did here, and an undo would not
+        // give the file its bytes back. An added, pasted or copied ID, one moved in from another
+        // unit and every ID of a new file get theirs all the same.
+        if (text.isEmpty() && fileOnDisk && conceptNode->origin().readFrom(m_node->serial()))
             continue;
         const qsizetype like = anchor >= 0 ? anchor : bodyUnit;
         QByteArray lead;
