@@ -334,87 +334,9 @@ private slots:
         std::vector<PlainJson::SavedText> saved;
         for (qsizetype i = 0; i < paths.size(); ++i)
             saved.push_back({&paths.at(i), &texts.at(i), 1});
-        const PlainJson::Placement placement{QStringLiteral("."), true, false, QStringLiteral("  "), QString()};
+        const PlainJson::Placement placement{QStringLiteral("."), true, false, QStringLiteral("  ")};
         QCOMPARE(PlainJson::mergeTexts(text, saved, placement),
                  QStringLiteral("{\n  \"main\": {\n    \"a\": \"x\"\n  },\n  \"b\": {\n    \"c\": \"y\"\n  }\n}\n"));
-    }
-
-    void indentationOfAFile_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("indentation"); // null for none
-        QTest::newRow("four spaces") << QStringLiteral("{\n    \"a\": {\n        \"b\": \"x\"\n    }\n}\n")
-                                     << QStringLiteral("    ");
-        QTest::newRow("a tab") << QStringLiteral("{\n\t\"a\": \"x\"\n}") << QStringLiteral("\t");
-        QTest::newRow("an empty object") << QStringLiteral("{}\n") << QString();
-        QTest::newRow("an empty object over lines") << QStringLiteral("{\n  \n}\n") << QString();
-        QTest::newRow("one line") << QStringLiteral("{\"a\": \"x\"}") << QString();
-        QTest::newRow("no object") << QStringLiteral("[\n  \"a\"\n]") << QString();
-        QTest::newRow("nothing") << QString() << QString();
-    }
-
-    void indentationOfAFile()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, indentation);
-        QCOMPARE(PlainJson::indentationOf(text), indentation);
-        QCOMPARE(PlainJson::indentationOf(text).isNull(), indentation.isNull());
-        QCOMPARE(PlainJson::indentationOfUtf8(text.toUtf8()), indentation);
-    }
-
-    void holdsEmptyObject_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("empty");
-        QTest::newRow("braces") << QByteArray("{}") << true;
-        QTest::newRow("spaces and line ends around and within") << QByteArray(" {\r\n }\r\n") << true;
-        QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF{}\n") << true;
-        QTest::newRow("a key") << QByteArray("{\"a\": \"x\"}") << false;
-        QTest::newRow("nothing") << QByteArray() << false;
-        QTest::newRow("two objects") << QByteArray("{}{}") << false;
-    }
-
-    void holdsEmptyObject()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, empty);
-        QCOMPARE(PlainJson::holdsEmptyObject(bytes), empty);
-    }
-
-    // A save that deletes every text leaves "{}": keys put back (an undo) get the
-    // indentation the file had before, where the caller knows it, and the writer's otherwise.
-    void keysPutBackIntoAnEmptiedFile_data()
-    {
-        QTest::addColumn<QString>("emptyRootIndent");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("four spaces known")
-            << QStringLiteral("    ")
-            << QStringLiteral("{\n    \"a\": {\n        \"b\": \"x\"\n    },\n    \"c\": \"y\"\n}\n");
-        QTest::newRow("a tab known") << QStringLiteral("\t")
-                                     << QStringLiteral("{\n\t\"a\": {\n\t\t\"b\": \"x\"\n\t},\n\t\"c\": \"y\"\n}\n");
-        QTest::newRow("none known") << QString()
-                                    << QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\"\n  },\n  \"c\": \"y\"\n}\n");
-    }
-
-    void keysPutBackIntoAnEmptiedFile()
-    {
-        QFETCH(QString, emptyRootIndent);
-        QFETCH(QString, expected);
-        const QList<QStringList> paths = {{"a", "b"}, {"c"}};
-        const QStringList texts = {QStringLiteral("x"), QStringLiteral("y")};
-        std::vector<PlainJson::SavedText> saved;
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            saved.push_back({&paths.at(i), &texts.at(i)});
-        PlainJson::Placement placement{QStringLiteral("."), true, false, QStringLiteral("  "), emptyRootIndent};
-        const QString emptied = QStringLiteral("{}\n");
-        QCOMPARE(PlainJson::writeTexts(emptied, saved, placement), expected);
-        const PlainJson::RewrittenBytes onBytes = PlainJson::writeUtf8Texts(emptied.toUtf8(), saved, placement);
-        QCOMPARE(onBytes.outcome, PlainJson::RewrittenBytes::Outcome::Changed);
-        QCOMPARE(QString::fromUtf8(onBytes.bytes), expected);
-        // A file that holds texts keeps its own.
-        const QString held = QStringLiteral("{\n  \"c\": \"y\"\n}\n");
-        QCOMPARE(PlainJson::writeTexts(held, saved, placement),
-                 QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\"\n  },\n  \"c\": \"y\"\n}\n"));
     }
 };
 

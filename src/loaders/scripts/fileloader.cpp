@@ -591,10 +591,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const bool plainRoad = m_plainJson && !emptyEntries;
     const bool plainFromTree = plainRoad && savesFromTree(primaryLanguage);
     PlainJson::Placement placement;
-    if (m_plainJson) {
+    if (m_plainJson)
         placement = PlainJson::Placement::of(*m_plainJson, configuredFormat(configuration));
-        placement.emptyRootIndent = emptiedIndentation(path);
-    }
     // The file's shape, read once: what it is written like, whichever road gives its text.
     if (baseKept)
         existingBytes = loaded->unpacked();
@@ -668,14 +666,6 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // The loaded bytes the disk holds are kept before this save writes over them.
     if (diskHoldsLoaded && !loaded->kept() && prepared.bytes != diskBytes)
         m_loadedFiles.keep(path, diskBytes);
-    if (m_plainJson && modifies && PlainJson::holdsEmptyObject(prepared.bytes)) {
-        // Decoded where the text went through a road of its own; else the bytes are the
-        // well-formed UTF-8 the rewrite took.
-        const QString indentation = existingContent.isNull()
-            ? PlainJson::indentationOfUtf8(QByteArrayView(existingBytes).sliced(markLength(shape.mark)))
-            : PlainJson::indentationOf(existingContent);
-        rememberEmptiedIndentation(path, indentation);
-    }
     // The bytes on disk tell whether the save changes the file's encoding: once a save wrote
     // them in the project's, a later one does not.
     const bool diskConverts = onDisk && byteOrderMark(diskBytes) == ByteOrderMark::None
@@ -699,21 +689,6 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         m_keptFiles.set(path, inputs, keepInputs);
     }
     return prepared;
-}
-
-QString FileLoader::emptiedIndentation(const QString& path) const
-{
-    const QMutexLocker lock(&m_emptiedMutex);
-    return m_emptiedIndentations.value(path);
-}
-
-void FileLoader::rememberEmptiedIndentation(const QString& path, const QString& indentation)
-{
-    // A file that was empty before tells none: what was remembered stays.
-    if (indentation.isNull())
-        return;
-    const QMutexLocker lock(&m_emptiedMutex);
-    m_emptiedIndentations.insert(path, indentation);
 }
 
 QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,

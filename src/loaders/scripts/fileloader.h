@@ -130,12 +130,6 @@ private:
                            const QList<ExportItem>& items, const QString& existingContent,
                            const std::optional<QStringList>& folders);
 
-    /// The indentation a JSON file had before a save emptied it to "{}", which tells none:
-    /// keys put into it again (an undo) get it back. Empty where none is known.
-    QString emptiedIndentation(const QString& path) const;
-    /// A save empties the file, whose lines were indented so (null where they told nothing).
-    void rememberEmptiedIndentation(const QString& path, const QString& indentation);
-
     /// A digest of what the save of a file that exists is made from (see KeptFiles): the
     /// disk's bytes, and the digest of the loaded bytes where a save kept them (keptDigest).
     QByteArray saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
@@ -189,7 +183,4 @@ private:
     LoadedFiles m_loadedFiles;
     /// What the script says of its JSON files through `fileio.plainJson`, where it does.
     std::optional<PlainJson::Framework> m_plainJson;
-    /// By path; files are saved on several threads at once.
-    QHash<QString, QString> m_emptiedIndentations;
-    mutable QMutex m_emptiedMutex;
 };

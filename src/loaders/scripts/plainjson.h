@@ -49,9 +49,6 @@ struct Placement
     bool splitsFormat = false;
     bool flatFile = false;
     QString indent = QStringLiteral("  ");
-    /// The indentation of keys put into a file that holds an empty object, which tells none:
-    /// the one the file had before a save emptied it (indentationOf). Empty for the writer's own.
-    QString emptyRootIndent;
 
     /// For a save of `format` (the configured one; empty for the framework's first format).
     static Placement of(const Framework& framework, const QString& format)
@@ -59,7 +56,7 @@ struct Placement
         const QString effective = format.isEmpty()
             ? (framework.nestedFormat.isEmpty() ? framework.flatFormat : framework.nestedFormat)
             : format;
-        return {framework.delimiter, framework.splits(effective), framework.flatFile, framework.indent, QString()};
+        return {framework.delimiter, framework.splits(effective), framework.flatFile, framework.indent};
     }
 };
 
@@ -153,16 +150,6 @@ QString writeTexts(const QString& text, const std::vector<SavedText>& saved, con
 
 /// The same of a file's bytes read as UTF-8 (rewriteUtf8Texts, else mergeUtf8Texts).
 RewrittenBytes writeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved, const Placement& placement);
-
-/// The indentation of a file's lines as a save keeps it, where its root object holds
-/// something laid out over lines; a null string where the file tells none (an empty object,
-/// one on a single line, a file the writer could not have written).
-QString indentationOf(const QString& text);
-/// The same of well-formed UTF-8 bytes.
-QString indentationOfUtf8(QByteArrayView bytes);
-/// Whether the bytes are an empty object with nothing but JSON space around it (after a
-/// UTF-8 byte-order mark), in an encoding that spells ASCII as ASCII.
-bool holdsEmptyObject(QByteArrayView bytes);
 
 /// A JSON string literal of the text as the script's writer makes it for a file that uses
 /// ASCII escapes (asciiOnly) or escaped slashes.

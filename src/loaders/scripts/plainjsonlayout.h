@@ -393,23 +393,7 @@ protected:
         m_spacing.emplace(compact, compactComma, indent);
         m_start = start;
         m_end = end;
-        m_emptyRoot = emptyRoot;
         return true;
-    }
-
-    // The indentation the file's lines tell, as readBounds found it: null where they tell none
-    // (no object the writer could have written, one on a single line, or an empty one).
-    QString indentation()
-    {
-        if (!readBounds() || m_emptyRoot || m_spacing->compact())
-            return QString();
-        // Spaces and tabs: one unit each.
-        const Units<Unit>& indent = m_spacing->indent();
-        QString text;
-        text.reserve(qsizetype(indent.size()));
-        for (const Unit unit : indent)
-            text.append(QChar(char16_t(unit)));
-        return text;
     }
 
     // The literal at `at`, which opens with a quote: m_literalEnd past it, and whether it has
@@ -504,8 +488,6 @@ protected:
     qsizetype m_pos = 0;
     qsizetype m_start = 0;
     qsizetype m_end = 0;
-    // Whether the root object holds nothing: its layout tells no indentation.
-    bool m_emptyRoot = false;
     std::optional<Spacing<Unit>> m_spacing;
     bool m_sepKnown = false;
     Units<Unit> m_sep;

@@ -55,10 +55,6 @@ public:
             return fresh();
         if (!this->readBounds())
             return false;
-        // An object emptied by a save tells no indentation: the keys put back get the one the
-        // file had before, where that is known.
-        if (this->m_emptyRoot && m_placement && !m_placement->emptyRootIndent.isEmpty())
-            m_spacing.emplace(false, ascii<Unit>(","), unitsOf<Unit>(m_placement->emptyRootIndent));
         if (m_n >= qsizetype(Entry::kCreated))
             return false;
         // Every entry has a key, two quotes: the entries are made as many as there may be at

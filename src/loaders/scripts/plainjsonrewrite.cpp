@@ -263,51 +263,6 @@ RewrittenBytes writeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>
     return mergeValidUtf8(bytes, saved, placement);
 }
 
-namespace {
-
-// Reads no more of a file than its bounds and its first indented line.
-template<typename Unit>
-class IndentationReader : public LayoutReader<Unit>
-{
-public:
-    IndentationReader(const Unit* p, qsizetype n)
-        : LayoutReader<Unit>(p, n)
-    {
-    }
-    using LayoutReader<Unit>::indentation;
-};
-
-} // namespace
-
-QString indentationOf(const QString& text)
-{
-    return IndentationReader<char16_t>(reinterpret_cast<const char16_t*>(text.constData()), text.size()).indentation();
-}
-
-QString indentationOfUtf8(QByteArrayView bytes)
-{
-    return IndentationReader<uchar>(reinterpret_cast<const uchar*>(bytes.data()), bytes.size()).indentation();
-}
-
-bool holdsEmptyObject(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    qsizetype i = 0;
-    const auto space = [&] {
-        while (i < bytes.size() && isJsonSpace(char16_t(uchar(bytes.at(i)))))
-            ++i;
-    };
-    for (const char brace : {'{', '}'}) {
-        space();
-        if (i >= bytes.size() || bytes.at(i) != brace)
-            return false;
-        ++i;
-    }
-    space();
-    return i == bytes.size();
-}
-
 QString quote(const QString& text, bool asciiOnly, bool escapeSlash)
 {
     QString out;
