@@ -190,6 +190,9 @@ void POLineReader::decode(const QByteArray& bytes, const QString& charset, const
     m_maxWidth = 0;
     m_atMaxWidth = 0;
     m_wrappedLines = 0;
+    m_belowKeyword = 0;
+    m_narrowestBesideKeyword = std::numeric_limits<int>::max();
+    m_inHeaderText = false;
     m_cjk = isSpecialMultibyteCharset(charset);
     decodeNextPiece();
 }
@@ -303,18 +306,23 @@ QStringView POLineReader::readLine(bool noWrap)
     }
     // A continuation line that does not end at an escaped line feed was cut by a wrapping
     // writer when another one follows it or when the keyword line held an empty first string.
+    // A header's text is written below an empty first string whatever its length, so there
+    // only a line cut before the next one shows wrapping.
     if (continuation) {
         const bool nextContinues = !atEnd() && lineAt(m_index).startsWith(u'"');
         const QStringView previous = m_index >= 2 ? trimmedLine(lineAt(m_index - 2)) : QStringView();
-        const bool afterEmptyFirst = endsWithAscii(previous, "\"\"");
-        const bool cut = !endsWithAscii(trimmed, "\\n\"")
-            ? nextContinues || afterEmptyFirst
-            // A string whose only line feed ends it is one segment; a writer puts it below an
-            // empty first string only because it did not fit beside the keyword. Such a file is
-            // wrapped even when none of its strings needed a second continuation line.
-            : afterEmptyFirst && !nextContinues && startsWithAscii(previous, "msg");
-        if (cut)
-            ++m_wrappedLines;
+        const bool afterEmptyFirst = !m_inHeaderText && endsWithAscii(previous, "\"\"");
+        if (!endsWithAscii(trimmed, "\\n\"")) {
+            if (nextContinues || afterEmptyFirst)
+                ++m_wrappedLines;
+        } else if (afterEmptyFirst && !nextContinues && startsWithAscii(previous, "msg")) {
+            // A string whose only line feed ends it is one segment, put below the keyword by
+            // a wrapping writer only where it could have been broken and is too wide beside
+            // it: whether it was is known once the width is.
+            ++m_belowKeyword;
+            const int beside = lineCanBreak(line) ? int(previous.size()) - 2 + displayWidth(line, m_cjk) : 0;
+            m_narrowestBesideKeyword = std::min(m_narrowestBesideKeyword, beside);
+        }
     }
     return line;
 }

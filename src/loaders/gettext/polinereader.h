@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 /// line.trimmed(): most lines of a PO file neither begin nor end with a blank, and are told so
@@ -97,6 +98,10 @@ public:
     bool lineCanBreak(QStringView line) const;
     /// Kept across decodes; on by default.
     void setMeasuring(bool measuring) { m_measuring = measuring; }
+    /// While set, the lines read are those of a header's text, which is written below an empty
+    /// first string whatever its length: a line there shows wrapping only when it was cut before
+    /// the next one. Cleared by decode.
+    void setReadingHeaderText(bool header) { m_inHeaderText = header; }
     /// The widest breakable line when the file was found wrapped, else -1.
     int wrapWidth() const { return measure().wrapWidth(); }
     /// How many bytes of the text are decoded at a time (at least that many, in whole lines);
@@ -112,10 +117,22 @@ public:
         qsizetype atWidest = 0;
         /// Lines that show a wrapping writer cut the string they continue.
         qsizetype wrappedLines = 0;
-        int wrapWidth() const { return wrappedLines > 0 ? widest : -1; }
+        /// Strings of one segment ending in a line feed, alone on the line below an empty first
+        /// string, and the narrowest they would have been beside their keyword (0 for one that
+        /// no line break could have put there). A wrapping writer puts such a string there only
+        /// when it does not fit beside the keyword; other writers do it whatever the length.
+        qsizetype belowKeyword = 0;
+        int narrowestBesideKeyword = std::numeric_limits<int>::max();
+        int wrapWidth() const
+        {
+            return wrappedLines > 0 || (belowKeyword > 0 && narrowestBesideKeyword > widest) ? widest : -1;
+        }
         bool operator==(const Measure&) const = default;
     };
-    Measure measure() const { return {m_maxWidth, m_atMaxWidth, m_wrappedLines}; }
+    Measure measure() const
+    {
+        return {m_maxWidth, m_atMaxWidth, m_wrappedLines, m_belowKeyword, m_narrowestBesideKeyword};
+    }
 
 private:
     /// The line at index (0-based): one of the piece's, or one of the two before it; decodes
@@ -152,6 +169,9 @@ private:
     int m_maxWidth = 0;
     qsizetype m_atMaxWidth = 0;
     qsizetype m_wrappedLines = 0;
+    qsizetype m_belowKeyword = 0;
+    int m_narrowestBesideKeyword = std::numeric_limits<int>::max();
     bool m_cjk = false;
     bool m_measuring = true;
+    bool m_inHeaderText = false;
 };

@@ -374,7 +374,9 @@ bool POParser::parseLines()
             // gettext refuses a second one; keeping only one of them would lose the other.
             if (!pending.msgstr().isEmpty())
                 fail(QStringLiteral("Entry has more than one msgstr"));
+            m_reader.setReadingHeaderText(pending.msgid().isEmpty() && pending.msgctxt().isNull());
             addText(split.value, pending);
+            m_reader.setReadingHeaderText(false);
             break;
         case Keyword::IndexedMsgstr:
             if (!pending.hasPlural())

@@ -9,6 +9,7 @@
 #include "model/lexonerror.h"
 #include "podump.h"
 #include "poproject.h"
+#include "support/externaltools.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -396,6 +397,55 @@ private slots:
               "\n#| msgid \"Old\"\nmsgid \"Unchanged\"\nmsgstr \"Unverändert\"\n"
               "\n#~ msgid \"Obsolete\"\n#~ msgstr \"Veraltet\"\n";
         QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
+    }
+
+    /// A changed text is written wrapped as the file's other texts are, at the width guessed
+    /// from them: layouts that writers use whatever their width are no sign of wrapping.
+    void changedTextTakesTheFilesWidth_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QByteArray>("written");
+
+        const QByteArray oneField = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        const QByteArray entries = "\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\nmsgid \"Short\"\n";
+        const QByteArray after = "\nmsgid \"Save all\"\nmsgstr \"Alle speichern\"\n";
+        const QByteArray oneLine = "msgstr \"Kurz gesagt: das ist ein Text, und er ist fertig\"\n";
+        QTest::newRow("header of one field") << QByteArray(oneField + entries) << after << oneLine;
+        QTest::newRow("header of one field without line feed")
+            << QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: de\"\n" + entries) << after << oneLine;
+        QTest::newRow("short texts below empty first strings")
+            << QByteArray(header + "\nmsgid \"Open\\n\"\nmsgstr \"\"\n\"Öffnen\\n\"\n\nmsgid \"Short\"\n")
+            << QByteArray("\nmsgid \"\"\n\"Save all\\n\"\nmsgstr \"\"\n\"Alle speichern\\n\"\n") << oneLine;
+        QTest::newRow("header and a text with line feeds")
+            << QByteArray(header + entries)
+            << QByteArray("\nmsgid \"Save all\"\nmsgstr \"\"\n\"Alle Dokumente werden gespeichert\\n\"\n"
+                          "\"und dann geschlossen\"\n")
+            << oneLine;
+        // Wrapped, at the header's 43 columns, as msgcat -w 43 writes it.
+        QTest::newRow("wrapped file")
+            << QByteArray(oneField + entries)
+            << QByteArray("\nmsgid \"Long\"\nmsgstr \"\"\n\"Ein langer Text, der hier \"\n\"umbrochen wurde\"\n")
+            << QByteArray("msgstr \"\"\n\"Kurz gesagt: das ist ein Text, und er \"\n\"ist fertig\"\n");
+    }
+    void changedTextTakesTheFilesWidth()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        QFETCH(QByteArray, written);
+        const QByteArray original = head + "msgstr \"Kurz\"\n" + tail;
+        const QString path = write(QStringLiteral("width.po"), original);
+        Fixture f = projectFor(path);
+        conceptNamed(f.package, QStringLiteral("Short"))
+            ->translations()
+            ->at(0)
+            ->textProperty()
+            ->setValueWithoutUndo(QStringLiteral("Kurz gesagt: das ist ein Text, und er ist fertig"));
+        RecordingReporter reporter;
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
+        QCOMPARE(reporter.warningTexts(), QStringList());
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(head + written + tail));
+        QCOMPARE(formatToolComplaint(path), QString());
     }
 
     void saveReadsWhatChangedOnDiskSinceTheLoad()

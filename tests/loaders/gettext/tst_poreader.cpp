@@ -272,6 +272,40 @@ void tst_POReader::wrapWidth_data()
         << QByteArray("#, no-wrap\nmsgid \"a very long line with blanks\"\nmsgstr \"b\"\n\n#, c-format\n"
                       "msgid \"\"\n\"u v \"\n\"w\"\nmsgstr \"z\"\n")
         << 6;
+
+    // Layouts that writers use whatever their width: none shows that the file was wrapped.
+    const QByteArray oneField = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const QByteArray fields = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n"
+                              "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    QTest::newRow("header of one field") << QByteArray(oneField + "msgid \"a b\"\nmsgstr \"c d\"\n") << -1;
+    QTest::newRow("header of one field without line feed")
+        << QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: de\"\n\nmsgid \"a b\"\nmsgstr \"c d\"\n") << -1;
+    // 'msgstr "c d\n"' (14 columns) fits the widest line, 'msgid "Open the file"' (21).
+    QTest::newRow("short texts below empty first strings")
+        << QByteArray("msgid \"Open the file\"\nmsgstr \"\"\n\"c d\\n\"\n\nmsgid \"\"\n\"e f\\n\"\nmsgstr \"g h\"\n")
+        << -1;
+    QTest::newRow("unbreakable text below its keyword")
+        << QByteArray("msgid \"a\"\nmsgstr \"\"\n\"abcdefghijklmnop\\n\"\n") << -1;
+    QTest::newRow("header and a text with line feeds")
+        << QByteArray(fields + "msgid \"a b\"\nmsgstr \"\"\n\"one two\\n\"\n\"three\"\n") << -1;
+    QTest::newRow("header and texts with line feeds, no entries")
+        << QByteArray(fields + "msgid \"\"\n\"x y\\n\"\n\"z\\n\"\nmsgstr \"\"\n\"u v\\n\"\n") << -1;
+    // Beside its keyword 'msgstr "one two three\n"' is 24 columns, wider than every line: only
+    // a writer wrapping at 17 to 23 columns puts it below.
+    QTest::newRow("text too wide beside its keyword")
+        << QByteArray("msgid \"a b\"\nmsgstr \"\"\n\"one two three\\n\"\n\nmsgid \"c\"\nmsgstr \"d\"\n") << 17;
+    QTest::newRow("one-field header and a text too wide beside its keyword")
+        << QByteArray(oneField + "msgid \"a b\"\nmsgstr \"\"\n\"Kurz gesagt: das ist ein Text, fertig\\n\"\n") << 43;
+    QTest::newRow("one-field header and a text that fits beside its keyword")
+        << QByteArray(oneField + "msgid \"a b\"\nmsgstr \"\"\n\"Kurz gesagt: das ist, fertig\\n\"\n") << -1;
+    // Once a string shows a cut, the header's lines are as wide as the file may be.
+    QTest::newRow("header counts for the width of a wrapped file")
+        << QByteArray(oneField + "msgid \"a b\"\nmsgstr \"\"\n\"c d \"\n\"e\"\n") << 43;
+    // A field cut before the next line is wrapping, in the header as anywhere.
+    QTest::newRow("header field cut over two lines")
+        << QByteArray("msgid \"\"\nmsgstr \"\"\n\"Plural-Forms: nplurals=2; \"\n\"plural=(n != 1);\\n\"\n\n"
+                      "msgid \"a b\"\nmsgstr \"c d\"\n")
+        << 28;
 }
 
 void tst_POReader::wrapWidth()
