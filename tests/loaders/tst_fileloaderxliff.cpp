@@ -6,6 +6,7 @@
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "model/collectnodesvisitor.h"
 #include "model/frameworkinfo.h"
+#include "model/treemanipulator.h"
 #include "support/externaltools.h"
 #include "support/filecompare.h"
 #include "support/xliffpair.h"
@@ -155,6 +156,7 @@ private slots:
     void encodingsAndEntityIdsKeepTheirBytes_data();
     void encodingsAndEntityIdsKeepTheirBytes();
     void newFileIsWrittenFromItsFrame();
+    void fileReadAtSaveSplitsIdsAsTheLoad();
     void documentTypeIsReadWithoutItsExternalEntities_data();
     void documentTypeIsReadWithoutItsExternalEntities();
     void editOfFilesAsOtherToolsWriteThem_data();
@@ -625,6 +627,40 @@ void tst_FileLoaderXLIFF::newFileIsWrittenFromItsFrame()
     QCOMPARE(readBytes(enPath), english);
     const QString complaint = fileToolComplaint(dePath);
     QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+}
+
+// A file the session did not load is read when it is saved, with its ids split as the
+// project's format splits them: in flat IDs "a..b" is an ID the tree holds, so the delete of it
+// takes its unit out, as it would from a file the session loaded.
+void tst_FileLoaderXLIFF::fileReadAtSaveSplitsIdsAsTheLoad()
+{
+    const QString enPath = m_dir.filePath(QStringLiteral("flat.en.xlf"));
+    const QString dePath = m_dir.filePath(QStringLiteral("flat.de.xlf"));
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\" "
+                            "xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n<file source-language=\"en\" "
+                            "datatype=\"plaintext\" original=\"x\">\n<body>";
+    const QByteArray tail = "\n</body>\n</file>\n</xliff>\n";
+    const QByteArray dotted = "\n<trans-unit id=\"a..b\"><source>AB</source><target>AB de</target></trans-unit>";
+    const QByteArray plain = "\n<trans-unit id=\"c\"><source>C</source><target>C de</target></trans-unit>";
+    QVERIFY(writeBytes(enPath,
+                       head
+                           + "\n<trans-unit id=\"a..b\"><source>AB</source></trans-unit>"
+                             "\n<trans-unit id=\"c\"><source>C</source></trans-unit>"
+                           + tail));
+    QVERIFY(writeBytes(dePath, head + dotted + plain + tail));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    project->setDetectedFileFormat(QStringLiteral("xliff-1.2-flat"));
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
+                                      {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
+    loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
+    auto* dottedId = static_cast<ConceptNode*>(project->findNode({QStringLiteral("main"), QStringLiteral("a..b")}));
+    auto* plainId = static_cast<ConceptNode*>(project->findNode({QStringLiteral("main"), QStringLiteral("c")}));
+    QVERIFY(dottedId && plainId);
+    addTranslation(plainId, QStringLiteral("de"), QString(), QStringLiteral("C de"));
+    TreeManipulator(project).removeNodes({dottedId}, false);
+
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    LX_COMPARE_TEXT(readBytes(dePath), head + plain + tail);
 }
 
 void tst_FileLoaderXLIFF::documentTypeIsReadWithoutItsExternalEntities_data()

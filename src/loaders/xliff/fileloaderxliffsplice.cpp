@@ -9,6 +9,7 @@
 #include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
+#include "model/frameworkfileformat.h"
 #include "model/editorconfiguration.h"
 #include "model/itranslationsconsumer.h"
 #include "model/translationimporterobject.h"
@@ -140,7 +141,17 @@ std::shared_ptr<const SpanTable> FileLoaderXLIFF::readTableNow(const QString& pa
     importer.setFile(path);
     importer.setLanguage(m_fileLanguage, m_fileLanguage == m_sourceLanguage);
     importer.setTakesSourceTexts(m_project->hasEmbeddedSourceTexts());
-    return readFile(path, QString(), &importer);
+    // The ids split as a load splits them, so that a unit the tree cannot hold is told as there.
+    QString format;
+    try {
+        if (!m_project->canAutoChooseFileFormat()) {
+            if (const FrameworkFileFormat* current = m_project->fileFormat())
+                format = current->id();
+        }
+    } catch (const Error&) {
+        // A configuration without a format: the ids split, as a load without one splits them.
+    }
+    return readFile(path, format, &importer);
 }
 
 std::shared_ptr<const SpanTable> FileLoaderXLIFF::newFileTable() const
