@@ -230,7 +230,7 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     // A source language without files of its own takes its texts from the other files' sources.
     const bool sourceTexts = importer->takesSourceTexts() && !importer->isSourceLanguage();
     // Only the file of the source language may take its texts from the sources.
-    if (m_shortcuts && readStreamed(data, streamed, StreamedFor::Load, importer->isSourceLanguage() || sourceTexts)) {
+    if (m_shortcuts && readStreamed(data, streamed, importer->isSourceLanguage() || sourceTexts)) {
         // The units hold all that is reported.
         data = QByteArray();
         const bool textsInTargets = importer->isSourceLanguage()

@@ -50,10 +50,6 @@ QStringView XliffNames::resolve(QStringView qualifiedName)
         m_rootUri = uri.toString();
     }
     const bool isXliff = declared && m_rootIsXliff && uri == m_rootUri;
-    // Where the tag does not tell: an XLIFF element with a prefix, an unprefixed one of
-    // another namespace.
-    if (isXliff == (colon >= 0))
-        m_renamed = true;
     if (!isXliff)
         return QStringView();
     return colon < 0 ? qualifiedName : qualifiedName.sliced(colon + 1);
@@ -101,26 +97,6 @@ QDomElement firstXliffChild(const QDomElement& parent, const QString& localName,
             return child;
     }
     return QDomElement();
-}
-
-QStringList attributeNames(const QDomElement& element)
-{
-    const QDomNamedNodeMap map = element.attributes();
-    QStringList names;
-    names.reserve(map.count());
-    for (int i = 0; i < map.count(); ++i)
-        names.append(map.item(i).nodeName());
-    return names;
-}
-
-QString childKey(const QString& tagName, const QString& from)
-{
-    return tagName == noteTag ? noteTag + QLatin1Char(':') + from : tagName;
-}
-
-QString childKey(const QDomElement& element)
-{
-    return childKey(element.tagName(), element.tagName() == noteTag ? element.attribute(fromAttribute) : QString());
 }
 
 QList<int> unitLines(const QByteArray& data)
@@ -398,12 +374,9 @@ void FileLoaderXLIFF::indexUnits(Document& document, const QByteArray& data)
             if (!id.isEmpty()) {
                 const auto previous = document.units.constFind(id);
                 if (previous == document.units.constEnd()) {
-                    if (document.ids.isEmpty())
-                        document.unitSpace = element.attribute(xmlSpaceAttribute);
                     document.ids.append(id);
                     firstIndex.insert(id, unitIndex);
                 } else {
-                    document.shadowed[id].append(previous.value());
                     repeats.append({id, unitIndex});
                 }
                 document.units.insert(id, element);

@@ -12,19 +12,12 @@
 #include <QDomElement>
 #include <QHash>
 #include <QList>
-#include <QMutex>
-#include <QWaitCondition>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 
-#include <atomic>
-#include <list>
 #include <memory>
 #include <utility>
-
-class QXmlStreamAttributes;
 
 namespace xliff {
 
@@ -39,11 +32,6 @@ inline const QString fileTag = QStringLiteral("file");
 inline const QString bodyTag = QStringLiteral("body");
 inline const QString sourceLanguageAttribute = QStringLiteral("source-language");
 inline const QString targetLanguageAttribute = QStringLiteral("target-language");
-// The one attribute of a unit that tells about its translation rather than its source.
-inline const QString approvedAttribute = QStringLiteral("approved");
-// Laying out the content of these would change it: a blank between two inline elements is
-// text, and a note may consist of blanks.
-inline const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
 // Wraps a text while it is written out; never part of a file.
 inline const QString wrapperTag = QStringLiteral("lx-text");
 /// Spaces per level of the layout that saves write.
@@ -112,9 +100,6 @@ public:
         return resolve(qualifiedName);
     }
     void end();
-    /// Whether an element so far had a tag that does not tell whether it is XLIFF's: an XLIFF
-    /// element with a prefix, or an unprefixed element of another namespace.
-    bool renamed() const { return m_renamed; }
 
 private:
     QStringView resolve(QStringView qualifiedName);
@@ -126,7 +111,6 @@ private:
     };
     QList<Declaration> m_declarations;
     int m_depth = 0;
-    bool m_renamed = false;
     bool m_rootIsXliff = false;
     QString m_rootUri;
 };
@@ -137,14 +121,6 @@ QString xliffName(const QDomElement& element);
 /// The first child of parent that is XLIFF's element of that local name; plainNames: the
 /// document names its elements without prefixes or other namespaces, so the tag tells.
 QDomElement firstXliffChild(const QDomElement& parent, const QString& localName, bool plainNames);
-
-QStringList attributeNames(const QDomElement& element);
-QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& attributes);
-
-/// What tells a child of a unit apart from its siblings when the children of two units
-/// are matched: the tag, and for notes who they are from.
-QString childKey(const QString& tagName, const QString& from);
-QString childKey(const QDomElement& element);
 
 /// The line of every unit's start tag, in document order.
 QList<int> unitLines(const QByteArray& data);
@@ -160,20 +136,6 @@ bool namesLanguage(const QString& attribute, const QString& code);
 /// element (empty where it has none, or the bytes are no XML).
 void firstFileLanguages(const QByteArray& data, QString* sourceLanguage, QString* targetLanguage);
 
-inline const QString translateAttribute = QStringLiteral("translate");
-/// Whether attributes of a unit mark it translate="no": a text not to be translated.
-inline bool isUntranslatable(const QList<std::pair<QString, QString>>& attributes)
-{
-    return std::any_of(attributes.cbegin(), attributes.cend(), [](const std::pair<QString, QString>& attribute) {
-        return attribute.first == translateAttribute && attribute.second == QLatin1String("no");
-    });
-}
-
-inline const QString stateAttribute = QStringLiteral("state");
-/// The state of a target the user wrote in place of one that asked for a translation.
-inline const QString translatedState = QStringLiteral("translated");
-/// The state of a target whose text the user emptied in place of one that claimed a finished one.
-inline const QString needsTranslationState = QStringLiteral("needs-translation");
 /// Whether a target's state asks for a translation still to be written.
 template<typename Text>
 bool stateAsksForTranslation(const Text& state)
@@ -208,16 +170,6 @@ struct StreamedUnit
     QString source;
     QString target;
     QString description = QString(QLatin1String(""));
-    /// For a save, of the language's old file: the unit's attributes and those of its first
-    /// target, in the file's order, and the childKey of each child element.
-    QList<std::pair<QString, QString>> attributes;
-    bool hasTarget = false;
-    QList<std::pair<QString, QString>> targetAttributes;
-    QStringList childKeys;
-    /// For a save, of either file: where the unit starts and ends in the bytes (see
-    /// StreamedFile::unitBytesKnown).
-    qsizetype start = -1;
-    qsizetype end = -1;
 };
 
 /// What a load needs of a file, read in one pass without a document.
@@ -228,39 +180,22 @@ struct StreamedFile
     QString targetLanguage;
     /// The units with an id, in document order.
     QList<StreamedUnit> units;
-    /// For a save: as parseXml records it.
-    XmlAttributeOrder attributeOrder;
-    /// For a save, of either file: whether every unit's start and end are known.
-    bool unitBytesKnown = false;
-    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
-    QString unitSpace;
 };
 
-/// What a file is read for without a document.
-enum class StreamedFor {
-    /// A load: the units' texts and descriptions.
-    Load,
-    /// A save, of the language's old file: the attribute orders and what each unit holds
-    /// (PreviousUnit).
-    OldFile,
-    /// A save, of the file it writes from: the attribute orders and the units' IDs.
-    Template
-};
-
-/// Reads the file as the purpose needs it. False for whatever the document road has to
-/// decide: errors of any kind, units inside units, and for a load markup, comments or CDATA
-/// inside a text; that road then gives the same results or the error.
+/// Reads the file for a load: the units' texts and descriptions. False for whatever the
+/// document road has to decide: errors of any kind, units inside units, markup, comments or
+/// CDATA inside a text; that road then gives the same results or the error.
 /// keepSources off, the units' sources are checked as ever but not kept (a load of a file
 /// whose texts are in its targets).
 /// Files as saves write them are read by scanStreamed; the others by readStreamedByQt.
-bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+bool readStreamed(const QByteArray& data, StreamedFile& result, bool keepSources = true);
 /// readStreamed through Qt's stream reader, for any file.
-bool readStreamedByQt(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+bool readStreamedByQt(const QByteArray& data, StreamedFile& result, bool keepSources = true);
 /// readStreamed over the bytes, for well-formed UTF-8 files of elements, attributes, texts
 /// and comments only, with the same result as readStreamedByQt. False, with result in any
 /// state, for whatever it is not sure of: anything else, errors, and whatever Qt's reader
 /// would not read to the end (which that reader then decides).
-bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+bool scanStreamed(const QByteArray& data, StreamedFile& result, bool keepSources = true);
 
 } // namespace xliff
 
@@ -274,8 +209,6 @@ struct FileLoaderXLIFF::Document
     QDomElement body;
     /// The unit of each ID; of several units with one ID, the last.
     QHash<QString, QDomElement> units;
-    /// The earlier units of IDs that several units share, in document order.
-    QHash<QString, QList<QDomElement>> shadowed;
     /// Per unit that repeats an earlier unit's ID: the ID, its line and the first unit's line.
     struct Duplicate
     {
@@ -284,12 +217,10 @@ struct FileLoaderXLIFF::Document
         int firstLine;
     };
     QList<Duplicate> duplicates;
-    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
-    QString unitSpace;
     /// The IDs in the order of their units in the document.
     QStringList ids;
     XmlAttributeOrder attributeOrder;
-    /// See FileLoaderXLIFF::setShortcuts.
+    /// See FileLoaderXLIFF::setShortcuts: off, plain texts go through the writer too.
     bool shortcuts = true;
     /// Whether every XLIFF element is named by its tag alone (no prefix, no other namespace),
     /// as most files are; else names go through xliffName.

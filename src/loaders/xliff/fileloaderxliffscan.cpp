@@ -271,51 +271,17 @@ struct Attribute
 };
 using Attributes = QVarLengthArray<Attribute, 8>;
 
-/// Strings made of the same few bytes again and again (names, keys), made once.
-class StringCache
-{
-public:
-    const QString& of(QByteArrayView bytes)
-    {
-        for (const Entry& entry : m_entries) {
-            if (sameBytes(entry.bytes, bytes))
-                return entry.string;
-        }
-        Entry entry{bytes.toByteArray(), QString::fromUtf8(bytes)};
-        if (m_entries.size() < maxEntries)
-            return m_entries.emplace_back(std::move(entry)).string;
-        // Full: the oldest entry makes room.
-        Entry& replaced = m_entries[m_replaced];
-        m_replaced = (m_replaced + 1) % maxEntries;
-        replaced = std::move(entry);
-        return replaced.string;
-    }
-
-private:
-    static constexpr qsizetype maxEntries = 32;
-    struct Entry
-    {
-        QByteArray bytes;
-        QString string;
-    };
-    QVarLengthArray<Entry, maxEntries> m_entries;
-    qsizetype m_replaced = 0;
-};
-
 /// One pass of scanStreamed over a file: the bytes are taken apart here, and what each piece
 /// means to the result is what StreamReader (fileloaderxliffstream.cpp) makes of the same piece.
 class Scanner
 {
 public:
-    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
+    Scanner(const QByteArray& data, StreamedFile& result, bool keepSources)
         : m_data(data)
         , m_bytes(data.constData())
         , m_size(data.size())
         , m_result(result)
-        , m_forSave(purpose != StreamedFor::Load)
-        , m_unitDetails(purpose == StreamedFor::OldFile)
         , m_keepSources(keepSources)
-        , m_findsUnitBytes(purpose != StreamedFor::Load)
     {
     }
 
@@ -333,18 +299,13 @@ private:
     bool text(QByteArrayView raw);
     bool startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end);
     bool endElement(qsizetype end);
-    void recordForSave(QByteArrayView name, const Attributes& attributes);
-    bool startUnit(const QString& id, const Attributes& attributes, qsizetype start, qsizetype end);
+    bool startUnit(const QString& id, qsizetype end);
     bool startUnitContent(QByteArrayView name, const Attributes& attributes);
     /// The attribute of that name, or null.
     static const Attribute* find(const Attributes& attributes, QByteArrayView name);
     /// The value of the attribute, or a null string without one; false for a value the
     /// scanner cannot resolve.
     static bool valueOf(const Attributes& attributes, QByteArrayView name, QString& value);
-    /// The attributes resolved into out; id: the unit's ID (for its own attributes), values:
-    /// where values that repeat are kept.
-    bool pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out, const QString* id = nullptr,
-               StringCache* values = nullptr);
     qsizetype skipSpace(qsizetype at) const
     {
         while (at < m_size && isSpace(m_bytes[at]))
@@ -376,8 +337,6 @@ private:
     const qsizetype m_size;
     qsizetype m_at = 0;
     StreamedFile& m_result;
-    const bool m_forSave;
-    const bool m_unitDetails;
     const bool m_keepSources;
     /// The names of the open elements.
     QVarLengthArray<QByteArrayView, 16> m_open;
@@ -396,20 +355,6 @@ private:
     bool m_descriptionSeen = false;
     bool m_sourceSeen = false;
     bool m_targetSeen = false;
-    struct LastOrder
-    {
-        QByteArray tag;
-        QList<QByteArray> names;
-        bool matches(QByteArrayView name, const Attributes& attributes) const;
-    };
-    static constexpr qsizetype maxLastOrders = 16;
-    QVarLengthArray<LastOrder, maxLastOrders> m_lastOrders;
-    bool m_findsUnitBytes;
-    StringCache m_names;
-    StringCache m_childKeys;
-    StringCache m_targetValues;
-    /// Room for a note's key.
-    QByteArray m_childKey;
     int m_line = 1;
     qsizetype m_lineCounted = 0;
 };
@@ -422,7 +367,6 @@ bool Scanner::read()
         return false;
     if (!readTo(m_size))
         return false;
-    m_result.unitBytesKnown = m_findsUnitBytes;
     return m_rootSeen && m_open.isEmpty() && m_rootIsXliff && m_hasBody;
 }
 
@@ -630,37 +574,12 @@ bool Scanner::valueOf(const Attributes& attributes, QByteArrayView name, QString
     return appendResolved(value, attribute->raw);
 }
 
-bool Scanner::pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out, const QString* id,
-                    StringCache* values)
-{
-    out.reserve(attributes.size());
-    for (const Attribute& attribute : attributes) {
-        // A unit's ID is the string the unit has already; values that repeat from one unit to
-        // the next (a target's state) are made once. Each is what the value's bytes resolve to.
-        if (id && attribute.name == "id") {
-            out.append({m_names.of(attribute.name), *id});
-            continue;
-        }
-        if (values && !attribute.raw.isEmpty() && !attribute.references) {
-            out.append({m_names.of(attribute.name), values->of(attribute.raw)});
-            continue;
-        }
-        QString value(QLatin1String(""));
-        if (!appendResolved(value, attribute.raw))
-            return false;
-        out.append({m_names.of(attribute.name), value});
-    }
-    return true;
-}
-
 bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end)
 {
     if (m_open.size() == maxXmlNestingDepth || m_inText || (m_open.isEmpty() && m_rootSeen))
         return false;
     m_open.append(name);
     const int depth = int(m_open.size());
-    if (m_forSave)
-        recordForSave(name, attributes);
     if (depth == 1) {
         m_rootSeen = true;
         m_rootIsXliff = name == "xliff";
@@ -685,87 +604,18 @@ bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qs
         if (!valueOf(attributes, "id", id))
             return false;
         if (!id.isEmpty())
-            return startUnit(id, attributes, start, end);
-    } else if (!m_forSave) {
+            return startUnit(id, end);
+    } else {
         return startUnitContent(name, attributes);
     }
     return true;
 }
 
-bool Scanner::LastOrder::matches(QByteArrayView name, const Attributes& attributes) const
-{
-    if (!sameBytes(tag, name) || names.size() != attributes.size())
-        return false;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!sameBytes(names.at(i), attributes.at(i).name))
-            return false;
-    }
-    return true;
-}
-
-void Scanner::recordForSave(QByteArrayView name, const Attributes& attributes)
-{
-    // As StreamReader::recordForSave.
-    LastOrder* last = nullptr;
-    for (LastOrder& order : m_lastOrders) {
-        if (sameBytes(order.tag, name)) {
-            last = &order;
-            break;
-        }
-    }
-    if (!last || !last->matches(name, attributes)) {
-        QStringList names;
-        names.reserve(attributes.size());
-        for (const Attribute& attribute : attributes)
-            names.append(m_names.of(attribute.name));
-        const QString tag = m_names.of(name);
-        m_result.attributeOrder.insert(attributeOrderKey(tag, names), names);
-        if (!last && m_lastOrders.size() < maxLastOrders)
-            last = &m_lastOrders.emplace_back();
-        if (last) {
-            last->tag = name.toByteArray();
-            last->names.clear();
-            for (const Attribute& attribute : attributes)
-                last->names.append(attribute.name.toByteArray());
-        }
-    }
-    if (m_unitDetails && m_unit && m_open.size() == m_unitDepth + 1) {
-        const Attribute* from = name == "note" ? find(attributes, "from") : nullptr;
-        if (from && hasByte(from->raw, '&')) {
-            QString value(QLatin1String(""));
-            appendResolved(value, from->raw);
-            m_unit->childKeys.append(childKey(m_names.of(name), value));
-        } else {
-            // The key of a child is its tag, or for a note its tag and who it is from.
-            if (name == "note") {
-                m_childKey.truncate(0);
-                m_childKey += name;
-                m_childKey += ':';
-                if (from)
-                    m_childKey += from->raw;
-                m_unit->childKeys.append(m_childKeys.of(m_childKey));
-            } else {
-                m_unit->childKeys.append(m_childKeys.of(name));
-            }
-        }
-        if (name == "target" && !m_unit->hasTarget) {
-            m_unit->hasTarget = true;
-            pairs(attributes, m_unit->targetAttributes, nullptr, &m_targetValues);
-        }
-    }
-}
-
-bool Scanner::startUnit(const QString& id, const Attributes& attributes, qsizetype start, qsizetype end)
+bool Scanner::startUnit(const QString& id, qsizetype end)
 {
     m_unit = &m_result.units.emplace_back();
-    if (m_result.units.size() == 1 && !valueOf(attributes, "xml:space", m_result.unitSpace))
-        return false;
-    if (m_findsUnitBytes)
-        m_unit->start = start;
     m_unit->id = id;
     m_unit->line = lineAt(end);
-    if (m_unitDetails && !pairs(attributes, m_unit->attributes, &m_unit->id))
-        return false;
     m_unitDepth = int(m_open.size());
     m_sourceSeen = m_targetSeen = m_descriptionSeen = false;
     return true;
@@ -815,11 +665,8 @@ bool Scanner::endElement(qsizetype end)
     }
     if (m_description && depth == m_descriptionDepth)
         m_description = false;
-    if (m_unit && depth == m_unitDepth) {
-        if (m_findsUnitBytes)
-            m_unit->end = end;
+    if (m_unit && depth == m_unitDepth)
         m_unit = nullptr;
-    }
     m_firstFile.end(depth);
     m_open.removeLast();
     return true;
@@ -827,9 +674,9 @@ bool Scanner::endElement(qsizetype end)
 
 } // namespace
 
-bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
+bool scanStreamed(const QByteArray& data, StreamedFile& result, bool keepSources)
 {
-    return Scanner(data, result, purpose, keepSources).read();
+    return Scanner(data, result, keepSources).read();
 }
 
 } // namespace xliff

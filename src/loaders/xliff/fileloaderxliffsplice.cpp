@@ -527,7 +527,7 @@ QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
                 continue;
             StreamedFile file;
             try {
-                if (!readStreamed(FileTools::readFile(path, true), file, StreamedFor::Load))
+                if (!readStreamed(FileTools::readFile(path, true), file))
                     continue;
             } catch (const Error&) {
                 // A file that cannot be read knows no sources; the next may.

@@ -97,27 +97,11 @@ QStringList childTags(const QDomElement& element)
 QStringList describe(const xliff::StreamedFile& file)
 {
     const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("<null>") : value; };
-    const auto pairs = [](const QList<std::pair<QString, QString>>& list) {
-        QStringList joined;
-        for (const auto& [name, value] : list)
-            joined << name + u'=' + value;
-        return joined.join(u' ');
-    };
-    QStringList lines{QStringLiteral("languages %1 %2").arg(file.sourceLanguage, file.targetLanguage),
-                      QStringLiteral("unit space %1").arg(file.unitSpace),
-                      QStringLiteral("unit bytes known %1").arg(file.unitBytesKnown)};
-    QStringList keys = file.attributeOrder.keys();
-    keys.sort();
-    for (const QString& key : std::as_const(keys))
-        lines << QStringLiteral("order %1: %2").arg(key, file.attributeOrder.value(key).join(u','));
+    QStringList lines{QStringLiteral("languages %1 %2").arg(file.sourceLanguage, file.targetLanguage)};
     for (const xliff::StreamedUnit& unit : file.units) {
-        lines << QStringLiteral("unit %1 line %2 bytes %3-%4").arg(unit.id).arg(unit.line).arg(unit.start).arg(unit.end)
+        lines << QStringLiteral("unit %1 line %2").arg(unit.id).arg(unit.line)
               << QStringLiteral("  source %1 target %2 description %3")
-                     .arg(text(unit.source), text(unit.target), text(unit.description))
-              << QStringLiteral("  attributes %1 target %2 %3 children %4")
-                     .arg(pairs(unit.attributes))
-                     .arg(unit.hasTarget)
-                     .arg(pairs(unit.targetAttributes), unit.childKeys.join(u','));
+                     .arg(text(unit.source), text(unit.target), text(unit.description));
     }
     return lines;
 }
@@ -906,10 +890,9 @@ void tst_FileLoaderXLIFF::streamAndDocumentAgree()
 void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
 {
     // Each row: the content of a body (or, with a body, a whole file), and whether the
-    // scanner reads it for a load and for a save rather than leaving it to Qt's reader.
+    // scanner reads it rather than leaving it to Qt's reader.
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("scannedForLoad");
-    QTest::addColumn<bool>("scannedForSave");
+    QTest::addColumn<bool>("scanned");
     const auto unit = [](const QByteArray& id, const QByteArray& inside) -> QByteArray {
         return "<trans-unit id=\"" + id + "\">" + inside + "</trans-unit>\n";
     };
@@ -919,48 +902,46 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
         return start + "<file source-language=\"en\" target-language=\"de\"><body>\n" + units + "</body></file>\n"
             + end;
     };
-    QTest::newRow("as saves write it") << units << true << true;
+    QTest::newRow("as saves write it") << units << true;
     QTest::newRow("references") << unit(
         "a&amp;b",
         "<source>a &amp; b &lt; c &gt; d &quot; &apos; &#13;&#10;&#xe9;&#233;&#x1F600;"
         "</source><target state=\"x&lt;&#x41;&quot;\">&#xD7FF;&#xE000;&#xFFFD;</target>")
-                                << true << true;
+                                << true;
     QTest::newRow("characters of two to four bytes") << unit("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
                                                              "<source>\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80</source>")
-            + units << true << true;
+            + units << true;
     QTest::newRow("C1 controls, DEL and line separators")
-        << unit("a\xc2\x85", "<source>\x7f\xc2\x80\xc2\x9f\xe2\x80\xa8&#x85;&#x7F;&#x2029;&#xFEFF;</source>") << true
-        << true;
+        << unit("a\xc2\x85", "<source>\x7f\xc2\x80\xc2\x9f\xe2\x80\xa8&#x85;&#x7F;&#x2029;&#xFEFF;</source>") << true;
     QTest::newRow("attributes in other orders and quotes") << QByteArray(
         "<trans-unit approved='yes' id = 'a' xml:space=\"preserve\" >"
         "<source xml:lang=\"en\">A</source><target state='new' xml:lang='de' >A</target></trans-unit>\n"
         "<trans-unit xml:space=\"default\" id=\"b\"><target xml:lang=\"de\" state=\"final\"/></trans-unit>\n"
         "<trans-unit id=\"c\" approved=\"no\"><target state=\"new\">C</target></trans-unit>\n")
-                                                           << true << true;
+                                                           << true;
     QTest::newRow("start tags over several lines")
         << QByteArray("<trans-unit\n  id=\"a\"\n  resname=\"r\"\n><source\n>A</source\n></trans-unit\n>\n")
             + unit("b", "<source>B\nB</source><target>\n</target>")
-        << true << true;
+        << true;
     QTest::newRow("comments outside texts") << "<!-- before -->"
             + unit("a", "<!-- in --><source>A</source><!----><note from=\"description\">x<!-- y -->z</note>")
             + "<!-- - - after -->\n" + unit("b", "<source>B</source>")
-                                            << true << true;
+                                            << true;
     QTest::newRow("notes") << unit("a",
                                    "<source>A</source><note from=\"developer\">dev</note><note>plain</note>"
                                    "<note from=\"description\">one <b>two</b> three</note>"
                                    "<note from=\"description\">late</note>")
             + unit("b", "<alt-trans><note from=\"descr&#105;ption\">deep<note>er</note></note></alt-trans>")
-                           << true << true;
+                           << true;
     QTest::newRow("empty elements, no ids and groups") << "<trans-unit id=\"e\"/>\n<group id=\"g\">"
             + unit("a", "<source/><target></target>") + unit("", "<source>no id</source>")
-            + "<trans-unit><source>none</source></trans-unit></group>\n" + unit("a", "<source>again</source>")
-                                                       << true << true;
+            + "<trans-unit><source>none</source></trans-unit></group>\n"
+            + unit("a", "<source>again</source>") << true;
     QTest::newRow("brackets that end nothing")
-        << unit("a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>") << true
-        << true;
+        << unit("a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>") << true;
     QTest::newRow("references in values and texts at their ends") << unit(
         "&amp;", "<source>&lt;</source><target state=\"&#x41;\">&#233;</target><note from=\"&amp;\">&amp;</note>")
-                                                                  << true << true;
+                                                                  << true;
     // More units than a save searches among before it makes a table of their IDs, some of
     // them twice, with what a save takes over from each: attributes, a target's attributes,
     // notes from someone (a reference among them) and other children.
@@ -973,7 +954,7 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
             + (i % 6 == 2 ? QByteArray("<note from=\"a&amp;b\">n</note><note>m</note><context-group/>") : QByteArray())
             + "</trans-unit>\n";
     }
-    QTest::newRow("many units, some twice") << many << true << true;
+    QTest::newRow("many units, some twice") << many << true;
     // Lines are counted in blocks of bytes: a text of thousands of lines, lines of every length
     // up to a block and beyond, and units whose lines end on and beside the blocks' ends.
     QByteArray lines;
@@ -984,11 +965,11 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
         shortLines += unit("l" + QByteArray::number(i), "\n" + QByteArray(i, ' ') + "<source>L</source>\n");
     QTest::newRow("lines of every length") << unit("long", "<source>" + lines + "</source>") + shortLines
             + unit("after", "<source>\n\n</source><target>" + lines + "</target>")
-            + shortLines << true << true;
+            + shortLines << true;
     QTest::newRow("texts of blanks only") << QByteArray(
         "<trans-unit id=\"a\">\n\t <source> \n\t</source>\t\n<target>\n </target> <note from=\"description\"> \t"
         "</note>\n</trans-unit>\n<trans-unit id=\"b\"><source>\n</source><target> </target></trans-unit>\n")
-                                          << true << true;
+                                          << true;
     QTest::newRow("descriptions named with references and almost")
         << unit("a",
                 "<source>A</source><note from=\"descriptions\">no</note><note from=\"description \">no</note>"
@@ -997,103 +978,93 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
                    "<source>B</source><note from=\"&#x64;escription\">first</note><note "
                    "from=\"description\">second</note>")
             + unit("c", "<source>C</source><note from=\"Description\">no</note><note from=\"\">no</note>")
-        << true << true;
+        << true;
     QTest::newRow("quotes of the other kind in values")
         << QByteArray("<trans-unit id='it\"s' resname=\"it's\"><source>A</source><target state='say \"x\"'>T</target>"
                       "<note from=\"description\">d</note></trans-unit>\n")
             + unit("b&amp;&quot;", "<source>B</source><target state=\"&apos;'\">U</target>")
-        << true << true;
+        << true;
     QTest::newRow("markup in a text")
         << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g> <x id=\"2\"/></source><target>t</target>") + units
-        << false << true;
-    QTest::newRow("a comment in a text") << unit("a", "<source>a<!-- c -->b</source>") << false << true;
+        << false;
+    QTest::newRow("a comment in a text") << unit("a", "<source>a<!-- c -->b</source>") << false;
     QTest::newRow("namespaces") << file(
         "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" xmlns:x=\"urn:x\">\n")
-                                << true << true;
+                                << true;
     QTest::newRow("declarations") << file(
         "<?xml version='1.0' encoding='utf-8' standalone=\"yes\" ?>\n<!-- c -->\n<xliff version=\"1.2\">\n",
-        "</xliff><!-- c -->\n\n") << true
-                                  << true;
-    QTest::newRow("no declaration") << file("<xliff>") << true << true;
+        "</xliff><!-- c -->\n\n") << true;
+    QTest::newRow("no declaration") << file("<xliff>") << true;
     QTest::newRow("later file and nesting")
         << file("<xliff>",
                 "<file source-language=\"fr\"><body><group><group><group>" + unit("z", "<source>Z</source>")
                     + "</group></group></group></body></file></xliff>")
-        << true << true;
+        << true;
     // What Qt's reader reads to the end but refuses.
     QTest::newRow("first file without body")
-        << QByteArray("<xliff><file/><file><body>") + units + "</body></file></xliff>" << false << false;
-    QTest::newRow("other root") << QByteArray("<xlf><file><body>") + units + "</body></file></xlf>" << false << false;
+        << QByteArray("<xliff><file/><file><body>") + units + "</body></file></xliff>" << false;
+    QTest::newRow("other root") << QByteArray("<xlf><file><body>") + units + "</body></file></xlf>" << false;
     // Left to Qt's reader.
-    QTest::newRow("CDATA") << unit("a", "<source>A</source><note from=\"description\"><![CDATA[<b>]]></note>") << false
-                           << false;
-    QTest::newRow("processing instruction") << units + "<?pi data?>\n" << false << false;
+    QTest::newRow("CDATA") << unit("a", "<source>A</source><note from=\"description\"><![CDATA[<b>]]></note>") << false;
+    QTest::newRow("processing instruction") << units + "<?pi data?>\n" << false;
     QTest::newRow("document type")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"ee\">]>\n<xliff><file><body>")
             + unit("a", "<source>&e;</source>") + "</body></file></xliff>\n"
-        << false << false;
-    QTest::newRow("other entity") << unit("a", "<source>&nbsp;</source>") << false << false;
-    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + file("<xliff>") << false << false;
-    QTest::newRow("other encoding") << file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff>") << false
-                                    << false;
-    QTest::newRow("carriage returns") << file("<?xml version=\"1.0\"?>\r\n<xliff>\r\n") << false << false;
-    QTest::newRow("tab in an attribute value") << unit("a\tb", "<source>A</source>") << false << false;
-    QTest::newRow("prefixed element") << units + "<x:note xmlns:x=\"urn:x\">n</x:note>\n" << false << false;
-    QTest::newRow("prefixed attribute") << unit("a", "<source x:a=\"1\" xmlns:x=\"urn:x\">A</source>") << false
-                                        << false;
-    QTest::newRow("non-ASCII name") << units + "<n\xc3\xa9/>\n" << false << false;
+        << false;
+    QTest::newRow("other entity") << unit("a", "<source>&nbsp;</source>") << false;
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + file("<xliff>") << false;
+    QTest::newRow("other encoding") << file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff>") << false;
+    QTest::newRow("carriage returns") << file("<?xml version=\"1.0\"?>\r\n<xliff>\r\n") << false;
+    QTest::newRow("tab in an attribute value") << unit("a\tb", "<source>A</source>") << false;
+    QTest::newRow("prefixed element") << units + "<x:note xmlns:x=\"urn:x\">n</x:note>\n" << false;
+    QTest::newRow("prefixed attribute") << unit("a", "<source x:a=\"1\" xmlns:x=\"urn:x\">A</source>") << false;
+    QTest::newRow("non-ASCII name") << units + "<n\xc3\xa9/>\n" << false;
     // Broken files, which the document's road reports.
-    QTest::newRow("character XML cannot hold") << unit("a", "<source>&#1;</source>") << false << false;
-    QTest::newRow("control character") << unit("a", "<source>\x01</source>") << false << false;
-    QTest::newRow("noncharacter") << unit("a", "<source>\xef\xbf\xbe</source>") << false << false;
-    QTest::newRow("not UTF-8") << unit("a", "<source>\xe9</source>") << false << false;
-    QTest::newRow("end of CDATA in a text") << unit("a", "<source>a]]>b</source>") << false << false;
-    QTest::newRow("end of CDATA after brackets") << unit("a", "<source>]]]]></source>") << false << false;
-    QTest::newRow("end of CDATA between texts") << unit("a", "<source>A</source>]]>") << false << false;
-    QTest::newRow("line feed in an attribute value") << unit("a\nb", "<source>A</source>") << false << false;
-    QTest::newRow("less-than in a unit's value") << unit("a<b", "<source>A</source>") << false << false;
-    QTest::newRow("unknown reference in a value") << unit("a&nbsp;", "<source>A</source>") << false << false;
-    QTest::newRow("repeated attribute") << unit("a", "<source>A</source><target state=\"a\" state=\"b\"/>") << false
-                                        << false;
-    QTest::newRow("attributes without space") << unit("a", "<target state=\"a\"xml:lang=\"de\"/>") << false << false;
-    QTest::newRow("bare ampersand") << unit("a", "<source>a & b</source>") << false << false;
-    QTest::newRow("less-than in a value") << unit("a", "<target state=\"<\"/>") << false << false;
-    QTest::newRow("unquoted value") << unit("a", "<target state=new/>") << false << false;
-    QTest::newRow("other end tag") << unit("a", "<source>A</target>") << false << false;
-    QTest::newRow("unfinished") << QByteArray("<xliff><file><body>") + units << false << false;
-    QTest::newRow("text after the document") << file("<xliff>", "</xliff>\ntext\n") << false << false;
-    QTest::newRow("two documents") << file("<xliff>", "</xliff><xliff/>") << false << false;
-    QTest::newRow("space before the declaration") << file(" <?xml version=\"1.0\"?><xliff>") << false << false;
-    QTest::newRow("two dashes in a comment") << units + "<!-- a -- b -->\n" << false << false;
-    QTest::newRow("unit in a unit") << unit("a", "<source>A</source>" + unit("b", "<source>B</source>")) << false
-                                    << false;
+    QTest::newRow("character XML cannot hold") << unit("a", "<source>&#1;</source>") << false;
+    QTest::newRow("control character") << unit("a", "<source>\x01</source>") << false;
+    QTest::newRow("noncharacter") << unit("a", "<source>\xef\xbf\xbe</source>") << false;
+    QTest::newRow("not UTF-8") << unit("a", "<source>\xe9</source>") << false;
+    QTest::newRow("end of CDATA in a text") << unit("a", "<source>a]]>b</source>") << false;
+    QTest::newRow("end of CDATA after brackets") << unit("a", "<source>]]]]></source>") << false;
+    QTest::newRow("end of CDATA between texts") << unit("a", "<source>A</source>]]>") << false;
+    QTest::newRow("line feed in an attribute value") << unit("a\nb", "<source>A</source>") << false;
+    QTest::newRow("less-than in a unit's value") << unit("a<b", "<source>A</source>") << false;
+    QTest::newRow("unknown reference in a value") << unit("a&nbsp;", "<source>A</source>") << false;
+    QTest::newRow("repeated attribute") << unit("a", "<source>A</source><target state=\"a\" state=\"b\"/>") << false;
+    QTest::newRow("attributes without space") << unit("a", "<target state=\"a\"xml:lang=\"de\"/>") << false;
+    QTest::newRow("bare ampersand") << unit("a", "<source>a & b</source>") << false;
+    QTest::newRow("less-than in a value") << unit("a", "<target state=\"<\"/>") << false;
+    QTest::newRow("unquoted value") << unit("a", "<target state=new/>") << false;
+    QTest::newRow("other end tag") << unit("a", "<source>A</target>") << false;
+    QTest::newRow("unfinished") << QByteArray("<xliff><file><body>") + units << false;
+    QTest::newRow("text after the document") << file("<xliff>", "</xliff>\ntext\n") << false;
+    QTest::newRow("two documents") << file("<xliff>", "</xliff><xliff/>") << false;
+    QTest::newRow("space before the declaration") << file(" <?xml version=\"1.0\"?><xliff>") << false;
+    QTest::newRow("two dashes in a comment") << units + "<!-- a -- b -->\n" << false;
+    QTest::newRow("unit in a unit") << unit("a", "<source>A</source>" + unit("b", "<source>B</source>")) << false;
     QTest::newRow("nested too deep") << unit(
         "a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300))
-                                     << false << false;
+                                     << false;
 }
 
 void tst_FileLoaderXLIFF::scannerAndReaderAgree()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, scannedForLoad);
-    QFETCH(bool, scannedForSave);
+    QFETCH(bool, scanned);
     const QByteArray data = wholeFile(content);
-    using xliff::StreamedFor;
-    for (const auto& [purpose, keepSources] :
-         {std::pair{StreamedFor::Load, true}, std::pair{StreamedFor::Load, false},
-          std::pair{StreamedFor::OldFile, true}, std::pair{StreamedFor::Template, true}}) {
-        xliff::StreamedFile scanned;
-        const bool scannerRead = xliff::scanStreamed(data, scanned, purpose, keepSources);
-        QCOMPARE(scannerRead, purpose == StreamedFor::Load ? scannedForLoad : scannedForSave);
+    for (const bool keepSources : {true, false}) {
+        xliff::StreamedFile scannedFile;
+        const bool scannerRead = xliff::scanStreamed(data, scannedFile, keepSources);
+        QCOMPARE(scannerRead, scanned);
         xliff::StreamedFile read;
-        const bool readerRead = xliff::readStreamedByQt(data, read, purpose, keepSources);
+        const bool readerRead = xliff::readStreamedByQt(data, read, keepSources);
         if (scannerRead) {
             QVERIFY(readerRead);
-            QCOMPARE(describe(scanned), describe(read));
+            QCOMPARE(describe(scannedFile), describe(read));
         }
         // Whichever reads it, readStreamed gives the reader's answer.
         xliff::StreamedFile streamed;
-        QCOMPARE(xliff::readStreamed(data, streamed, purpose, keepSources), readerRead);
+        QCOMPARE(xliff::readStreamed(data, streamed, keepSources), readerRead);
         if (readerRead)
             QCOMPARE(describe(streamed), describe(read));
     }
