@@ -5,7 +5,7 @@
 // or UTF-8. Comments, blank lines, separators, continuation lines and the escapes
 // of unchanged texts are written back as they were.
 
-import { TreeMerger, notedKeys } from './common/tree-merge.mjs';
+import { TreeMerger, detachLead, handOnTrail, notedKeys } from './common/tree-merge.mjs';
 import { emptiedTextsLeave, exportFunctions, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
@@ -244,6 +244,10 @@ function findBounds(text, start, end) {
     return bounds;
 }
 
+function isBlankLine(line) {
+    return line.trim() === '';
+}
+
 // The lines around entries that have none: shared, never changed.
 const NO_LINES = Object.freeze([]);
 
@@ -305,6 +309,7 @@ function parse(text, repeats) {
         }
         seen[key] = entry;
         root.entries.push(entry);
+        detachLead(root, root.entries.length - 1, isBlankLine);
         lead = NO_LINES;
     });
     return { root: root, trailer: lead, finalNewline: finalNewline };
@@ -380,12 +385,20 @@ function escapeText(text, isKey, style) {
     return !isKey && out.charAt(0) === ' ' ? '\\' + out : out;
 }
 
+function pushLines(out, lines) {
+    for (let k = 0; lines && k < lines.length; ++k)
+        out.push(lines[k]);
+}
+
+// The file's header (the comments above the first key that a blank line sets off from it)
+// comes first, whichever key does; every entry's own comments come above it, and what it
+// stands above (comments set off from the key below) after it.
 function serialize(doc, style) {
     const out = [];
+    pushLines(out, doc.root.top);
     for (let i = 0; i < doc.root.entries.length; ++i) {
         const e = doc.root.entries[i];
-        for (let k = 0; k < (e.lead || []).length; ++k)
-            out.push(e.lead[k]);
+        pushLines(out, e.lead);
         const written = typeof e.value.raw !== 'string';
         let head = e.head || (escapeText(e.key, true, style) + style.sep);
         // A key alone on its line has no separator: a text written after it would join the key.
@@ -393,9 +406,9 @@ function serialize(doc, style) {
             head += style.sep;
         const raw = written ? escapeText(e.value.value, false, style) : e.value.raw;
         out.push(head + raw);
+        pushLines(out, e.trail);
     }
-    for (let k = 0; k < doc.trailer.length; ++k)
-        out.push(doc.trailer[k]);
+    pushLines(out, doc.trailer);
     return out.join('\n') + (doc.finalNewline && out.length > 0 ? '\n' : '');
 }
 
@@ -420,10 +433,16 @@ function dropOrphanedShadows(root) {
             any = true;
     }
     if (any) {
-        root.entries = root.entries.filter(e => {
+        const kept = [];
+        for (let i = 0; i < root.entries.length; ++i) {
+            const e = root.entries[i];
             const key = shadowedKey(e);
-            return key === null || live[key] === true;
-        });
+            if (key === null || live[key] === true)
+                kept.push(e);
+            else
+                handOnTrail(root, e, kept[kept.length - 1]);
+        }
+        root.entries = kept;
     }
 }
 

@@ -627,6 +627,108 @@ private slots:
         QVERIFY(opened.runtimesReadFiles());
     }
 
+    void commentsStayWithTheirKeys_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QByteArray>("source"); // the en-US file
+        QTest::addColumn<QByteArray>("german"); // the de-DE file, the one looked at
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("written"); // the de-DE file after the save
+        QTest::addColumn<QByteArray>("reading"); // of it, by its runtime
+
+        // A comment right above a key is the key's: a key put before it goes above the
+        // comment, and the comment goes where the key goes. A comment a blank line sets off
+        // from the key below is the file's header, or belongs to what stands above it.
+        const QByteArray header = "# Messages\n\n";
+        QTest::newRow("properties: a new first key goes below the file's header")
+            << "prop-files" << QByteArray("b=B\nc=C\n") << header + "# note b\nb=Be\nc=Ce\n"
+            << adding("main/a", "de-DE", "Ah") << header + "a=Ah\n# note b\nb=Be\nc=Ce\n"
+            << QByteArray("a=Ah\nb=Be\nc=Ce\n");
+        QTest::newRow("properties: a new key goes below a comment set off from the key after it")
+            << "prop-files" << QByteArray("a=A\nc=C\n") << QByteArray("a=Ah\n\n# section\n\n# note c\nc=Ce\n")
+            << adding("main/b", "de-DE", "Be") << QByteArray("a=Ah\n\n# section\n\nb=Be\n# note c\nc=Ce\n")
+            << QByteArray("a=Ah\nb=Be\nc=Ce\n");
+        QTest::newRow("properties: the first key deleted, the header stays")
+            << "prop-files" << QByteArray("b=B\nc=C\n") << header + "# note b\nb=Be\nc=Ce\n"
+            << removing("main/b") << header + "c=Ce\n"
+            << QByteArray("c=Ce\n");
+        QTest::newRow("properties: a key deleted, the section comment below it stays")
+            << "prop-files" << QByteArray("a=A\nc=C\nd=D\n")
+            << QByteArray("a=Ah\n# note c\nc=Ce\n\n# section\n\nd=De\n") << removing("main/c")
+            << QByteArray("a=Ah\n\n# section\n\nd=De\n") << QByteArray("a=Ah\nd=De\n");
+        QTest::newRow("properties: a key renamed to the first place takes its comment along")
+            << "prop-files" << QByteArray("b=B\nc=C\n") << header + "# note b\nb=Be\n# note c\nc=Ce\n"
+            << renaming("main/c", "a") << header + "# note c\na=Ce\n# note b\nb=Be\n"
+            << QByteArray("a=Ce\nb=Be\n");
+        QTest::newRow("properties: a key moved to the first place takes its comment along")
+            << "prop-files" << QByteArray("b=B\nz.c=C\n") << header + "# note b\nb=Be\n# note c\nz.c=Ce\n"
+            << moving("main/z", "main/a") << header + "# note c\na.c=Ce\n# note b\nb=Be\n"
+            << QByteArray("a.c=Ce\nb=Be\n");
+
+        QTest::newRow("yaml: a new first key goes below the file's header")
+            << "generic-yaml" << QByteArray("b: B\nc: C\n") << header + "# note b\nb: Be\nc: Ce\n"
+            << adding("main/a", "de-DE", "Ah") << header + "a: Ah\n# note b\nb: Be\nc: Ce\n"
+            << QByteArray("a=Ah\nb=Be\nc=Ce\n");
+        QTest::newRow("yaml: a new first key goes above the first key's comment")
+            << "generic-yaml" << QByteArray("b: B\n") << QByteArray("# note b\nb: Be\n")
+            << adding("main/a", "de-DE", "Ah") << QByteArray("a: Ah\n# note b\nb: Be\n") << QByteArray("a=Ah\nb=Be\n");
+        QTest::newRow("yaml: a new first key of a mapping goes below the comment under the mapping's key")
+            << "generic-yaml" << QByteArray("menu:\n  b: B\n")
+            << QByteArray("menu:\n  # the menu\n\n  # note b\n  b: Be\n") << adding("main/menu/a", "de-DE", "Ah")
+            << QByteArray("menu:\n  # the menu\n\n  a: Ah\n  # note b\n  b: Be\n")
+            << QByteArray("menu.a=Ah\nmenu.b=Be\n");
+        QTest::newRow("yaml: the first key deleted, the header stays")
+            << "generic-yaml" << QByteArray("b: B\nc: C\n") << header + "# note b\nb: Be\nc: Ce\n"
+            << removing("main/b") << header + "c: Ce\n"
+            << QByteArray("c=Ce\n");
+        QTest::newRow("yaml: a key deleted, the section comment below it stays")
+            << "generic-yaml" << QByteArray("menu:\n  a: A\n  c: C\n  d: D\n")
+            << QByteArray("menu:\n  a: Ah\n  # note c\n  c: Ce\n\n  # section\n\n  d: De\n") << removing("main/menu/c")
+            << QByteArray("menu:\n  a: Ah\n\n  # section\n\n  d: De\n") << QByteArray("menu.a=Ah\nmenu.d=De\n");
+        QTest::newRow("yaml: a key renamed to the first place takes its comment along")
+            << "generic-yaml" << QByteArray("b: B\nc: C\n") << header + "# note b\nb: Be\n# note c\nc: Ce\n"
+            << renaming("main/c", "a") << header + "# note c\na: Ce\n# note b\nb: Be\n"
+            << QByteArray("a=Ce\nb=Be\n");
+        QTest::newRow("yaml: a key moved to the first place takes its comment along")
+            << "generic-yaml" << QByteArray("b: B\nz:\n  a: A\n")
+            << header + "# note b\nb: Be\nz:\n  # note a\n  a: Ae\n"
+            << moving("main/z/a", "main") << header + "# note a\na: Ae\n# note b\nb: Be\n"
+            << QByteArray("a=Ae\nb=Be\n");
+    }
+    /// Where a save puts a key among the others (a new one where the order places it, one
+    /// renamed or moved) or takes one out, every comment stays with what it belongs to, and
+    /// the runtime reads the keys; an undo gives the file its bytes back.
+    void commentsStayWithTheirKeys()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, german);
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, reading);
+
+        const QString suffix =
+            framework == QLatin1String("prop-files") ? QStringLiteral(".properties") : QStringLiteral(".yaml");
+        const Files files{{"en" + suffix, "en-US", source}, {"de" + suffix, "de-DE", german}};
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        opened.project->editorConfiguration()->setTranslationOrder(EditorConfiguration::Alphabetically);
+        GUndoStack* undo = opened.project->undoStack();
+        const int at = undo->index();
+        QVERIFY(operation(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QString path = opened.dir.filePath(files.last().path);
+        LX_COMPARE_TEXT(readAll(path), written);
+        if (runtimeInstalled(path)) {
+            QString problem;
+            QCOMPARE(runtimeReading(path, &problem), reading);
+        }
+        while (undo->index() > at)
+            undo->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
     void propertiesKeysAsJavaReadsThem_data()
     {
         QTest::addColumn<QByteArray>("german");

@@ -176,7 +176,8 @@ Family jsonFamily()
 Family yamlFamily()
 {
     const auto file = [](const QString& code, const QStringList& order) {
-        return languageFile("# Messages\n", order, "", "", [code](const QString& key) -> QByteArray {
+        // The blank line sets the file's comment apart from the first key's.
+        return languageFile("# Messages\n\n", order, "", "", [code](const QString& key) -> QByteArray {
             return "# note " + key.toUtf8() + "\n" + key.toUtf8() + ": " + textOf(key, code).toUtf8() + "\n";
         });
     };
@@ -369,10 +370,6 @@ private slots:
         QCOMPARE(orderIn(enBytes, keys, "en-US"), en);
         QCOMPARE(orderIn(deBytes, keys, "de-DE"), de);
         // The header is as it was: no character set, no target language added.
-        QEXPECT_FAIL("prop-files, alphabetically, new ID",
-                     "the properties writer takes the file's first comment, set apart by a blank line, for the first "
-                     "key's and puts a key it adds before that key above it",
-                     Continue);
         QVERIFY2(deBytes.startsWith(family.de.head), deBytes.constData());
         QStringList lost;
         for (const QString& key : sorted) {
@@ -382,8 +379,6 @@ private slots:
             if (!deBytes.contains(entry))
                 lost << key;
         }
-        QEXPECT_FAIL("generic-yaml, alphabetically, new ID",
-                     "the YAML writer puts a key it adds before another between that key and its comment", Abort);
         QVERIFY2(lost.isEmpty(),
                  qPrintable(lost.join(u' ') + QStringLiteral(" not kept in ") + QString::fromUtf8(deBytes)));
     }

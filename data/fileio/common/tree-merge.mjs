@@ -56,6 +56,68 @@ export function heldText(held, text) {
         /[\u2028\u2029\ufdd0\ufdd1]/.test(held) && held.replace(/[\u2028\u2029\ufdd0\ufdd1]/g, '\n') === text;
 }
 
+/// Where the lines above a key (blank lines and comments) that go with the key begin. A
+/// comment set off from the key by a blank line is not the key's: it belongs to what stands
+/// above it (the file's header, the entry before, the key of the object), and stays there
+/// when the key moves or a key is put before it. Blank lines with no comment above them are
+/// the key's spacing and go with it.
+export function ownLinesFrom(lines, isBlank) {
+    let blank = lines.length - 1;
+    while (blank >= 0 && !isBlank(lines[blank]))
+        --blank;
+    for (let i = 0; i < blank; ++i) {
+        if (!isBlank(lines[i]))
+            return blank + 1;
+    }
+    return 0;
+}
+
+/// Gives the lines of an entry's lead that are not the entry's own (see ownLinesFrom) to what
+/// stands above it: the entry before it in obj (its trail, written after it) or, for the first
+/// entry, the object (its top, written before its entries).
+export function detachLead(obj, index, isBlank) {
+    const entry = obj.entries[index];
+    const lead = entry.lead;
+    if (!lead || lead.length === 0)
+        return;
+    const own = ownLinesFrom(lead, isBlank);
+    if (own === 0)
+        return;
+    const detached = lead.slice(0, own);
+    entry.lead = lead.slice(own);
+    if (index === 0)
+        obj.top = obj.top ? obj.top.concat(detached) : detached;
+    else
+        appendTrail(obj.entries[index - 1], detached);
+}
+
+// handOnTrail for an entry of obj that is taken out of it.
+function leaving(obj, entry) {
+    if (entry.trail && entry.trail.length > 0) {
+        const at = obj.entries.indexOf(entry);
+        if (at >= 0)
+            handOnTrail(obj, entry, at > 0 ? obj.entries[at - 1] : null);
+    }
+}
+
+function appendTrail(entry, lines) {
+    entry.trail = entry.trail && entry.trail.length > 0 ? entry.trail.concat(lines) : lines;
+}
+
+/// An entry leaves obj (it goes, or moves into another object): the lines after it that belong
+/// to it as what stands above them (its trail) stay in obj, after `before`, the entry that
+/// stands before it there, or, with none, at the top of obj.
+export function handOnTrail(obj, entry, before) {
+    const trail = entry.trail;
+    if (!trail || trail.length === 0)
+        return;
+    entry.trail = undefined;
+    if (before)
+        appendTrail(before, trail);
+    else
+        obj.top = obj.top && obj.top.length > 0 ? obj.top.concat(trail) : trail;
+}
+
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
     // repeated: the texts of repeatedKeys, onRepeated(segments, lines): a text among them, or
@@ -268,6 +330,7 @@ export class TreeMerger {
         if (moved) {
             // Like a copy, it goes into the group without moving the group.
             old._lxNew = true;
+            leaving(oldParent, old);
             oldParent.entries = oldParent.entries.filter(e => e !== old);
             o.renameKey(old, key, true);
             this.addEntry(parent, old);
@@ -383,13 +446,17 @@ export class TreeMerger {
                 keep.push(entry);   // never loaded, so never saved: stays as it is
             } else if (node.type === 'object' && !o.isText(node)) {
                 const place = this.arrange(node);
-                if (node.entries.length === 0 && node.hadText)
+                if (node.entries.length === 0 && node.hadText) {
+                    handOnTrail(obj, entry, keep[keep.length - 1]);
                     continue;
+                }
                 if (place !== Infinity)
                     entry._lxSort = place;
                 keep.push(entry);
             } else if (!node.isText) {
                 keep.push(entry);   // an extra
+            } else {
+                handOnTrail(obj, entry, keep[keep.length - 1]);
             }
         }
         // Extras travel with the entry they belong to, or stay after the one before them.
@@ -762,7 +829,9 @@ export function followFolders(root, folders, items, o) {
             objects[i].hadText = true;
     };
     for (let i = 0; i < gone.length; ++i) {
-        gone[i].parent.entries = gone[i].parent.entries.filter(e => e !== gone[i].entry);
+        const parent = gone[i].parent;
+        leaving(parent, gone[i].entry);
+        parent.entries = parent.entries.filter(e => e !== gone[i].entry);
         left(gone[i].objects);
     }
     for (let i = 0; i < moved.length; ++i) {
@@ -817,6 +886,7 @@ function moveFolder(root, m, o) {
         m.parent.entries = m.parent.entries.slice();
         return true;
     }
+    leaving(m.parent, m.entry);
     m.parent.entries = m.parent.entries.filter(e => e !== m.entry);
     if (key !== m.entry.key)
         o.renameKey(m.entry, key);

@@ -199,9 +199,12 @@ export function makeYamlFileio(options) {
                 let indent = 0;
                 while (typeof e.head === 'string' && e.head.charCodeAt(indent) === 32)
                     ++indent;
-                // The lines of a value after its key's (a block text) go where the key goes.
+                // The lines of a value after its key's (a block text) go where the key goes, and so
+                // do its comments.
                 if (moved && typeof e.head === 'string' && e.value.fromIndent === undefined)
                     e.value.fromIndent = indent;
+                if (moved && typeof e.head === 'string' && e.leadIndent === undefined)
+                    e.leadIndent = indent;
                 e.head = typeof e.head === 'string' && !moved ? e.head.slice(0, indent) + formatKey(key) + ':' : null;
                 e.key = key;
             },

@@ -9,7 +9,7 @@
 
 import { load } from '../vendor/js-yaml.mjs';
 import { FileSyntaxError, hexValue, lineAt, repeat } from './util.mjs';
-import { INDEX_FROM } from './tree-merge.mjs';
+import { INDEX_FROM, detachLead, handOnTrail, ownLinesFrom } from './tree-merge.mjs';
 
 export class YamlSyntaxError extends FileSyntaxError {
 }
@@ -729,9 +729,18 @@ function scan(text) {
     }
     const n = lines.length;
     let i = 0;
-    const header = [];
-    while (i < n && (isTrivia(lines[i]) || /^(---\s*(#.*)?|%.*)$/.test(lines[i])))
-        header.push(lines[i++]);
+    let directives = 0;
+    while (i < n && (isTrivia(lines[i]) || /^(---\s*(#.*)?|%.*)$/.test(lines[i]))) {
+        if (!isTrivia(lines[i]))
+            directives = i + 1;
+        ++i;
+    }
+    // The comments right above the first key are its own; what a blank line sets off from it
+    // is the file's.
+    const firstKey = i;
+    if (i < n)
+        i = directives + ownLinesFrom(lines.slice(directives, i), isBlank);
+    const header = lines.slice(0, i);
     const root = { type: 'object', entries: [] };
     // Whether the file has anchors, aliases or merges: its texts are then not all where their
     // lines are, and only the writer's check after merging tells what a changed text reaches.
@@ -771,6 +780,8 @@ function scan(text) {
             const head = m[0];
             const tail = line.slice(head.length);
             const entry = { key: decodeKey(m[1]), head: head, lead: lead, value: null, line: i };
+            obj.entries.push(entry);
+            detachLead(obj, obj.entries.length - 1, isBlank);
             lead = NO_LINES;
             ++i;
             let restAt = 0;
@@ -799,7 +810,6 @@ function scan(text) {
                     throw new Unsupported();
                 entry.value = { type: 'other', tail: tail, more: NO_LINES, alias: m[1] };
                 aliases = true;
-                obj.entries.push(entry);
                 continue;
             }
             if (entry.key === '<<')
@@ -841,13 +851,12 @@ function scan(text) {
             }
             if (anchor !== undefined)
                 entry.value.anchor = anchor;
-            obj.entries.push(entry);
         }
         i -= lead.length;
     }
 
     if (i < n)
-        mapping(root, indentOf(lines[i]));
+        mapping(root, indentOf(lines[firstKey]));
     const trailer = [];
     while (i < n && isTrivia(lines[i]))
         trailer.push(lines[i++]);
@@ -1127,7 +1136,10 @@ export function unshareAliases(map, lines) {
             const e = obj.entries[i];
             if (e.key !== '<<') {
                 entries.push(e);
-            } else if (!placed) {
+                continue;
+            }
+            handOnTrail(obj, e, entries[entries.length - 1]);
+            if (!placed) {
                 placed = true;
                 const copy = fromValue(obj.inherited || {});
                 for (let k = 0; k < copy.entries.length; ++k)

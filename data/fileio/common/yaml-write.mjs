@@ -95,35 +95,41 @@ export function trailingComment(node) {
 export function serializeYaml(doc) {
     const out = doc.header.slice();
     const style = doc.style;
+    // Each entry's own comments come above its key; what it stands above (comments a blank
+    // line sets off from the key below) after its value; a mapping's first such lines below
+    // its key, whichever key comes first.
     (function emit(obj, indent) {
+        pushLines(out, obj.top);
         for (let i = 0; i < obj.entries.length; ++i) {
             const e = obj.entries[i];
-            for (let k = 0; k < (e.lead || []).length; ++k)
-                out.push(e.lead[k]);
             const head = e.head || (indent + formatKey(e.key) + ':');
             const own = e.head ? repeat(' ', indentOf(e.head)) : indent;
+            pushLines(out, e.leadIndent === undefined ? e.lead : shifted(e.lead || [], own.length - e.leadIndent));
             const v = e.value;
-            if (v.type === 'object') {
-                if (v.aliasOf !== undefined && v.entries.length > 0) {
-                    // An alias cannot have keys of its own: it becomes a merge of the anchor's.
-                    const inner = childIndent(v, own, style);
-                    out.push(head + ((/[ \t]+#.*$/.exec(v.tail || '') || [''])[0]));
-                    out.push(inner + '<<: *' + v.aliasOf);
-                    emit(v, inner);
-                    continue;
-                }
+            if (v.type !== 'object') {
+                pushValueLines(out, head, v, own, style);
+            } else if (v.aliasOf !== undefined && v.entries.length > 0) {
+                // An alias cannot have keys of its own: it becomes a merge of the anchor's.
+                const inner = childIndent(v, own, style);
+                out.push(head + ((/[ \t]+#.*$/.exec(v.tail || '') || [''])[0]));
+                out.push(inner + '<<: *' + v.aliasOf);
+                emit(v, inner);
+            } else {
                 out.push(head + (v.tail || ''));
                 emit(v, childIndent(v, own, style));
-                continue;
             }
-            pushValueLines(out, head, v, own, style);
+            pushLines(out, e.trail);
         }
     })(doc.root, '');
-    for (let k = 0; k < doc.trailer.length; ++k)
-        out.push(doc.trailer[k]);
+    pushLines(out, doc.trailer);
     if (out.length === 0)
         return doc.finalNewline ? '{}\n' : '{}';
     return out.join('\n') + (doc.finalNewline ? '\n' : '');
+}
+
+function pushLines(out, lines) {
+    for (let k = 0; lines && k < lines.length; ++k)
+        out.push(lines[k]);
 }
 
 // The lines of a key's value that is no mapping: the key line (head, then the value's tail)
