@@ -187,8 +187,10 @@ private:
         QList<qsizetype> keyOf;
         /// The entry each ID's translations went to.
         QHash<const TreeNode*, qsizetype> entryOfNode;
-        /// For each entry, the ID whose translations made it.
+        /// For each entry, the ID whose translations made it, and the index among the pairs
+        /// of the first translation it holds.
         QList<const TreeNode*> nodeOf;
+        QList<qsizetype> firstPair;
         /// The translations of plural forms from pluralCount on, which no entry holds.
         struct BeyondForm
         {
@@ -201,6 +203,23 @@ private:
     /// The entries of the pairs' translations of the first pluralCount plural forms; those of
     /// the forms after them go to BuiltEntries::beyond.
     BuiltEntries buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount) const;
+    /// The pairs split into the IDs whose translations the file's entry of their message holds
+    /// as they are (texts and fuzzy flag, told by the table's hashes), for which a save builds
+    /// no entry, and the rest. An ID is among the first only where it alone reaches its
+    /// message, its translations follow each other and none is of a form beyond
+    /// formsWritten: it would be the entry chosen for its message, and left as it is.
+    struct UnchangedIds
+    {
+        /// Of each such ID, in order: the index among the pairs of its first translation,
+        /// and its entry in the table.
+        QList<QPair<qsizetype, qsizetype>> kept;
+        /// The other pairs, in order, and the index among the pairs of each.
+        QList<TranslationToSave> rest;
+        QList<qsizetype> restIndex;
+    };
+    /// positions: the table's entry of each message hash.
+    UnchangedIds unchangedIds(const QList<TranslationToSave>& pairs, const POEntryTable& table,
+                              const QHash<quint64, qsizetype>& positions, NameLookup& names, int formsWritten) const;
 
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
     /// The message of each ID, worked out once per tree path: every file of a save asks for

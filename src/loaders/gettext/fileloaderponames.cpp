@@ -138,6 +138,7 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
     built.nextOfKey.reserve(pairs.size());
     built.entryOfNode.reserve(pairs.size());
     built.nodeOf.reserve(pairs.size());
+    built.firstPair.reserve(pairs.size());
     // A message written twice would make the file invalid, so every plural form of an ID
     // joins its one entry wherever the order placed it. Entries of one context and msgid
     // are chained in order; an ID's forms mostly follow each other, so the entry of the ID
@@ -147,7 +148,8 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
     lastOfKey.reserve(pairs.size());
     const TreeNode* lastNode = nullptr;
     qsizetype lastIndex = -1;
-    for (const TranslationToSave& pair : pairs) {
+    for (qsizetype pairIndex = 0; pairIndex < pairs.size(); ++pairIndex) {
+        const TranslationToSave& pair = pairs.at(pairIndex);
         const Translation* translation = pair.translation();
         const int index = pluralFormIndex(translation->pluralFormRef());
         // A form beyond those the file's header names is not written: the file keeps what it
@@ -185,6 +187,7 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
             found = built.entries.size();
             built.entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
             built.nodeOf.append(pair.node());
+            built.firstPair.append(pairIndex);
             built.nextOfKey.append(-1);
             const auto last = lastOfKey.find(key);
             if (last == lastOfKey.end()) {

@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QMutexLocker>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
@@ -209,6 +210,43 @@ std::shared_ptr<const LexonWarning> pluralFormsMissing(const QString& path, cons
         path, -1);
 }
 
+/// Whether the texts of the translations of one ID, first to end among the pairs, placed as
+/// their plural forms place them in the ID's entry, and the fuzzy flag of the first are what
+/// the file's entry kept holds. False where a translation is of a form beyond formsWritten.
+bool holdsTexts(const QList<TranslationToSave>& pairs, qsizetype first, qsizetype end, const POEntryTable::Entry& kept,
+                int formsWritten)
+{
+    // A form without a text of its own is written empty (null here).
+    QVarLengthArray<const Translation*, 8> texts;
+    for (qsizetype i = first; i < end; ++i) {
+        const Translation* translation = pairs.at(i).translation();
+        const int index = pluralFormIndex(translation->pluralFormRef());
+        if (index >= formsWritten)
+            return false;
+        if (index < 0) {
+            texts.append(translation);
+            continue;
+        }
+        while (texts.size() <= index)
+            texts.append(nullptr);
+        texts[index] = translation;
+    }
+    // Forms the project lacks are written empty, up to the forms the entry has.
+    const qsizetype count = std::max<qsizetype>(texts.size(), kept.forms);
+    POEntryTable::TextsHash hash(count);
+    static const QString empty(QLatin1String(""));
+    for (qsizetype i = 0; i < count; ++i) {
+        const Translation* translation = i < texts.size() ? texts.at(i) : nullptr;
+        if (!translation)
+            hash.add(empty);
+        else if (const CompactText* text = translation->keptText())
+            hash.add(*text);
+        else
+            hash.add(translation->text());
+    }
+    return hash.result(pairs.at(first).translation()->isSourceChanged()) == kept.texts;
+}
+
 /// Which built entry of each message is written, and the file's entry of each one's message.
 struct Choice
 {
@@ -390,6 +428,59 @@ void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QS
     encodeFallingBackToUtf8(file, path, prepared, 0);
 }
 
+FileLoaderPO::UnchangedIds FileLoaderPO::unchangedIds(const QList<TranslationToSave>& pairs, const POEntryTable& table,
+                                                      const QHash<quint64, qsizetype>& positions, NameLookup& names,
+                                                      int formsWritten) const
+{
+    struct Run
+    {
+        qsizetype first = 0;
+        qsizetype end = 0;
+        qsizetype position = -1;
+        bool unchanged = false;
+    };
+    QList<Run> runs;
+    // The run that reaches each of the table's entries: an entry two runs reach (a message of
+    // several IDs, or an ID whose translations stand apart) is left to the entries built.
+    QList<qsizetype> runOfEntry(table.entries.size(), -1);
+    for (qsizetype first = 0; first < pairs.size();) {
+        const TreeNode* node = pairs.at(first).node();
+        qsizetype end = first + 1;
+        while (end < pairs.size() && pairs.at(end).node() == node)
+            ++end;
+        const CachedName& name = names.name(node);
+        Run run{first, end, positions.value(name.messageHash, -1), false};
+        if (run.position >= 0) {
+            const qsizetype other = runOfEntry.at(run.position);
+            if (other >= 0) {
+                runs[other].unchanged = false;
+            } else {
+                runOfEntry[run.position] = runs.size();
+                const POEntryTable::Entry& kept = table.entries.at(run.position);
+                // A text hash is compared where the entry gets no form beyond those written.
+                run.unchanged = kept.hasPlural() == !name.pluralId.isNull() && kept.forms <= formsWritten
+                    && holdsTexts(pairs, first, end, kept, formsWritten);
+            }
+        }
+        runs.append(run);
+        first = end;
+    }
+    UnchangedIds result;
+    result.rest.reserve(pairs.size() / 8);
+    result.restIndex.reserve(pairs.size() / 8);
+    for (const Run& run : std::as_const(runs)) {
+        if (run.unchanged) {
+            result.kept.append({run.first, run.position});
+            continue;
+        }
+        for (qsizetype i = run.first; i < run.end; ++i) {
+            result.rest.append(pairs.at(i));
+            result.restIndex.append(i);
+        }
+    }
+    return result;
+}
+
 void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QString& language,
                               const POEntryTable& table, const QByteArray& bytes, const QList<TranslationToSave>& pairs,
                               const QList<ConceptNode*>& withTranslation, NameLookup& names,
@@ -399,14 +490,15 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
     // Reads entries again from their bytes, where a save needs more of one than the table holds.
     const POSplice reader(table, bytes, path, table.charset);
     const int formsWritten = table.pluralCount > 0 ? table.pluralCount : maxPluralForms;
-    const BuiltEntries built = buildEntries(pairs, names, formsWritten);
-    const QList<POEntry>& entries = built.entries;
-
     // The file's entry of each message; of one held twice, the last, as the load reads it.
     QHash<quint64, qsizetype> positions;
     positions.reserve(table.entries.size());
     for (qsizetype i = 0; i < table.entries.size(); ++i)
         positions.insert(table.entries.at(i).message, i);
+    // Most IDs' texts stayed as the file holds them: entries are built for the others only.
+    const UnchangedIds unchanged = unchangedIds(pairs, table, positions, names, formsWritten);
+    const BuiltEntries built = buildEntries(unchanged.rest, names, formsWritten);
+    const QList<POEntry>& entries = built.entries;
     std::optional<QHash<qsizetype, POEntry>> readEntries;
     const auto entryAt = [&](qsizetype position) -> const POEntry& {
         if (!readEntries)
@@ -481,18 +573,31 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         changes.append({position, target.msgstr(), targetFuzzy});
     };
 
+    // The file keeps the entry at position: new entries after it follow it, those before any
+    // other kept one precede it.
+    const auto keep = [&](qsizetype position) {
+        lastKept = position;
+        for (qsizetype k = appended.size() - 1; k >= 0 && appended.at(k).after < 0 && appended.at(k).before < 0; --k)
+            appended[k].before = position;
+        reached[position] = true;
+    };
+    // The IDs left as they are stand among the built entries where their first translation
+    // stands among the pairs.
+    qsizetype nextUnchanged = 0;
+    const auto keepUnchangedBefore = [&](qsizetype pair) {
+        for (; nextUnchanged < unchanged.kept.size() && unchanged.kept.at(nextUnchanged).first < pair; ++nextUnchanged)
+            keep(unchanged.kept.at(nextUnchanged).second);
+    };
+
     std::optional<QHash<MessageKey, qsizetype>> obsoleteMessages;
     for (qsizetype i = 0; i < entries.size(); ++i) {
+        keepUnchangedBefore(unchanged.restIndex.at(built.firstPair.at(i)));
         if (!choice.chosen.at(i))
             continue;
         const POEntry& entry = entries.at(i);
         const qsizetype position = choice.positions.at(i);
         if (position >= 0) {
-            lastKept = position;
-            for (qsizetype k = appended.size() - 1; k >= 0 && appended.at(k).after < 0 && appended.at(k).before < 0;
-                 --k)
-                appended[k].before = position;
-            reached[position] = true;
+            keep(position);
             change(
                 position, [&](POEntry& target) { takeTexts(target, entry, formsWritten); }, entry.msgstr(),
                 entry.hasFlag(POEntry::fuzzyFlag()));
@@ -530,6 +635,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         pluralWritten = pluralWritten || (message.hasPlural() && hasAnyText(message));
         appended.append({std::move(message), lastKept, -1});
     }
+    keepUnchangedBefore(pairs.size());
     // A translation the user emptied is left out of the entries when empty texts are not saved;
     // its message must not keep the old text, or the text would come back on reload.
     for (const ConceptNode* conceptNode : withTranslation) {

@@ -168,6 +168,46 @@ private slots:
         LX_COMPARE_TEXT(readAll(path), input);
     }
 
+    // The review flag alone changed: the entry gets its flag line (or loses it), its text and
+    // the other entries stay.
+    void reviewFlagAloneChangesTheEntry_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray open = "\nmsgid \"Open\"\nmsgstr \"Offen\"\n";
+        const QByteArray close = "\n# note\nmsgid \"Close\"\nmsgstr \"Zu\"\n";
+        QTest::newRow("marked") << header + open + close << "Close" << true
+                                << header + open + "\n# note\n#, fuzzy\nmsgid \"Close\"\nmsgstr \"Zu\"\n";
+        QTest::newRow("no longer marked") << header + "\n#, fuzzy\nmsgid \"Open\"\nmsgstr \"Offen\"\n" + close << "Open"
+                                          << false << header + open + close;
+    }
+    void reviewFlagAloneChangesTheEntry()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, id);
+        QFETCH(bool, fuzzy);
+        QFETCH(QByteArray, expected);
+        const QString path =
+            write(QStringLiteral("flag_%1.po").arg(QTest::currentDataTag()).replace(u' ', u'_'), input);
+        const QSharedPointer<Project> project = makeGettextProject();
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+        loadIntoProject(project.data(), package, QStringLiteral("de"), path);
+        Translation* translation = conceptAt(package, id)->translations()->at(0);
+        QCOMPARE(translation->isSourceChanged(), !fuzzy);
+        translation->sourceChangedProperty()->setValueWithoutUndo(fuzzy);
+        RecordingErrorReporter reporter;
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        QCOMPARE(reporter.warningTexts(), QStringList());
+        LX_COMPARE_TEXT(readAll(path), expected);
+        QCOMPARE(formatToolComplaint(path), QString());
+
+        translation->sourceChangedProperty()->setValueWithoutUndo(!fuzzy);
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        LX_COMPARE_TEXT(readAll(path), input);
+    }
+
     // A new entry goes among the file's entries where the order setting places it, set apart
     // by blank lines like the others, with the file's line ends; the others keep their bytes.
     void newEntryGoesAmongTheOthers_data()
