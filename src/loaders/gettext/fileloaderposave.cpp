@@ -163,10 +163,7 @@ void emptyTexts(POEntry& entry, int formsWritten = maxPluralForms)
 /// moved in from another unit this session).
 bool readFromUnit(const TreeNode* node, const TreeNode* unit)
 {
-    if (!node || !node->isConcept())
-        return false;
-    const TranslationOrigin& origin = static_cast<const ConceptNode*>(node)->origin();
-    return origin.isSet() && !origin.copied && origin.unit == unit->serial();
+    return node && node->isConcept() && static_cast<const ConceptNode*>(node)->origin().readFrom(unit->serial());
 }
 
 /// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
