@@ -106,8 +106,9 @@ private:
 
     /// The save of a file from its table (read as the file's language): the bytes of every
     /// unit nobody changed copied, a changed one written from its own bytes, a new one
-    /// placed after the unit of the ID before it in the tree.
-    PreparedTranslationFile prepareSpliced(const xliff::SpanTable& table);
+    /// placed after the unit of the ID before it in the tree. onDisk, where given, is what the
+    /// file holds now, read by the caller: the bytes the save would write are compared with it.
+    PreparedTranslationFile prepareSpliced(const xliff::SpanTable& table, const QByteArray* onDisk = nullptr);
     /// A save is about to write the prepared bytes: the bytes the file's load read are kept
     /// where the disk still holds them.
     void keepLoadedBefore(const PreparedTranslationFile& prepared) const;

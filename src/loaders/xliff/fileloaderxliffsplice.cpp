@@ -113,7 +113,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         const std::optional<SpanTable> loaded = m_spanTables->find(key, onDisk, &diskHoldsLoaded);
         if (loaded && loaded->language == m_fileLanguage
             && loaded->sourceLanguage == (m_fileLanguage == m_sourceLanguage)) {
-            PreparedTranslationFile prepared = prepareSpliced(*loaded);
+            PreparedTranslationFile prepared = prepareSpliced(*loaded, &onDisk);
             // The bytes the load read stay for the next saves once this one writes over them.
             if (prepared.write && diskHoldsLoaded && prepared.bytes != onDisk)
                 m_spanTables->keep(key, onDisk);
@@ -183,7 +183,7 @@ std::shared_ptr<const SpanTable> FileLoaderXLIFF::newFileTable() const
     return table;
 }
 
-PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table)
+PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, const QByteArray* onDisk)
 {
     const bool sourceFile = m_fileLanguage == m_sourceLanguage;
     const NodeIds ids = m_node ? nodeIds(m_project, m_node) : NodeIds();
@@ -493,7 +493,10 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table)
     if (table.reencodes)
         table.encoding.encode(prepared);
     // Bytes the file holds already are not written again.
-    if (QFileInfo(m_targetPath).size() == prepared.bytes.size()) {
+    if (onDisk) {
+        if (prepared.bytes == *onDisk)
+            prepared.write = false;
+    } else if (QFileInfo(m_targetPath).size() == prepared.bytes.size()) {
         QFile file(m_targetPath);
         if (file.open(QIODevice::ReadOnly) && file.readAll() == prepared.bytes)
             prepared.write = false;
