@@ -1,8 +1,8 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // YAML mappings.
 
-import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, readSimpleYaml, isArrayIndexKey, inheritedValue,
-         lineOnTheWay, sharedSite, danglingAliases, unshareAliases, isPlainObject } from './yaml-read.mjs';
+import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, eachValueText, readSimpleYaml, isArrayIndexKey, inheritedValue,
+         lineOnTheWay, sharedSite, danglingAliases, unshareAliases } from './yaml-read.mjs';
 import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment } from './yaml-write.mjs';
 import { TreeMerger, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
@@ -10,24 +10,6 @@ import { importer, languageFromFileName, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
-
-// fn(keys, text) for each text of a mapping of values, keys the path down to it (one list,
-// changed as the walk goes).
-function eachText(values, fn, keys) {
-    if (!isPlainObject(values))
-        return;
-    keys = keys || [];
-    const names = Object.keys(values);
-    for (let i = 0; i < names.length; ++i) {
-        const v = values[names[i]];
-        keys.push(names[i]);
-        if (typeof v === 'string')
-            fn(keys, v);
-        else
-            eachText(v, fn, keys);
-        keys.pop();
-    }
-}
 
 // options:
 //   delimiter, nestedFormat, flatFormat, indent: as for the JSON files
@@ -108,7 +90,7 @@ export function makeYamlFileio(options) {
                 const rootValues = values && o.languageRoot ? values[Object.keys(values)[0]] : values;
                 const held = Object.create(null);
                 const seen = [];
-                eachText(rootValues, (keys, value) => {
+                eachValueText(rootValues, (keys, value) => {
                     const id = keys.join(o.delimiter);
                     held[id] = value;
                     if (wanted[id] !== true) {

@@ -1033,20 +1033,6 @@ function plainValueAt(values, segments, k, delimiter) {
     });
 }
 
-/// The text of a mapping of values at the keys of segments one by one, or undefined. With a
-/// delimiter, a key may also stand for several segments joined by it.
-export function valueAt(map, segments, delimiter) {
-    if (delimiter)
-        return isPlainObject(map) && segments.length > 0 ? plainValueAt(map, segments, 0, delimiter) : undefined;
-    let v = map;
-    for (let k = 0; k < segments.length; ++k) {
-        if (!isPlainObject(v) || !Object.prototype.hasOwnProperty.call(v, segments[k]))
-            return undefined;
-        v = v[segments[k]];
-    }
-    return v;
-}
-
 /// Where the document shares texts at the keys of segments (each key one segment or several
 /// joined by the delimiter) with an anchor: { line, anchor, keys, text, inAnchor } of the alias
 /// of a mapping or a text on the way there (line: its entry's), or of the first merge ('<<') of the mapping that
@@ -1287,6 +1273,15 @@ function keysInFileOrder(obj) {
 export function walkValueTexts(map, fn) {
     if (!isPlainObject(map) || !holdsText(map) || !keysInFileOrder(map))
         return false;
+    eachValueText(map, fn);
+    return true;
+}
+
+/// fn(keys, text) for each text of a mapping of values (nothing for anything else), keys the
+/// path down to it (one list, changed as the walk goes).
+export function eachValueText(map, fn) {
+    if (!isPlainObject(map))
+        return;
     const keys = [];
     (function walk(obj) {
         const names = Object.keys(obj);
@@ -1303,5 +1298,4 @@ export function walkValueTexts(map, fn) {
             }
         }
     })(map);
-    return true;
 }
