@@ -8,7 +8,7 @@
 import { TreeMerger, detachLead, handOnTrail, notedKeys } from './common/tree-merge.mjs';
 import { emptiedTextsLeave, exportFunctions, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
-import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
+import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, pushLines, splitKey } from './common/util.mjs';
 
 const formats = treeAndList('properties-tree', 'Properties files (dotted keys shown as a tree)',
                             'properties', 'Properties files (flat keys, list view)');
@@ -383,11 +383,6 @@ function escapeText(text, isKey, style) {
     const out = text.replace(isKey ? NEEDS_KEY_ESCAPE : NEEDS_ESCAPE, c => escapeChar(c, style));
     // A value's leading white space would be taken for the separator's.
     return !isKey && out.charAt(0) === ' ' ? '\\' + out : out;
-}
-
-function pushLines(out, lines) {
-    for (let k = 0; lines && k < lines.length; ++k)
-        out.push(lines[k]);
 }
 
 // The file's header (the comments above the first key that a blank line sets off from it)

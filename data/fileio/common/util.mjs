@@ -237,6 +237,12 @@ export function hexValue(c) {
     return l >= 97 && l <= 102 ? l - 87 : -1;
 }
 
+/// Appends the lines (none where lines is missing) to out.
+export function pushLines(out, lines) {
+    for (let k = 0; lines && k < lines.length; ++k)
+        out.push(lines[k]);
+}
+
 export function repeat(s, n) {
     let out = '';
     for (let i = 0; i < n; ++i)

@@ -3,7 +3,7 @@
 // the file's style.
 
 import { load, dump } from '../vendor/js-yaml.mjs';
-import { repeat } from './util.mjs';
+import { pushLines, repeat } from './util.mjs';
 import { SPECIAL_VALUES, indentOf, isNumberLike, isPlainObject } from './yaml-read.mjs';
 
 export function emptyDocument(indent) {
@@ -125,11 +125,6 @@ export function serializeYaml(doc) {
     if (out.length === 0)
         return doc.finalNewline ? '{}\n' : '{}';
     return out.join('\n') + (doc.finalNewline ? '\n' : '');
-}
-
-function pushLines(out, lines) {
-    for (let k = 0; lines && k < lines.length; ++k)
-        out.push(lines[k]);
 }
 
 // The lines of a key's value that is no mapping: the key line (head, then the value's tail)
