@@ -66,9 +66,10 @@ public:
     LoadedFiles();
     ~LoadedFiles();
 
-private:
+    /// The name a file is kept under: its clean absolute path.
     static QString key(const QString& path);
 
+private:
     mutable QMutex m_mutex;
     QHash<QString, File> m_files;
     /// Made on the first keep; removed with what it holds when the loader goes.

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDomDocument>
-#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
@@ -132,23 +131,6 @@ QByteArray XmlFileEncoding::utf8Of(const QByteArray& bytes)
     // The declaration is ASCII: the name stands where it stood.
     utf8.replace(at, size, "UTF-8");
     return utf8;
-}
-
-XmlFileEncoding XmlFileEncoding::ofFile(const QString& path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return XmlFileEncoding();
-    // The head is enough (see of).
-    return of(file.read(4096));
-}
-
-bool XmlFileEncoding::startsWithCrLfLine(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return of(file.read(4096)).crlf;
 }
 
 void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const

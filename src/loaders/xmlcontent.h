@@ -62,13 +62,6 @@ struct XmlFileEncoding
     /// a save's bytes back in Latin-1 (declaration holds the file's own).
     bool latin1 = false;
 
-    /// Whether the first line of the file at path ends with CR LF, read as bytes: for a file
-    /// read in text mode, whose bytes no longer tell.
-    static bool startsWithCrLfLine(const QString& path);
-    /// The encoding of the file at path, as its bytes on disk tell (UTF-8 where it cannot be
-    /// read).
-    static XmlFileEncoding ofFile(const QString& path);
-
     /// The encoding of a file's bytes (UTF-8 without a mark for an empty file).
     static XmlFileEncoding of(const QByteArray& bytes);
     /// The bytes of a file that declares Latin-1 (see latin1) or is in UTF-16 in UTF-8, its

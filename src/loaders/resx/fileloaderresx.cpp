@@ -26,7 +26,6 @@
 #include "properties/io/xmlhelpers.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFileInfo>
@@ -138,7 +137,7 @@ struct FileLoaderRESX::Tables
     QHash<QString, std::shared_ptr<const ResxEntryTable>> byPath;
     LoadedFiles loaded;
 
-    static QString key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+    static QString key(const QString& path) { return LoadedFiles::key(path); }
     /// The table read from the bytes onDisk.
     void put(const QString& path, const ResxEntryTable& table, const QByteArray& onDisk)
     {

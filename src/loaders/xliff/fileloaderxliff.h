@@ -133,8 +133,6 @@ private:
     static void indexUnits(Document& document, const QByteArray& data);
     /// The node's text in the file's language (empty without one).
     QString fileText(ConceptNode* node);
-    /// The same, looking first where hint says (see ConceptNode::findTranslation).
-    QString fileText(ConceptNode* node, int& hint) const;
     /// Whether the save leaves out the text of an ID with this text: an empty text in another
     /// language's file, unless the project saves empty translations.
     bool leavesOut(const QString& text) const;

@@ -4,6 +4,7 @@
 #include "loaders/xliff/fileloaderxliff.h"
 
 #include "core/filetools.h"
+#include "core/loadedfiles.h"
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
 #include "loaders/xmlcontent.h"
@@ -23,7 +24,6 @@
 #include "properties/propertystring.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -34,7 +34,7 @@ using namespace xliff;
 
 QString FileLoaderXLIFF::tableKey(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return LoadedFiles::key(path);
 }
 
 namespace {
@@ -506,12 +506,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
 
 QString FileLoaderXLIFF::fileText(ConceptNode* node)
 {
-    return fileText(node, m_fileLanguageHint);
-}
-
-QString FileLoaderXLIFF::fileText(ConceptNode* node, int& hint) const
-{
-    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), hint);
+    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
     return translation ? translation->text() : QString(QLatin1String(""));
 }
 
