@@ -375,7 +375,7 @@ FileLoaderPO::TableOf FileLoaderPO::tableOf(const QString& path, const QByteArra
             if (LoadedFiles::holdsLoaded(*loaded, bytes))
                 return {table, bytes, true};
             if (loaded->kept() && table->wroteBytes(bytes))
-                return {table, loaded->unpacked(), false};
+                return {table, loaded->unpacked(path), false};
         }
     }
     // A file no load read, or one another program changed since the load or the last save of
@@ -553,11 +553,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         const POEntryTable::Entry& kept = table.entries.at(position);
         if (kept.forms <= formsWritten) {
             // Forms the project lacks are written empty, up to the forms the entry has.
-            POEntryTable::TextsHash hash(std::max<qsizetype>(texts.size(), kept.forms));
-            static const QString empty(QLatin1String(""));
-            for (qsizetype i = 0; i < std::max<qsizetype>(texts.size(), kept.forms); ++i)
-                hash.add(i < texts.size() ? texts.at(i) : empty);
-            if (hash.result(fuzzy) == kept.texts)
+            if (POEntryTable::textsHash(texts, fuzzy, kept.forms) == kept.texts)
                 return;
         }
         const POEntry& old = entryAt(position);

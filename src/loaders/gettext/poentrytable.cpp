@@ -234,11 +234,15 @@ quint64 POEntryTable::TextsHash::result(bool fuzzy) const
     return copy.m_hash;
 }
 
-quint64 POEntryTable::textsHash(const QStringList& texts, bool fuzzy)
+quint64 POEntryTable::textsHash(const QStringList& texts, bool fuzzy, qsizetype forms)
 {
-    TextsHash hash(texts.size());
+    const qsizetype count = std::max(texts.size(), forms);
+    TextsHash hash(count);
     for (const QString& text : texts)
         hash.add(text);
+    static const QString empty(QLatin1String(""));
+    for (qsizetype i = texts.size(); i < count; ++i)
+        hash.add(empty);
     return hash.result(fuzzy);
 }
 

@@ -116,9 +116,6 @@ public:
         explicit TextsHash(qsizetype count);
         void add(const QString& text);
         void add(const CompactText& text);
-        /// A text as its UTF-16 code units: without add's look at each character, but not
-        /// alike a compact text of the same characters.
-        void addUnits(const QString& text) { addWide(text.constData(), text.size()); }
         quint64 result(bool fuzzy) const;
 
     private:
@@ -128,7 +125,8 @@ public:
 
         quint64 m_hash;
     };
-    static quint64 textsHash(const QStringList& texts, bool fuzzy);
+    /// The TextsHash of the texts, followed by empty ones up to forms.
+    static quint64 textsHash(const QStringList& texts, bool fuzzy, qsizetype forms = 0);
 
 private:
     mutable QMutex m_writtenMutex;
