@@ -68,15 +68,15 @@ std::optional<QByteArray> LoadedFiles::File::keptBytes() const
     return bytes;
 }
 
-QByteArray LoadedFiles::File::unpacked() const
+QByteArray LoadedFiles::File::unpacked(const QString& path) const
 {
     std::optional<QByteArray> bytes = keptBytes();
     if (!bytes)
         throw Error(QCoreApplication::translate("LoadedFiles",
                                                 "The bytes of '%1' as loaded were kept for the saves of this "
                                                 "session, but they changed since: reload the file.")
-                        .arg(QFileInfo(keptPath).fileName()),
-                    keptPath);
+                        .arg(QFileInfo(path).fileName()),
+                    path);
     return *std::move(bytes);
 }
 

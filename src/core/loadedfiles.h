@@ -33,8 +33,9 @@ public:
         QString keptPath;
 
         bool kept() const { return !keptPath.isEmpty(); }
-        /// The bytes kept. Throws Error where they cannot be read, or are not those any more.
-        QByteArray unpacked() const;
+        /// The bytes kept of the file at path. Throws Error naming it where they cannot be
+        /// read, or are not those any more.
+        QByteArray unpacked(const QString& path) const;
         /// The same; none where they are not those any more.
         std::optional<QByteArray> keptBytes() const;
     };

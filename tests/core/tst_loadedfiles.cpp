@@ -98,7 +98,16 @@ private slots:
             FileTools::writeFile(file.keptPath, "<xliff/>\n", false);
             QVERIFY(!files.loadedBytes(path, "<xliff></xliff>"));
         }
-        QVERIFY_THROWS_EXCEPTION(Error, file.unpacked());
+        QVERIFY_THROWS_EXCEPTION(Error, file.unpacked(path));
+        if (!removed) {
+            // The error names the user's file, not the scratch copy.
+            try {
+                file.unpacked(path);
+            } catch (const Error& error) {
+                QCOMPARE(error.fileName(), path);
+                QVERIFY2(error.message().contains(QStringLiteral("fr.xlf")), qPrintable(error.message()));
+            }
+        }
         // The file itself is what its save made of it.
         QCOMPARE(FileTools::readFile(path, false), QByteArray("<xliff></xliff>"));
     }

@@ -595,7 +595,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         placement = PlainJson::Placement::of(*m_plainJson, configuredFormat(configuration));
     // The file's shape, read once: what it is written like, whichever road gives its text.
     if (baseKept)
-        existingBytes = loaded->unpacked();
+        existingBytes = loaded->unpacked(path);
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     std::optional<QByteArray> bytes;
     // Whether the bytes came without the script engine.
