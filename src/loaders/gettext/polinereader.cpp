@@ -305,20 +305,19 @@ QStringView POLineReader::readLine(bool noWrap)
         }
     }
     // A continuation line that does not end at an escaped line feed was cut by a wrapping
-    // writer when another one follows it or when the keyword line held an empty first string.
-    // A header's text is written below an empty first string whatever its length, so there
-    // only a line cut before the next one shows wrapping.
+    // writer when another one follows it. A header's text is written below an empty first
+    // string whatever its length, so there only a line cut before the next one shows wrapping.
     if (continuation) {
         const bool nextContinues = !atEnd() && lineAt(m_index).startsWith(u'"');
         const QStringView previous = m_index >= 2 ? trimmedLine(lineAt(m_index - 2)) : QStringView();
         const bool afterEmptyFirst = !m_inHeaderText && endsWithAscii(previous, "\"\"");
-        if (!endsWithAscii(trimmed, "\\n\"")) {
-            if (nextContinues || afterEmptyFirst)
-                ++m_wrappedLines;
+        if (nextContinues && !endsWithAscii(trimmed, "\\n\"")) {
+            ++m_wrappedLines;
         } else if (afterEmptyFirst && !nextContinues && startsWithAscii(previous, "msg")) {
-            // A string whose only line feed ends it is one segment, put below the keyword by
-            // a wrapping writer only where it could have been broken and is too wide beside
-            // it: whether it was is known once the width is.
+            // A string of one segment (without line feed, or with one that ends it), alone below
+            // an empty first string, was put there by a wrapping writer only where it could
+            // have been broken and is too wide beside its keyword; other writers put it there
+            // whatever its length: whether it was is known once the width is.
             ++m_belowKeyword;
             const int beside = lineCanBreak(line) ? int(previous.size()) - 2 + displayWidth(line, m_cjk) : 0;
             m_narrowestBesideKeyword = std::min(m_narrowestBesideKeyword, beside);

@@ -422,6 +422,15 @@ private slots:
             << QByteArray("\nmsgid \"Save all\"\nmsgstr \"\"\n\"Alle Dokumente werden gespeichert\\n\"\n"
                           "\"und dann geschlossen\"\n")
             << oneLine;
+        QTest::newRow("short text without line feed below an empty first string")
+            << QByteArray(header + entries) << QByteArray("\nmsgid \"Save all\"\nmsgstr \"\"\n\"Alle speichern\"\n")
+            << oneLine;
+        // 'msgstr "Ein langer Text, der umbrochen wurde"' would be 45 columns, wider than the
+        // header's 43: only a writer wrapping at 43 or so puts it below.
+        QTest::newRow("text without line feed too wide beside its keyword")
+            << QByteArray(oneField + entries)
+            << QByteArray("\nmsgid \"Long\"\nmsgstr \"\"\n\"Ein langer Text, der umbrochen wurde\"\n")
+            << QByteArray("msgstr \"\"\n\"Kurz gesagt: das ist ein Text, und er \"\n\"ist fertig\"\n");
         // Wrapped, at the header's 43 columns, as msgcat -w 43 writes it.
         QTest::newRow("wrapped file")
             << QByteArray(oneField + entries)

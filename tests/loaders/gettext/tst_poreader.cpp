@@ -260,9 +260,15 @@ void tst_POReader::wrapWidth_data()
     QTest::newRow("single lines") << QByteArray("msgid \"a b\"\nmsgstr \"c d\"\n") << -1;
     QTest::newRow("all lines end with line feeds")
         << QByteArray("msgid \"\"\n\"one two\\n\"\n\"three four\\n\"\nmsgstr \"x\"\n") << -1;
-    // Widest breakable line: 'msgid "one two three four"' is 26 columns.
-    QTest::newRow("continued after empty first string")
-        << QByteArray("msgid \"one two three four\"\nmsgstr \"\"\n\"aaa bbb \"\nmsgid \"z\"\nmsgstr \"y\"\n") << 26;
+    // Beside its keyword 'msgstr "aaa bbb "' (17 columns) fits the widest line, 'msgid "one two
+    // three four"' (26): a wrapping writer would have left it there.
+    QTest::newRow("short text without line feed below an empty first string")
+        << QByteArray("msgid \"one two three four\"\nmsgstr \"\"\n\"aaa bbb \"\nmsgid \"z\"\nmsgstr \"y\"\n") << -1;
+    // Beside its keyword 'msgstr "one two three"' is 22 columns, wider than every line (15).
+    QTest::newRow("text without line feed too wide beside its keyword")
+        << QByteArray("msgid \"a b\"\nmsgstr \"\"\n\"one two three\"\n\nmsgid \"c\"\nmsgstr \"d\"\n") << 15;
+    QTest::newRow("unbreakable text without line feed below its keyword")
+        << QByteArray("msgid \"a\"\nmsgstr \"\"\n\"abcdefghijklmnop\"\n") << -1;
     QTest::newRow("two continuation lines") << QByteArray("msgid \"x\"\nmsgstr \"q\"\n\"aaaa bbbb \"\n\"cc\"\n") << 12;
     QTest::newRow("unbreakable line not measured")
         << QByteArray("msgid \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"\nmsgstr \"\"\n\"a b \"\n\"c\"\n") << 6;
