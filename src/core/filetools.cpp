@@ -504,6 +504,11 @@ QRegularExpression wildcardToRegularExpression(const QString& wildcard, Qt::Case
                                                                : QRegularExpression::CaseInsensitiveOption);
 }
 
+QString cleanAbsolutePath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 QString commonPath(const QStringList& paths)
 {
     if (paths.isEmpty())

@@ -160,6 +160,8 @@ void touchFiles(const QStringList& paths);
 QStringList findFiles(const QStringList& paths, const QStringList& nameFilters);
 /// "*" and "?" become ".*" and "."; square brackets keep their meaning; the result is anchored.
 QRegularExpression wildcardToRegularExpression(const QString& wildcard, Qt::CaseSensitivity sensitivity);
+/// The clean absolute form of path: one name for a file or folder however it was given.
+QString cleanAbsolutePath(const QString& path);
 /// The longest common leading folder of the paths, ending with "/", or an empty string.
 QString commonPath(const QStringList& paths);
 /// For each path the shortest tail of whole components, of one depth for all, that tells the paths apart.

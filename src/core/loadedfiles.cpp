@@ -5,7 +5,6 @@
 #include "core/keptfiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -20,7 +19,7 @@ LoadedFiles::~LoadedFiles() = default;
 
 QString LoadedFiles::key(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return FileTools::cleanAbsolutePath(path);
 }
 
 QByteArray LoadedFiles::digest(const QByteArray& bytes)

@@ -1,15 +1,9 @@
 #include "loaders/fileencodings.h"
 
 #include "core/keptfiles.h"
+#include "core/loadedfiles.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMutexLocker>
-
-QString FileEncodings::key(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
 
 QByteArray FileEncodings::digest(const QByteArray& bytes)
 {
@@ -21,13 +15,13 @@ QByteArray FileEncodings::digest(const QByteArray& bytes)
 void FileEncodings::setRead(const QString& path, const QString& encoding)
 {
     const QMutexLocker lock(&m_mutex);
-    m_entries.insert(key(path), Entry{encoding, QByteArray(), QString()});
+    m_entries.insert(LoadedFiles::key(path), Entry{encoding, QByteArray(), QString()});
 }
 
 QString FileEncodings::of(const QString& path, const QByteArray& bytes, const QString& fallback)
 {
     const QMutexLocker lock(&m_mutex);
-    const auto found = m_entries.find(key(path));
+    const auto found = m_entries.find(LoadedFiles::key(path));
     if (found == m_entries.end())
         return fallback;
     if (!found->preparedDigest.isEmpty() && digest(bytes) == found->preparedDigest) {
@@ -42,7 +36,7 @@ QString FileEncodings::of(const QString& path, const QByteArray& bytes, const QS
 void FileEncodings::setPrepared(const QString& path, const QByteArray& bytes, const QString& encoding)
 {
     const QMutexLocker lock(&m_mutex);
-    const auto found = m_entries.find(key(path));
+    const auto found = m_entries.find(LoadedFiles::key(path));
     if (found == m_entries.end())
         return;
     found->preparedDigest = digest(bytes);

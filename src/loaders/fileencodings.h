@@ -30,7 +30,6 @@ private:
         QByteArray preparedDigest;
         QString prepared;
     };
-    static QString key(const QString& path);
     static QByteArray digest(const QByteArray& bytes);
 
     QMutex m_mutex;

@@ -81,7 +81,7 @@ class ProposedFolders
 public:
     explicit ProposedFolders(const QString& folder)
     {
-        QString missing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        QString missing = FileTools::cleanAbsolutePath(folder);
         QStringList created;
         while (!missing.isEmpty() && !QFileInfo::exists(missing)) {
             created.prepend(missing);
@@ -100,7 +100,7 @@ public:
     ProposedFolders& operator=(const ProposedFolders&) = delete;
 
     /// The folder the user chose, or that holds the file the user named: it stays.
-    void keep(const QString& folder) { m_kept = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
+    void keep(const QString& folder) { m_kept = FileTools::cleanAbsolutePath(folder); }
 
     ~ProposedFolders()
     {

@@ -22,7 +22,6 @@
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
@@ -58,11 +57,6 @@ const QString gettextInfoScript = QStringLiteral(R"js(info = {
         }
     }
 };)js");
-
-QString FileLoaderPO::tableKey(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
 
 FileLoaderPO::Digest FileLoaderPO::digestOf(const QByteArray& bytes)
 {
@@ -359,7 +353,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     {
         std::shared_ptr<const POEntryTable> table = records.finish(file);
         const QMutexLocker lock(&m_tablesMutex);
-        m_tables.insert(tableKey(path), std::move(table));
+        m_tables.insert(LoadedFiles::key(path), std::move(table));
     }
     m_loadedFiles.set(path, bytes);
     m_keptFiles.set(path, QByteArray(), false);

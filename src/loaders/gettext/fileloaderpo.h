@@ -139,8 +139,6 @@ private:
     POFile parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep = POFile::Keep::All,
                       KeptLayout* used = nullptr, POFile::EntrySink* sink = nullptr) const;
     static Digest digestOf(const QByteArray& bytes);
-    /// The key of the file at path among the tables.
-    static QString tableKey(const QString& path);
     /// The table of the file's entries as a load reads it, from its bytes.
     std::shared_ptr<POEntryTable> readTable(const QByteArray& bytes, const QString& path) const;
     /// A table with the bytes it was read from.

@@ -365,7 +365,7 @@ FileLoaderPO::TableOf FileLoaderPO::tableOf(const QString& path, const QByteArra
     std::shared_ptr<const POEntryTable> table;
     {
         const QMutexLocker lock(&m_tablesMutex);
-        table = m_tables.value(tableKey(path));
+        table = m_tables.value(LoadedFiles::key(path));
     }
     if (table && !table->exists)
         return {table, QByteArray(), false};
@@ -384,7 +384,7 @@ FileLoaderPO::TableOf FileLoaderPO::tableOf(const QString& path, const QByteArra
     m_loadedFiles.set(path, bytes);
     {
         const QMutexLocker lock(&m_tablesMutex);
-        m_tables.insert(tableKey(path), fresh);
+        m_tables.insert(LoadedFiles::key(path), fresh);
     }
     return {std::move(fresh), bytes, true};
 }
