@@ -29,7 +29,7 @@ QByteArray LoadedFiles::digest(const QByteArray& bytes)
     return inputs.result();
 }
 
-void LoadedFiles::set(const QString& path, const QByteArray& bytes, const QString& encoding)
+QByteArray LoadedFiles::set(const QString& path, const QByteArray& bytes, const QString& encoding)
 {
     const QString name = key(path);
     File file{digest(bytes), bytes.size(), encoding, bytes.left(4), QString()};
@@ -37,7 +37,7 @@ void LoadedFiles::set(const QString& path, const QByteArray& bytes, const QStrin
     // What an earlier load read is no base any more.
     if (const auto it = m_files.constFind(name); it != m_files.cend() && it->kept())
         QFile::remove(it->keptPath);
-    m_files.insert(name, std::move(file));
+    return m_files.insert(name, std::move(file))->digest;
 }
 
 void LoadedFiles::forget(const QString& path)
@@ -84,15 +84,14 @@ bool LoadedFiles::holdsLoaded(const File& file, const QByteArray& bytes)
     return bytes.size() == file.size && digest(bytes) == file.digest;
 }
 
-void LoadedFiles::keep(const QString& path, const QByteArray& bytes)
+void LoadedFiles::keep(const QString& path, const QByteArray& bytes, const QByteArray& bytesDigest)
 {
     const QString name = key(path);
     QString kept;
-    QByteArray loadedDigest;
     {
         const QMutexLocker lock(&m_mutex);
         const auto it = m_files.constFind(name);
-        if (it == m_files.cend() || it->kept() || bytes.size() != it->size)
+        if (it == m_files.cend() || it->kept() || bytes.size() != it->size || bytesDigest != it->digest)
             return;
         if (!m_scratch) {
             m_scratch = std::make_unique<QTemporaryDir>();
@@ -106,7 +105,6 @@ void LoadedFiles::keep(const QString& path, const QByteArray& bytes)
             }
         }
         kept = m_scratch->filePath(QString::number(++m_keptCount));
-        loadedDigest = it->digest;
     }
     // Without the lock: the threads that save other files at once need not wait. Where the
     // system can, the file that holds the bytes gets a second name (the save puts a new file
@@ -121,11 +119,18 @@ void LoadedFiles::keep(const QString& path, const QByteArray& bytes)
     const QMutexLocker lock(&m_mutex);
     const auto it = m_files.find(name);
     // A load of the file since, or another keep, made these bytes no base.
-    if (it == m_files.end() || it->kept() || it->digest != loadedDigest) {
+    if (it == m_files.end() || it->kept() || it->digest != bytesDigest) {
         QFile::remove(kept);
         return;
     }
     it->keptPath = kept;
+}
+
+void LoadedFiles::keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& diskDigest,
+                             const QByteArray& written)
+{
+    if (!diskDigest.isEmpty() && written != diskBytes)
+        keep(path, diskBytes, diskDigest);
 }
 
 void LoadedFiles::keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& written)
@@ -134,20 +139,20 @@ void LoadedFiles::keepBefore(const QString& path, const QByteArray& diskBytes, c
         return;
     const std::optional<File> file = find(path);
     if (file && !file->kept() && holdsLoaded(*file, diskBytes))
-        keep(path, diskBytes);
+        keep(path, diskBytes, file->digest);
 }
 
 std::optional<QByteArray> LoadedFiles::loadedBytes(const QString& path, const QByteArray& diskBytes,
-                                                   bool* fromDisk) const
+                                                   QByteArray* diskDigest) const
 {
-    if (fromDisk)
-        *fromDisk = false;
+    if (diskDigest)
+        diskDigest->clear();
     const std::optional<File> file = find(path);
     if (!file)
         return std::nullopt;
     if (holdsLoaded(*file, diskBytes)) {
-        if (fromDisk)
-            *fromDisk = true;
+        if (diskDigest)
+            *diskDigest = file->digest;
         return diskBytes;
     }
     if (file->kept())

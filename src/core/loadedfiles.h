@@ -40,8 +40,9 @@ public:
         std::optional<QByteArray> keptBytes() const;
     };
 
-    /// The file was read whole, in the encoding (none where the loader reads only one).
-    void set(const QString& path, const QByteArray& bytes, const QString& encoding = QString());
+    /// The file was read whole, in the encoding (none where the loader reads only one); the
+    /// digest of the bytes.
+    QByteArray set(const QString& path, const QByteArray& bytes, const QString& encoding = QString());
     /// The file is new: a save writes it whole (it was removed, or set aside to be replaced).
     void forget(const QString& path);
     /// The file as its last load read it; none where this loader has not read it.
@@ -49,19 +50,24 @@ public:
     /// The bytes the file's last load read, given those the disk holds now: these where they
     /// are the loaded ones, else the ones a save kept; none where neither holds them (this
     /// loader never read the file, or another program wrote over it before a save did, or
-    /// over the kept ones). Throws Error where kept bytes cannot be read. fromDisk: set to whether they are the
-    /// disk's (which a save then keeps before it writes over them).
+    /// over the kept ones). Throws Error where kept bytes cannot be read. diskDigest: set to
+    /// the digest of diskBytes where they are the loaded ones (which a save then keeps before it
+    /// writes over them: keepBefore), else emptied.
     std::optional<QByteArray> loadedBytes(const QString& path, const QByteArray& diskBytes,
-                                          bool* fromDisk = nullptr) const;
+                                          QByteArray* diskDigest = nullptr) const;
     /// Whether the bytes are those the load read, as their digest tells.
     static bool holdsLoaded(const File& file, const QByteArray& bytes);
     /// The digest that tells such bytes apart.
     static QByteArray digest(const QByteArray& bytes);
-    /// A save is about to write over the file's loaded bytes, which the disk holds: they are
-    /// kept from now on (nothing happens where they are kept already, or bytes are others).
-    /// Throws Error where they cannot be kept (the save must not write then).
-    void keep(const QString& path, const QByteArray& bytes);
-    /// keep, where the disk's bytes are the loaded ones and a save replaces them by others.
+    /// A save is about to write `written` over the file, whose disk holds diskBytes: where they
+    /// are its loaded bytes, as diskDigest tells (their digest as the caller found it: from
+    /// loadedBytes, or a File's after holdsLoaded; empty where they are others), they are kept
+    /// from now on. Nothing happens where written are those bytes, they are kept already, or a
+    /// load of the file since made others the base. Throws Error where they cannot be kept (the
+    /// save must not write then).
+    void keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& diskDigest,
+                    const QByteArray& written);
+    /// The same, working the digest out where the caller has none at hand.
     void keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& written);
 
     LoadedFiles();
@@ -71,6 +77,8 @@ public:
     static QString key(const QString& path);
 
 private:
+    void keep(const QString& path, const QByteArray& bytes, const QByteArray& bytesDigest);
+
     mutable QMutex m_mutex;
     QHash<QString, File> m_files;
     /// Made on the first keep; removed with what it holds when the loader goes.

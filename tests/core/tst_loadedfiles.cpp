@@ -23,12 +23,12 @@ private slots:
         QVERIFY(!files.loadedBytes(path, loaded));
         files.set(path, loaded);
 
-        bool fromDisk = false;
-        QCOMPARE(files.loadedBytes(path, loaded, &fromDisk), std::optional<QByteArray>(loaded));
-        QVERIFY(fromDisk);
+        QByteArray diskDigest;
+        QCOMPARE(files.loadedBytes(path, loaded, &diskDigest), std::optional<QByteArray>(loaded));
+        QCOMPARE(diskDigest, LoadedFiles::digest(loaded));
         // Another program wrote the file before any save kept the bytes: they are gone.
-        QVERIFY(!files.loadedBytes(path, written, &fromDisk));
-        QVERIFY(!fromDisk);
+        QVERIFY(!files.loadedBytes(path, written, &diskDigest));
+        QVERIFY(diskDigest.isEmpty());
 
         // The first save keeps them before it writes; the file then holds the save's bytes,
         // and so on for the saves after it.
@@ -36,11 +36,13 @@ private slots:
         FileTools::writeFile(path, written, false);
         QVERIFY(files.find(path)->kept());
         for (const QByteArray& disk : {written, QByteArray("other"), loaded}) {
-            QCOMPARE(files.loadedBytes(path, disk, &fromDisk), std::optional<QByteArray>(loaded));
-            QCOMPARE(fromDisk, disk == loaded);
+            QCOMPARE(files.loadedBytes(path, disk, &diskDigest), std::optional<QByteArray>(loaded));
+            QCOMPARE(!diskDigest.isEmpty(), disk == loaded);
         }
-        // Kept once: a later keep of other bytes of the same size changes nothing.
-        files.keep(path, QByteArray(loaded.size(), 'x'));
+        // Kept once: a later save keeps nothing more.
+        const QString keptFirst = files.find(path)->keptPath;
+        files.keepBefore(path, loaded, LoadedFiles::digest(loaded), written);
+        QCOMPARE(files.find(path)->keptPath, keptFirst);
         QCOMPARE(files.loadedBytes(path, written), std::optional<QByteArray>(loaded));
 
         // A load of the file again is the new base; what was kept is dropped.
@@ -65,9 +67,21 @@ private slots:
         files.set(path, loaded, QStringLiteral("UTF-8"));
         files.keepBefore(path, loaded, loaded);
         QVERIFY(!files.find(path)->kept());
-        files.keepBefore(path, "{\"a\": \"C\"}\n", "{\"a\": \"B\"}\n");
+        const QByteArray other = "{\"a\": \"C\"}\n";
+        files.keepBefore(path, other, "{\"a\": \"B\"}\n");
         QVERIFY(!files.find(path)->kept());
         QCOMPARE(files.find(path)->encoding, QStringLiteral("UTF-8"));
+        // Bytes of the loaded size are trusted by their digest: not where it is not the load's,
+        // nor where a load of the file since (of bytes of the same size) made others the base.
+        files.keepBefore(path, other, LoadedFiles::digest(other), "{\"a\": \"B\"}\n");
+        QVERIFY(!files.find(path)->kept());
+        const QByteArray firstLoad = files.find(path)->digest;
+        files.set(path, other);
+        files.keepBefore(path, loaded, firstLoad, "{\"a\": \"B\"}\n");
+        QVERIFY(!files.find(path)->kept());
+        files.keepBefore(path, other, files.find(path)->digest, "{\"a\": \"B\"}\n");
+        QVERIFY(files.find(path)->kept());
+        QCOMPARE(files.find(path)->keptBytes(), std::optional<QByteArray>(other));
     }
 
     // Kept bytes that went missing or changed stop the save with an error, rather than give
@@ -88,7 +102,7 @@ private slots:
         FileTools::writeFile(path, loaded, false);
         LoadedFiles files;
         files.set(path, loaded);
-        files.keep(path, loaded);
+        files.keepBefore(path, loaded, "<xliff></xliff>");
         FileTools::writeFile(path, "<xliff></xliff>", false);
         const LoadedFiles::File file = *files.find(path);
         if (removed) {

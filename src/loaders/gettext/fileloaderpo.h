@@ -146,8 +146,8 @@ private:
     {
         std::shared_ptr<const POEntryTable> table;
         QByteArray bytes;
-        /// The bytes are those on disk, which the load read.
-        bool diskHoldsLoaded = false;
+        /// Their digest where the bytes are those on disk, which the load read; else empty.
+        QByteArray diskDigest;
     };
     /// The table a save writes the file at path from, given the file's bytes: the load's
     /// with the bytes it read, else one read now from the file's bytes (which the file then

@@ -354,8 +354,7 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     if (exists && prepared.bytes == oldBytes)
         prepared.write = false;
     // The loaded bytes the disk holds are kept before this save writes over them.
-    else if (read.diskHoldsLoaded)
-        m_loadedFiles.keep(path, oldBytes);
+    m_loadedFiles.keepBefore(path, oldBytes, read.diskDigest, prepared.bytes);
     keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);
     return prepared;
 }
@@ -368,25 +367,25 @@ FileLoaderPO::TableOf FileLoaderPO::tableOf(const QString& path, const QByteArra
         table = m_tables.value(LoadedFiles::key(path));
     }
     if (table && !table->exists)
-        return {table, QByteArray(), false};
+        return {table, QByteArray(), QByteArray()};
     if (table) {
         if (const std::optional<LoadedFiles::File> loaded = m_loadedFiles.find(path)) {
             // The bytes on disk are the load's until a save replaces them.
             if (LoadedFiles::holdsLoaded(*loaded, bytes))
-                return {table, bytes, true};
+                return {table, bytes, loaded->digest};
             if (loaded->kept() && table->wroteBytes(bytes))
-                return {table, loaded->unpacked(path), false};
+                return {table, loaded->unpacked(path), QByteArray()};
         }
     }
     // A file no load read, or one another program changed since the load or the last save of
     // this session: read now, as a load reads it.
     std::shared_ptr<POEntryTable> fresh = readTable(bytes, path);
-    m_loadedFiles.set(path, bytes);
+    QByteArray digest = m_loadedFiles.set(path, bytes);
     {
         const QMutexLocker lock(&m_tablesMutex);
         m_tables.insert(LoadedFiles::key(path), fresh);
     }
-    return {std::move(fresh), bytes, true};
+    return {std::move(fresh), bytes, std::move(digest)};
 }
 
 void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QString& language,

@@ -138,15 +138,16 @@ struct FileLoaderRESX::Tables
     LoadedFiles loaded;
 
     static QString key(const QString& path) { return LoadedFiles::key(path); }
-    /// The table read from the bytes onDisk.
-    void put(const QString& path, const ResxEntryTable& table, const QByteArray& onDisk)
+    /// The table read from the bytes onDisk; their digest.
+    QByteArray put(const QString& path, const ResxEntryTable& table, const QByteArray& onDisk)
     {
         auto kept = std::make_shared<ResxEntryTable>(table);
         kept->bytes = QByteArray();
         const QString name = key(path);
-        loaded.set(name, onDisk);
+        QByteArray digest = loaded.set(name, onDisk);
         const QMutexLocker lock(&mutex);
         byPath.insert(name, std::move(kept));
+        return digest;
     }
     void remove(const QString& path)
     {
@@ -163,16 +164,16 @@ struct FileLoaderRESX::Tables
     }
     /// The table of the file at path with the bytes it was read from, given those the disk
     /// holds now; null where none is kept, or neither the disk nor a save holds its bytes.
-    /// diskHoldsLoaded: set to whether onDisk are those bytes.
+    /// diskDigest: set to their digest where onDisk are those bytes, else emptied.
     std::shared_ptr<const ResxEntryTable> withBytes(const QString& path, const QByteArray& onDisk,
-                                                    bool* diskHoldsLoaded = nullptr)
+                                                    QByteArray* diskDigest = nullptr)
     {
         const std::shared_ptr<const ResxEntryTable> table = find(path);
-        if (diskHoldsLoaded)
-            *diskHoldsLoaded = false;
+        if (diskDigest)
+            diskDigest->clear();
         if (!table)
             return nullptr;
-        const std::optional<QByteArray> bytes = loaded.loadedBytes(key(path), onDisk, diskHoldsLoaded);
+        const std::optional<QByteArray> bytes = loaded.loadedBytes(key(path), onDisk, diskDigest);
         if (!bytes)
             return nullptr;
         auto copy = std::make_shared<ResxEntryTable>(*table);
@@ -205,17 +206,17 @@ std::shared_ptr<const ResxEntryTable> FileLoaderRESX::keptTable(const QString& p
 }
 
 std::shared_ptr<const ResxEntryTable> FileLoaderRESX::tableFor(const QString& path, const QByteArray& onDisk,
-                                                               bool* diskHoldsLoaded) const
+                                                               QByteArray* diskDigest) const
 {
-    if (std::shared_ptr<const ResxEntryTable> kept = m_tables->withBytes(path, onDisk, diskHoldsLoaded))
+    if (std::shared_ptr<const ResxEntryTable> kept = m_tables->withBytes(path, onDisk, diskDigest))
         return kept;
     // A file no load of the session read (one a save wrote whole), or one another program
     // wrote over before a save did: read now, and kept, so that later saves start from the
     // same entries.
     std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::fromBytes(onDisk, path);
-    m_tables->put(path, *table, onDisk);
-    if (diskHoldsLoaded)
-        *diskHoldsLoaded = true;
+    QByteArray digest = m_tables->put(path, *table, onDisk);
+    if (diskDigest)
+        *diskDigest = std::move(digest);
     return table;
 }
 
@@ -338,12 +339,11 @@ PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPoin
     }
     // A file that cannot be read stops the save here, before anything is written.
     const QByteArray onDisk = FileTools::readFile(path, false);
-    bool diskHoldsLoaded = false;
+    QByteArray diskDigest;
     PreparedTranslationFile prepared =
-        splicedFile(*project, language, node, path, *tableFor(path, onDisk, &diskHoldsLoaded));
+        splicedFile(*project, language, node, path, *tableFor(path, onDisk, &diskDigest));
     // The loaded bytes the disk holds are kept before this save writes over them.
-    if (diskHoldsLoaded && prepared.bytes != onDisk)
-        m_tables->loaded.keep(Tables::key(path), onDisk);
+    m_tables->loaded.keepBefore(path, onDisk, diskDigest, prepared.bytes);
     return prepared;
 }
 

@@ -67,10 +67,10 @@ private:
     /// loads and saves, which run on several threads.
     struct Tables;
     /// The file's table with the bytes it was read from, given those on disk: the one its last
-    /// load read, else read now (a file this session wrote whole) and kept. diskHoldsLoaded:
-    /// set to whether they are onDisk.
+    /// load read, else read now (a file this session wrote whole) and kept. diskDigest: set to
+    /// their digest where they are onDisk, else emptied.
     std::shared_ptr<const ResxEntryTable> tableFor(const QString& path, const QByteArray& onDisk,
-                                                   bool* diskHoldsLoaded) const;
+                                                   QByteArray* diskDigest) const;
     /// The table kept for the path with the bytes it was read from, if any.
     std::shared_ptr<const ResxEntryTable> keptTable(const QString& path) const;
 

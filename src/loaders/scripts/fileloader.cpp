@@ -664,8 +664,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.bytes = *bytes;
     prepared.write = true;
     // The loaded bytes the disk holds are kept before this save writes over them.
-    if (diskHoldsLoaded && !loaded->kept() && prepared.bytes != diskBytes)
-        m_loadedFiles.keep(path, diskBytes);
+    if (diskHoldsLoaded)
+        m_loadedFiles.keepBefore(path, diskBytes, loaded->digest, prepared.bytes);
     // The bytes on disk tell whether the save changes the file's encoding: once a save wrote
     // them in the project's, a later one does not.
     const bool diskConverts = onDisk && byteOrderMark(diskBytes) == ByteOrderMark::None

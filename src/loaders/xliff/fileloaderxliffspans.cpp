@@ -843,17 +843,17 @@ bool SpanTables::has(const QString& path) const
     return m_tables.contains(path);
 }
 
-std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray& onDisk, bool* diskHoldsLoaded) const
+std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest) const
 {
     std::shared_ptr<const SpanTable> table;
     {
         const QMutexLocker lock(&m_mutex);
         table = m_tables.value(path);
     }
-    *diskHoldsLoaded = false;
+    diskDigest->clear();
     if (!table)
         return std::nullopt;
-    std::optional<QByteArray> bytes = m_loaded.loadedBytes(path, onDisk, diskHoldsLoaded);
+    std::optional<QByteArray> bytes = m_loaded.loadedBytes(path, onDisk, diskDigest);
     if (!bytes)
         return std::nullopt;
     SpanTable withBytes = *table;

@@ -169,14 +169,18 @@ public:
     /// given those the disk holds now; none where the loader holds no table of the file, or
     /// neither the disk nor a save holds its bytes any more (another program wrote the file
     /// before any save of this session did).
-    /// diskHoldsLoaded: set to whether onDisk are those bytes.
-    std::optional<SpanTable> find(const QString& path, const QByteArray& onDisk, bool* diskHoldsLoaded) const;
+    /// diskDigest: set to their digest where onDisk are those bytes, else emptied.
+    std::optional<SpanTable> find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest) const;
     bool has(const QString& path) const;
     /// A save is about to write `written` over the file at path: where the disk still holds
-    /// the bytes its table was read from, they are kept. keep: the disk holds them, as find
-    /// told.
+    /// the bytes its table was read from, they are kept; the same where the disk holds onDisk,
+    /// of the digest find told.
     void keepBefore(const QString& path, const QByteArray& written);
-    void keep(const QString& path, const QByteArray& onDisk) { m_loaded.keep(path, onDisk); }
+    void keepBefore(const QString& path, const QByteArray& onDisk, const QByteArray& diskDigest,
+                    const QByteArray& written)
+    {
+        m_loaded.keepBefore(path, onDisk, diskDigest, written);
+    }
 
 private:
     mutable QMutex m_mutex;

@@ -109,14 +109,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         table = newFileTable();
     } else if (const QString key = tableKey(m_targetPath); m_spanTables->has(key)) {
         const QByteArray onDisk = FileTools::readFile(m_targetPath, false);
-        bool diskHoldsLoaded = false;
-        const std::optional<SpanTable> loaded = m_spanTables->find(key, onDisk, &diskHoldsLoaded);
+        QByteArray diskDigest;
+        const std::optional<SpanTable> loaded = m_spanTables->find(key, onDisk, &diskDigest);
         if (loaded && loaded->language == m_fileLanguage
             && loaded->sourceLanguage == (m_fileLanguage == m_sourceLanguage)) {
             PreparedTranslationFile prepared = prepareSpliced(*loaded, &onDisk);
             // The bytes the load read stay for the next saves once this one writes over them.
-            if (prepared.write && diskHoldsLoaded && prepared.bytes != onDisk)
-                m_spanTables->keep(key, onDisk);
+            if (prepared.write)
+                m_spanTables->keepBefore(key, onDisk, diskDigest, prepared.bytes);
             return prepared;
         }
     }
