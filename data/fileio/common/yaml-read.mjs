@@ -29,6 +29,20 @@ export function indentOf(line) {
 
 const TRIVIA = /^\s*(#.*)?$/;
 
+/// The comment that ends the line of a key whose value is no text on that line (a mapping below
+/// it, an alias of one): the tail after the colon from the blank before the first "#" on, or ''.
+export function keyLineComment(tail) {
+    const m = /[ \t]+#.*$/.exec(tail || '');
+    return m ? m[0] : '';
+}
+
+/// The comment after the alias of a text ("key: *name  # comment"): from the blank before the
+/// "#" on, or ''.
+export function aliasComment(tail) {
+    const m = /^[ \t]+\*[^\s,\[\]{}]+([ \t]+#.*)$/.exec(tail || '');
+    return m ? m[1] : '';
+}
+
 // Blank or a comment.
 function isTrivia(line) {
     const c = line.charCodeAt(indentOf(line));
@@ -1106,11 +1120,10 @@ export function unshareAliases(map, lines) {
                 merged = true;
             } else if (v.aliasOf !== undefined) {
                 const copy = fromValue(v.inherited || {});
-                copy.tail = (/[ \t]+#.*$/.exec(v.tail || '') || [''])[0];
+                copy.tail = keyLineComment(v.tail);
                 e.value = copy;
             } else if (v.alias !== undefined && v.type === 'string') {
-                const comment = /^[ \t]+\*[^\s,\[\]{}]+([ \t]+#.*)$/.exec(v.tail || '');
-                e.value = { type: 'string', value: v.value, tail: null, comment: comment ? comment[1] : '' };
+                e.value = { type: 'string', value: v.value, tail: null, comment: aliasComment(v.tail) };
             }
         }
         if (!merged)

@@ -4,7 +4,7 @@
 
 import { load, dump } from '../vendor/js-yaml.mjs';
 import { pushLines, repeat } from './util.mjs';
-import { SPECIAL_VALUES, indentOf, isNumberLike, isPlainObject } from './yaml-read.mjs';
+import { SPECIAL_VALUES, aliasComment, indentOf, isNumberLike, isPlainObject, keyLineComment } from './yaml-read.mjs';
 
 export function emptyDocument(indent) {
     return { root: { type: 'object', entries: [] }, header: [], trailer: [], finalNewline: true, exact: false,
@@ -76,10 +76,8 @@ function formatOther(value, indent, style) {
 export function trailingComment(node) {
     if (!node || typeof node.tail !== 'string' || (node.more && node.more.length > 0))
         return '';
-    if (node.alias !== undefined) {
-        const alias = /^[ \t]+\*[^\s,\[\]{}]+([ \t]+#.*)$/.exec(node.tail);
-        return alias ? alias[1] : '';
-    }
+    if (node.alias !== undefined)
+        return aliasComment(node.tail);
     const m = /^([ \t]+)("(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[^"'#\s].*?)([ \t]+#.*)$/.exec(node.tail);
     if (!m)
         return '';
@@ -111,7 +109,7 @@ export function serializeYaml(doc) {
             } else if (v.aliasOf !== undefined && v.entries.length > 0) {
                 // An alias cannot have keys of its own: it becomes a merge of the anchor's.
                 const inner = childIndent(v, own, style);
-                out.push(head + ((/[ \t]+#.*$/.exec(v.tail || '') || [''])[0]));
+                out.push(head + keyLineComment(v.tail));
                 out.push(inner + '<<: *' + v.aliasOf);
                 emit(v, inner);
             } else {
