@@ -386,13 +386,15 @@ function escapeText(text, isKey, style) {
 }
 
 // The file's header (the comments above the first key that a blank line sets off from it)
-// comes first, whichever key does; every entry's own comments come above it, and what it
-// stands above (comments set off from the key below) after it.
+// comes first, whichever key does; every entry's own comments come above it, below the heading
+// it stands under (comments blank lines set off on both sides), and what it stands above
+// (comments right below it that a blank line sets off from the key below) after it.
 function serialize(doc, style) {
     const out = [];
     pushLines(out, doc.root.top);
     for (let i = 0; i < doc.root.entries.length; ++i) {
         const e = doc.root.entries[i];
+        pushLines(out, e.heading);
         pushLines(out, e.lead);
         const written = typeof e.value.raw !== 'string';
         let head = e.head || (escapeText(e.key, true, style) + style.sep);

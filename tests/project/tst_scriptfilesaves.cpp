@@ -644,10 +644,19 @@ private slots:
             << "prop-files" << QByteArray("b=B\nc=C\n") << header + "# note b\nb=Be\nc=Ce\n"
             << adding("main/a", "de-DE", "Ah") << header + "a=Ah\n# note b\nb=Be\nc=Ce\n"
             << QByteArray("a=Ah\nb=Be\nc=Ce\n");
-        QTest::newRow("properties: a new key goes below a comment set off from the key after it")
+        // A comment blank lines set off on both sides is a heading of what follows it: a new key
+        // after the one above goes before it.
+        QTest::newRow("properties: a new key goes above a heading set off on both sides")
             << "prop-files" << QByteArray("a=A\nc=C\n") << QByteArray("a=Ah\n\n# section\n\n# note c\nc=Ce\n")
-            << adding("main/b", "de-DE", "Be") << QByteArray("a=Ah\n\n# section\n\nb=Be\n# note c\nc=Ce\n")
+            << adding("main/b", "de-DE", "Be") << QByteArray("a=Ah\nb=Be\n\n# section\n\n# note c\nc=Ce\n")
             << QByteArray("a=Ah\nb=Be\nc=Ce\n");
+        QTest::newRow("properties: a new key goes below a comment right below the key above")
+            << "prop-files" << QByteArray("a=A\nc=C\n") << QByteArray("a=Ah\n# after a\n\n# section\n\nc=Ce\n")
+            << adding("main/b", "de-DE", "Be") << QByteArray("a=Ah\n# after a\nb=Be\n\n# section\n\nc=Ce\n")
+            << QByteArray("a=Ah\nb=Be\nc=Ce\n");
+        QTest::newRow("properties: the key below a heading deleted, the heading stays")
+            << "prop-files" << QByteArray("a=A\nc=C\n") << QByteArray("a=Ah\n\n# section\n\nc=Ce\n")
+            << removing("main/c") << QByteArray("a=Ah\n\n# section\n\n") << QByteArray("a=Ah\n");
         QTest::newRow("properties: the first key deleted, the header stays")
             << "prop-files" << QByteArray("b=B\nc=C\n") << header + "# note b\nb=Be\nc=Ce\n"
             << removing("main/b") << header + "c=Ce\n"
@@ -689,6 +698,11 @@ private slots:
             << "generic-yaml" << QByteArray("b: B\nc: C\n") << header + "# note b\nb: Be\n# note c\nc: Ce\n"
             << renaming("main/c", "a") << header + "# note c\na: Ce\n# note b\nb: Be\n"
             << QByteArray("a=Ce\nb=Be\n");
+        QTest::newRow("yaml: a new key goes above a heading set off on both sides")
+            << "generic-yaml" << QByteArray("menu:\n  a: A\n  c: C\n")
+            << QByteArray("menu:\n  a: Ah\n\n  # section\n\n  c: Ce\n") << adding("main/menu/b", "de-DE", "Be")
+            << QByteArray("menu:\n  a: Ah\n  b: Be\n\n  # section\n\n  c: Ce\n")
+            << QByteArray("menu.a=Ah\nmenu.b=Be\nmenu.c=Ce\n");
         QTest::newRow("yaml: a key moved to the first place takes its comment along")
             << "generic-yaml" << QByteArray("b: B\nz:\n  a: A\n")
             << header + "# note b\nb: Be\nz:\n  # note a\n  a: Ae\n"
@@ -698,7 +712,38 @@ private slots:
     /// Where a save puts a key among the others (a new one where the order places it, one
     /// renamed or moved) or takes one out, every comment stays with what it belongs to, and
     /// the runtime reads the keys; an undo gives the file its bytes back.
-    void commentsStayWithTheirKeys()
+    void commentsStayWithTheirKeys() { commentsStayWithTheirKeysIn(EditorConfiguration::Alphabetically); }
+
+    void commentsStayWithTheirKeysInFileOrder_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("german");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("reading");
+
+        // A key added after the last of a section goes there, above the next section's heading.
+        QTest::newRow("properties: a new key at a section's end")
+            << "prop-files" << QByteArray("a=A\nc=C\n") << QByteArray("a=Ah\n\n# Section two\n\nc=Ce\n")
+            << adding("main/b", "de-DE", "Be") << QByteArray("a=Ah\nb=Be\n\n# Section two\n\nc=Ce\n")
+            << QByteArray("a=Ah\nb=Be\nc=Ce\n");
+        QTest::newRow("yaml: a new key at a section's end")
+            << "generic-yaml" << QByteArray("menu:\n  a: A\n  c: C\n")
+            << QByteArray("menu:\n  a: Ah\n\n  # Section two\n\n  c: Ce\n") << adding("main/menu/b", "de-DE", "Be")
+            << QByteArray("menu:\n  a: Ah\n  b: Be\n\n  # Section two\n\n  c: Ce\n")
+            << QByteArray("menu.a=Ah\nmenu.b=Be\nmenu.c=Ce\n");
+        QTest::newRow("yaml: a new key at a section's end, the file unsorted")
+            << "generic-yaml" << QByteArray("menu:\n  c: C\n  a: A\n")
+            << QByteArray("menu:\n  c: Ce\n\n  # Section two\n\n  a: Ae\n") << adding("main/menu/d", "de-DE", "De")
+            << QByteArray("menu:\n  c: Ce\n  d: De\n\n  # Section two\n\n  a: Ae\n")
+            << QByteArray("menu.a=Ae\nmenu.c=Ce\nmenu.d=De\n");
+    }
+    /// In a file that keeps its order, a new key goes after the key before it in the tree.
+    void commentsStayWithTheirKeysInFileOrder() { commentsStayWithTheirKeysIn(EditorConfiguration::KeepOriginal); }
+
+private:
+    void commentsStayWithTheirKeysIn(EditorConfiguration::TranslationOrder order)
     {
         QFETCH(QString, framework);
         QFETCH(QByteArray, source);
@@ -712,7 +757,7 @@ private slots:
         const Files files{{"en" + suffix, "en-US", source}, {"de" + suffix, "de-DE", german}};
         Opened opened;
         QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
-        opened.project->editorConfiguration()->setTranslationOrder(EditorConfiguration::Alphabetically);
+        opened.project->editorConfiguration()->setTranslationOrder(order);
         GUndoStack* undo = opened.project->undoStack();
         const int at = undo->index();
         QVERIFY(operation(opened.controller, opened.project));
@@ -729,6 +774,7 @@ private slots:
         QVERIFY(opened.filesAsBound(__LINE__));
     }
 
+private slots:
     void propertiesKeysAsJavaReadsThem_data()
     {
         QTest::addColumn<QByteArray>("german");

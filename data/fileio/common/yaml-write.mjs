@@ -93,15 +93,17 @@ export function trailingComment(node) {
 export function serializeYaml(doc) {
     const out = doc.header.slice();
     const style = doc.style;
-    // Each entry's own comments come above its key; what it stands above (comments a blank
-    // line sets off from the key below) after its value; a mapping's first such lines below
-    // its key, whichever key comes first.
+    // Each entry's own comments come above its key, below the heading it stands under (comments
+    // blank lines set off on both sides); what it stands above (comments right below it that a
+    // blank line sets off from the key below) after its value; a mapping's first such lines
+    // below its key, whichever key comes first.
     (function emit(obj, indent) {
         pushLines(out, obj.top);
         for (let i = 0; i < obj.entries.length; ++i) {
             const e = obj.entries[i];
             const head = e.head || (indent + formatKey(e.key) + ':');
             const own = e.head ? repeat(' ', indentOf(e.head)) : indent;
+            pushLines(out, e.heading);
             pushLines(out, e.leadIndent === undefined ? e.lead : shifted(e.lead || [], own.length - e.leadIndent));
             const v = e.value;
             if (v.type !== 'object') {
