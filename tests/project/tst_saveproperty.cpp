@@ -12,8 +12,8 @@
 // and check; a listed check that passes fails the test, so that a fixed line goes.
 //
 // LX_SAVE_PROPERTY_LONG=1 adds every pair of operations and random sequences of them, with
-// saves in between, from a fixed seed; LX_SAVE_PROPERTY_VERBOSE=1 logs what each expected
-// failure found.
+// saves in between, from fixed seeds (LX_SAVE_PROPERTY_SEED=n starts them at n);
+// LX_SAVE_PROPERTY_VERBOSE=1 logs what each expected failure found.
 
 #include "core/datadirectory.h"
 #include "model/collectnodesvisitor.h"
@@ -842,8 +842,9 @@ private slots:
         QTest::addColumn<quint32>("seed");
         if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_LONG") == 0)
             QSKIP("only with LX_SAVE_PROPERTY_LONG=1");
+        const quint32 first = std::max(1, qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_SEED"));
         for (const Fixture& f : fixtures()) {
-            for (quint32 seed = 1; seed <= 8; ++seed)
+            for (quint32 seed = first; seed < first + 8; ++seed)
                 QTest::addRow("%s random-%u", qPrintable(f.name), seed) << f.name << f.folder << seed;
         }
     }
