@@ -1,9 +1,9 @@
 // Reading YAML translation files: js-yaml gives the values (and the syntax errors), a
 // line scanner of the block mappings gives what the writer (yaml-write.mjs) needs to hand
 // the file back as it was: comments and blank lines before each key, the raw text of
-// every key line and of every value. Files the scanner does not understand
-// (flow mappings holding texts, anchors merged into mappings, several documents)
-// are written afresh from the values, without their comments. A file of the
+// every key line and of every value, and of each entry of a mapping on one line ("{a: x}").
+// Files the scanner does not understand (other flow collections holding texts, several
+// documents) are written afresh from the values, without their comments. A file of the
 // simple kind most are (mappings of one-line texts) has its values read by the
 // simple reader below instead of js-yaml, which gives the same values faster.
 
@@ -734,6 +734,97 @@ function flowEnd(lines, start, column) {
     throw new Unsupported();
 }
 
+// The entries of the flow mapping of scalars that opens at s[from] ("{a: x, 'b': "y"}") and
+// closes on the same line: for each its key and the raw text of the key up to its colon and of
+// its value, and the mapping's spacing; null for anything else (a nested collection, an
+// anchor, an alias, a tag, a key without a value, a comment inside), which stays a value
+// of its own.
+function flowEntries(s, from) {
+    const n = s.length;
+    const isSpace = c => c === 32 || c === 9;
+    // The end of the quoted scalar that opens at s[at], or -1.
+    const quoted = at => {
+        const q = s.charCodeAt(at);
+        for (let j = at + 1; j < n; ++j) {
+            const c = s.charCodeAt(j);
+            if (q === 34 && c === 92)
+                ++j;
+            else if (c === q && q === 39 && s.charCodeAt(j + 1) === 39)
+                ++j;
+            else if (c === q)
+                return j + 1;
+        }
+        return -1;
+    };
+    // The end of the key (isKey) or value at s[at]: after a quoted one's closing quote, at
+    // the last character of a plain one; -1 where the mapping holds something else there.
+    const scalarEnd = (at, isKey) => {
+        const c = s.charCodeAt(at);
+        if (c === 34 || c === 39)
+            return quoted(at);
+        if (at >= n || notFirstOfKey(c) || isSpace(c) || (isKey && (c === 45 || c === 63 || c === 58)))
+            return -1;
+        let j = at;
+        for (; j < n; ++j) {
+            const d = s.charAt(j);
+            if (d === ',' || d === '}' || (isKey && d === ':'))
+                break;
+            if (d === '[' || d === ']' || d === '{' || (d === '#' && (isKey || isSpace(s.charCodeAt(j - 1)))))
+                return -1;
+        }
+        while (j > at && isSpace(s.charCodeAt(j - 1)))
+            --j;
+        return j;
+    };
+    let i = from + 1;
+    while (isSpace(s.charCodeAt(i)))
+        ++i;
+    const flow = { before: s.slice(0, from), open: s.slice(from + 1, i), separator: null, close: '', after: '',
+                   entries: [] };
+    if (s.charCodeAt(i) === 125)
+        return null;
+    for (;;) {
+        const keyStart = i;
+        const keyEnd = scalarEnd(i, true);
+        if (keyEnd < 0)
+            return null;
+        i = keyEnd;
+        while (isSpace(s.charCodeAt(i)))
+            ++i;
+        if (s.charCodeAt(i) !== 58)
+            return null;
+        const colon = ++i;
+        while (isSpace(s.charCodeAt(i)))
+            ++i;
+        const valueStart = i;
+        const valueEnd = scalarEnd(i, false);
+        if (valueEnd < 0)
+            return null;
+        i = valueEnd;
+        const rawKey = s.slice(keyStart, keyEnd);
+        flow.entries.push({ key: decodeKey(rawKey), head: s.slice(keyStart, colon), value: s.slice(valueStart, valueEnd),
+                            gap: s.slice(colon, valueStart) });
+        const spaceAt = i;
+        while (isSpace(s.charCodeAt(i)))
+            ++i;
+        const c = s.charCodeAt(i);
+        if (c === 125) {
+            flow.close = s.slice(spaceAt, i);
+            flow.after = s.slice(i + 1);
+            return flow;
+        }
+        if (c !== 44 || spaceAt !== i)
+            return null;
+        ++i;
+        while (isSpace(s.charCodeAt(i)))
+            ++i;
+        if (flow.separator === null)
+            flow.separator = s.slice(spaceAt, i);
+        if (s.charCodeAt(i) === 125)
+            return null;
+    }
+}
+
 function scan(text) {
     const lines = text.split('\n');
     let finalNewline = false;
@@ -859,6 +950,9 @@ function scan(text) {
                 // A flow collection may close on a later line, at any indentation.
                 const last = flowEnd(lines, i - 1, head.length + restAt);
                 entry.value = { type: 'other', tail: tail, more: lines.slice(i, last + 1) };
+                // A mapping of texts on the key's line: its entries are the file's (flowEntries).
+                if (first === '{' && last === i - 1 && anchor === undefined)
+                    entry.value.flow = flowEntries(tail, restAt);
                 i = last + 1;
             } else {
                 entry.value = { type: 'other', tail: tail, more: block(indent) };
@@ -926,7 +1020,11 @@ function attachValues(obj, value) {
             // The alias of a mapping: every text below it is the anchor's.
             e.value = { type: 'object', entries: [], tail: e.value.tail, aliasOf: e.value.alias, inherited: v };
         } else if (isPlainObject(v) && holdsText(v)) {
-            return false;   // a flow mapping: texts the scanner cannot place
+            // A flow mapping: its texts are placed where its entries are read, else not at all.
+            const child = e.value.flow ? flowMapping(e.value, v, e.line) : null;
+            if (!child)
+                return false;
+            e.value = child;
         } else {
             e.value.value = v;
         }
@@ -940,6 +1038,31 @@ function attachValues(obj, value) {
         }
     }
     return true;
+}
+
+// The mapping of the value of a one-line flow mapping (node, as scanned) that holds texts,
+// with an entry for each entry of the line (read, the values js-yaml gives them, placed at
+// the line of its key), or null where they are not the same keys. Each entry keeps its raw
+// text (flowHead, flowGap, flowValue) and its value node (flowNode): the writer copies the
+// line where nothing changed, and every entry it still holds as read (yaml-write.mjs).
+function flowMapping(node, value, line) {
+    const read = node.flow.entries;
+    if (Object.keys(value).length !== read.length)
+        return null;
+    const obj = { type: 'object', entries: [], tail: node.tail, flow: node.flow, flowCount: read.length };
+    for (let k = 0; k < read.length; ++k) {
+        const r = read[k];
+        if (!Object.prototype.hasOwnProperty.call(value, r.key) || obj.entries.some(e => e.key === r.key))
+            return null;
+        const v = value[r.key];
+        if (isPlainObject(v) || Array.isArray(v))
+            return null;
+        const valueNode = typeof v === 'string' ? { type: 'string', value: v, tail: ' ' + r.value }
+                                                : { type: 'other', value: v, tail: ' ' + r.value, more: NO_LINES };
+        obj.entries.push({ key: r.key, head: null, lead: NO_LINES, value: valueNode, line: line,
+                           flowKey: r.key, flowHead: r.head, flowGap: r.gap, flowNode: valueNode, flowIndex: k });
+    }
+    return obj;
 }
 
 // What inheritedFrom answers for a key the document holds itself: no inherited one.

@@ -108,6 +108,15 @@ export function serializeYaml(doc) {
             const v = e.value;
             if (v.type !== 'object') {
                 pushValueLines(out, head, v, own, style);
+            } else if (v.flow !== undefined) {
+                const line = flowLine(v, style);
+                if (line !== null) {
+                    out.push(head + line);
+                } else {
+                    // Entries one line cannot hold (a mapping, comments): the mapping becomes a block.
+                    out.push(head + ((/[ \t]+#.*$/.exec(v.flow.after) || [''])[0]));
+                    emit(v, own + style.indent);
+                }
             } else if (v.aliasOf !== undefined && v.entries.length > 0) {
                 // An alias cannot have keys of its own: it becomes a merge of the anchor's.
                 const inner = childIndent(v, own, style);
@@ -125,6 +134,51 @@ export function serializeYaml(doc) {
     if (out.length === 0)
         return doc.finalNewline ? '{}\n' : '{}';
     return out.join('\n') + (doc.finalNewline ? '\n' : '');
+}
+
+// The rest of the key line of a mapping read on one line (see flowMapping in yaml-read.mjs):
+// the line as it was where its entries are, else the line with each entry still as read
+// copied and the others written in the line's spacing; null where an entry is a mapping or
+// has comments, which one line cannot hold.
+function flowLine(v, style) {
+    const f = v.flow;
+    let same = v.entries.length === v.flowCount;
+    const parts = [];
+    for (let k = 0; k < v.entries.length; ++k) {
+        const e = v.entries[k];
+        const node = e.value;
+        if ((e.lead && e.lead.length > 0) || (e.trail && e.trail.length > 0))
+            return null;
+        let value;
+        if (node === e.flowNode)
+            value = node.tail.slice(1);
+        else if (node.type === 'string')
+            value = formatFlowText(node.value, style);
+        else if (node.type === 'other' && typeof node.tail === 'string' && (node.more || []).length === 0 &&
+                 node.value !== null && typeof node.value !== 'object' && node.tail.indexOf('#') < 0)
+            value = node.tail.trim();
+        else
+            return null;
+        const kept = e.flowHead !== undefined && e.key === e.flowKey;
+        same = same && kept && node === e.flowNode && e.flowIndex === k;
+        parts.push(kept ? e.flowHead + e.flowGap + value
+                        : formatFlowKey(e.key) + ':' + (f.entries.length > 0 ? f.entries[0].gap : ' ') + value);
+    }
+    if (same)
+        return v.tail;
+    return f.before + '{' + f.open + parts.join(f.separator === null ? ', ' : f.separator) + f.close + '}' + f.after;
+}
+
+function formatFlowKey(key) {
+    return /[,\[\]{}]/.test(key) ? doubleQuoted(key) : formatKey(key);
+}
+
+function formatFlowText(text, style) {
+    if (isPlainSafe(text) && !/[,\[\]{}]/.test(text))
+        return text;
+    if (style.quote === "'" && !/[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029]/.test(text))
+        return "'" + text.replace(/'/g, "''") + "'";
+    return doubleQuoted(text);
 }
 
 // The lines of a key's value that is no mapping: the key line (head, then the value's tail)

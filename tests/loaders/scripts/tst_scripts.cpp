@@ -974,6 +974,90 @@ private slots:
         }
     }
 
+    void yamlFlowMappings_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("edit"); // an ID; "-ID" deletes it, "+ID" adds it
+        QTest::addColumn<QString>("text"); // the ID's new text
+        QTest::addColumn<QString>("expected");
+        const QString file =
+            QStringLiteral("---\n"
+                           "buttons: {save: Speichern, cancel: \"Abbrechen\", back: 'Zurück'}  # unten\n"
+                           "inbox: { one: 1 Nachricht, other: \"%{count} Nachrichten\" }\n"
+                           "limits: {max: 10, label: Grenze}\n"
+                           "status: Bereit\n");
+        QTest::newRow("unchanged") << file << QString() << QString() << file;
+        QTest::newRow("a text, the others as they were")
+            << file << "buttons/cancel"
+            << "Zurücksetzen" << QString(file).replace("\"Abbrechen\"", "Zurücksetzen");
+        QTest::newRow("a text that must be quoted in a flow mapping")
+            << file << "buttons/save"
+            << "Sichern, dann schließen"
+            << QString(file).replace("save: Speichern", "save: \"Sichern, dann schließen\"");
+        QTest::newRow("spaced like its neighbours")
+            << file << "inbox/one"
+            << "eine Nachricht" << QString(file).replace("1 Nachricht", "eine Nachricht");
+        QTest::newRow("beside a number") << file << "limits/label"
+                                         << "Höchstens" << QString(file).replace("label: Grenze", "label: Höchstens");
+        QTest::newRow("a deleted text") << file << "-buttons/cancel" << QString()
+                                        << QString(file).replace(" cancel: \"Abbrechen\",", "");
+        QTest::newRow("the last deleted")
+            << file << "-inbox/other" << QString() << QString(file).replace(", other: \"%{count} Nachrichten\"", "");
+        QTest::newRow("an added text") << file << "+buttons/next"
+                                       << "Weiter" << QString(file).replace("'Zurück'}", "'Zurück', next: Weiter}");
+        QTest::newRow("an added mapping, which a line cannot hold")
+            << file << "+buttons/more/help"
+            << "Hilfe"
+            << QString(file).replace("buttons: {save: Speichern, cancel: \"Abbrechen\", back: 'Zurück'}  # unten\n",
+                                     "buttons:  # unten\n  save: Speichern\n  cancel: \"Abbrechen\"\n  back: 'Zurück'\n"
+                                     "  more:\n    help: Hilfe\n");
+    }
+
+    // A mapping written on one line ("{a: x, b: y}") keeps its line where no text of it
+    // changed, and every entry of it that did not change.
+    void yamlFlowMappings()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        Case c;
+        c.framework = QStringLiteral("generic-yaml");
+        c.format = QStringLiteral("nested-yaml");
+        try {
+            Harness h(c);
+            const Loaded loaded = h.loadText(input);
+            QVERIFY(loaded.errors.isEmpty());
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            if (edit.startsWith(u'+')) {
+                SaveItem added;
+                added.segments = edit.mid(1).split(u'/');
+                added.text = text;
+                items.append(added);
+            }
+            for (qsizetype i = items.size() - 1; i >= 0; --i) {
+                const QString path = items.at(i).segments.join(u'/');
+                if (path == edit)
+                    items[i].text = text;
+                else if (u'-' + path == edit)
+                    items.removeAt(i);
+            }
+            const QString saved = h.save(QStringLiteral("/tmp/x.yaml"), items, input);
+            QCOMPARE(saved, expected);
+            const Loaded again = h.loadText(saved);
+            QVERIFY(again.errors.isEmpty());
+            QMap<QString, QString> want;
+            for (const SaveItem& item : std::as_const(items))
+                want.insert(item.segments.join(u'/'), item.text);
+            QMap<QString, QString> have;
+            for (const ImportedEntry& e : again.entries)
+                have.insert(joinPath(e.path), e.text);
+            QCOMPARE(have, want);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     // A YAML file of a known format is read from its values alone, without the document;
     // where that is done, the texts must be the document's, in its order.
     void yamlValuesAgreeWithTheDocument_data()
