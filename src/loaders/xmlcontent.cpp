@@ -111,15 +111,11 @@ QByteArray XmlFileEncoding::utf8Of(const QByteArray& bytes)
     qsizetype at = 0;
     qsizetype size = 0;
     if (const XmlFileEncoding encoding = of(bytes); encoding.form != Utf8) {
-        QStringDecoder decoder(encoding.form == Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                               QStringDecoder::Flag::Stateless);
-        QString text = decoder(bytes);
+        bool invalid = false;
+        QByteArray utf8 = utf8OfUtf16(bytes, encoding.form, &invalid);
         // Bytes that are no UTF-16 stay as they are, for the readers to refuse.
-        if (decoder.hasError())
+        if (invalid)
             return bytes;
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        QByteArray utf8 = text.toUtf8();
         if (declaredNameAt(utf8, &at, &size))
             utf8.replace(at, size, "UTF-8");
         return utf8;
@@ -131,6 +127,18 @@ QByteArray XmlFileEncoding::utf8Of(const QByteArray& bytes)
     // The declaration is ASCII: the name stands where it stood.
     utf8.replace(at, size, "UTF-8");
     return utf8;
+}
+
+QByteArray XmlFileEncoding::utf8OfUtf16(const QByteArray& bytes, Form form, bool* invalid)
+{
+    QStringDecoder decoder(form == Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (invalid)
+        *invalid = decoder.hasError();
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.toUtf8();
 }
 
 void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const

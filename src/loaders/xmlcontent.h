@@ -68,6 +68,10 @@ struct XmlFileEncoding
     /// declaration naming UTF-8, without UTF-16's byte-order mark and everything else as it
     /// was (encode gives the file's bytes back); any other file's bytes as they are.
     static QByteArray utf8Of(const QByteArray& bytes);
+    /// The text of UTF-16 bytes (in the form's byte order) in UTF-8, without the byte-order
+    /// mark and with everything else as it was, the declaration too; invalid: set to whether
+    /// the bytes are no UTF-16.
+    static QByteArray utf8OfUtf16(const QByteArray& bytes, Form form, bool* invalid = nullptr);
     /// Turns the bytes an XML writer prepared (UTF-8, declared so) into this encoding, the
     /// declaration naming it. UTF-16 is written as bytes: the system's line ends go into the
     /// text first where the file was to be written in text mode. A file of CR LF lines that

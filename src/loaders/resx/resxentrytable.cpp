@@ -7,7 +7,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
@@ -64,15 +63,8 @@ std::shared_ptr<const ResxEntryTable> ResxEntryTable::read(const QString& path)
 
 QByteArray ResxEntryTable::bytesOf(const QByteArray& data) const
 {
-    if (encoding.form == XmlFileEncoding::Utf8)
-        return data;
-    QStringDecoder decoder(encoding.form == XmlFileEncoding::Utf16LE ? QStringDecoder::Utf16LE
-                                                                     : QStringDecoder::Utf16BE,
-                           QStringDecoder::Flag::Stateless);
-    QString text = decoder(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text.toUtf8();
+    // The declaration keeps its name: the table's offsets are those of the characters as read.
+    return encoding.form == XmlFileEncoding::Utf8 ? data : XmlFileEncoding::utf8OfUtf16(data, encoding.form);
 }
 
 std::shared_ptr<const ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray& data, const QString& path)
