@@ -87,14 +87,14 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
     return take(path, pathHash, nullptr);
 }
 
-template<typename Entry, typename CursorType, typename Matches>
-const Entry* RecordPathPool::lookAhead(CursorType* cursor, const Matches& matches)
+template<typename Entry, typename Matches>
+const Entry* RecordPathPool::lookAhead(OrderCursor<Entry>* cursor, const Matches& matches)
 {
     if (!cursor || !cursor->ordered)
         return nullptr;
     // The one after the last one taken, then that one again (an entry's plural forms share
     // its path). Only a match counts: a guess costs a comparison, never a wrong path.
-    const auto& ordered = *static_cast<const Ordered<Entry>*>(cursor->ordered.get());
+    const Ordered<Entry>& ordered = *cursor->ordered;
     const qsizetype count = ordered.count.load(std::memory_order_acquire);
     for (const qsizetype guess : {cursor->next, cursor->next - 1}) {
         if (guess < 0 || guess >= count)
@@ -132,8 +132,8 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash, Curs
     return path;
 }
 
-template<typename Entry, typename CursorType>
-void RecordPathPool::follow(CursorType* cursor, const std::shared_ptr<Ordered<Entry>>& ordered,
+template<typename Entry>
+void RecordPathPool::follow(OrderCursor<Entry>* cursor, const std::shared_ptr<Ordered<Entry>>& ordered,
                             const std::atomic<const void*>& current)
 {
     if (cursor->ordered.get() == current.load(std::memory_order_acquire))
@@ -142,8 +142,9 @@ void RecordPathPool::follow(CursorType* cursor, const std::shared_ptr<Ordered<En
     cursor->ordered = ordered;
 }
 
-template<typename Entry, typename CursorType>
-qsizetype RecordPathPool::appendOrdered(std::shared_ptr<Ordered<Entry>>& current, Entry entry, CursorType* cursor)
+template<typename Entry>
+qsizetype RecordPathPool::appendOrdered(std::shared_ptr<Ordered<Entry>>& current, Entry entry,
+                                        OrderCursor<Entry>* cursor)
 {
     const QMutexLocker lock(&m_orderedMutex);
     if (cursor)
@@ -247,12 +248,12 @@ void RecordPathPool::clear()
         const QMutexLocker lock(&shard.mutex);
         shard.paths.clear();
     }
-    for (IdShard& shard : m_idShards) {
-        const QMutexLocker lock(&shard.mutex);
-        shard.ids.clear();
-    }
-    for (MessageShard& shard : m_messageShards) {
-        const QMutexLocker lock(&shard.mutex);
-        shard.ids.clear();
-    }
+    const auto clearShards = [](auto& shards) {
+        for (auto& shard : shards) {
+            const QMutexLocker lock(&shard.mutex);
+            shard.ids.clear();
+        }
+    };
+    clearShards(m_idShards);
+    clearShards(m_messageShards);
 }

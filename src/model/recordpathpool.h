@@ -16,6 +16,18 @@ class RecordPathPool
 {
     template<typename Entry>
     struct Ordered;
+    struct Pooled;
+    struct MessagePath;
+    /// Where one reading looks first among the entries in the order first taken: the one after
+    /// the one it took last.
+    template<typename Entry>
+    struct OrderCursor
+    {
+        qsizetype next = 0;
+        /// The entries the cursor counts in; a clear of the pool while the reading goes on
+        /// leaves them to it.
+        std::shared_ptr<const Ordered<Entry>> ordered;
+    };
 
 public:
     RecordPathPool();
@@ -26,19 +38,9 @@ public:
     /// Where one reading looks first: the path pooled after the one it took last. The files
     /// of a project's languages mostly hold their IDs in one order, so most of a reading's
     /// paths are found there without a lock or a look-up in the pool's tables.
-    struct Cursor
-    {
-        qsizetype next = 0;
-        /// The paths in the order first taken that the cursor counts in; a clear of the pool
-        /// while the reading goes on leaves them to it.
-        std::shared_ptr<const void> ordered;
-    };
+    using Cursor = OrderCursor<Pooled>;
     /// The same over the messages of takeMessage in the order first taken.
-    struct MessageCursor
-    {
-        qsizetype next = 0;
-        std::shared_ptr<const void> ordered;
-    };
+    using MessageCursor = OrderCursor<MessagePath>;
     /// The pooled path equal to path; path itself, pooled from now on, when there is none.
     QStringList take(const QStringList& path);
     /// The same, giving the path's hash (qHash of path) too.
@@ -89,24 +91,26 @@ private:
         }
         friend size_t qHash(const WrittenId& written, size_t seed = 0) { return ::qHash(written.hash, seed); }
     };
-    struct IdShard
+    /// The pooled paths of IDs as written (takeId) or of messages (takeMessage).
+    template<typename Key>
+    struct KeyShard
     {
         QMutex mutex;
-        QHash<WrittenId, Pooled> ids;
+        QHash<Key, Pooled> ids;
     };
-    std::array<IdShard, kShards> m_idShards;
+    std::array<KeyShard<WrittenId>, kShards> m_idShards;
 
     /// Appends what was just pooled to those in the order first taken; its place there, and
     /// the cursor then counts in them.
-    template<typename Entry, typename CursorType>
-    qsizetype appendOrdered(std::shared_ptr<Ordered<Entry>>& ordered, Entry entry, CursorType* cursor);
+    template<typename Entry>
+    qsizetype appendOrdered(std::shared_ptr<Ordered<Entry>>& ordered, Entry entry, OrderCursor<Entry>* cursor);
     /// Lets the cursor count in the order of the pool as it is now.
-    template<typename Entry, typename CursorType>
-    void follow(CursorType* cursor, const std::shared_ptr<Ordered<Entry>>& ordered,
+    template<typename Entry>
+    void follow(OrderCursor<Entry>* cursor, const std::shared_ptr<Ordered<Entry>>& ordered,
                 const std::atomic<const void*>& current);
     /// What the cursor finds after the last one it found, or that one again, where it matches.
-    template<typename Entry, typename CursorType, typename Matches>
-    static const Entry* lookAhead(CursorType* cursor, const Matches& matches);
+    template<typename Entry, typename Matches>
+    static const Entry* lookAhead(OrderCursor<Entry>* cursor, const Matches& matches);
     std::shared_ptr<Ordered<Pooled>> m_ordered;
     std::atomic<const void*> m_currentOrdered{nullptr};
     QMutex m_orderedMutex;
@@ -123,12 +127,7 @@ private:
         }
         friend size_t qHash(const Message& message, size_t seed = 0) { return ::qHash(message.hash, seed); }
     };
-    struct MessageShard
-    {
-        QMutex mutex;
-        QHash<Message, Pooled> ids;
-    };
-    std::array<MessageShard, kShards> m_messageShards;
+    std::array<KeyShard<Message>, kShards> m_messageShards;
     /// A message with its pooled path, in the order first taken.
     struct MessagePath
     {
