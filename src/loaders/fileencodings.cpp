@@ -1,16 +1,8 @@
 #include "loaders/fileencodings.h"
 
-#include "core/keptfiles.h"
 #include "core/loadedfiles.h"
 
 #include <QMutexLocker>
-
-QByteArray FileEncodings::digest(const QByteArray& bytes)
-{
-    SaveInputs inputs;
-    inputs.addBytes(&bytes);
-    return inputs.result();
-}
 
 void FileEncodings::setRead(const QString& path, const QString& encoding)
 {
@@ -24,7 +16,7 @@ QString FileEncodings::of(const QString& path, const QByteArray& bytes, const QS
     const auto found = m_entries.find(LoadedFiles::key(path));
     if (found == m_entries.end())
         return fallback;
-    if (!found->preparedDigest.isEmpty() && digest(bytes) == found->preparedDigest) {
+    if (!found->preparedDigest.isEmpty() && LoadedFiles::digest(bytes) == found->preparedDigest) {
         // The save's bytes reached the file: it is in their encoding from now on.
         found->read = found->prepared;
         found->preparedDigest.clear();
@@ -39,6 +31,6 @@ void FileEncodings::setPrepared(const QString& path, const QByteArray& bytes, co
     const auto found = m_entries.find(LoadedFiles::key(path));
     if (found == m_entries.end())
         return;
-    found->preparedDigest = digest(bytes);
+    found->preparedDigest = LoadedFiles::digest(bytes);
     found->prepared = encoding;
 }

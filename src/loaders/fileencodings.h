@@ -30,7 +30,6 @@ private:
         QByteArray preparedDigest;
         QString prepared;
     };
-    static QByteArray digest(const QByteArray& bytes);
 
     QMutex m_mutex;
     QHash<QString, Entry> m_entries;
