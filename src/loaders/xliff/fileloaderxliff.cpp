@@ -208,13 +208,15 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         if (!table)
             return nullptr;
         qsizetype lastUnits = 0;
-        for (UnitSpan& unit : table->units) {
-            const auto found = digests.constFind(unit.id);
+        for (qsizetype u = 0; u < table->units.size(); ++u) {
+            UnitSpan& unit = table->units[u];
+            const QString& id = table->ids.at(u);
+            const auto found = digests.constFind(id);
             if (found == digests.cend())
                 return nullptr;
             unit.text = found->first;
             unit.source = found->second;
-            unit.unheld = unheldId(unit.id, split, delimiter);
+            unit.unheld = unheldId(id, split, delimiter);
             lastUnits += unit.lastOfId ? 1 : 0;
         }
         if (lastUnits != digests.size())
@@ -284,23 +286,12 @@ bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString&
 void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                           TreeNode* node, IErrorReporter* reporter)
 {
-    PreparedTranslationFile prepared = prepareHere(project, language, node);
-    keepLoadedBefore(prepared);
-    writePreparedTranslationFile(prepared, reporter);
+    writePreparedTranslationFile(prepareHere(project, language, node), reporter);
 }
 
 PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPointer<Project>& project,
                                                                 const QString& language, TreeNode* node)
 {
     FileLoaderXLIFF worker(*this, Worker{});
-    PreparedTranslationFile prepared = worker.prepareHere(project, language, node);
-    keepLoadedBefore(prepared);
-    return prepared;
-}
-
-void FileLoaderXLIFF::keepLoadedBefore(const PreparedTranslationFile& prepared) const
-{
-    // Whatever table this save spliced, a later one splices the file from the bytes its load read.
-    if (prepared.write && !prepared.path.isEmpty())
-        m_spanTables->keepBefore(tableKey(prepared.path), prepared.bytes);
+    return worker.prepareHere(project, language, node);
 }

@@ -109,9 +109,6 @@ private:
     /// placed after the unit of the ID before it in the tree. onDisk, where given, is what the
     /// file holds now, read by the caller: the bytes the save would write are compared with it.
     PreparedTranslationFile prepareSpliced(const xliff::SpanTable& table, const QByteArray* onDisk = nullptr);
-    /// A save is about to write the prepared bytes: the bytes the file's load read are kept
-    /// where the disk still holds them.
-    void keepLoadedBefore(const PreparedTranslationFile& prepared) const;
     /// The key of a file's table.
     static QString tableKey(const QString& path);
     /// Reads the file and reports its units (see loadTranslationFile); gives the file's table
@@ -131,8 +128,6 @@ private:
     std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
     /// Finds the units of a document read from data, with the lines of repeated IDs.
     static void indexUnits(Document& document, const QByteArray& data);
-    /// The node's text in the file's language (empty without one).
-    QString fileText(ConceptNode* node);
     /// Whether the save leaves out the text of an ID with this text: an empty text in another
     /// language's file, unless the project saves empty translations.
     bool leavesOut(const QString& text) const;
@@ -147,10 +142,6 @@ private:
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
     QString m_fileLanguage;
-    /// Where the last ID looked at held the file's and the source language: most IDs hold
-    /// them at the same places (hints only, each checked).
-    int m_fileLanguageHint = -1;
-    int m_sourceLanguageHint = -1;
     QString m_sourceLanguage;
     /// The project saves empty translations.
     bool m_saveEmpty = false;

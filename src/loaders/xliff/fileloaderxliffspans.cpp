@@ -10,11 +10,13 @@
 #include "model/translationbuffer.h"
 #include "properties/io/xmlhelpers.h"
 
+#include <QAnyStringView>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
 
 namespace xliff {
 
@@ -258,12 +260,19 @@ void readEntities(QByteArrayView doctype, Entities& entities)
     }
 }
 
+/// Whether an attribute value as XML reads it is its bytes in UTF-8: they hold no reference and
+/// no white space to normalise.
+bool plainValue(QByteArrayView raw)
+{
+    return std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
 /// An attribute value as XML reads it, entities the document declares (see readEntities)
 /// replaced; false for a reference to any other entity, or entities nested too deep.
 bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities = nullptr, int depth = 0)
 {
     // Most values hold no reference and no white space to normalise.
-    if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; })) {
+    if (plainValue(raw)) {
         QStringDecoder decoder(QStringDecoder::Utf8);
         value = decoder(raw);
         return !decoder.hasError();
@@ -317,8 +326,9 @@ bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities = 
     return !decoder.hasError();
 }
 
+/// valueAt: set to where the value starts in tag, where it is found.
 QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nullptr, bool* ok = nullptr,
-                       const Entities* entities = nullptr)
+                       const Entities* entities = nullptr, qsizetype* valueAt = nullptr)
 {
     if (found)
         *found = false;
@@ -329,6 +339,8 @@ QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nu
             continue;
         if (found)
             *found = true;
+        if (valueAt)
+            *valueAt = attribute.valueStart;
         QString value;
         const bool decoded =
             decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart), value, entities);
@@ -362,6 +374,50 @@ int SpanTable::lineAt(qsizetype at) const
     return 1 + int(QByteArrayView(bytes).first(std::min(at, bytes.size())).count('\n'));
 }
 
+quint32 SpanTable::idHash(QStringView id)
+{
+    return quint32(qHash(id, size_t(0x786c6966)));
+}
+
+QByteArrayView SpanTable::idBytes(const UnitSpan& unit) const
+{
+    const qsizetype from = unit.start + unit.idAt;
+    if (unit.idSize != UnitSpan::noIdSize)
+        return QByteArrayView(bytes).sliced(from, unit.idSize);
+    // The value ends at its quote, which it cannot hold.
+    const qsizetype to = bytes.indexOf(bytes.at(from - 1), from);
+    return QByteArrayView(bytes).sliced(from, to - from);
+}
+
+QString SpanTable::unitId(qsizetype u) const
+{
+    const UnitSpan& unit = units.at(u);
+    return unit.plainId ? QString::fromUtf8(idBytes(unit)) : spelledIds.value(qint32(u));
+}
+
+bool SpanTable::unitIdIs(qsizetype u, QStringView id) const
+{
+    const UnitSpan& unit = units.at(u);
+    if (!unit.plainId)
+        return spelledIds.value(qint32(u)) == id;
+    return QAnyStringView::equal(id, QUtf8StringView(idBytes(unit)));
+}
+
+qsizetype SpanTable::lastUnitOf(QStringView id) const
+{
+    if (idSlots.isEmpty())
+        return -1;
+    const quint32 hash = idHash(id);
+    const qsizetype mask = idSlots.size() - 1;
+    for (qsizetype slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qint32 u = idSlots.at(slot);
+        if (u < 0)
+            return -1;
+        if (units.at(u).idHash == hash && unitIdIs(u, id))
+            return u;
+    }
+}
+
 bool scanSpans(const QByteArray& bytes, SpanTable& table)
 {
     table.bytes = bytes;
@@ -392,6 +448,18 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
     // Inside a unit: its depth, where everything is the unit's.
     int unitDepth = 0;
     UnitSpan unit;
+    QString id;
+    constexpr qsizetype maxSpan = std::numeric_limits<quint32>::max();
+    const auto addUnit = [&](qsizetype end) {
+        if (end - unit.start > maxSpan)
+            return false;
+        unit.size = quint32(end - unit.start);
+        if (!unit.plainId)
+            table.spelledIds.insert(qint32(table.units.size()), id);
+        table.units.append(unit);
+        table.ids.append(id);
+        return table.units.size() < std::numeric_limits<qint32>::max();
+    };
     // What an id spelled with the document's own entities reads as.
     Entities entities;
     while (tokens.next(token)) {
@@ -408,24 +476,35 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
             } else if (token.local == "trans-unit") {
                 bool ok = true;
                 unit = UnitSpan();
-                unit.id = attributeValue(tag, "id", nullptr, &ok, &entities);
+                qsizetype idAt = 0;
+                id = attributeValue(tag, "id", nullptr, &ok, &entities, &idAt);
                 if (!ok)
                     return false;
-                unit.lead = leadOf(view, previous, token.start);
+                const qsizetype lead = leadOf(view, previous, token.start);
                 unit.start = token.start;
+                // Places within a unit are kept in 32 bits.
+                if (token.start - lead > maxSpan || idAt > maxSpan)
+                    return false;
+                unit.leadSize = quint32(token.start - lead);
+                unit.idAt = quint32(idAt);
+                unit.idHash = SpanTable::idHash(id);
+                if (!id.isEmpty()) {
+                    const qsizetype valueEnd = tag.indexOf(tag[idAt - 1], idAt);
+                    unit.plainId = plainValue(tag.sliced(idAt, valueEnd - idAt));
+                    unit.idSize = quint16(std::min(valueEnd - idAt, qsizetype(UnitSpan::noIdSize)));
+                }
                 unit.group = groups.isEmpty() ? -1 : groups.last();
                 unit.untranslatable = attributeValue(tag, "translate") == QLatin1String("no");
-                if (unit.id.isEmpty() && unit.group >= 0)
+                if (id.isEmpty() && unit.group >= 0)
                     table.groups[unit.group].keeps = true;
-                if (!unit.id.isEmpty() && table.unitSpace.isNull()) {
+                if (!id.isEmpty() && table.unitSpace.isNull()) {
                     bool found = false;
                     const QString space = attributeValue(tag, "xml:space", &found);
                     table.unitSpace = found ? space : QString(QLatin1String(""));
                 }
                 if (token.kind == Token::EmptyTag) {
-                    unit.end = token.end;
-                    if (!unit.id.isEmpty())
-                        table.units.append(unit);
+                    if (!id.isEmpty() && !addUnit(token.end))
+                        return false;
                 } else {
                     unitDepth = depth;
                 }
@@ -464,10 +543,9 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
             }
         } else if (token.kind == Token::EndTag) {
             if (unitDepth > 0 && depth == unitDepth) {
-                unit.end = token.end;
                 unitDepth = 0;
-                if (!unit.id.isEmpty())
-                    table.units.append(unit);
+                if (!id.isEmpty() && !addUnit(token.end))
+                    return false;
             } else if (unitDepth == 0 && token.local == "group" && !groups.isEmpty()) {
                 table.groups[groups.takeLast()].end = token.end;
             } else if (inFirstBody && depth == bodyDepth) {
@@ -485,17 +563,28 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
     // Kept for the session, every file's: no room to grow into.
     table.units.squeeze();
     table.groups.squeeze();
-    table.lastUnitOfId.reserve(table.units.size());
-    // The ids in plain names: the file's own names for them are its prefix-less ones here.
+    // Room for a third more ids than there are units, so that the search for one stops soon.
+    qsizetype slotCount = 1;
+    while (slotCount < table.units.size() + table.units.size() / 3 + 1)
+        slotCount *= 2;
+    table.idSlots = QList<qint32>(slotCount, -1);
+    const qsizetype mask = slotCount - 1;
     for (qsizetype i = 0; i < table.units.size(); ++i) {
-        qsizetype& last = table.lastUnitOfId[table.units.at(i).id];
-        // 0 stands for none yet: the places are one up.
-        if (last > 0)
-            table.units[last - 1].lastOfId = false;
-        last = i + 1;
+        UnitSpan& unit = table.units[i];
+        for (qsizetype slot = unit.idHash & mask;; slot = (slot + 1) & mask) {
+            qint32& held = table.idSlots[slot];
+            if (held < 0) {
+                held = qint32(i);
+                break;
+            }
+            // A later unit of an id is the one its load reads.
+            if (table.units.at(held).idHash == unit.idHash && table.ids.at(held) == table.ids.at(i)) {
+                table.units[held].lastOfId = false;
+                held = qint32(i);
+                break;
+            }
+        }
     }
-    for (auto it = table.lastUnitOfId.begin(); it != table.lastUnitOfId.end(); ++it)
-        --it.value();
     if (table.unitSpace.isNull())
         table.unitSpace = QString(QLatin1String(""));
     return true;
@@ -825,6 +914,7 @@ QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QStri
 void SpanTables::set(const QString& path, std::shared_ptr<SpanTable> table, const QByteArray& onDisk)
 {
     table->bytes = QByteArray();
+    table->ids = QStringList();
     m_loaded.set(path, onDisk);
     const QMutexLocker lock(&m_mutex);
     m_tables.insert(path, std::move(table));
@@ -859,14 +949,6 @@ std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray&
     SpanTable withBytes = *table;
     withBytes.bytes = table->reencodes ? XmlFileEncoding::utf8Of(*bytes) : *std::move(bytes);
     return withBytes;
-}
-
-void SpanTables::keepBefore(const QString& path, const QByteArray& written)
-{
-    const std::optional<LoadedFiles::File> loaded = m_loaded.find(path);
-    if (!loaded || loaded->kept() || !QFileInfo::exists(path))
-        return;
-    m_loaded.keepBefore(path, FileTools::readFile(path, false), written);
 }
 
 } // namespace xliff

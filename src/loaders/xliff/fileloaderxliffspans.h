@@ -14,33 +14,51 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
 
 namespace xliff {
 
-/// One unit with an id, as the load found it.
+/// One unit with an id, as the load found it. Kept for every unit of every file the session
+/// read: its id is not held but read from the bytes, which every save of the file reads.
 struct UnitSpan
 {
-    /// Where the white space in front of the unit starts (its start tag where there is none).
-    qsizetype lead = 0;
-    /// Its start tag's '<', and the end of its end tag.
+    /// Its start tag's '<'.
     qsizetype start = 0;
-    qsizetype end = 0;
-    QString id;
-    /// The innermost group around it, -1 for none.
-    qint32 group = -1;
-    /// Marked translate="no".
-    bool untranslatable = false;
-    /// The last unit of its id: the one the load read.
-    bool lastOfId = true;
-    /// Its id names no ID a project can hold (see unheldId): the load made no node for it, so
-    /// no node holding it is no delete, and a save keeps it as it stands.
-    bool unheld = false;
     /// Digests of the texts the load reported of it (see textDigest).
     size_t text = 0;
     size_t source = 0;
+    /// From start to the end of its end tag.
+    quint32 size = 0;
+    /// The white space in front of it.
+    quint32 leadSize = 0;
+    /// Where its id's value starts in its start tag, from start.
+    quint32 idAt = 0;
+    /// The hash of its id (see SpanTable::idHash).
+    quint32 idHash = 0;
+    /// The innermost group around it, -1 for none.
+    qint32 group = -1;
+    /// Marked translate="no".
+    bool untranslatable : 1 = false;
+    /// The last unit of its id: the one the load read.
+    bool lastOfId : 1 = true;
+    /// Its id names no ID a project can hold (see unheldId): the load made no node for it, so
+    /// no node holding it is no delete, and a save keeps it as it stands.
+    bool unheld : 1 = false;
+    /// Its id's value is its id in UTF-8 (no reference, no white space an XML reader changes);
+    /// else the table keeps the id as it reads (SpanTable::spelledIds).
+    bool plainId : 1 = true;
+    /// The size of its id's value; noIdSize where it does not fit (the value then ends at its
+    /// quote).
+    quint16 idSize = 0;
+    static constexpr quint16 noIdSize = 0xFFFF;
+
+    /// Where the white space in front of it starts (its start tag where there is none).
+    qsizetype lead() const { return start - leadSize; }
+    qsizetype end() const { return start + size; }
 };
 
 /// One group that held units or groups when the file was read.
@@ -63,8 +81,14 @@ struct SpanTable
     QByteArray bytes;
     QList<UnitSpan> units;
     QList<GroupSpan> groups;
-    /// The last unit of each id.
-    QHash<QString, qsizetype> lastUnitOfId;
+    /// The last unit of each id by the id's hash: a table of unit places (-1 for none) whose
+    /// size is a power of two, each id at the first place from its hash on that holds it.
+    QList<qint32> idSlots;
+    /// The ids of the units whose id is not plain (UnitSpan::plainId), by unit.
+    QHash<qint32, QString> spelledIds;
+    /// The units' ids as scanSpans read them, while the load reports them; dropped from the
+    /// table kept for the session.
+    QStringList ids;
     /// The first file's body: the end of its start tag, the white space before its end tag
     /// and that end tag's '<' (bodyClose -1 where the body is an empty-element tag, which
     /// then starts at bodyOpenEnd and ends at bodyEmptyEnd).
@@ -95,6 +119,18 @@ struct SpanTable
 
     /// The line of a place in the bytes.
     int lineAt(qsizetype at) const;
+    /// The id of unit u, read from the bytes.
+    QString unitId(qsizetype u) const;
+    /// Whether unit u has the id.
+    bool unitIdIs(qsizetype u, QStringView id) const;
+    /// The last unit with the id; -1 for none.
+    qsizetype lastUnitOf(QStringView id) const;
+    /// The hash an id is found by.
+    static quint32 idHash(QStringView id);
+
+private:
+    /// The bytes of a plain id's value.
+    QByteArrayView idBytes(const UnitSpan& unit) const;
 };
 
 /// Reads the spans of a UTF-8 file's bytes; false where it cannot be sure of them (another
@@ -172,10 +208,9 @@ public:
     /// diskDigest: set to their digest where onDisk are those bytes, else emptied.
     std::optional<SpanTable> find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest) const;
     bool has(const QString& path) const;
-    /// A save is about to write `written` over the file at path: where the disk still holds
-    /// the bytes its table was read from, they are kept; the same where the disk holds onDisk,
-    /// of the digest find told.
-    void keepBefore(const QString& path, const QByteArray& written);
+    /// A save is about to write `written` over the file at path, whose disk holds onDisk: where
+    /// they are the bytes its table was read from, of the digest find told (empty for others),
+    /// they are kept for the next saves.
     void keepBefore(const QString& path, const QByteArray& onDisk, const QByteArray& diskDigest,
                     const QByteArray& written)
     {

@@ -29,6 +29,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 using namespace xliff;
 
@@ -85,6 +86,61 @@ public:
     void proposeAsSourceLanguage(const QString&) override { }
 };
 
+/// Each ID's translation of a language without a plural form, in the order of a save's IDs.
+class TranslationsOfIds
+{
+public:
+    using Ids = QList<std::pair<ConceptNode*, QString>>;
+
+    /// index: the save's translations by language (null for none); the IDs in its order.
+    TranslationsOfIds(const TranslationsByLanguage* index, const Ids& ids, const QString& language)
+        : m_ids(ids)
+        , m_language(language)
+    {
+        if (!index)
+            return;
+        // The language's list is walked beside the IDs: where each ID's translations begin.
+        const TranslationsByLanguage::Items& items = index->items(language);
+        QList<qint32> first(ids.size(), -1);
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < ids.size() && at < items.size(); ++i) {
+            if (items.at(at).node != ids.at(i).first)
+                continue;
+            first[i] = qint32(at);
+            while (at < items.size() && items.at(at).node == ids.at(i).first)
+                ++at;
+        }
+        // Every item taken by its own ID: the orders are the same.
+        if (at == items.size() && items.size() < std::numeric_limits<qint32>::max()) {
+            m_items = &items;
+            m_first = std::move(first);
+        }
+    }
+
+    const Translation* at(qsizetype i) const
+    {
+        ConceptNode* node = m_ids.at(i).first;
+        if (!m_items) {
+            // Most IDs hold their languages at the same places: each search starts where the
+            // last one found its translation.
+            return node->findTranslation(m_language, QString(), m_hint);
+        }
+        for (qsizetype item = m_first.at(i); item >= 0 && item < m_items->size() && m_items->at(item).node == node;
+             ++item) {
+            if (m_items->at(item).translation->pluralFormRef().isEmpty())
+                return m_items->at(item).translation;
+        }
+        return nullptr;
+    }
+
+private:
+    const Ids& m_ids;
+    QString m_language;
+    const TranslationsByLanguage::Items* m_items = nullptr;
+    QList<qint32> m_first;
+    mutable int m_hint = -1;
+};
+
 } // namespace
 
 PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Project>& project, const QString& language,
@@ -105,18 +161,25 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     // Every file is spliced: one the session read from the table its load made, one it did not
     // read (or read as another language) from a table read now, a new one from an empty frame.
     std::shared_ptr<const SpanTable> table;
+    const QString key = tableKey(m_targetPath);
+    // The file's bytes, read once: what the splice starts from and what a write would replace.
+    QByteArray onDisk;
+    // Their digest where they are those the file's load read, which then stay for the next
+    // saves once this one writes over them (whatever table this save splices).
+    QByteArray diskDigest;
+    const auto keepLoaded = [&](const PreparedTranslationFile& prepared) {
+        if (prepared.write && !diskDigest.isEmpty())
+            m_spanTables->keepBefore(key, onDisk, diskDigest, prepared.bytes);
+    };
     if (!QFileInfo::exists(m_targetPath)) {
         table = newFileTable();
-    } else if (const QString key = tableKey(m_targetPath); m_spanTables->has(key)) {
-        const QByteArray onDisk = FileTools::readFile(m_targetPath, false);
-        QByteArray diskDigest;
+    } else if (m_spanTables->has(key)) {
+        onDisk = FileTools::readFile(m_targetPath, false);
         const std::optional<SpanTable> loaded = m_spanTables->find(key, onDisk, &diskDigest);
         if (loaded && loaded->language == m_fileLanguage
             && loaded->sourceLanguage == (m_fileLanguage == m_sourceLanguage)) {
             PreparedTranslationFile prepared = prepareSpliced(*loaded, &onDisk);
-            // The bytes the load read stay for the next saves once this one writes over them.
-            if (prepared.write)
-                m_spanTables->keepBefore(key, onDisk, diskDigest, prepared.bytes);
+            keepLoaded(prepared);
             return prepared;
         }
     }
@@ -131,7 +194,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
                             "them), so a save could change what it does not mean to."),
                          m_targetPath, -1);
     }
-    return prepareSpliced(*table);
+    PreparedTranslationFile prepared = prepareSpliced(*table);
+    keepLoaded(prepared);
+    return prepared;
 }
 
 std::shared_ptr<const SpanTable> FileLoaderXLIFF::readTableNow(const QString& path) const
@@ -198,19 +263,38 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     const qsizetype unitCount = table.units.size();
     QList<qsizetype> holder(unitCount, -1);
     QList<qsizetype> unitOfNode(ids.size(), -1);
+    // The node's unit has another id: the node was renamed.
+    QList<bool> renamedNode(ids.size(), false);
+    // Most files hold their units in the tree's order: the unit after the last one found is
+    // looked at first.
+    qsizetype next = 0;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QString key = moved ? origins.previousId(ids.at(i).first) : ids.at(i).second;
         if (key.isEmpty())
             continue;
-        const auto found = table.lastUnitOfId.constFind(key);
-        if (found == table.lastUnitOfId.cend() || holder.at(*found) >= 0)
+        const qsizetype found = next < unitCount && table.units.at(next).lastOfId && table.unitIdIs(next, key)
+            ? next
+            : table.lastUnitOf(key);
+        if (found < 0 || holder.at(found) >= 0)
             continue;
-        holder[*found] = i;
-        unitOfNode[i] = *found;
+        next = found + 1;
+        holder[found] = i;
+        unitOfNode[i] = found;
+        renamedNode[i] = moved && key != ids.at(i).second;
     }
 
-    const auto sourceText = [this](ConceptNode* node) {
-        const Translation* translation = node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint);
+    // Each ID's translations of the file's language and of the source language: within a save,
+    // the walk that gathers every language's translations in tree order is made once.
+    const TranslationsByLanguage* index =
+        m_node ? TreeSnapshotScope::translationsByLanguage(m_project, m_node) : nullptr;
+    const TranslationsOfIds texts(index, ids, m_fileLanguage);
+    std::optional<TranslationsOfIds> sources;
+    const auto sourceOf = [&](qsizetype i) {
+        if (!sources)
+            sources.emplace(index, ids, m_sourceLanguage);
+        return sources->at(i);
+    };
+    const auto textOf = [](const Translation* translation) {
         return translation ? translation->text() : QString(QLatin1String(""));
     };
     QList<Splice> splices;
@@ -221,9 +305,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     };
     const auto linesOf = [&](const QString& id) {
         QStringList lines;
-        for (const UnitSpan& unit : table.units) {
-            if (unit.id == id)
-                lines.append(QString::number(table.lineAt(unit.start)));
+        for (qsizetype u = 0; u < table.units.size(); ++u) {
+            if (table.unitIdIs(u, id))
+                lines.append(QString::number(table.lineAt(table.units.at(u).start)));
         }
         return lines;
     };
@@ -260,22 +344,22 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     // Ids on several units: which of them the project showed, the file does not say. They
     // stay as they are, and an edit of them is refused.
     QSet<QString> repeated;
-    for (const UnitSpan& unit : table.units) {
-        if (!unit.lastOfId)
-            repeated.insert(unit.id);
+    for (qsizetype u = 0; u < unitCount; ++u) {
+        if (!table.units.at(u).lastOfId)
+            repeated.insert(table.unitId(u));
     }
     // What becomes of each unit: kept as read, written anew, or left out.
     QList<bool> kept(unitCount, false);
     for (qsizetype u = 0; u < unitCount; ++u) {
         const UnitSpan& unit = table.units.at(u);
-        const qsizetype last = unit.lastOfId ? u : table.lastUnitOfId.value(unit.id);
+        const qsizetype last = unit.lastOfId ? u : table.lastUnitOf(table.unitId(u));
         const qsizetype node = holder.at(last);
         // Decided at the last unit of the id.
         if (!unit.lastOfId) {
             kept[u] = node >= 0 || unit.unheld;
             continue;
         }
-        const bool isRepeated = repeated.contains(unit.id);
+        const bool isRepeated = !repeated.isEmpty() && repeated.contains(table.unitId(u));
         // A unit whose ID the tree cannot hold was never in it: nobody deleted it.
         if (node < 0 && unit.unheld) {
             kept[u] = true;
@@ -283,30 +367,30 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         }
         if (node < 0) {
             if (isRepeated)
-                refuseRepeated(unit.id, QCoreApplication::translate("FileLoaderXLIFF", "deleted"));
+                refuseRepeated(table.unitId(u), QCoreApplication::translate("FileLoaderXLIFF", "deleted"));
             else
-                splices.append({unit.lead, unit.end, QByteArray(), unit.group});
+                splices.append({unit.lead(), unit.end(), QByteArray(), unit.group});
             continue;
         }
         kept[u] = true;
-        ConceptNode* conceptNode = ids.at(node).first;
         const QString& id = ids.at(node).second;
-        const QString text = fileText(conceptNode);
+        const QString text = textOf(texts.at(node));
         const bool textChanged = textDigest(text) != unit.text;
-        const bool sourceChanged = table.reportsSources && textDigest(sourceText(conceptNode)) != unit.source;
-        const bool renamed = id != unit.id;
+        const bool sourceChanged = table.reportsSources && textDigest(textOf(sourceOf(node))) != unit.source;
+        const bool renamed = renamedNode.at(node);
         if (!textChanged && !sourceChanged && !renamed)
             continue;
         if (isRepeated) {
             if (renamed) {
-                refuseRepeated(unit.id, QCoreApplication::translate("FileLoaderXLIFF", "renamed to '%1'").arg(id));
+                refuseRepeated(table.unitId(u),
+                               QCoreApplication::translate("FileLoaderXLIFF", "renamed to '%1'").arg(id));
             } else {
-                const QStringList lines = linesOf(unit.id);
+                const QStringList lines = linesOf(table.unitId(u));
                 refuse(QCoreApplication::translate(
                            "FileLoaderXLIFF",
                            "The translation of '%1' was not written: the file has the translation unit id "
                            "'%1' on more than one unit (lines %2). Give each unit its own id to edit it.")
-                           .arg(unit.id, lines.join(QStringLiteral(", "))),
+                           .arg(table.unitId(u), lines.join(QStringLiteral(", "))),
                        lines.first().toInt());
             }
             continue;
@@ -326,8 +410,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         if (textChanged)
             putText(edit, text);
         if (sourceChanged)
-            edit.source = contentOf(sourceText(conceptNode));
-        splices.append({unit.start, unit.end, editUnit(spanBytes(table, unit.start, unit.end), edit), unit.group});
+            edit.source = contentOf(textOf(sourceOf(node)));
+        splices.append({unit.start, unit.end(), editUnit(spanBytes(table, unit.start, unit.end()), edit), unit.group});
     }
 
     // New units: after the unit of the ID before them in the tree, or at the first body's end.
@@ -337,7 +421,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     qsizetype bodyUnit = -1;
     for (qsizetype u = unitCount - 1; u >= 0 && bodyUnit < 0; --u) {
         const UnitSpan& unit = table.units.at(u);
-        if (unit.group < 0 && unit.start > table.bodyOpenEnd && unit.end <= std::max(table.bodyClose, qsizetype(0)))
+        if (unit.group < 0 && unit.start > table.bodyOpenEnd && unit.end() <= std::max(table.bodyClose, qsizetype(0)))
             bodyUnit = u;
     }
     const bool fileOnDisk = QFileInfo::exists(m_targetPath);
@@ -349,7 +433,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         }
         ConceptNode* conceptNode = ids.at(i).first;
         const QString& id = ids.at(i).second;
-        const QString text = fileText(conceptNode);
+        const QString text = textOf(texts.at(i));
         if (leavesOut(text))
             continue;
         // An ID the unit's files gave that this file lacks gets a unit here only for a text: an
@@ -365,11 +449,11 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         bool spaceFirst = false;
         if (like >= 0) {
             const UnitSpan& unit = table.units.at(like);
-            lead = spanBytes(table, unit.lead, unit.start);
-            const QByteArrayView tag = QByteArrayView(table.bytes).sliced(unit.start, unit.end - unit.start);
+            lead = spanBytes(table, unit.lead(), unit.start);
+            const QByteArrayView tag = QByteArrayView(table.bytes).sliced(unit.start, unit.size);
             const qsizetype space = tag.indexOf("xml:space=");
             spaceFirst = space >= 0 && space < tag.indexOf(" id=");
-            unitLayout(QByteArrayView(table.bytes).sliced(unit.start, unit.end - unit.start), childLead, closeLead);
+            unitLayout(tag, childLead, closeLead);
         } else {
             const qsizetype closeLeadStart = table.bodyClose >= 0 ? table.bodyCloseLead : table.bodyOpenEnd;
             const QByteArray bodyLead =
@@ -380,7 +464,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         }
         QByteArray bytes;
         const QString copiedFrom = moved ? origins.copiedFromId(conceptNode) : QString();
-        const qsizetype original = copiedFrom.isEmpty() ? -1 : table.lastUnitOfId.value(copiedFrom, -1);
+        const qsizetype original = copiedFrom.isEmpty() ? -1 : table.lastUnitOf(copiedFrom);
         if (original >= 0) {
             // A copy starts as its original's unit, under its own id.
             const UnitSpan& unit = table.units.at(original);
@@ -388,7 +472,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             edit.id = id;
             edit.copy = true;
             putText(edit, text);
-            bytes = editUnit(spanBytes(table, unit.start, unit.end), edit);
+            bytes = editUnit(spanBytes(table, unit.start, unit.end()), edit);
         } else {
             QByteArray source;
             QByteArray target;
@@ -401,7 +485,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                 }
             } else {
                 const QString sourceTextOfId =
-                    m_sourceLanguage.isEmpty() ? sourceTextElsewhere(id) : sourceText(conceptNode);
+                    m_sourceLanguage.isEmpty() ? sourceTextElsewhere(id) : textOf(sourceOf(i));
                 source = contentOf(sourceTextOfId);
                 if (sourceTextOfId.isEmpty())
                     m_emptySourceIds.append(id);
@@ -470,7 +554,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             kept2.append({group.lead, group.end, QByteArray()});
     }
     for (auto it = after.cbegin(); it != after.cend(); ++it)
-        kept2.append({table.units.at(it.key()).end, table.units.at(it.key()).end, it.value()});
+        kept2.append({table.units.at(it.key()).end(), table.units.at(it.key()).end(), it.value()});
     if (!atEnd.isEmpty()) {
         if (table.bodyClose >= 0) {
             kept2.append({table.bodyCloseLead, table.bodyCloseLead, atEnd});
@@ -502,12 +586,6 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             prepared.write = false;
     }
     return prepared;
-}
-
-QString FileLoaderXLIFF::fileText(ConceptNode* node)
-{
-    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
-    return translation ? translation->text() : QString(QLatin1String(""));
 }
 
 bool FileLoaderXLIFF::leavesOut(const QString& text) const
