@@ -139,6 +139,8 @@ private slots:
     void latin1FileIsReadAndWrittenBack();
     void encodingsAndEntityIdsKeepTheirBytes_data();
     void encodingsAndEntityIdsKeepTheirBytes();
+    void idsAreFoundAsTheFileSpellsThem_data();
+    void idsAreFoundAsTheFileSpellsThem();
     void newFileIsWrittenFromItsFrame();
     void fileReadAtSaveSplitsIdsAsTheLoad();
     void documentTypeIsReadWithoutItsExternalEntities_data();
@@ -563,6 +565,65 @@ void tst_FileLoaderXLIFF::encodingsAndEntityIdsKeepTheirBytes()
         ->setValueWithoutUndo(QStringLiteral("Schließen"));
     project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
     QCOMPARE(readBytes(path), bytesOf(text(QStringLiteral("Schließen"))));
+}
+
+void tst_FileLoaderXLIFF::idsAreFoundAsTheFileSpellsThem_data()
+{
+    QTest::addColumn<QByteArray>("spelled");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("shortcuts");
+    const QByteArray longId(70000, 'x');
+    for (const bool shortcuts : {true, false}) {
+        const char* road = shortcuts ? "stream" : "document";
+        QTest::addRow("plain, %s", road) << QByteArray("id=\"app.open\"") << QStringLiteral("app.open") << shortcuts;
+        QTest::addRow("single quotes, %s", road)
+            << QByteArray("id='app.open'") << QStringLiteral("app.open") << shortcuts;
+        QTest::addRow("character reference, %s", road)
+            << QByteArray("id=\"app&#46;open\"") << QStringLiteral("app.open") << shortcuts;
+        QTest::addRow("tab read as a space, %s", road)
+            << QByteArray("id=\"app\topen\"") << QStringLiteral("app open") << shortcuts;
+        QTest::addRow("id after another attribute, %s", road)
+            << QByteArray("resname=\"o\" id=\"&quot;open&quot;\"") << QStringLiteral("\"open\"") << shortcuts;
+        QTest::addRow("a long id, %s", road)
+            << QByteArray("id=\"" + longId + '"') << QString::fromLatin1(longId) << shortcuts;
+    }
+}
+
+// However a unit's id is spelled, a save finds the unit of its ID in the file's bytes: an
+// unchanged save writes nothing, an edit changes only that unit's target.
+void tst_FileLoaderXLIFF::idsAreFoundAsTheFileSpellsThem()
+{
+    QFETCH(QByteArray, spelled);
+    QFETCH(QString, id);
+    QFETCH(bool, shortcuts);
+    const auto bytes = [&](const QByteArray& target) -> QByteArray {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+               "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" original=\"m\">\n"
+               "    <body>\n"
+               "      <trans-unit id=\"before\">\n        <source>Before</source>\n        <target>Vor</target>\n"
+               "      </trans-unit>\n"
+               "      <trans-unit "
+            + spelled + ">\n        <source>Open</source>\n        <target>" + target
+            + "</target>\n      </trans-unit>\n"
+              "      <trans-unit id=\"after\">\n        <source>After</source>\n        <target>Nach</target>\n"
+              "      </trans-unit>\n    </body>\n  </file>\n</xliff>\n";
+    };
+    const QString path = m_dir.filePath(QStringLiteral("spelled.de.xlf"));
+    QVERIFY(writeBytes(path, bytes("Öffnen")));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    static_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setShortcuts(shortcuts);
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+    loadXliff(project.data(), package, QStringLiteral("de"), path, QStringLiteral("xliff-1.2-flat"));
+    auto* node = static_cast<ConceptNode*>(project->findNode({QStringLiteral("main"), id}));
+    QVERIFY(node);
+
+    const PreparedTranslationFile unchanged =
+        project->fileLoader()->prepareTranslationFile(project, QStringLiteral("de"), package);
+    QVERIFY(!unchanged.write);
+    node->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(QStringLiteral("Auf"));
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    QCOMPARE(readBytes(path), bytes("Auf"));
 }
 
 // A file that is not there yet is written from a frame of its own: the declaration, the root,
