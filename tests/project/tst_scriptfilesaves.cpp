@@ -703,6 +703,22 @@ private slots:
             << QByteArray("menu:\n  a: Ah\n\n  # section\n\n  c: Ce\n") << adding("main/menu/b", "de-DE", "Be")
             << QByteArray("menu:\n  a: Ah\n  b: Be\n\n  # section\n\n  c: Ce\n")
             << QByteArray("menu.a=Ah\nmenu.b=Be\nmenu.c=Ce\n");
+        // A folder's own comments (above its key, on its line) go where the folder goes.
+        QTest::newRow("yaml: a folder moved takes its comments along")
+            << "generic-yaml" << QByteArray("menu:\n  a: A\ntop:\n  x: X\n")
+            << QByteArray("# the menu\nmenu: # opens\n  a: Ae\ntop:\n  x: Xe\n") << moving("main/menu", "main/top")
+            << QByteArray("top:\n  # the menu\n  menu: # opens\n    a: Ae\n  x: Xe\n")
+            << QByteArray("top.menu.a=Ae\ntop.x=Xe\n");
+        QTest::newRow("yaml: a folder renamed keeps its comments")
+            << "generic-yaml" << QByteArray("menu:\n  a: A\ntop:\n  x: X\n")
+            << QByteArray("# the menu\nmenu: # opens\n  a: Ae\ntop:\n  x: Xe\n") << renaming("main/menu", "list")
+            << QByteArray("# the menu\nlist: # opens\n  a: Ae\ntop:\n  x: Xe\n") << QByteArray("list.a=Ae\ntop.x=Xe\n");
+        QTest::newRow("yaml: a folder moved up takes its comments along")
+            << "generic-yaml" << QByteArray("top:\n  menu:\n    a: A\n  x: X\n")
+            << QByteArray("top:\n  # the menu\n  menu: # opens\n    # note a\n    a: Ae\n  x: Xe\n")
+            << moving("main/top/menu", "main")
+            << QByteArray("# the menu\nmenu: # opens\n  # note a\n  a: Ae\ntop:\n  x: Xe\n")
+            << QByteArray("menu.a=Ae\ntop.x=Xe\n");
         QTest::newRow("yaml: a key moved to the first place takes its comment along")
             << "generic-yaml" << QByteArray("b: B\nz:\n  a: A\n")
             << header + "# note b\nb: Be\nz:\n  # note a\n  a: Ae\n"

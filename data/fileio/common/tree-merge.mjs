@@ -805,7 +805,8 @@ export function hasNesting(root, isText, ignore) {
 /// (empty where its IDs went different ways), each the segments joined by '\u0000'; a folder
 /// not among them holds no ID the project has. items: the saved ones. o: isText(node),
 /// ignoreKey(key), delimiter, makeObject(), makeEntry(key, value), renameKey(entry, key),
-/// relayout(entry, depthFrom, depthTo).
+/// relayout(entry, depthFrom, depthTo), leavesGone: a folder whose IDs are all gone is left to
+/// the merge, which drops its texts.
 export function followFolders(root, folders, items, o) {
     const went = Object.create(null);
     for (let i = 0; i + 1 < folders.length; i += 2)
@@ -835,7 +836,7 @@ export function followFolders(root, folders, items, o) {
             const to = went[path];
             const within = objects.concat([v]);
             if (to === undefined) {
-                if (holdsSaved[path] !== true && holdsText(v, o.isText))
+                if (!o.leavesGone && holdsSaved[path] !== true && holdsText(v, o.isText))
                     gone.push({ entry: e, parent: obj, objects: objects });
                 continue;
             }

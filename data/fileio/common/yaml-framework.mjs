@@ -3,11 +3,11 @@
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, eachValueText, readSimpleYaml, isArrayIndexKey, inheritedValue,
          lineOnTheWay, sharedSite, danglingAliases, unshareAliases } from './yaml-read.mjs';
-import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment } from './yaml-write.mjs';
-import { TreeMerger, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
+import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment, shiftEntry } from './yaml-write.mjs';
+import { TreeMerger, followFolders, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, languageFromFileName, lineCounter } from './util.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys, toStringArray } from './export.mjs';
 
 const isText = node => node.type === 'string';
 
@@ -163,9 +163,33 @@ export function makeYamlFileio(options) {
             map = { type: 'object', entries: [] };
             doc.root.entries.push({ key: languageKey(s.language, s.path), head: null, lead: [], value: map });
         }
+        const format = exportFormat(s, formats.defaultFormat);
+        const nestNew = formats.nestNew(map, format);
+        // A folder renamed or moved takes its key along, with the comments above it and on its
+        // line, and all it holds.
+        const folders = s.meta ? s.meta.folders : undefined;
+        if (found && folders !== undefined && folders !== null && nestNew && formats.splits(format)) {
+            const indent = (doc.style && doc.style.indent ? doc.style.indent : o.indent).length;
+            followFolders(map, toStringArray(folders), s.items, {
+                isText: isText,
+                ignoreKey: () => false,
+                delimiter: o.delimiter,
+                leavesGone: true,
+                makeObject: () => ({ type: 'object', entries: [], tail: '' }),
+                makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value }),
+                renameKey: (e, key) => {
+                    let at = 0;
+                    while (typeof e.head === 'string' && e.head.charCodeAt(at) === 32)
+                        ++at;
+                    e.head = typeof e.head === 'string' ? e.head.slice(0, at) + formatKey(key) + ':' : null;
+                    e.key = key;
+                },
+                relayout: (e, from, to) => shiftEntry(e, (to - from) * indent)
+            });
+        }
         const merger = new TreeMerger(map, {
             delimiter: o.delimiter,
-            nestNew: formats.nestNew(map, exportFormat(s, formats.defaultFormat)),
+            nestNew: nestNew,
             isText: isText,
             textOf: node => node.value,
             makeText: textNode,

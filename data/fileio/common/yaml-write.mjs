@@ -210,6 +210,28 @@ function shifted(lines, by) {
     return lines.map(l => (by > 0 ? (l.trim() === '' ? l : pad + l) : l.slice(Math.min(-by, indentOf(l)))));
 }
 
+/// An entry moved `by` columns deeper (less deep for by < 0) with all it holds: every line of
+/// it, comments and values below its key too, as deep below its key as it was.
+export function shiftEntry(e, by) {
+    if (by === 0)
+        return;
+    if (typeof e.head === 'string')
+        e.head = shifted([e.head], by)[0];
+    if (e.lead)
+        e.lead = shifted(e.lead, by);
+    if (e.trail)
+        e.trail = shifted(e.trail, by);
+    const v = e.value;
+    if (v.more)
+        v.more = shifted(v.more, by);
+    if (v.type === 'object') {
+        if (v.top)
+            v.top = shifted(v.top, by);
+        for (let i = 0; i < v.entries.length; ++i)
+            shiftEntry(v.entries[i], by);
+    }
+}
+
 /// The value node of a saved text that replaces old (null for a new key): written afresh,
 /// with old's trailing comment.
 export function textNode(text, old) {

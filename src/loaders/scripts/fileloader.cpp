@@ -543,15 +543,14 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         addOrigins(*project, node, entries, items);
         itemsMade = true;
     };
-    // Where the folders of the file went, for the scripts that take a folder whole (those whose
-    // files the program may write itself): always for the script's own save; for the inputs
-    // of the save only where one moved.
+    // Where the folders of the file went, for the scripts that take a folder whole with what
+    // stands beside its key (its comments) and in it: for the inputs of the save and the other
+    // scripts only where one moved; always for the plain JSON script's own save, which drops a
+    // folder no ID is left in whole.
     // Asked for every language's file of the unit: looked for once within the save.
-    const bool moved = m_plainJson && TreeSnapshotScope::anyFolderMoved(project.data(), node);
+    const bool moved = TreeSnapshotScope::anyFolderMoved(project.data(), node);
     const auto folders = [&] {
-        return m_plainJson
-            ? std::optional<QStringList>(folderMovesForScript(TreeSnapshotScope::folderMoves(project.data(), node)))
-            : std::nullopt;
+        return std::optional<QStringList>(folderMovesForScript(TreeSnapshotScope::folderMoves(project.data(), node)));
     };
     QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
     // Where the file keeps the empty entries it holds, the script tells them from a text the
@@ -633,7 +632,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
             try {
                 text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items,
-                                      existingContent, folders());
+                                      existingContent, m_plainJson || moved ? folders() : std::nullopt);
             } catch (...) {
                 // What a failed save found must not be told with the next file.
                 try {
