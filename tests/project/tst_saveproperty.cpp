@@ -11,11 +11,17 @@
 // that fail on today's code are listed in expected-failures.tsv, one line per fixture, operation
 // and check; a listed check that passes fails the test, so that a fixed line goes.
 //
+// A framework whose plain JSON files the program reads and writes itself, beside its loader
+// script, has two roads: where the program's was taken, each row runs again with the script's
+// forced (FileLoader::forceScriptRoad), and both must give the same tree at the open and the
+// same bytes after every save (check "roads").
+//
 // LX_SAVE_PROPERTY_LONG=1 adds every pair of operations and random sequences of them, with
 // saves in between, from fixed seeds (LX_SAVE_PROPERTY_SEED=n starts them at n);
 // LX_SAVE_PROPERTY_VERBOSE=1 logs what each expected failure found.
 
 #include "core/datadirectory.h"
+#include "loaders/scripts/fileloader.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
@@ -46,6 +52,7 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +203,11 @@ struct Session
     /// Files an operation makes that its undo leaves on disk (a new language's).
     QSet<QString> madeFiles;
 
+    /// What the open gave (loadedTree) and every file after each save, named, for the
+    /// comparison of the roads.
+    QStringList loadedTree;
+    QList<std::pair<QString, QMap<QString, QByteArray>>> saves;
+
     QString relative(const QString& path) const { return QDir(dir->path()).relativeFilePath(path); }
 };
 
@@ -207,6 +219,54 @@ struct StepResult
 };
 
 using Step = std::function<StepResult(Session&)>;
+
+/// Every ID in tree order with all its translations (empty ones too), their approval and the
+/// ID's comment: what the open made of the files.
+QStringList loadedTree(const Project* project)
+{
+    QStringList lines;
+    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+        lines << id->treePath().join(u'/') + QStringLiteral(" #") + id->comment();
+        const PropertyListT<Translation>* translations = id->translations();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* t = translations->at(i);
+            lines << QStringLiteral("  %1[%2]%3 %4")
+                         .arg(t->language(), t->pluralForm(), t->isApproved() ? QString() : QStringLiteral(" ~"),
+                              t->text());
+        }
+    }
+    return lines;
+}
+
+/// Whether the project's loader has the program's road beside the script's.
+bool hasProgramRoad(const Session& s)
+{
+    const auto* loader = dynamic_cast<const FileLoader*>(s.project->fileLoader().data());
+    return loader && loader->hasProgramRoad();
+}
+
+/// Where the script's road gave another tree at the open, or other bytes after a save, than
+/// the program's: named, with the difference.
+QString roadsProblem(const Session& program, const Session& script)
+{
+    if (program.loadedTree != script.loadedTree)
+        return QStringLiteral("the open gave another tree on the script's road:\n")
+            + dumpDifference(program.loadedTree, script.loadedTree);
+    QStringList problems;
+    if (program.saves.size() != script.saves.size())
+        problems.append(QStringLiteral("%1 saves on the program's road, %2 on the script's")
+                            .arg(program.saves.size())
+                            .arg(script.saves.size()));
+    for (qsizetype i = 0; i < std::min(program.saves.size(), script.saves.size()); ++i) {
+        const QString difference = differingFiles(program.saves.at(i).second, script.saves.at(i).second);
+        if (!difference.isEmpty()) {
+            problems.append(
+                QStringLiteral("after %1, the script's road gives:\n%2").arg(program.saves.at(i).first, difference));
+            break;
+        }
+    }
+    return problems.join(u'\n');
+}
 
 struct Operation
 {
@@ -647,11 +707,14 @@ private:
         return QTest::qVerify(problem.isEmpty(), name, message.constData(), file, line);
     }
 
-    /// Saves as the window does; the problem, or empty.
+    /// Saves as the window does, and keeps the files it leaves; the problem, or empty.
     QString save(Session& s)
     {
         s.reporter.clear();
         const bool saved = s.controller->saveProject(s.projectFile);
+        s.saves.append(
+            {QStringLiteral("save %1 (at undo index %2)").arg(s.saves.size() + 1).arg(s.project->undoStack()->index()),
+             readFiles(s.dir->path())});
         if (!saved || !s.reporter.errors.isEmpty())
             return QStringLiteral("the save answered %1\n%2").arg(saved).arg(s.reporter.describe());
         return QString();
@@ -830,7 +893,34 @@ private slots:
         QFETCH(Operation, operation);
         m_fixture = fixture;
         m_operation = operation.name;
-        runOperation(folder, operation.steps, operation.name == QLatin1String("none"));
+        onEachRoad(
+            [&](Session& s) { runOperation(s, folder, operation.steps, operation.name == QLatin1String("none")); });
+    }
+
+    /// Some fixture of a framework with the program's road is in its reach, at the open and
+    /// at the save of an edit: the comparison of the roads is made on it.
+    void programRoadIsTaken()
+    {
+        if (qEnvironmentVariable("LX_SAVE_PROPERTY_SHARD", QStringLiteral("1/1")).section(u'/', 0, 0) != u'1')
+            QSKIP("checked by the first part");
+        m_operation = QStringLiteral("edit");
+        bool read = false;
+        bool saved = false;
+        for (const Fixture& f : fixtures()) {
+            if (read && saved)
+                break;
+            m_fixture = f.name;
+            Session s;
+            const FileLoader::ProgramRoads before = FileLoader::programRoadsTaken();
+            if (!open(s, f.folder) || !hasProgramRoad(s))
+                continue;
+            read = read || FileLoader::programRoadsTaken().reads > before.reads;
+            if (runStep(s, editing).kind != StepResult::Done || !save(s).isEmpty())
+                continue;
+            saved = saved || FileLoader::programRoadsTaken().saves > before.saves;
+        }
+        QVERIFY2(read, "no fixture is read on the program's road");
+        QVERIFY2(saved, "no fixture's edit is saved on the program's road");
     }
 
     /// Random sequences of operations with saves between them (long mode only): after all
@@ -855,9 +945,42 @@ private slots:
         QFETCH(quint32, seed);
         m_fixture = fixture;
         m_operation = QStringLiteral("random-%1").arg(seed);
+        onEachRoad([&](Session& s) { runSequence(s, folder, seed); });
+    }
+
+private:
+    /// Runs the row on the program's road and, where it took it, again on the script's, which
+    /// must give the same tree and bytes.
+    void onEachRoad(const std::function<void(Session&)>& run)
+    {
+        Session program;
+        const FileLoader::ProgramRoads before = FileLoader::programRoadsTaken();
+        run(program);
+        const FileLoader::ProgramRoads after = FileLoader::programRoadsTaken();
+        if (!program.project || !hasProgramRoad(program) || QTest::currentTestFailed()
+            || (after.reads == before.reads && after.saves == before.saves))
+            return;
+        if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
+            qInfo("the program's road read %llu files and saved %llu: again on the script's",
+                  static_cast<unsigned long long>(after.reads - before.reads),
+                  static_cast<unsigned long long>(after.saves - before.saves));
+        Session script;
+        FileLoader::forceScriptRoad(true);
+        {
+            const auto restore = qScopeGuard([] { FileLoader::forceScriptRoad(false); });
+            run(script);
+        }
+        const FileLoader::ProgramRoads forced = FileLoader::programRoadsTaken();
+        QVERIFY2(forced.reads == after.reads && forced.saves == after.saves,
+                 "the program's road was taken where it was declined");
+        if (!QTest::currentTestFailed())
+            check("roads", roadsProblem(program, script), __FILE__, __LINE__);
+    }
+
+    void runSequence(Session& s, const QString& folder, quint32 seed)
+    {
         QRandomGenerator random(seed);
         const QList<Operation> singles = singleOperations();
-        Session s;
         if (!open(s, folder))
             return;
         const QMap<QString, QByteArray> original = readFiles(s.dir->path());
@@ -879,7 +1002,6 @@ private slots:
         check("undo", differingFiles(original, readFiles(s.dir->path()), s.madeFiles.isEmpty()), __FILE__, __LINE__);
     }
 
-private:
     /// Copies the fixture and opens it; false (after a failed check) when it does not open.
     bool open(Session& s, const QString& folder)
     {
@@ -907,6 +1029,8 @@ private:
         }
         s.controller = std::make_unique<ProjectController>(&s.reporter);
         s.project = s.controller->loadProject(s.projectFile);
+        if (s.project)
+            s.loadedTree = loadedTree(s.project.data());
         QString problem;
         if (!s.project)
             problem = QStringLiteral("the fixture does not open: ") + s.reporter.describe();
@@ -928,9 +1052,8 @@ private:
         }
     }
 
-    void runOperation(const QString& folder, const QList<Step>& steps, bool noAction)
+    void runOperation(Session& s, const QString& folder, const QList<Step>& steps, bool noAction)
     {
-        Session s;
         if (!open(s, folder))
             return;
         const QMap<QString, QByteArray> original = readFiles(s.dir->path());

@@ -342,6 +342,22 @@ private:
     quint64 m_thread = 0;
 };
 
+namespace {
+std::atomic<bool> scriptRoadForced{false};
+std::atomic<quint64> programRoadReads{0};
+std::atomic<quint64> programRoadSaves{0};
+} // namespace
+
+void FileLoader::forceScriptRoad(bool forced)
+{
+    scriptRoadForced = forced;
+}
+
+FileLoader::ProgramRoads FileLoader::programRoadsTaken()
+{
+    return {programRoadReads, programRoadSaves};
+}
+
 FileLoader::FileLoader()
     : m_threadScripts(std::make_unique<ThreadScripts>())
 {
@@ -409,11 +425,12 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
     const QString content = textForScript(bytes, encoding, path);
     m_fileEncodings.setRead(path, encoding);
     // A file of a known format that holds nothing unusual is read here as the script reads it.
-    if (m_plainJson && !format.isEmpty() && !content.trimmed().isEmpty()) {
+    if (m_plainJson && !scriptRoadForced && !format.isEmpty() && !content.trimmed().isEmpty()) {
         const auto send = [importer](const PlainJson::ImportBatch& batch) {
             importer->addTranslations(batch.segments, batch.counts, batch.texts, QStringList(), batch.lines);
         };
         if (PlainJson::readTexts(content, m_plainJson->delimiter, m_plainJson->splits(format), send)) {
+            ++programRoadReads;
             m_loadedFiles.set(path, bytes, encoding);
             return;
         }
@@ -587,7 +604,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // A folder moved whole takes what the file holds in it beyond the texts: the script's
     // document does that. A file of texts alone has nothing beyond them, and the rewrite,
     // which declines any other file, gives what the script gives there, key by key.
-    const bool plainRoad = m_plainJson && !emptyEntries;
+    // A test may force the script's road for every file (forceScriptRoad).
+    const bool plainRoad = m_plainJson && !emptyEntries && !scriptRoadForced;
     const bool plainFromTree = plainRoad && savesFromTree(primaryLanguage);
     PlainJson::Placement placement;
     if (m_plainJson)
@@ -610,6 +628,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         else if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Changed)
             bytes = markSize ? existingBytes.left(markSize) + rewritten.bytes : rewritten.bytes;
         plainMade = bytes.has_value();
+        programRoadSaves += plainMade ? 1 : 0;
     }
     if (!bytes) {
         // Decoded only for the script: the bytes of a file left alone decoded when it was read.
@@ -624,6 +643,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
                 text = plainJsonSave(items, existingContent, placement);
         }
         plainMade = !text.isNull();
+        programRoadSaves += plainMade ? 1 : 0;
         if (text.isNull()) {
             makeItems();
             ThreadScriptUse use(*this);

@@ -87,6 +87,23 @@ public:
 
     LoaderScript& script() { return m_script; }
 
+    /// Whether the program reads and writes the plain JSON files of the framework itself
+    /// (the script exports `fileio.plainJson`): such files then have two roads, the
+    /// program's and the script's, which must give the same bytes.
+    bool hasProgramRoad() const { return m_plainJson.has_value(); }
+    /// Test seam, off by default: while set, every loader of the process declines the
+    /// program's road (PlainJson at read and at save), so the script reads and writes every
+    /// file. Tests set it to hold both roads to the same trees and bytes.
+    static void forceScriptRoad(bool forced);
+    /// How many reads and saves of files took the program's road in this process: a test
+    /// sees that a fixture is in its reach.
+    struct ProgramRoads
+    {
+        quint64 reads = 0;
+        quint64 saves = 0;
+    };
+    static ProgramRoads programRoadsTaken();
+
     /// The calls of saving one file: prepareExport, saveTranslation (and the metadata the
     /// framework takes) per item, then getSaveFile. The new text, or a null string when the
     /// script wants nothing written. `folders`, where given, is the file's metadata "folders"
