@@ -602,8 +602,10 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // them and the texts as the translations keep them; no item is made unless it declines.
     // It works on the file's bytes where they are the script's text in UTF-8.
     // A folder moved whole takes what the file holds in it beyond the texts: the script's
-    // document does that. A file of texts alone has nothing beyond them, and the rewrite,
-    // which declines any other file, gives what the script gives there, key by key.
+    // document does that. A file of texts alone has nothing beyond them but the spelling of
+    // its keys and texts, and the rewrite, which declines any other file and one that spells
+    // them otherwise than the writer where texts go to new keys, gives what the script gives
+    // there, key by key.
     // A test may force the script's road for every file (forceScriptRoad).
     const bool plainRoad = m_plainJson && !emptyEntries && !scriptRoadForced;
     const bool plainFromTree = plainRoad && savesFromTree(primaryLanguage);

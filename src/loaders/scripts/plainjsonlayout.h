@@ -460,6 +460,16 @@ protected:
     // The literal of a saved text as the file's escapes have it.
     QString literalOf(const SavedText& saved) { return quoted(textOf(saved)); }
 
+    // The escapes the file uses that new texts get too.
+    const QuoteStyle& quoteStyle()
+    {
+        if (!m_styleKnown) {
+            m_style = quoteStyleOf(m_p, m_n);
+            m_styleKnown = true;
+        }
+        return m_style;
+    }
+
     // The literal of a text (a new key) as the file's escapes have it.
     QString quoted(const QString& text)
     {
@@ -518,15 +528,6 @@ private:
             return i;
         }
         return -1;
-    }
-
-    const QuoteStyle& quoteStyle()
-    {
-        if (!m_styleKnown) {
-            m_style = quoteStyleOf(m_p, m_n);
-            m_styleKnown = true;
-        }
-        return m_style;
     }
 
     bool m_styleKnown = false;

@@ -397,6 +397,11 @@ private:
             // takes it over as the file holds it.
             if (text.isCreated() && holdsLineFeed(m_saved[i]) && fileHoldsLineSeparators())
                 return false;
+            // Likewise a text, or a key on its way, that the file spells in its own way (an
+            // escape the writer would not make): a folder moved whole keeps its entries as the
+            // file spells them, which the merge cannot tell from a text moved alone.
+            if (text.isCreated() && fileHoldsOwnSpellings())
+                return false;
             text.savedAs = qint32(i);
             qint32 parent = 0;
             for (const qint32 child : path) {
@@ -436,6 +441,38 @@ private:
             m_separatorsKnown = true;
         }
         return m_separators;
+    }
+
+    // Whether a key or a text of the file is spelled otherwise than the writer spells it: an
+    // escape the file's escapes do not call for, a slash left plain where they escape slashes.
+    bool fileHoldsOwnSpellings()
+    {
+        if (!m_spellingsKnown) {
+            m_spellings = false;
+            for (size_t entry = 1; entry < m_fileEntries && !m_spellings; ++entry) {
+                const Entry& e = m_entries[entry];
+                m_spellings = ownSpelling(e.keyFrom, e.keyTo, e.escapedKey)
+                    || (!e.isObject() && ownSpelling(e.valueFrom, e.valueTo, e.escapedValue));
+            }
+            m_spellingsKnown = true;
+        }
+        return m_spellings;
+    }
+
+    // Whether the literal from `from` to `to` (quotes included) is not the writer's literal of
+    // its value, which is m_escaped[escaped] where it has escapes.
+    bool ownSpelling(quint32 from, quint32 to, qint32 escaped)
+    {
+        const Unit* p = m_p + from;
+        const qsizetype n = qsizetype(to - from);
+        // Without escapes, the writer spells a value as it stands but for the slashes the
+        // file's escapes escape and the line separators it always escapes.
+        if (escaped < 0) {
+            const bool slashes = this->quoteStyle().escapeSlash;
+            return (slashes && std::find(p + 1, p + n - 1, Unit(u'/')) != p + n - 1)
+                || holdsLineSeparator(p + 1, n - 2);
+        }
+        return toQString(p, n) != this->quoted(m_escaped[size_t(escaped)]);
     }
 
     // A key copied or moved into a group of the file goes into the group, and the group stays
@@ -810,6 +847,9 @@ private:
     // Whether the file holds a line separator, once asked.
     bool m_separatorsKnown = false;
     bool m_separators = false;
+    // Whether the file spells a key or a text in its own way, once asked.
+    bool m_spellingsKnown = false;
+    bool m_spellings = false;
     // What the file's top level holds: an object, a key with the delimiter.
     bool m_rootHasObject = false;
     bool m_rootDotted = false;

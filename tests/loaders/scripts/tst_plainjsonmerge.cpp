@@ -62,6 +62,19 @@ QJSValue scriptSave(ScriptHost& host, const QString& text, const QList<QStringLi
                       engine.toScriptValue(config), fileMeta});
 }
 
+// The same where the file's folders went elsewhere: each folder as "a/b", followed by where
+// it went.
+QJSValue scriptSaveMovingFolders(ScriptHost& host, const QString& text, const QList<QStringList>& segments,
+                                 const QStringList& texts, const QStringList& folders)
+{
+    QStringList folderList;
+    for (const QString& folder : folders)
+        folderList.append(QString(folder).replace(QLatin1Char('/'), QChar(0)));
+    QJSValue fileMeta = host.engine().newObject();
+    fileMeta.setProperty(QStringLiteral("folders"), host.engine().toScriptValue(folderList));
+    return scriptSave(host, text, segments, texts, QVariantMap(), fileMeta);
+}
+
 // The saved texts the program's merge takes, pointing into segments and texts.
 std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const QStringList& texts)
 {
@@ -162,6 +175,14 @@ private slots:
             false);
         row("a layout the writer changes", i18next, "", QStringLiteral("{\n  \"a\": \"x\",\n   \"b\": \"y\"\n}"),
             {"a=x"}, false);
+        // A file that spells a text in its own way: the merge keeps it where no text goes to
+        // new keys (ownSpellingsAreTheScripts).
+        const QString ownSpelling = QStringLiteral("{\n  \"a\": \"O\\u2026\",\n  \"b\": \"\u00fc\"\n}\n");
+        row("a text spelled in the file's own way, another gone", i18next, "", ownSpelling, {"a=O\u2026"}, true);
+        row("a text spelled in the file's own way, another changed", i18next, "", ownSpelling, {"a=O\u2026", "b=new"},
+            true);
+        row("a text spelled in the file's own way, a new one", i18next, "", ownSpelling,
+            {"a=O\u2026", "b=\u00fc", "c=y"}, false);
         row("a byte-order mark", i18next, "", QChar(0xFEFF) + QStringLiteral("{\n  \"a\": \"x\"\n}"), {"b=y"}, false);
     }
 
@@ -264,12 +285,7 @@ private slots:
         QList<QStringList> segments;
         QStringList texts;
         splitItems(items, &segments, &texts);
-        QStringList folderList;
-        for (const QString& folder : std::as_const(folders))
-            folderList.append(QString(folder).replace(QLatin1Char('/'), QChar(0)));
-        QJSValue fileMeta = host.engine().newObject();
-        fileMeta.setProperty(QStringLiteral("folders"), host.engine().toScriptValue(folderList));
-        const QJSValue script = scriptSave(host, text, segments, texts, QVariantMap(), fileMeta);
+        const QJSValue script = scriptSaveMovingFolders(host, text, segments, texts, folders);
         QVERIFY2(!script.isError() && script.isString(), qPrintable(script.toString()));
 
         const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
@@ -322,6 +338,57 @@ private slots:
         // A new text of several lines in a file without separators is the merge's.
         const QString plain = QString(text).replace(QChar(0x2028), u' ').replace(QStringLiteral("\\u2029"), " ");
         QVERIFY(!PlainJson::writeTexts(plain, saved, placement).isNull());
+    }
+
+    // A folder moved whole keeps its keys and texts as the file spells them, also where the
+    // writer would spell them otherwise; a key or text moved alone is written anew. The merge
+    // cannot tell the one from the other: where the file spells a key or a text in its own way,
+    // a save that puts texts at new keys is the script's.
+    void ownSpellingsAreTheScripts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("folders");
+        // The literal the script keeps in the moved folder.
+        QTest::addColumn<QString>("kept");
+        const QString escapedText = QStringLiteral("{\n  \"a\": {\n    \"t\": \"x\",\n    \"m\": {\n      \"o\": "
+                                                   "\"O\\u2026\"\n    },\n    \"p\": \"\u00fc\"\n  }\n}\n");
+        QTest::newRow("a text escaped in a file of plain characters")
+            << escapedText << QStringList{"f/t=x", "f/m/o=O\u2026", "f/p=\u00fc"} << QStringList{"a", "f", "a/m", "f/m"}
+            << QStringLiteral("\"O\\u2026\"");
+        QTest::newRow("the same, saved in another order")
+            << escapedText << QStringList{"f/m/o=O\u2026", "f/p=\u00fc", "f/t=x"} << QStringList{"a", "f", "a/m", "f/m"}
+            << QStringLiteral("\"O\\u2026\"");
+        QTest::newRow("a key escaped") << QStringLiteral(
+            "{\n  \"a\": {\n    \"\\u0062\": \"x\"\n  },\n  \"c\": \"y\"\n}\n")
+                                       << QStringList{"f/b=x", "c=y"} << QStringList{"a", "f"}
+                                       << QStringLiteral("\"\\u0062\"");
+        QTest::newRow("a slash left plain in a file of escaped slashes")
+            << QStringLiteral("{\n  \"a\": {\n    \"b\": \"x/y\"\n  },\n  \"c\": \"p\\/q\"\n}\n")
+            << QStringList{"f/b=x/y", "c=p/q"} << QStringList{"a", "f"} << QStringLiteral("\"x/y\"");
+        QTest::newRow("a tab escaped by its code")
+            << QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\\u0009y\"\n  }\n}\n") << QStringList{"f/b=x\ty"}
+            << QStringList{"a", "f"} << QStringLiteral("\"x\\u0009y\"");
+    }
+    void ownSpellingsAreTheScripts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, kept);
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        QList<QStringList> segments;
+        QStringList texts;
+        splitItems(items, &segments, &texts);
+        const QJSValue script = scriptSaveMovingFolders(host, text, segments, texts, folders);
+        QVERIFY2(script.isString(), qPrintable(script.toString()));
+        QVERIFY2(script.toString().contains(kept), qPrintable(script.toString()));
+
+        const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
+        const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
+        QVERIFY(PlainJson::writeTexts(text, saved, placement).isNull());
+        QCOMPARE(PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement).outcome,
+                 PlainJson::RewrittenBytes::Outcome::Declined);
     }
 
     // The IDs' segments are read in the nodes' tree paths past the package (and a language
