@@ -678,6 +678,16 @@ QList<Operation> operations(bool longMode)
     return list;
 }
 
+/// LX_SAVE_PROPERTY_SHARD=k/n runs every n-th row from the k-th: the test runs in parts
+/// side by side.
+bool inShard(int row)
+{
+    const QStringList shard = qEnvironmentVariable("LX_SAVE_PROPERTY_SHARD").split(u'/');
+    const int part = shard.size() == 2 ? shard.at(0).toInt() : 1;
+    const int parts = shard.size() == 2 ? std::max(1, shard.at(1).toInt()) : 1;
+    return row % parts == part - 1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -873,15 +883,10 @@ private slots:
         const bool longMode = qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_LONG") != 0;
         const QList<Fixture> list = fixtures();
         QVERIFY(!list.isEmpty());
-        // LX_SAVE_PROPERTY_SHARD=k/n runs every n-th row from the k-th: the test runs in parts
-        // side by side.
-        const QStringList shard = qEnvironmentVariable("LX_SAVE_PROPERTY_SHARD").split(u'/');
-        const int part = shard.size() == 2 ? shard.at(0).toInt() : 1;
-        const int parts = shard.size() == 2 ? std::max(1, shard.at(1).toInt()) : 1;
         int row = 0;
         for (const Fixture& f : list) {
             for (const Operation& op : operations(longMode)) {
-                if (row++ % parts == part - 1)
+                if (inShard(row++))
                     QTest::addRow("%s %s", qPrintable(f.name), qPrintable(op.name)) << f.name << f.folder << op;
             }
         }
@@ -901,7 +906,7 @@ private slots:
     /// at the save of an edit: the comparison of the roads is made on it.
     void programRoadIsTaken()
     {
-        if (qEnvironmentVariable("LX_SAVE_PROPERTY_SHARD", QStringLiteral("1/1")).section(u'/', 0, 0) != u'1')
+        if (!inShard(0))
             QSKIP("checked by the first part");
         m_operation = QStringLiteral("edit");
         bool read = false;
@@ -933,9 +938,12 @@ private slots:
         if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_LONG") == 0)
             QSKIP("only with LX_SAVE_PROPERTY_LONG=1");
         const quint32 first = std::max(1, qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_SEED"));
+        int row = 0;
         for (const Fixture& f : fixtures()) {
-            for (quint32 seed = first; seed < first + 8; ++seed)
-                QTest::addRow("%s random-%u", qPrintable(f.name), seed) << f.name << f.folder << seed;
+            for (quint32 seed = first; seed < first + 8; ++seed) {
+                if (inShard(row++))
+                    QTest::addRow("%s random-%u", qPrintable(f.name), seed) << f.name << f.folder << seed;
+            }
         }
     }
     void randomSequences()
@@ -988,6 +996,8 @@ private:
         const int count = 3 + int(random.bounded(4));
         for (int i = 0; i < count; ++i) {
             const Operation& op = singles.at(int(random.bounded(qsizetype(singles.size()))));
+            if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
+                qInfo("operation %d: %s", i + 1, qPrintable(op.name));
             for (const Step& step : op.steps) {
                 const StepResult result = runStep(s, step);
                 if (result.kind == StepResult::Failed && !check("op", op.name + u' ' + result.why, __FILE__, __LINE__))
