@@ -7,7 +7,7 @@
 
 import { TreeMerger, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { lineAt } from './common/util.mjs';
 import { parseWithPhpParser, scanDocument } from './common/php-read.mjs';
@@ -80,7 +80,7 @@ const imports = treeImport({ parse: parse, quickImport: (text, send) => scanDocu
 // The keys with a comment above them or on their line, which go along with a key only within
 // its file. Between two entries there are only blanks, a comma and comments.
 function noted(existing, keys) {
-    const doc = parseOrNull(existing, parse);
+    const doc = parseGuarded(existing, parse);
     if (!doc)
         return [];
     const hasComment = text => typeof text === 'string' && /\/\/|#|\/\*/.test(text);

@@ -6,7 +6,7 @@
 // of unchanged texts are written back as they were.
 
 import { TreeMerger, detachLead, handOnTrail, notedKeys } from './common/tree-merge.mjs';
-import { emptiedTextsLeave, exportFunctions, parseExisting, parseOrNull, savedKeys } from './common/export.mjs';
+import { emptiedTextsLeave, exportFunctions, parseExisting, parseGuarded, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, pushLines, splitKey } from './common/util.mjs';
 
@@ -476,7 +476,7 @@ function write(s, existing) {
 export const fileio = Object.assign({
     // The keys with comment lines above them, which go along with a key only within its file.
     notedKeys(existing, keys) {
-        const doc = parseOrNull(existing, parse);
+        const doc = parseGuarded(existing, parse);
         if (!doc)
             return [];
         const isComment = line => line.trim() !== '' && isBlankOrComment(line, 0, line.length);

@@ -145,7 +145,8 @@ public:
     /// package's and, in "language-dir" frameworks, the file node's names first), have
     /// something beside their text in that language's file that a save takes along only within
     /// the file: comments, metadata the project does not hold. Indexes into treePaths, in
-    /// order. Reads the file; none where it cannot, and none by default.
+    /// order; none by default. Reads the file: throws Error (naming the file and, where the
+    /// file is not of its format, the line) where it cannot.
     virtual QList<qsizetype> idsWithNotes(const Project& project, const QString& language, const QString& path,
                                           const QList<QStringList>& treePaths)
     {

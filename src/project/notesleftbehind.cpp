@@ -1,5 +1,7 @@
 #include "project/notesleftbehind.h"
 
+#include "core/error.h"
+#include "core/glogstream.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
@@ -79,7 +81,16 @@ QList<NoteLeftBehind> notesLeftBehind(const Project& project, const QList<IdDest
             const QString path = project.translationFilePath(language, unit);
             if (path.isEmpty())
                 continue;
-            for (const qsizetype index : loader->idsWithNotes(project, language, path, *found))
+            QList<qsizetype> noted;
+            try {
+                noted = loader->idsWithNotes(project, language, path, *found);
+            } catch (const Error& error) {
+                // A file that cannot be read is not written either (a save leaves a file alone
+                // that it cannot read): nothing is taken from it.
+                GLogStream("notesLeftBehind", WARN) << "comments not looked for:" << error.text();
+                continue;
+            }
+            for (const qsizetype index : std::as_const(noted))
                 notes.append({path, project.translationIdForPath(found->at(index), WithoutPackageAndFile)});
         }
     }

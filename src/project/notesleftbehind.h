@@ -32,7 +32,8 @@ using IdDestination = std::pair<TranslationOrigin, QStringList>;
 /// or in "language-dir" frameworks another file; within the unit its entry goes along with
 /// what the file holds around it (see TranslationIdOrigins). For each language that has files,
 /// the unit's file is asked which of the leaving IDs have comments or metadata beside them
-/// (IFileLoader::idsWithNotes). removed: the nodes the action takes out of the tree before it
+/// (IFileLoader::idsWithNotes); a file that cannot be read is named in a logged warning and
+/// gives none, since a save does not write it. removed: the nodes the action takes out of the tree before it
 /// places the IDs; a file node emptied by that goes, and one of its name made again is another
 /// file's unit. In the order of the units, languages and IDs.
 QList<NoteLeftBehind> notesLeftBehind(const Project& project, const QList<IdDestination>& destinations,

@@ -4,6 +4,8 @@
 // controller as the window runs it.
 
 #include "core/datadirectory.h"
+#include "core/error.h"
+#include "model/ifileloader.h"
 #include "model/defaultprototypes.h"
 #include "model/project.h"
 #include "project/itemselectionmodel.h"
@@ -193,28 +195,8 @@ private slots:
         QTemporaryDir dir;
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
-        const QSharedPointer<Project> project = controller.newProject(framework).project;
+        const QSharedPointer<Project> project = withFiles(controller, framework, dir, files);
         QVERIFY(project);
-        // Each package's files, bound in one call per package.
-        QStringList packages;
-        QMap<QString, QStringList> codes;
-        QMap<QString, QStringList> bound;
-        for (const BoundFile& file : files) {
-            QDir().mkpath(QFileInfo(dir.filePath(file.file)).path());
-            testsupport::writeAll(dir.filePath(file.file), file.bytes);
-            if (!packages.contains(file.package))
-                packages << file.package;
-            if (!bound[file.package].contains(dir.filePath(file.boundPath))) {
-                codes[file.package] << file.language;
-                bound[file.package] << dir.filePath(file.boundPath);
-            }
-        }
-        for (const QString& package : std::as_const(packages)) {
-            if (!project->findTranslationPackage(package))
-                QVERIFY(controller.addPackage(package));
-            QVERIFY(controller.addLanguageFiles(package, codes.value(package), bound.value(package)));
-        }
-        controller.changeSourceLanguage(QStringLiteral("en-US"), false);
         QCOMPARE(reporter.errorTexts(), QStringList());
         TreeNode* node = project->findNode(path);
         QVERIFY(node);
@@ -244,6 +226,81 @@ private slots:
             found << QDir(dir.path()).relativeFilePath(note.file) + QStringLiteral(": ") + note.id;
         found.sort();
         QCOMPARE(found, expected);
+    }
+
+    /// A file that no longer reads as its format (another program broke it since the load) is
+    /// not written by a save, so nothing is left behind in it; the loader names its line.
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<BoundFiles>("files");
+        QTest::addColumn<QByteArray>("broken"); // the de-DE file, as it is when asked
+        QTest::addColumn<int>("line");
+
+        QTest::newRow("YAML") << "generic-yaml"
+                              << BoundFiles{{"main", "en-US", "en.yaml", "en.yaml", "a: A\nb: B\n"},
+                                            {"main", "de-DE", "de.yaml", "de.yaml", "# note\na: Ah\nb: Be\n"},
+                                            {"extra", "en-US", "x_en.yaml", "x_en.yaml", "x: X\n"},
+                                            {"extra", "de-DE", "x_de.yaml", "x_de.yaml", "x: Ix\n"}}
+                              << QByteArray("# note\na: Ah\nb: [Be\n") << 4;
+    }
+    void unreadableFile()
+    {
+        QFETCH(QString, framework);
+        QFETCH(BoundFiles, files);
+        QFETCH(QByteArray, broken);
+        QFETCH(int, line);
+
+        QTemporaryDir dir;
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = withFiles(controller, framework, dir, files);
+        QVERIFY(project);
+        const QString path = dir.filePath(files.at(1).file);
+        testsupport::writeAll(path, broken);
+        try {
+            project->fileLoader()->idsWithNotes(*project, QStringLiteral("de-DE"), path, {{"main", "a"}});
+            QFAIL("no error");
+        } catch (const Error& error) {
+            QCOMPARE(error.fileName(), path);
+            QCOMPARE(error.lineNumber(), line);
+        }
+        TreeNode* node = project->findNode({QStringLiteral("main"), QStringLiteral("a")});
+        QVERIFY(node);
+        controller.selectionModel()->setSelection({node});
+        QCOMPARE(controller.notesLeftBehindByMove({QStringLiteral("extra")}, false), QList<NoteLeftBehind>());
+    }
+
+private:
+    /// A new project of the framework with the files, each package's bound in one call as a
+    /// drop binds them; null where that fails.
+    static QSharedPointer<Project> withFiles(ProjectController& controller, const QString& framework,
+                                             const QTemporaryDir& dir, const BoundFiles& files)
+    {
+        const QSharedPointer<Project> project = controller.newProject(framework).project;
+        if (!project)
+            return {};
+        QStringList packages;
+        QMap<QString, QStringList> codes;
+        QMap<QString, QStringList> bound;
+        for (const BoundFile& file : files) {
+            QDir().mkpath(QFileInfo(dir.filePath(file.file)).path());
+            testsupport::writeAll(dir.filePath(file.file), file.bytes);
+            if (!packages.contains(file.package))
+                packages << file.package;
+            if (!bound[file.package].contains(dir.filePath(file.boundPath))) {
+                codes[file.package] << file.language;
+                bound[file.package] << dir.filePath(file.boundPath);
+            }
+        }
+        for (const QString& package : std::as_const(packages)) {
+            if (!project->findTranslationPackage(package) && !controller.addPackage(package))
+                return {};
+            if (!controller.addLanguageFiles(package, codes.value(package), bound.value(package)))
+                return {};
+        }
+        controller.changeSourceLanguage(QStringLiteral("en-US"), false);
+        return project;
     }
 };
 

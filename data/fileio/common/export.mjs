@@ -118,9 +118,11 @@ export function parseExisting(existing, parse, problem) {
     }
 }
 
-// A parser that recurses runs out of stack on a file nested deeply enough: that is the
-// file's fault, and the error must name it rather than the line of the parser.
-function parseGuarded(text, parse) {
+/// The parsed file; throws the FileSyntaxError of a file that does not parse, with its line,
+/// which the program reports with the file's name. A parser that recurses runs out of stack on
+/// a file nested deeply enough: that is the file's fault, and the error must name it rather
+/// than the line of the parser.
+export function parseGuarded(text, parse) {
     try {
         return parse(text);
     } catch (e) {

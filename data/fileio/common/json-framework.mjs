@@ -5,7 +5,7 @@ import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, object
 import { TreeMerger, followFolders, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { emptiedTextsLeave, exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys, toStringArray } from './export.mjs';
+import { emptiedTextsLeave, exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys, toStringArray } from './export.mjs';
 
 // options:
 //   delimiter: the ID separator of the framework's info
@@ -123,7 +123,7 @@ export function makeJsonFileio(options) {
 
     // The keys with something beside them that goes along only within the file (o.notes).
     function noted(existing, keys, metadataSent) {
-        const doc = parseOrNull(existing, parse);
+        const doc = parseGuarded(existing, parse);
         if (!doc)
             return [];
         return notedKeys(doc.root, keys, { delimiter: o.delimiter, isText: o.isText, ignoreKey: o.ignoreKey },

@@ -7,7 +7,7 @@ import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment, shi
 import { TreeMerger, followFolders, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, languageFromFileName, lineCounter } from './util.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseOrNull, savedKeys, toStringArray } from './export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys, toStringArray } from './export.mjs';
 
 const isText = node => node.type === 'string';
 
@@ -317,7 +317,7 @@ export function makeYamlFileio(options) {
     // The keys with comment lines above them or a comment on their line, which go along with a
     // key only within its file.
     function noted(existing, keys) {
-        const doc = parseOrNull(existing, parse);
+        const doc = parseGuarded(existing, parse);
         const found = doc ? translations(doc) : null;
         if (!found)
             return [];

@@ -23,11 +23,8 @@
 #include "model/translationorigin.h"
 #include "model/translationimporterobject.h"
 #include "model/treenode.h"
-#include "properties/io/xmlhelpers.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -71,11 +68,6 @@ const QString resxInfoScript = QStringLiteral(R"js(info = {
 };)js");
 
 namespace {
-
-const QString dataTag = QStringLiteral("data");
-const QString valueTag = QStringLiteral("value");
-const QString commentTag = QStringLiteral("comment");
-const QString nameAttribute = QStringLiteral("name");
 
 // Whether the file is the neutral resources of its set (Strings.resx beside Strings.de.resx):
 // no culture stands between its base name and the extension. The neutral resources are what
@@ -292,18 +284,12 @@ QList<qsizetype> FileLoaderRESX::idsWithNotes(const Project& project, const QStr
     // A save carries an entry read this session, with all it holds, into the file the ID goes to.
     if (treePaths.isEmpty() || project.isPrimaryLanguage(language) || !QFileInfo::exists(path) || m_tables->find(path))
         return {};
-    QDomDocument document;
-    try {
-        parseXml(document, FileTools::readFile(path, false));
-    } catch (const Error&) {
-        return {};
-    }
+    // Read as a load reads it: a file that is no resource file fails naming its line.
+    const std::shared_ptr<const ResxEntryTable> table = ResxEntryTable::read(path);
     QSet<QString> commented;
-    const QDomElement root = document.documentElement();
-    for (QDomElement entry = root.firstChildElement(dataTag); !entry.isNull();
-         entry = entry.nextSiblingElement(dataTag)) {
-        if (!entry.firstChildElement(commentTag).text().trimmed().isEmpty())
-            commented.insert(entry.attribute(nameAttribute));
+    for (const ResxEntryTable::Entry& entry : table->entries) {
+        if (!entry.comment.trimmed().isEmpty())
+            commented.insert(entry.name);
     }
     QList<qsizetype> found;
     for (qsizetype i = 0; i < treePaths.size(); ++i) {

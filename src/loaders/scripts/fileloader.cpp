@@ -459,18 +459,13 @@ QList<qsizetype> FileLoader::idsWithNotes(const Project& project, const QString&
     keys.reserve(treePaths.size());
     for (const QStringList& treePath : treePaths)
         keys.append(treePath.mid(segmentsSkipped(treePath)));
-    try {
-        const QByteArray bytes = FileTools::readFile(path, false);
-        const QString encoding = project.encoding();
-        const QString readEncoding =
-            byteOrderMark(bytes) == ByteOrderMark::None ? m_fileEncodings.of(path, bytes, encoding) : encoding;
-        const QString content = textForScript(bytes, readEncoding, path);
-        ThreadScriptUse use(*this);
-        return use.script().scriptNotedKeys(path, content, keys, savesMetadata(project.isPrimaryLanguage(language)));
-    } catch (const Error&) {
-        // A file that cannot be read now will not be written either: nothing goes from it.
-        return {};
-    }
+    const QByteArray bytes = FileTools::readFile(path, false);
+    const QString encoding = project.encoding();
+    const QString readEncoding =
+        byteOrderMark(bytes) == ByteOrderMark::None ? m_fileEncodings.of(path, bytes, encoding) : encoding;
+    const QString content = textForScript(bytes, readEncoding, path);
+    ThreadScriptUse use(*this);
+    return use.script().scriptNotedKeys(path, content, keys, savesMetadata(project.isPrimaryLanguage(language)));
 }
 
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,

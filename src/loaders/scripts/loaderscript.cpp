@@ -245,6 +245,9 @@ void LoaderScript::throwFailure(const QJSValue& failure, const QString& context,
     if (failure.property(QStringLiteral("name")).toString() == QLatin1String("YAMLException")) {
         message = failure.property(QStringLiteral("reason")).toString();
         line = failure.property(QStringLiteral("mark")).property(QStringLiteral("line")).toInt() + 1;
+    } else if (!failure.isError() && failure.property(QStringLiteral("line")).isNumber()) {
+        // A fault of the file the script read (its FileSyntaxError) names the file's line.
+        line = failure.property(QStringLiteral("line")).toInt();
     }
     QString errorFile = file;
     if (!failureFile.isEmpty() && failureFile != file)

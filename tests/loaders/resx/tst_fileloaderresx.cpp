@@ -639,6 +639,45 @@ private slots:
         QCOMPARE(source.count("<comment"), 2);
     }
 
+    /// Which IDs leaving a file this session did not read have comments there; a file that is
+    /// no resource file fails as its load does, naming the file and line.
+    void idsWithNotes_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<qsizetype>>("noted");
+        QTest::addColumn<int>("line"); // of the error; 0 for none
+
+        QTest::newRow("comments") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+            "  <data name=\"Quit\"><value>Beenden</value></data>\n"
+            "  <data name=\"Save\"><value>Speichern</value>"
+            "<comment>Translator's note</comment></data>\n"
+            "  <data name=\"Open\"><value>Öffnen</value><comment> </comment></data>\n"
+            "</root>\n") << QList<qsizetype>{1}
+                                  << 0;
+        QTest::newRow("not well formed") << readBytes(fixture("malformed.resx")) << QList<qsizetype>() << 7;
+        QTest::newRow("not a resource file") << readBytes(fixture("wrong-root.resx")) << QList<qsizetype>() << -1;
+    }
+    void idsWithNotes()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<qsizetype>, noted);
+        QFETCH(int, line);
+        const QString path = m_dir.filePath(QStringLiteral("noted.de.resx"));
+        writeBytes(path, file);
+        auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
+        addPackage(project.data(), QStringLiteral("main"), {{"de", path}});
+        const QList<QStringList> paths{{"main", "Quit"}, {"main", "Save"}, {"main", "Open"}};
+        try {
+            QCOMPARE(project->fileLoader()->idsWithNotes(*project, QStringLiteral("de"), path, paths), noted);
+            QCOMPARE(line, 0);
+        } catch (const LexonError& error) {
+            QCOMPARE(error.code(), LexonErrorCode::UnreadableFile);
+            QCOMPARE(error.fileName(), path);
+            QCOMPARE(error.lineNumber(), line);
+        }
+    }
+
     // A file that cannot be read stops the save before anything is written.
     void brokenFileIsNotOverwritten_data()
     {
