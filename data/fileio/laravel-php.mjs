@@ -5,13 +5,13 @@
 // entries, so comments, blank lines, quoting, "array(...)" forms and entries that
 // are no texts stay as they were.
 
-import { TreeMerger, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
+import { TreeMerger, followFolders, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys } from './common/export.mjs';
+import { exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys, toStringArray } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { lineAt } from './common/util.mjs';
 import { parseWithPhpParser, scanDocument } from './common/php-read.mjs';
-import { renamedHead, serialize } from './common/php-write.mjs';
+import { renamedHead, serialize, shiftValue } from './common/php-write.mjs';
 
 const formats = treeAndList('php-tree', 'PHP array files (nested keys, tree view)',
                             'php-flat', 'PHP array files (flat keys, list view)');
@@ -45,12 +45,35 @@ function write(s, existing) {
     };
     // The texts below a key the file holds twice stay as they are; an edit of one is told.
     const repeated = doc.repeats ? repeatedKeys(doc.root, doc.repeats, isText, '.').texts : null;
+    const format = exportFormat(s, layout.defaultFormat);
+    const nestNew = layout.nestNew(doc.root, format);
+    // A group renamed or moved takes its key along, with the comments before it, and all it holds.
+    const folders = s.meta ? s.meta.folders : undefined;
+    if (existing && folders !== undefined && folders !== null && nestNew && layout.splits(format)) {
+        followFolders(doc.root, toStringArray(folders), s.items, {
+            isText: isText,
+            ignoreKey: () => false,
+            delimiter: '.',
+            leavesGone: true,
+            makeObject: () => ({ type: 'object', entries: [] }),
+            makeEntry: (key, value) => ({ key: key, value: value }),
+            renameKey: (e, key) => {
+                if (typeof e.head === 'string')
+                    e.head = renamedHead(e.head, key);
+                e.key = key;
+            },
+            relayout: (e, from, to) => {
+                e.moved = true;
+                shiftValue(e.value, (to - from) * doc.unit.length);
+            }
+        });
+    }
     const merger = new TreeMerger(doc.root, {
         delimiter: '.',
         repeated: repeated,
         onRepeated: (segments, lines) => s.warn(repeatedKeyNotWritten(segments, lines, '.'), lines[0]),
         lineOf: entry => (typeof entry.at === 'number' ? lineAt(existing, entry.at) : -1),
-        nestNew: layout.nestNew(doc.root, exportFormat(s, layout.defaultFormat)),
+        nestNew: nestNew,
         isText: isText,
         textOf: node => node.value,
         makeText: text => ({ type: 'string', value: text }),

@@ -407,6 +407,37 @@ private slots:
                           "<?php\n\nreturn [\n    'page' => [\n        // Shown in the browser tab\n"
                           "        'title' => 'Orders', // short\n        'total' => 'Total',\n    ],\n];\n"}};
 
+        // A group renamed or moved takes the comments above its key and on its line along.
+        const BoundFiles laravelGroups{
+            {"en-US", "lang/en", "lang/en/shop.php",
+             "<?php\n\nreturn [\n    // The cart page\n    'cart' => [ // all of it\n        'total' => 'Total',\n"
+             "    ],\n    'page' => [\n        'title' => 'Orders',\n    ],\n];\n"}};
+        QTest::newRow("Laravel group rename")
+            << "laravel" << laravelGroups << renameTo({"main", "shop", "cart"}, "basket")
+            << QStringList{"main", "shop", "basket", "total"}
+            << FileBytes{{"lang/en/shop.php",
+                          "<?php\n\nreturn [\n    // The cart page\n    'basket' => [ // all of it\n"
+                          "        'total' => 'Total',\n    ],\n    'page' => [\n        'title' => 'Orders',\n"
+                          "    ],\n];\n"}};
+        QTest::newRow("Laravel group moved into a group")
+            << "laravel" << laravelGroups << copyOrMove({"main", "shop", "cart"}, {"main", "shop", "page"}, false)
+            << QStringList{"main", "shop", "page", "cart", "total"}
+            << FileBytes{{"lang/en/shop.php",
+                          "<?php\n\nreturn [\n    'page' => [\n        // The cart page\n"
+                          "        'cart' => [ // all of it\n            'total' => 'Total',\n        ],\n"
+                          "        'title' => 'Orders',\n    ],\n];\n"}};
+
+        QTest::newRow("Laravel group moved out of a group")
+            << "laravel"
+            << BoundFiles{{"en-US", "lang/en", "lang/en/shop.php",
+                           "<?php\n\nreturn [\n    'page' => [\n        // The cart page\n        'cart' => [\n"
+                           "            'total' => 'Total',\n        ],\n        'title' => 'Orders',\n    ],\n];\n"}}
+            << copyOrMove({"main", "shop", "page", "cart"}, {"main", "shop"}, false)
+            << QStringList{"main", "shop", "cart", "total"}
+            << FileBytes{{"lang/en/shop.php",
+                          "<?php\n\nreturn [\n    // The cart page\n    'cart' => [\n        'total' => 'Total',\n"
+                          "    ],\n    'page' => [\n        'title' => 'Orders',\n    ],\n];\n"}};
+
         const QByteArray arbEnglish =
             "{\n    \"@@locale\": \"en\",\n    \"pronoun\": \"{who} and {whom}\",\n    \"@pronoun\": {\n"
             "        \"description\": \"Who meets whom\",\n        \"placeholders\": {\n"

@@ -2,6 +2,7 @@
 // changed are written back with their own text; new and changed ones in the file's style.
 
 import { lastLineIndent } from './php-read.mjs';
+import { repeat } from './util.mjs';
 
 // The head of an entry ("'title' => ") with another key, quoted as the old one was.
 export function renamedHead(head, key) {
@@ -18,6 +19,22 @@ export function renamedHead(head, key) {
     }
     const written = q === '"' ? '"' + String(key).replace(/[\\"$]/g, '\\$&') + '"' : quote(key);
     return written + head.slice(end);
+}
+
+/// The lines of a value whose key went `by` columns deeper (less deep for by < 0): the
+/// entries it holds and its closing, as deep below the key as they were.
+export function shiftValue(v, by) {
+    if (by === 0 || v.type !== 'object')
+        return;
+    const shift = text => (typeof text === 'string'
+        ? text.replace(/\n( *)/g, (m, blanks) => '\n' + (by > 0 ? blanks + repeat(' ', by) : blanks.slice(Math.min(-by, blanks.length))))
+        : text);
+    v.closing = shift(v.closing);
+    for (let i = 0; i < v.entries.length; ++i) {
+        const e = v.entries[i];
+        e.lead = shift(e.lead);
+        shiftValue(e.value, by);
+    }
 }
 
 function quote(text) {
