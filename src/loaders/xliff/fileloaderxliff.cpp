@@ -210,7 +210,8 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         qsizetype lastUnits = 0;
         for (qsizetype u = 0; u < table->units.size(); ++u) {
             UnitSpan& unit = table->units[u];
-            const QString& id = table->ids.at(u);
+            // Read from the bytes, which the table holds while the load reports.
+            const QString id = table->unitId(u);
             const auto found = digests.constFind(id);
             if (found == digests.cend())
                 return nullptr;

@@ -403,6 +403,15 @@ bool SpanTable::unitIdIs(qsizetype u, QStringView id) const
     return QAnyStringView::equal(id, QUtf8StringView(idBytes(unit)));
 }
 
+bool SpanTable::sameId(qsizetype a, qsizetype b) const
+{
+    const UnitSpan& first = units.at(a);
+    const UnitSpan& second = units.at(b);
+    if (first.plainId && second.plainId)
+        return idBytes(first) == idBytes(second);
+    return unitIdIs(a, unitId(b));
+}
+
 qsizetype SpanTable::lastUnitOf(QStringView id) const
 {
     if (idSlots.isEmpty())
@@ -457,7 +466,6 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
         if (!unit.plainId)
             table.spelledIds.insert(qint32(table.units.size()), id);
         table.units.append(unit);
-        table.ids.append(id);
         return table.units.size() < std::numeric_limits<qint32>::max();
     };
     // What an id spelled with the document's own entities reads as.
@@ -578,7 +586,7 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
                 break;
             }
             // A later unit of an id is the one its load reads.
-            if (table.units.at(held).idHash == unit.idHash && table.ids.at(held) == table.ids.at(i)) {
+            if (table.units.at(held).idHash == unit.idHash && table.sameId(held, i)) {
                 table.units[held].lastOfId = false;
                 held = qint32(i);
                 break;
@@ -914,7 +922,6 @@ QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QStri
 void SpanTables::set(const QString& path, std::shared_ptr<SpanTable> table, const QByteArray& onDisk)
 {
     table->bytes = QByteArray();
-    table->ids = QStringList();
     m_loaded.set(path, onDisk);
     const QMutexLocker lock(&m_mutex);
     m_tables.insert(path, std::move(table));

@@ -14,7 +14,6 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -86,9 +85,6 @@ struct SpanTable
     QList<qint32> idSlots;
     /// The ids of the units whose id is not plain (UnitSpan::plainId), by unit.
     QHash<qint32, QString> spelledIds;
-    /// The units' ids as scanSpans read them, while the load reports them; dropped from the
-    /// table kept for the session.
-    QStringList ids;
     /// The first file's body: the end of its start tag, the white space before its end tag
     /// and that end tag's '<' (bodyClose -1 where the body is an empty-element tag, which
     /// then starts at bodyOpenEnd and ends at bodyEmptyEnd).
@@ -123,6 +119,8 @@ struct SpanTable
     QString unitId(qsizetype u) const;
     /// Whether unit u has the id.
     bool unitIdIs(qsizetype u, QStringView id) const;
+    /// Whether units a and b have the same id.
+    bool sameId(qsizetype a, qsizetype b) const;
     /// The last unit with the id; -1 for none.
     qsizetype lastUnitOf(QStringView id) const;
     /// The hash an id is found by.
