@@ -595,7 +595,7 @@ StepResult addingLanguage(Session& s)
     const QStringList codes = s.project->languageCodes(LanguageSet::All);
     const bool regions = std::any_of(codes.cbegin(), codes.cend(), [](const QString& c) { return c.contains(u'-'); });
     QString code;
-    for (const char* candidate : {"fr-FR", "it-IT", "nl-NL"}) {
+    for (const char* candidate : {"fr-FR", "it-IT", "nl-NL", "pt-PT", "sv-SE"}) {
         const QString full = QLatin1String(candidate);
         const QString spelled = regions ? full : full.section(u'-', 0, 0);
         if (!s.project->findLanguage(spelled)) {
@@ -603,6 +603,8 @@ StepResult addingLanguage(Session& s)
             break;
         }
     }
+    if (code.isEmpty())
+        return notApplicable(QStringLiteral("the project has every language this adds"));
     if (!s.controller->addLanguage(code))
         return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
     const PropertyListT<TranslationPackage>* packages = s.project->translationPackages();

@@ -1,0 +1,8 @@
+<?php
+
+return array(
+
+	'previous' => '&laquo; Zurück',
+	'next'     => 'Weiter &raquo;',
+
+);

@@ -1,0 +1,8 @@
+<?php
+
+return array(
+
+	'previous' => '&laquo; Previous',
+	'next'     => 'Next &raquo;',
+
+);
