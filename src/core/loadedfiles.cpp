@@ -40,6 +40,19 @@ QByteArray LoadedFiles::set(const QString& path, const QByteArray& bytes, const 
     return m_files.insert(name, std::move(file))->digest;
 }
 
+void LoadedFiles::setUnchangedReadAgain(const QSet<QString>& keys)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_unchangedReadAgain = keys;
+}
+
+bool LoadedFiles::keepsFirstRead(const QString& path) const
+{
+    const QString name = key(path);
+    const QMutexLocker lock(&m_mutex);
+    return m_unchangedReadAgain.contains(name) && m_files.contains(name);
+}
+
 void LoadedFiles::forget(const QString& path)
 {
     const QString name = key(path);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -70,6 +71,13 @@ public:
     /// The same, working the digest out where the caller has none at hand.
     void keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& written);
 
+    /// The files the next loads read again although they hold what the project last read or
+    /// wrote, by key (see IFileLoader::setUnchangedFilesReadAgain); empty once they are read.
+    void setUnchangedReadAgain(const QSet<QString>& keys);
+    /// Whether a load of the file now reads it again as the session left it, with a load's
+    /// bytes here: the loader keeps what that load read, and takes the file's texts alone.
+    bool keepsFirstRead(const QString& path) const;
+
     LoadedFiles();
     ~LoadedFiles();
 
@@ -81,6 +89,7 @@ private:
 
     mutable QMutex m_mutex;
     QHash<QString, File> m_files;
+    QSet<QString> m_unchangedReadAgain;
     /// Made on the first keep; removed with what it holds when the loader goes.
     std::unique_ptr<QTemporaryDir> m_scratch;
     int m_keptCount = 0;

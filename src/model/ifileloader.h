@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -130,6 +131,12 @@ public:
     /// entry it stood in, and a moved or new ID is placed again by each save the same way.
     /// False: a save that wrote all of a unit's files marks its IDs as standing where they are.
     virtual bool savesFromLoadedEntries() const { return false; }
+    /// The files the next loads read again although they hold what the project last read or
+    /// wrote and holds now (a reload for the source language), by LoadedFiles::key: a loader that saves from
+    /// loaded entries keeps for them what their first load read, so that an undo across the
+    /// reload still gives each file its bytes back; it reads them for their texts alone. Set
+    /// before the loads, emptied after them.
+    virtual void setUnchangedFilesReadAgain(const QSet<QString>& keys) { }
     /// About how many bytes of memory one preparation holds at once per byte of the file it
     /// writes (what it parses and builds): a save keeps no more preparations alive together
     /// than fit in about the bytes of the files it writes. 0 for no such bound.

@@ -582,9 +582,14 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
     GUndoMacroGuard guard(m_project->undoStack(), tr("change source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
+    // The files read again for the new source language that hold what the project held before
+    // it: what they were first read as stays the base of their saves.
+    m_loadTools->noteUnchangedFilesBeforeReload();
     tools.setSourceLanguage(languageCode, embeddedSourceTexts, needsReload);
     if (needsReload)
         reloadTranslationFiles();
+    else
+        m_loadTools->forgetUnchangedFilesBeforeReload();
 }
 
 void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
@@ -595,9 +600,14 @@ void ProjectController::setSourceLanguage(const QStringList& filePaths, const QS
     GUndoMacroGuard guard(m_project->undoStack(), tr("set source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
+    // The files read again for the new source language that hold what the project held before
+    // it: what they were first read as stays the base of their saves.
+    m_loadTools->noteUnchangedFilesBeforeReload();
     tools.proposeSourceLanguage(filePaths, languageCodes, finder, needsReload);
     if (needsReload)
         reloadTranslationFiles();
+    else
+        m_loadTools->forgetUnchangedFilesBeforeReload();
 }
 
 bool ProjectController::setDemoFilePaths()

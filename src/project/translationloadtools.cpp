@@ -1,6 +1,7 @@
 #include "project/translationloadtools.h"
 
 #include "core/freedmemory.h"
+#include "core/loadedfiles.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
@@ -60,6 +61,18 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     // A replacing load takes IDs away: what a batch knew of the tree is no longer so.
     if (replace)
         forgetBatchIds();
+    // Files read again that hold what the project last read or wrote, and what it holds for
+    // them now, stay what their first load read for the saves, and their IDs keep their
+    // origins in them.
+    const std::optional<QSet<QString>> noted = std::exchange(m_unchangedBeforeReload, std::nullopt);
+    const QSet<QString> unchanged = !replace ? QSet<QString>() : noted ? *noted : unchangedFilesOf(paths);
+    const QSharedPointer<IFileLoader> fileLoader = m_project->fileLoader();
+    if (fileLoader && !unchanged.isEmpty())
+        fileLoader->setUnchangedFilesReadAgain(unchanged);
+    const auto forgetUnchanged = qScopeGuard([&] {
+        if (fileLoader && !unchanged.isEmpty())
+            fileLoader->setUnchangedFilesReadAgain({});
+    });
     const bool loaded = loadFiles(paths);
     const QString format = loadedFileFormat();
     if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
@@ -74,14 +87,55 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     m_project->updateTranslationPackagesFromTree();
     // What the files were read again hold: every ID stands where it is now (the others get an
     // origin with the reached files, below).
-    if (replace)
-        markTranslationOrigins(translationSaveUnits(*m_project), false);
+    if (replace) {
+        QList<TreeNode*> units = translationSaveUnits(*m_project);
+        if (!unchanged.isEmpty()) {
+            const QStringList languages = m_project->languageCodes(LanguageSet::WithFiles);
+            units.removeIf([&](const TreeNode* unit) {
+                return std::all_of(languages.cbegin(), languages.cend(), [&](const QString& language) {
+                    return unchanged.contains(LoadedFiles::key(m_project->translationFilePath(language, unit)));
+                });
+            });
+        }
+        markTranslationOrigins(units, false);
+    }
     // Once for a batch of loads (binding many files), not after each of them.
     if (m_batch.isOpen())
         m_reportLoadedProject = true;
     else
         reportLoadedProject();
     return loaded;
+}
+
+void TranslationLoadTools::noteUnchangedFilesBeforeReload()
+{
+    m_unchangedBeforeReload = unchangedFilesOf(m_project->translationUrlPaths());
+}
+
+QSet<QString> TranslationLoadTools::unchangedFilesOf(const QStringList& paths) const
+{
+    QSet<QString> unchanged;
+    const QSharedPointer<IFileLoader> fileLoader = m_project->fileLoader();
+    if (!fileLoader || !fileLoader->savesFromLoadedEntries())
+        return unchanged;
+    // A file the user's work since reached gets other IDs from the load than the project holds
+    // for it, which stand where the file has them now.
+    const TranslationFileStates& states = m_project->translationFileStates();
+    QStringList candidates;
+    for (const QString& path : paths) {
+        for (const QString& file : listTranslationFiles(m_project->frameworkInfo(), path)) {
+            if (states.contentState(file) && !states.changedSinceRead(file))
+                candidates.append(file);
+        }
+    }
+    if (candidates.isEmpty())
+        return unchanged;
+    const QHash<QString, QByteArray> now = saveFingerprints(*m_project);
+    for (const QString& file : std::as_const(candidates)) {
+        if (states.holdsFingerprint(file, now.value(TranslationFileStates::key(file))))
+            unchanged.insert(LoadedFiles::key(file));
+    }
+    return unchanged;
 }
 
 void TranslationLoadTools::reportLoadedProject()

@@ -54,6 +54,11 @@ public:
     /// files that did load are merged all the same. An entry skipped with a warning (an ID
     /// that could not be created) does not fail the load.
     bool load(const QStringList& paths, bool replace);
+    /// Before a change of the project that makes the next replacing load read its files again
+    /// (the source language): which of them hold what the project holds now, for that load.
+    void noteUnchangedFilesBeforeReload();
+    /// No load follows the note after all.
+    void forgetUnchangedFilesBeforeReload() { m_unchangedBeforeReload.reset(); }
 
     /// While this batch is open, loads that add to the tree (not replacing ones) check their
     /// IDs for conflicts against what the tree held when the first of them ran and what
@@ -208,6 +213,11 @@ private:
     void endBatch();
     /// Tells the error reporter what the loader finds in the loaded project as a whole.
     void reportLoadedProject();
+    /// The files of the paths that hold what the project last read or wrote, and that the
+    /// user's work since did not reach, by LoadedFiles::key; none where the loader writes from
+    /// what a save wrote.
+    QSet<QString> unchangedFilesOf(const QStringList& paths) const;
+    std::optional<QSet<QString>> m_unchangedBeforeReload;
     /// Empties a singular translation and takes away its position.
     void clearTranslation(Translation* translation);
     /// True when the ID's package has that language in a path that did not load or

@@ -349,13 +349,17 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
                                     .arg(file.charset()),
                                 file.header().line());
     }
-    // Every save of the session writes the file from what this load read.
+    // Every save of the session writes the file from what this load read, or from what its
+    // first load read where it is read again as the session left it.
     {
+        const QString key = LoadedFiles::key(path);
         std::shared_ptr<const POEntryTable> table = records.finish(file);
         const QMutexLocker lock(&m_tablesMutex);
-        m_tables.insert(LoadedFiles::key(path), std::move(table));
+        if (!m_tables.contains(key) || !m_loadedFiles.keepsFirstRead(path)) {
+            m_tables.insert(key, std::move(table));
+            m_loadedFiles.set(path, bytes);
+        }
     }
-    m_loadedFiles.set(path, bytes);
     m_keptFiles.set(path, QByteArray(), false);
     if (!records.mayHoldMessageTwice())
         return;

@@ -66,6 +66,7 @@ public:
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
     bool savesFromLoadedEntries() const override { return true; }
+    void setUnchangedFilesReadAgain(const QSet<QString>& keys) override { m_loadedFiles.setUnchangedReadAgain(keys); }
     /// The entries built from the project and the new bytes beside the file's.
     int preparationBytesPerFileByte() const override { return 7; }
     /// Warns of each msgid that one language's file has without a plural (or with another

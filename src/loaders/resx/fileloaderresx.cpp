@@ -237,6 +237,11 @@ bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& 
     }
 }
 
+void FileLoaderRESX::setUnchangedFilesReadAgain(const QSet<QString>& keys)
+{
+    m_tables->loaded.setUnchangedReadAgain(keys);
+}
+
 void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& format,
                                          TranslationImporterObject* importer, const QString&)
 {
@@ -246,7 +251,9 @@ void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& for
     try {
         const QByteArray bytes = FileTools::readFile(path, false);
         table = ResxEntryTable::fromBytes(bytes, path);
-        m_tables->put(path, *table, bytes);
+        // Read again as the session left it, the file is still written from its first load.
+        if (!m_tables->loaded.keepsFirstRead(path) || !m_tables->find(path))
+            m_tables->put(path, *table, bytes);
     } catch (const Error&) {
         // What an earlier load read is no longer the file: no save writes from it.
         m_tables->remove(path);

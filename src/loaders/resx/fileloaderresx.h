@@ -54,6 +54,7 @@ public:
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
     bool savesFromLoadedEntries() const override { return true; }
+    void setUnchangedFilesReadAgain(const QSet<QString>& keys) override;
     /// The entries with a comment of their own, in a file of a language other than the source
     /// language (whose comments the IDs hold); none in a file a load of the session read, whose
     /// entries a save carries into the file their IDs go to.

@@ -431,7 +431,7 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
         };
         if (PlainJson::readTexts(content, m_plainJson->delimiter, m_plainJson->splits(format), send)) {
             ++programRoadReads;
-            m_loadedFiles.set(path, bytes, encoding);
+            setLoaded(path, bytes, encoding);
             return;
         }
     }
@@ -447,7 +447,13 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
     });
     script.scriptImportData(path, content, format);
     // Every save of the file is made from what this load read.
-    m_loadedFiles.set(path, bytes, encoding);
+    setLoaded(path, bytes, encoding);
+}
+
+void FileLoader::setLoaded(const QString& path, const QByteArray& bytes, const QString& encoding)
+{
+    if (!m_loadedFiles.keepsFirstRead(path))
+        m_loadedFiles.set(path, bytes, encoding);
 }
 
 QList<qsizetype> FileLoader::idsWithNotes(const Project& project, const QString& language, const QString& path,

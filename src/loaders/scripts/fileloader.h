@@ -72,6 +72,7 @@ public:
     /// Every file is written from its bytes as loaded (LoadedFiles): an entry nobody changed
     /// is copied from them, whatever a save wrote since.
     bool savesFromLoadedEntries() const override { return m_script.isLoaded(); }
+    void setUnchangedFilesReadAgain(const QSet<QString>& keys) override { m_loadedFiles.setUnchangedReadAgain(keys); }
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
     void releaseConcurrentResources() override;
@@ -198,6 +199,9 @@ private:
     FileEncodings m_fileEncodings;
     /// Each file as its load read it: the base of every save of it.
     LoadedFiles m_loadedFiles;
+    /// The file was read whole: the base of its saves from now on, unless it is read again
+    /// as the session left it.
+    void setLoaded(const QString& path, const QByteArray& bytes, const QString& encoding);
     /// What the script says of its JSON files through `fileio.plainJson`, where it does.
     std::optional<PlainJson::Framework> m_plainJson;
 };

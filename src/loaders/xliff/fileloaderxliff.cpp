@@ -172,11 +172,21 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
                                           TranslationImporterObject* importer, const QString& encoding)
 {
     const QString key = tableKey(path);
+    QByteArray onDisk;
+    // Read again as the session left it, the file is still written from its first load.
+    if (m_spanTables->keepsFirstRead(key)) {
+        readFile(path, format, importer, &onDisk);
+        return;
+    }
     // A file read again replaces what its last load read; one that fails to read has none.
     m_spanTables->remove(key);
-    QByteArray onDisk;
     if (std::shared_ptr<SpanTable> table = readFile(path, format, importer, &onDisk))
         m_spanTables->set(key, std::move(table), onDisk);
+}
+
+void FileLoaderXLIFF::setUnchangedFilesReadAgain(const QSet<QString>& keys)
+{
+    m_spanTables->setUnchangedReadAgain(keys);
 }
 
 std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const QString& format,

@@ -81,6 +81,7 @@ public:
     int preparationBytesPerFileByte() const override { return 3; }
     /// Every file is written from the units its load read (see prepareSpliced).
     bool savesFromLoadedEntries() const override { return true; }
+    void setUnchangedFilesReadAgain(const QSet<QString>& keys) override;
     /// Works on a loader of its own that shares this one's framework definition and tables.
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;

@@ -206,6 +206,10 @@ public:
     /// diskDigest: set to their digest where onDisk are those bytes, else emptied.
     std::optional<SpanTable> find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest) const;
     bool has(const QString& path) const;
+    /// See LoadedFiles::setUnchangedReadAgain.
+    void setUnchangedReadAgain(const QSet<QString>& keys) { m_loaded.setUnchangedReadAgain(keys); }
+    /// Whether a load of the file keeps its table (LoadedFiles::keepsFirstRead).
+    bool keepsFirstRead(const QString& path) const { return has(path) && m_loaded.keepsFirstRead(path); }
     /// A save is about to write `written` over the file at path, whose disk holds onDisk: where
     /// they are the bytes its table was read from, of the digest find told (empty for others),
     /// they are kept for the next saves.

@@ -1,0 +1,202 @@
+// The source language switched away and back reads every file again: a file that holds what
+// the session wrote stays, for the saves, what its first load read, so an undo of the work
+// before the switch still gives each file its bytes back. A file another program changed
+// is read as new.
+
+#include "core/datadirectory.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "properties/propertystring.h"
+#include "support/filecompare.h"
+#include "support/foldercopy.h"
+#include "support/recordingreporter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::readAll;
+
+namespace {
+
+/// Every translation file below the folder by its path there, with its bytes.
+QMap<QString, QByteArray> readFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".lexon")) && !path.endsWith(QLatin1String(".lexon.bak")))
+            files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+QString firstOther(const Project& project)
+{
+    const QString source = project.primaryLanguageProperty()->value();
+    for (const QString& code : project.languageCodes(LanguageSet::WithFiles)) {
+        if (code != source)
+            return code;
+    }
+    return QString();
+}
+
+} // namespace
+
+class tst_ReloadUndo : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RecordingErrorReporter m_reporter;
+    std::unique_ptr<ProjectController> m_controller;
+    QSharedPointer<Project> m_project;
+    QString m_projectFile;
+
+    void open(const QString& fixture)
+    {
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/saveproperty/") + fixture, m_dir.path());
+        m_projectFile = m_dir.filePath(QStringLiteral("project.lexon"));
+        m_controller = std::make_unique<ProjectController>(&m_reporter);
+        m_project = m_controller->loadProject(m_projectFile);
+        QVERIFY2(m_project && m_reporter.errors.isEmpty(), qPrintable(m_reporter.describe()));
+    }
+
+    void save()
+    {
+        m_reporter.clear();
+        QVERIFY2(m_controller->saveProject(m_projectFile) && m_reporter.errors.isEmpty(),
+                 qPrintable(m_reporter.describe()));
+    }
+
+    void switchSourceAwayAndBack()
+    {
+        const QString source = m_project->primaryLanguageProperty()->value();
+        const bool embedded = m_project->hasEmbeddedSourceTexts();
+        const QString other = firstOther(*m_project);
+        QVERIFY(!other.isEmpty());
+        m_controller->changeSourceLanguage(other, false);
+        QCOMPARE(m_project->primaryLanguageProperty()->value(), other);
+        m_controller->changeSourceLanguage(source, embedded);
+        QCOMPARE(m_project->primaryLanguageProperty()->value(), source);
+        QVERIFY2(m_reporter.errors.isEmpty(), qPrintable(m_reporter.describe()));
+    }
+
+    /// The ID of the name and its text in the language.
+    Translation* textOf(const QString& name, const QString& language) const
+    {
+        for (ConceptNode* id : CollectNodesVisitor(m_project->folderNode()).conceptNodes()) {
+            if (id->name() == name)
+                return id->findTranslation(language, QString());
+        }
+        return nullptr;
+    }
+
+    /// The first ID with a text in the language.
+    ConceptNode* idWithText(const QString& language) const
+    {
+        for (ConceptNode* id : CollectNodesVisitor(m_project->folderNode()).conceptNodes()) {
+            if (const Translation* t = id->findTranslation(language, QString()); t && t->hasText())
+                return id;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+    }
+    void cleanup()
+    {
+        m_project.reset();
+        m_controller.reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_reporter.clear();
+    }
+
+    void undoAcrossTheReload_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("copy");
+        for (const char* fixture : {"gettext-tools", "xliff-embedded", "resx-ide", "rails-yaml"}) {
+            QTest::addRow("%s edit", fixture) << QString::fromLatin1(fixture) << false;
+            QTest::addRow("%s copy", fixture) << QString::fromLatin1(fixture) << true;
+        }
+    }
+    void undoAcrossTheReload()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, copy);
+        open(fixture);
+        const QMap<QString, QByteArray> original = readFiles(m_dir.path());
+        GUndoStack* stack = m_project->undoStack();
+        const int start = stack->index();
+        const QString language = firstOther(*m_project);
+        ConceptNode* id = idWithText(language);
+        QVERIFY(id);
+        if (copy) {
+            m_controller->selectionModel()->setSelection({id});
+            QVERIFY2(m_controller->copyOrMoveSelectedIds(id->parentFolder()->treePath(), true),
+                     qPrintable(m_reporter.describe()));
+        } else {
+            id->findTranslation(language, QString())->setText(QStringLiteral("Geändert"), QStringLiteral("edit"));
+        }
+        save();
+        const QMap<QString, QByteArray> afterOperation = readFiles(m_dir.path());
+        QVERIFY(afterOperation != original);
+        switchSourceAwayAndBack();
+        save();
+        QCOMPARE(readFiles(m_dir.path()), afterOperation);
+
+        stack->setIndex(start);
+        save();
+        const QMap<QString, QByteArray> undone = readFiles(m_dir.path());
+        for (auto it = original.cbegin(); it != original.cend(); ++it)
+            QVERIFY2(undone.value(it.key()) == it.value(),
+                     qPrintable(it.key() + u'\n'
+                                + QString::fromUtf8(testsupport::unifiedDiff(it.value(), undone.value(it.key())))));
+    }
+
+    // A file another program wrote before the reload is what the saves after it start from.
+    void fileChangedOutsideIsReadAsNew()
+    {
+        open(QStringLiteral("gettext-tools"));
+        const QString path = m_dir.filePath(QStringLiteral("de.po"));
+        QByteArray outside = readAll(path);
+        outside.replace("msgstr \"Öffnen\"", "msgstr \"Aufmachen\"");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write(outside) == outside.size());
+        }
+        switchSourceAwayAndBack();
+        const Translation* open = textOf(QStringLiteral("Open"), QStringLiteral("de-DE"));
+        QVERIFY(open);
+        QCOMPARE(open->text(), QStringLiteral("Aufmachen"));
+        Translation* quit = textOf(QStringLiteral("Quit"), QStringLiteral("de-DE"));
+        QVERIFY(quit);
+        const QString before = quit->text();
+        quit->setText(QStringLiteral("Verlassen"), QStringLiteral("edit"));
+        save();
+        quit->setText(before, QStringLiteral("edit"));
+        save();
+        QCOMPARE(readAll(path), outside);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ReloadUndo)
+#include "tst_reloadundo.moc"
