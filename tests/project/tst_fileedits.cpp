@@ -336,7 +336,7 @@ private slots:
     }
 
     // A renamed key keeps its place, its comments and its metadata in every file; a moved key
-    // takes them along.
+    // takes them along; a deleted one leaves the comments that are not its own.
     void renameOrMoveKeepsComments_data()
     {
         QTest::addColumn<QString>("framework");
@@ -437,6 +437,23 @@ private slots:
             << FileBytes{{"lang/en/shop.php",
                           "<?php\n\nreturn [\n    // The cart page\n    'cart' => [\n        'total' => 'Total',\n"
                           "    ],\n    'page' => [\n        'title' => 'Orders',\n    ],\n];\n"}};
+
+        // The comments blank lines set off on both sides head what follows: they stay when the
+        // key below them goes, as do those right below the key above when it goes.
+        const BoundFiles laravelSections{
+            {"en-US", "lang/en", "lang/en/shop.php",
+             "<?php\n\nreturn [\n    'a' => 'A',\n    // after a\n\n    // Section two\n\n    'c' => 'C',\n"
+             "    'd' => 'D',\n];\n"}};
+        QTest::newRow("Laravel key below a heading deleted")
+            << "laravel" << laravelSections << removeNode({"main", "shop", "c"}) << QStringList{"main", "shop", "d"}
+            << FileBytes{{"lang/en/shop.php",
+                          "<?php\n\nreturn [\n    'a' => 'A',\n    // after a\n\n"
+                          "    // Section two\n\n    'd' => 'D',\n];\n"}};
+        QTest::newRow("Laravel key above a heading deleted")
+            << "laravel" << laravelSections << removeNode({"main", "shop", "a"}) << QStringList{"main", "shop", "d"}
+            << FileBytes{{"lang/en/shop.php",
+                          "<?php\n\nreturn [\n    // after a\n\n    // Section two\n\n"
+                          "    'c' => 'C',\n    'd' => 'D',\n];\n"}};
 
         const QByteArray arbEnglish =
             "{\n    \"@@locale\": \"en\",\n    \"pronoun\": \"{who} and {whom}\",\n    \"@pronoun\": {\n"

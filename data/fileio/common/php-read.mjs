@@ -3,7 +3,7 @@
 // back as it was, with each entry's own text (its lead, its head, its value's suffix).
 
 import Engine from '../vendor/php-parser.mjs';
-import { INDEX_FROM } from './tree-merge.mjs';
+import { INDEX_FROM, leadParts } from './tree-merge.mjs';
 import { FileSyntaxError, hexValue, lineAt, lineCounter } from './util.mjs';
 
 function parseCode(text) {
@@ -137,6 +137,7 @@ export function parseWithPhpParser(text) {
         after: text.slice(ret.expr.loc.end.offset)
     };
     doc.unit = detectUnit(root);
+    splitLeads(root);
     if (repeats.length > 0) {
         for (let i = 0; i < repeats.length; ++i)
             repeats[i].lines = repeats[i].entries.map(e => lineAt(text, e.at));
@@ -723,7 +724,38 @@ export function scanDocument(text, send) {
     const root = exprArray;
     const doc = { before: text.slice(0, start), root: root, after: text.slice(exprEnd) };
     doc.unit = detectUnit(root);
+    splitLeads(root);
     return doc;
+}
+
+// The lines between two entries, as the lines above a key are in the other formats (see
+// detachLead): comments right below the entry above are its trail, written after it; comments
+// blank lines set off on both sides head what follows, kept as the entry's heading, written
+// before its lead. Both stay where they are when the key below them goes, and a key put after
+// the entry above goes before the heading. A lead that holds the comma or a block comment stays
+// whole.
+function splitLeads(obj) {
+    const blank = line => line.trim() === '';
+    for (let i = 0; i < obj.entries.length; ++i) {
+        const e = obj.entries[i];
+        if (e.value && e.value.type === 'object')
+            splitLeads(e.value);
+        if (i === 0 || typeof e.lead !== 'string' || e.lead.indexOf(',') >= 0 || e.lead.indexOf('/*') >= 0)
+            continue;
+        // The first piece is the rest of the line of the entry above, the last the key's indentation.
+        const lines = e.lead.split('\n');
+        if (lines.length < 3 || lines[0] !== '')
+            continue;
+        const { own, below, heading } = leadParts(lines.slice(1, lines.length - 1), blank);
+        if (own === 0)
+            continue;
+        const trailEnd = heading ? below : own;
+        if (trailEnd > 0)
+            obj.entries[i - 1].trail = lines.slice(0, trailEnd + 1).join('\n');
+        if (heading)
+            e.heading = '\n' + lines.slice(below + 1, own + 1).join('\n');
+        e.lead = '\n' + lines.slice(own + 1).join('\n');
+    }
 }
 
 // The blanks after the last line break of a lead when nothing else follows it

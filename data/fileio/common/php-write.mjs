@@ -90,6 +90,9 @@ function writeArray(obj, indent, doc, parts) {
         childIndent = indent + doc.unit;
     const trailingComma = obj.trailingComma === undefined ? doc.root.trailingComma !== false : obj.trailingComma;
     parts.push(obj.open || '[');
+    // The lines below an entry that went from the array's start, left where it stood (see handOnTrail).
+    if (typeof obj.top === 'string')
+        parts.push(obj.top);
     const n = obj.entries.length;
     for (let i = 0; i < n; ++i) {
         const e = obj.entries[i];
@@ -103,6 +106,8 @@ function writeArray(obj, indent, doc, parts) {
             if (comma >= 0)
                 lead = lead.slice(0, comma) + lead.slice(comma + 1);
         }
+        if (typeof e.heading === 'string')
+            parts.push(e.heading);
         parts.push(lead);
         parts.push(typeof e.head === 'string' ? e.head : quote(e.key) + ' => ');
         const v = e.value;
@@ -127,6 +132,8 @@ function writeArray(obj, indent, doc, parts) {
             suffix = suffix.replace(/^([ \t]*),/, '$1');
         }
         parts.push(suffix);
+        if (typeof e.trail === 'string')
+            parts.push(e.trail);
     }
     const keepClosing = typeof obj.closing === 'string' && (obj.hadEntries || n === 0 || obj.closing.indexOf('\n') >= 0);
     parts.push(keepClosing ? obj.closing : (n > 0 ? '\n' + indent : ''));

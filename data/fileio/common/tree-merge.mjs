@@ -72,6 +72,20 @@ export function ownLinesFrom(lines, isBlank) {
     return 0;
 }
 
+/// How the lines above a key part: own, where the key's own lines begin (ownLinesFrom); below,
+/// how many of those before are comments right below what stands above; heading, whether the
+/// lines between are comments that blank lines set off on both sides.
+export function leadParts(lines, isBlank) {
+    const own = ownLinesFrom(lines, isBlank);
+    let below = 0;
+    while (below < own && !isBlank(lines[below]))
+        ++below;
+    let heading = false;
+    for (let i = below; i < own && !heading; ++i)
+        heading = !isBlank(lines[i]);
+    return { own: own, below: below, heading: heading };
+}
+
 /// Gives the lines of an entry's lead that are not the entry's own (see ownLinesFrom) to what
 /// stands above it: the entry before it in obj (its trail, written after it) or, for the first
 /// entry, the object (its top, written before its entries). Of those below an entry, only the
@@ -84,7 +98,7 @@ export function detachLead(obj, index, isBlank) {
     const lead = entry.lead;
     if (!lead || lead.length === 0)
         return;
-    const own = ownLinesFrom(lead, isBlank);
+    const { own, below, heading } = leadParts(lead, isBlank);
     if (own === 0)
         return;
     entry.lead = lead.slice(own);
@@ -93,12 +107,6 @@ export function detachLead(obj, index, isBlank) {
         obj.top = obj.top ? obj.top.concat(detached) : detached;
         return;
     }
-    let below = 0;
-    while (below < own && !isBlank(lead[below]))
-        ++below;
-    let heading = false;
-    for (let i = below; i < own && !heading; ++i)
-        heading = !isBlank(lead[i]);
     if (heading) {
         entry.heading = lead.slice(below, own);
         if (below > 0)
