@@ -32,6 +32,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <cctype>
+
 #include <utility>
 
 const QString resxInfoScript = QStringLiteral(R"js(info = {
@@ -433,7 +435,11 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
             const bool valueChanged = text != normalizeLineSeparators(base->value);
             QString comment;
             const bool commentChanged = commentToWrite(idNode, *base, comment);
-            created[idNode] = writer.lead()
+            // The comments right above the entry are its own: they come along.
+            qsizetype own = base->lead;
+            while (own < base->start && std::isspace(static_cast<unsigned char>(from->bytes.at(own))))
+                ++own;
+            created[idNode] = writer.lead() + from->slice(own, base->start).toByteArray()
                 + writer.rewritten(*from, *base, name, valueChanged ? &text : nullptr,
                                    commentChanged ? &comment : nullptr);
         } else {

@@ -41,6 +41,47 @@ QString childXml(const QDomElement& entry, const QString& childName)
     return xml.isNull() ? QString(QLatin1String("")) : xml;
 }
 
+/// Where the bytes that go and come with the element at start begin: the comments right above
+/// it (each on a line of its own, no blank line between them and the element) and the white
+/// space before them, but for the blank lines below another comment. A comment set off by a
+/// blank line heads what follows or belongs to what stands above: it stays where it is, set
+/// off as it was, when the entry goes, and a new entry placed after the entry above goes
+/// before it.
+qsizetype ownLead(const QByteArray& bytes, qsizetype start, qsizetype floor)
+{
+    qsizetype own = start;
+    for (;;) {
+        qsizetype at = own;
+        int lineBreaks = 0;
+        while (at > floor && isSpace(bytes.at(at - 1))) {
+            --at;
+            if (bytes.at(at) == '\n')
+                ++lineBreaks;
+        }
+        if (lineBreaks > 1 || at - floor < 7 || QByteArrayView(bytes).sliced(at - 3, 3) != "-->")
+            break;
+        const qsizetype open = bytes.lastIndexOf("<!--", at - 3);
+        qsizetype lineStart = open;
+        while (lineStart > floor && (bytes.at(lineStart - 1) == ' ' || bytes.at(lineStart - 1) == '\t'))
+            --lineStart;
+        // A comment behind other content on its line is that content's.
+        if (open < floor || lineStart <= floor || bytes.at(lineStart - 1) != '\n')
+            break;
+        own = open;
+    }
+    qsizetype lead = own;
+    while (lead > floor && isSpace(bytes.at(lead - 1)))
+        --lead;
+    // Below a comment that is not the entry's, the blank lines stay: the comment stays set off
+    // from what comes to follow it.
+    if (lead - floor >= 7 && QByteArrayView(bytes).sliced(lead - 3, 3) == "-->") {
+        const qsizetype lastBreak = bytes.lastIndexOf('\n', own - 1);
+        if (lastBreak >= lead)
+            lead = lastBreak > lead && bytes.at(lastBreak - 1) == '\r' ? lastBreak - 1 : lastBreak;
+    }
+    return lead;
+}
+
 /// A `data` element of the root as the stream gives it.
 struct Element
 {
@@ -208,9 +249,7 @@ std::shared_ptr<const ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray
         entry.end = found.end;
         entry.valueChild = found.value;
         entry.commentChild = found.comment;
-        entry.lead = entry.start;
-        while (entry.lead > table->rootTagEnd && isSpace(bytes.at(entry.lead - 1)))
-            --entry.lead;
+        entry.lead = ownLead(bytes, entry.start, table->rootTagEnd);
         table->byName[entry.name].append(table->entries.size());
         table->entries.append(std::move(entry));
     }

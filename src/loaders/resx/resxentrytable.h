@@ -38,7 +38,8 @@ struct ResxEntryTable
         bool hasComment = false;
         /// The line of the entry's start tag.
         int line = 0;
-        /// The white space before the element, which goes and comes with it.
+        /// Where the bytes that go and come with the element begin: the comments right above it
+        /// (no blank line between) and the white space before them and it.
         qsizetype lead = 0;
         qsizetype start = 0;
         /// Behind the start tag's ">".
