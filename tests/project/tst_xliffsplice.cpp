@@ -29,6 +29,9 @@ namespace {
 
 const QString fixture = QStringLiteral(LX_TEST_DATA_DIR "/project/xliff-splice");
 const QStringList files{QStringLiteral("messages.de.xlf"), QStringLiteral("messages.en.xlf")};
+// Units in nested groups, with the groups' contexts and notes.
+const QString groupsFixture = QStringLiteral(LX_TEST_DATA_DIR "/project/xliff-groups");
+const QStringList groupsFiles{QStringLiteral("shop.de.xlf"), QStringLiteral("shop.en.xlf")};
 
 QByteArray readAll(const QString& path)
 {
@@ -39,6 +42,8 @@ QByteArray readAll(const QString& path)
 /// The fixture's project, opened in a folder of its own as the window opens it.
 struct Opened
 {
+    QString from = fixture;
+    QStringList names = files;
     QTemporaryDir dir;
     RecordingErrorReporter reporter;
     ProjectController controller{&reporter};
@@ -48,7 +53,7 @@ struct Opened
     /// edit: changes the copied files before the open.
     bool open(const std::function<void(const QString& folder)>& edit = {})
     {
-        copyFolder(fixture, dir.path());
+        copyFolder(from, dir.path());
         if (edit)
             edit(dir.path());
         projectFile = dir.filePath(QStringLiteral("project.lexon"));
@@ -56,6 +61,7 @@ struct Opened
         return project && reporter.errors.isEmpty();
     }
     QByteArray bytes(const QString& file) const { return readAll(dir.filePath(file)); }
+    QByteArray original(const QString& file) const { return readAll(from + u'/' + file); }
     bool save() { return controller.saveProject(projectFile); }
     ConceptNode* id(const QString& path) const
     {
@@ -80,7 +86,7 @@ struct Opened
     QString complaints() const
     {
         QStringList texts;
-        for (const QString& file : files) {
+        for (const QString& file : names) {
             const QString complaint = formatToolComplaint(dir.filePath(file));
             if (!complaint.isEmpty())
                 texts << complaint;
@@ -160,6 +166,21 @@ Q_DECLARE_METATYPE(Operation)
 class tst_XliffSplice : public QObject
 {
     Q_OBJECT
+
+    /// Undo, save gives every file the fixture's bytes; redo, save the bytes the operation's
+    /// save wrote (changed); undo, save the fixture's again.
+    static void undoRedoUndo(Opened& opened, const QMap<QString, QByteArray>& changed)
+    {
+        for (bool redo : {false, true, false}) {
+            if (redo)
+                opened.project->undoStack()->redo();
+            else
+                opened.project->undoStack()->undo();
+            QVERIFY2(opened.save(), qPrintable(opened.errors()));
+            for (const QString& name : opened.names)
+                LX_COMPARE_TEXT(opened.bytes(name), redo ? changed.value(name) : opened.original(name));
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -449,19 +470,115 @@ private slots:
         for (const QString& name : files)
             changed.insert(name, opened.bytes(name));
 
-        opened.project->undoStack()->undo();
-        QVERIFY2(opened.save(), qPrintable(opened.errors()));
-        for (const QString& name : files)
-            LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+        undoRedoUndo(opened, changed);
+    }
 
-        opened.project->undoStack()->redo();
+    void groupsSaveUndoSave_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        // What each file holds after the save, in this order, each once; what neither holds.
+        QTest::addColumn<QByteArrayList>("inOrder");
+        QTest::addColumn<QByteArrayList>("gone");
+
+        const QByteArray cart = R"(<group id="cart" resname="cart">)";
+        const QByteArray buttons = R"(<group id="cart.buttons" resname="buttons">)";
+        const QByteArray account = R"(<group id="account">)";
+        // A moved ID keeps its unit, with all it holds, in its place under the new id.
+        QTest::newRow("folder in a nested group renamed")
+            << renaming("main/cart/buttons", "actions")
+            << QByteArrayList{cart, buttons, R"(<trans-unit id="cart.actions.pay" resname="pay" maxwidth="12")",
+                              R"(<trans-unit id="cart.actions.empty" xml:space="preserve">)", account}
+            << QByteArrayList{"cart.buttons.pay"};
+        QTest::newRow("folder in a nested group moved into another group's folder")
+            << moving({"main/cart/buttons"}, {"main", "account"}, false)
+            << QByteArrayList{cart,
+                              buttons,
+                              R"(<trans-unit id="account.buttons.pay" resname="pay")",
+                              R"(<trans-unit id="account.buttons.empty")",
+                              account,
+                              R"(<trans-unit id="account.signin">)"}
+            << QByteArrayList{"cart.buttons.pay"};
+        QTest::newRow("folder in a nested group moved to the top")
+            << moving({"main/cart/buttons"}, {"main"}, false)
+            << QByteArrayList{cart, buttons, R"(<trans-unit id="buttons.pay" resname="pay")",
+                              R"(<trans-unit id="buttons.empty")", account}
+            << QByteArrayList{"cart.buttons.pay"};
+        QTest::newRow("folder of a group with a nested group moved")
+            << moving({"main/cart"}, {"main", "account"}, false)
+            << QByteArrayList{cart, R"(<trans-unit id="account.cart.title" resname="title">)", buttons,
+                              R"(<trans-unit id="account.cart.buttons.pay")", account}
+            << QByteArrayList{R"("cart.title")"};
+        QTest::newRow("ID moved from one group's folder into another's")
+            << moving({"main/account/signin"}, {"main", "cart", "buttons"}, false)
+            << QByteArrayList{buttons, R"(<trans-unit id="cart.buttons.empty")", account,
+                              R"(<trans-unit id="cart.buttons.signin">)", R"(<trans-unit id="status">)"}
+            << QByteArrayList{"account.signin"};
+        QTest::newRow("ID moved out of a nested group's folder")
+            << moving({"main/cart/buttons/pay"}, {"main", "cart"}, false)
+            << QByteArrayList{buttons, R"(<trans-unit id="cart.pay" resname="pay")",
+                              R"(<trans-unit id="cart.buttons.empty")"}
+            << QByteArrayList{"cart.buttons.pay"};
+        // A group left without units goes with its last unit, its notes and contexts too.
+        QTest::newRow("last unit of a group deleted")
+            << removing({"main/account/signin"}) << QByteArrayList{cart, R"(<trans-unit id="status">)"}
+            << QByteArrayList{account, "Sign-in texts"};
+        QTest::newRow("units of a nested group deleted")
+            << removing({"main/cart/buttons/pay", "main/cart/buttons/empty"})
+            << QByteArrayList{cart, R"(<trans-unit id="cart.title")", account}
+            << QByteArrayList{buttons, "keep them short"};
+        QTest::newRow("folder of a group with a nested group deleted")
+            << removing({"main/cart"}) << QByteArrayList{account, R"(<trans-unit id="status">)"}
+            << QByteArrayList{cart, buttons, "cart.html"};
+    }
+    /// Folder renames and moves, moves between groups and deletes in a file of nested groups:
+    /// each file stays valid, a save of the unchanged project writes nothing, and undo, save
+    /// gives every file its bytes back, also after the operation is redone and saved again.
+    void groupsSaveUndoSave()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArrayList, inOrder);
+        QFETCH(QByteArrayList, gone);
+        const QByteArray cart = R"(<group id="cart" resname="cart">)";
+
+        Opened opened;
+        opened.from = groupsFixture;
+        opened.names = groupsFiles;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        QVERIFY(operation(opened));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
-        for (const QString& name : files)
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
+        QMap<QString, QByteArray> changed;
+        for (const QString& name : groupsFiles) {
+            const QByteArray bytes = opened.bytes(name);
+            changed.insert(name, bytes);
+            qsizetype at = -1;
+            for (const QByteArray& part : inOrder) {
+                const qsizetype found = bytes.indexOf(part);
+                QVERIFY2(found > at && bytes.indexOf(part, found + 1) < 0,
+                         qPrintable(name + u' ' + QString::fromUtf8(part) + QStringLiteral(" not once in\n")
+                                    + QString::fromUtf8(bytes)));
+                at = found;
+            }
+            for (const QByteArray& part : gone)
+                QVERIFY2(!bytes.contains(part), qPrintable(name + u'\n' + QString::fromUtf8(bytes)));
+            // The units that stay keep what they hold beside their texts.
+            if (!gone.contains(cart)) {
+                QVERIFY2(bytes.contains("<context context-type=\"linenumber\">12</context>")
+                             && bytes.contains("<context context-type=\"sourcefile\">cart.html</context>"),
+                         bytes.constData());
+            }
+        }
+        if (!gone.contains(cart))
+            QVERIFY(changed.value(groupsFiles.at(0)).contains("<target xml:lang=\"de-DE\">Dein Warenkorb</target>"));
+        if (!gone.contains(QByteArray(R"(<group id="cart.buttons" resname="buttons">)")))
+            QVERIFY(changed.value(groupsFiles.at(0))
+                        .contains("<note from=\"translator\" annotates=\"target\">kurz</note>"));
+
+        // A second save of the same tree writes nothing new.
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const QString& name : groupsFiles)
             LX_COMPARE_TEXT(opened.bytes(name), changed.value(name));
-        opened.project->undoStack()->undo();
-        QVERIFY2(opened.save(), qPrintable(opened.errors()));
-        for (const QString& name : files)
-            LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+        undoRedoUndo(opened, changed);
     }
 };
 
