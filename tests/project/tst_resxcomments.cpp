@@ -32,12 +32,26 @@ QByteArray entry(const char* name, const QString& code)
         + code.left(2).toUtf8() + "</value>\n  </data>\n";
 }
 
-QByteArray resxFile(const QString& code)
+const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n  <resheader name=\"resmimetype\">\n"
+                            "    <value>text/microsoft-resx</value>\n  </resheader>\n";
+
+/// The files of the two packages by their names, with CR LF line ends where asked.
+QMap<QString, QByteArray> resxFiles(bool crlf)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n  <resheader name=\"resmimetype\">\n"
-           "    <value>text/microsoft-resx</value>\n  </resheader>\n"
-        + entry("alpha", code) + "\n  <!-- Second section -->\n\n" + entry("charlie", code)
-        + "  <!-- Echo: the last one -->\n" + entry("echo", code) + entry("menu.open", code) + "</root>\n";
+    QMap<QString, QByteArray> files;
+    for (const QString& code : codes) {
+        files.insert(code + QStringLiteral(".resx"),
+                     resxHead + entry("alpha", code) + "\n  <!-- Second section -->\n\n" + entry("charlie", code)
+                         + "  <!-- Echo: the last one -->\n" + entry("echo", code) + entry("menu.open", code)
+                         + "</root>\n");
+        files.insert(QStringLiteral("other.") + code + QStringLiteral(".resx"),
+                     resxHead + entry("zulu", code) + "</root>\n");
+    }
+    if (crlf) {
+        for (QByteArray& bytes : files)
+            bytes.replace("\n", "\r\n");
+    }
+    return files;
 }
 
 const char* orderName(int order)
@@ -54,23 +68,25 @@ const char* orderName(int order)
 
 QByteArray projectFile(int order)
 {
-    QByteArray urls;
-    for (const QString& code : codes)
-        urls += "\t\t\t\t<translation_url>\n\t\t\t\t\t<path>" + code.toUtf8() + ".resx</path>\n\t\t\t\t\t<language>"
-            + code.toUtf8() + "</language>\n\t\t\t\t</translation_url>\n";
+    QByteArray packages;
+    for (const QByteArray& package : {QByteArray("main"), QByteArray("other")}) {
+        packages += "\t\t<translation_package>\n\t\t\t<name>" + package + "</name>\n\t\t\t<translation_urls>\n";
+        for (const QString& code : codes)
+            packages += "\t\t\t\t<translation_url>\n\t\t\t\t\t<path>"
+                + (package == "main" ? QByteArray() : QByteArray(package + '.')) + code.toUtf8()
+                + ".resx</path>\n\t\t\t\t\t<language>" + code.toUtf8() + "</language>\n\t\t\t\t</translation_url>\n";
+        packages += "\t\t\t</translation_urls>\n\t\t</translation_package>\n";
+    }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lexonedit_project lx_version=\"5.7.0\" version=\"1.3\">\n"
            "\t<framework>resx</framework>\n\t<filename>project.lexon</filename>\n"
            "\t<source_root_dir></source_root_dir>\n\t<folder_node>\n\t\t<name></name>\n\t\t<children>\n"
            "\t\t\t<package_node>\n\t\t\t\t<name>main</name>\n\t\t\t\t<children/>\n\t\t\t</package_node>\n"
+           "\t\t\t<package_node>\n\t\t\t\t<name>other</name>\n\t\t\t\t<children/>\n\t\t\t</package_node>\n"
            "\t\t</children>\n\t</folder_node>\n\t<embedded_source_texts>false</embedded_source_texts>\n"
            "\t<isTemplateProject>false</isTemplateProject>\n\t<languages>\n\t\t<language>\n"
            "\t\t\t<code>de-DE</code>\n\t\t</language>\n\t\t<language>\n\t\t\t<code>en-US</code>\n"
-           "\t\t</language>\n\t</languages>\n\t<translation_packages>\n\t\t<translation_package>\n"
-           "\t\t\t<name>main</name>\n\t\t\t<translation_urls>\n"
-        + urls
-        + "\t\t\t</translation_urls>\n\t\t</translation_package>\n\t</translation_packages>\n"
-          "\t<editor_configuration>\n\t\t<translation_order>"
-        + orderName(order)
+           "\t\t</language>\n\t</languages>\n\t<translation_packages>\n"
+        + packages + "\t</translation_packages>\n\t<editor_configuration>\n\t\t<translation_order>" + orderName(order)
         + "</translation_order>\n\t</editor_configuration>\n\t<primary_language>en-US</primary_language>\n"
           "</lexonedit_project>\n";
 }
@@ -140,55 +156,73 @@ private slots:
     void commentsStayWithTheirEntries_data()
     {
         QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("crlf");
         QTest::addColumn<Operation>("operation");
-        // What every file holds after the save, in this order, each once.
+        // What each file of the package "main" holds after the save, in this order, each once;
+        // what none of them holds any more; what the files of "other" hold, in this order.
         QTest::addColumn<QByteArrayList>("inOrder");
-        // What no file holds any more.
         QTest::addColumn<QByteArrayList>("gone");
+        QTest::addColumn<QByteArrayList>("otherHolds");
 
         for (int order : {EditorConfiguration::KeepOriginal, EditorConfiguration::Alphabetically,
                           EditorConfiguration::PrimaryLanguage}) {
-            const char* o = orderName(order);
-            // A heading stays where it is: an entry added after the one above it goes before it.
-            if (order != EditorConfiguration::Alphabetically)
-                QTest::addRow("%s, added above a heading", o)
-                    << order << adding("bravo") << QByteArrayList{named("alpha"), named("bravo"), heading}
+            for (bool crlf : {false, true}) {
+                if (crlf && order != EditorConfiguration::KeepOriginal)
+                    continue;
+                const QByteArray o = QByteArray(orderName(order)) + (crlf ? ", CR LF" : "");
+                // A heading stays where it is: an entry added after the one above it goes before it.
+                if (order != EditorConfiguration::Alphabetically)
+                    QTest::addRow("%s, added above a heading", o.constData())
+                        << order << crlf << adding("bravo") << QByteArrayList{named("alpha"), named("bravo"), heading}
+                        << QByteArrayList{} << QByteArrayList{};
+                // A comment right above an entry is the entry's: nothing comes between them.
+                QTest::addRow("%s, added above an entry's comment", o.constData())
+                    << order << crlf << adding("delta")
+                    << QByteArrayList{named("charlie"), named("delta"), echoComment + named("echo")} << QByteArrayList{}
                     << QByteArrayList{};
-            // A comment right above an entry is the entry's: nothing comes between them.
-            QTest::addRow("%s, added above an entry's comment", o)
-                << order << adding("delta")
-                << QByteArrayList{named("charlie"), named("delta"), echoComment + named("echo")} << QByteArrayList{};
-            QTest::addRow("%s, entry with a comment copied", o)
-                << order << moving({"main", "echo"}, {"main", "menu"}, true)
-                << QByteArrayList{echoComment + named("echo"), echoComment + named("menu.echo")} << QByteArrayList{};
-            QTest::addRow("%s, entry with a comment moved", o)
-                << order << moving({"main", "echo"}, {"main", "menu"}, false)
-                << QByteArrayList{named("charlie"), echoComment + named("menu.echo"), named("menu.open")}
-                << QByteArrayList{named("echo")};
-            // A deleted entry takes its own comment along, and leaves a heading.
-            QTest::addRow("%s, entry with a comment deleted", o)
-                << order << removing({"main", "echo"}) << QByteArrayList{named("charlie"), named("menu.open")}
-                << QByteArrayList{"Echo: the last one", named("echo")};
-            QTest::addRow("%s, entry below a heading deleted", o)
-                << order << removing({"main", "charlie"})
-                << QByteArrayList{named("alpha"), heading + echoComment + named("echo")}
-                << QByteArrayList{named("charlie")};
+                QTest::addRow("%s, entry with a comment copied", o.constData())
+                    << order << crlf << moving({"main", "echo"}, {"main", "menu"}, true)
+                    << QByteArrayList{echoComment + named("echo"), echoComment + named("menu.echo")} << QByteArrayList{}
+                    << QByteArrayList{};
+                QTest::addRow("%s, entry with a comment moved", o.constData())
+                    << order << crlf << moving({"main", "echo"}, {"main", "menu"}, false)
+                    << QByteArrayList{named("charlie"), echoComment + named("menu.echo"), named("menu.open")}
+                    << QByteArrayList{named("echo")} << QByteArrayList{};
+                QTest::addRow("%s, entry with a comment moved into another file", o.constData())
+                    << order << crlf << moving({"main", "echo"}, {"other"}, false)
+                    << QByteArrayList{named("charlie"), named("menu.open")}
+                    << QByteArrayList{"Echo: the last one", named("echo")}
+                    << QByteArrayList{echoComment + named("echo"), "</root>"};
+                // A deleted entry takes its own comment along, and leaves a heading set off.
+                QTest::addRow("%s, entry with a comment deleted", o.constData())
+                    << order << crlf << removing({"main", "echo"})
+                    << QByteArrayList{named("charlie"), named("menu.open")}
+                    << QByteArrayList{"Echo: the last one", named("echo")} << QByteArrayList{};
+                QTest::addRow("%s, entry below a heading deleted", o.constData())
+                    << order << crlf << removing({"main", "charlie"})
+                    << QByteArrayList{named("alpha"), heading + echoComment + named("echo")}
+                    << QByteArrayList{named("charlie")} << QByteArrayList{};
+            }
         }
         // Sorted in, an entry goes in front of the entry after it, behind the heading above that.
         QTest::newRow("alphabetically, added below a heading")
-            << int(EditorConfiguration::Alphabetically) << adding("bravo")
-            << QByteArrayList{named("alpha"), heading + named("bravo"), named("charlie")} << QByteArrayList{};
+            << int(EditorConfiguration::Alphabetically) << false << adding("bravo")
+            << QByteArrayList{named("alpha"), heading + named("bravo"), named("charlie")} << QByteArrayList{}
+            << QByteArrayList{};
     }
     void commentsStayWithTheirEntries()
     {
         QFETCH(int, order);
+        QFETCH(bool, crlf);
         QFETCH(Operation, operation);
         QFETCH(QByteArrayList, inOrder);
         QFETCH(QByteArrayList, gone);
+        QFETCH(QByteArrayList, otherHolds);
 
         QTemporaryDir dir;
-        for (const QString& code : codes)
-            testsupport::writeAll(dir.filePath(code + QStringLiteral(".resx")), resxFile(code));
+        const QMap<QString, QByteArray> original = resxFiles(crlf);
+        for (auto it = original.cbegin(); it != original.cend(); ++it)
+            testsupport::writeAll(dir.filePath(it.key()), it.value());
         const QString projectPath = dir.filePath(QStringLiteral("project.lexon"));
         testsupport::writeAll(projectPath, projectFile(order));
         RecordingErrorReporter reporter;
@@ -201,18 +235,21 @@ private slots:
         QVERIFY(controller.saveProject(projectPath));
         QCOMPARE(reporter.errorTexts(), QStringList());
         QMap<QString, QByteArray> changed;
-        for (const QString& code : codes) {
-            const QByteArray bytes = readAll(dir.filePath(code + QStringLiteral(".resx")));
-            changed.insert(code, bytes);
+        for (auto it = original.cbegin(); it != original.cend(); ++it) {
+            const QByteArray bytes = readAll(dir.filePath(it.key()));
+            changed.insert(it.key(), bytes);
+            const bool other = it.key().startsWith(QLatin1String("other."));
             qsizetype at = -1;
-            for (const QByteArray& part : inOrder) {
+            for (QByteArray part : other ? otherHolds : inOrder) {
+                if (crlf)
+                    part.replace("\n", "\r\n");
                 const qsizetype found = bytes.indexOf(part);
                 QVERIFY2(found > at && bytes.indexOf(part, found + 1) < 0,
-                         qPrintable(code + QStringLiteral(": ") + QString::fromUtf8(part)
+                         qPrintable(it.key() + QStringLiteral(": ") + QString::fromUtf8(part)
                                     + QStringLiteral(" not once in ") + QString::fromUtf8(bytes)));
                 at = found;
             }
-            for (const QByteArray& part : gone)
+            for (const QByteArray& part : other ? QByteArrayList() : gone)
                 QVERIFY2(!bytes.contains(part), bytes.constData());
         }
         // A save of the unchanged project leaves the files alone; the undo brings their bytes
@@ -225,9 +262,8 @@ private slots:
                 project->undoStack()->redo();
             if (step != 0)
                 QVERIFY(controller.saveProject(projectPath));
-            for (const QString& code : codes)
-                LX_COMPARE_TEXT(readAll(dir.filePath(code + QStringLiteral(".resx"))),
-                                step < 0 ? resxFile(code) : changed.value(code));
+            for (auto it = original.cbegin(); it != original.cend(); ++it)
+                LX_COMPARE_TEXT(readAll(dir.filePath(it.key())), step < 0 ? it.value() : changed.value(it.key()));
         }
         QCOMPARE(reporter.errorTexts(), QStringList());
     }
