@@ -466,11 +466,12 @@ private:
         const Unit* p = m_p + from;
         const qsizetype n = qsizetype(to - from);
         // Without escapes, the writer spells a value as it stands but for the slashes the
-        // file's escapes escape and the line separators it always escapes.
+        // file's escapes escape and the line separators it always escapes. The file's escapes
+        // are looked for only where a slash is, a literal's separators only where the file
+        // holds one (each asked of the whole file once).
         if (escaped < 0) {
-            const bool slashes = this->quoteStyle().escapeSlash;
-            return (slashes && std::find(p + 1, p + n - 1, Unit(u'/')) != p + n - 1)
-                || holdsLineSeparator(p + 1, n - 2);
+            return (std::find(p + 1, p + n - 1, Unit(u'/')) != p + n - 1 && this->quoteStyle().escapeSlash)
+                || (fileHoldsLineSeparators() && holdsLineSeparator(p + 1, n - 2));
         }
         return toQString(p, n) != this->quoted(m_escaped[size_t(escaped)]);
     }
