@@ -32,7 +32,7 @@ QByteArray LoadedFiles::digest(const QByteArray& bytes)
 QByteArray LoadedFiles::set(const QString& path, const QByteArray& bytes, const QString& encoding)
 {
     const QString name = key(path);
-    File file{digest(bytes), bytes.size(), encoding, bytes.left(4), QString()};
+    File file{digest(bytes), bytes.size(), encoding, bytes.left(4), QString(), false};
     const QMutexLocker lock(&m_mutex);
     // What an earlier load read is no base any more.
     if (const auto it = m_files.constFind(name); it != m_files.cend() && it->kept())
@@ -153,6 +153,28 @@ void LoadedFiles::keepBefore(const QString& path, const QByteArray& diskBytes, c
     const std::optional<File> file = find(path);
     if (file && !file->kept() && holdsLoaded(*file, diskBytes))
         keep(path, diskBytes, file->digest);
+}
+
+void LoadedFiles::keepRemoved(const QString& path, const QByteArray& diskBytes)
+{
+    const std::optional<File> file = find(path);
+    if (!file)
+        return;
+    if (!file->kept() && holdsLoaded(*file, diskBytes))
+        keep(path, diskBytes, file->digest);
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_files.find(key(path));
+    // Bytes that are not kept (another program wrote over the file before any save) are no
+    // base to bring back.
+    if (it != m_files.end() && it->kept())
+        it->removed = true;
+}
+
+void LoadedFiles::setRestored(const QString& path)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (const auto it = m_files.find(key(path)); it != m_files.end())
+        it->removed = false;
 }
 
 std::optional<QByteArray> LoadedFiles::loadedBytes(const QString& path, const QByteArray& diskBytes,

@@ -32,6 +32,9 @@ public:
         /// Where the bytes are kept once a save wrote over them (a file of the loader's own
         /// scratch folder); empty while the disk holds them.
         QString keptPath;
+        /// A save of this session removed the file (kept): the save that writes it again, once
+        /// an undo brought its texts back, starts from these bytes, not from nothing.
+        bool removed = false;
 
         bool kept() const { return !keptPath.isEmpty(); }
         /// The bytes kept of the file at path. Throws Error naming it where they cannot be
@@ -70,6 +73,13 @@ public:
                     const QByteArray& written);
     /// The same, working the digest out where the caller has none at hand.
     void keepBefore(const QString& path, const QByteArray& diskBytes, const QByteArray& written);
+    /// A save is about to remove the file, whose disk holds diskBytes: its loaded bytes are
+    /// kept (where they are not already) and it counts as removed by a save until setRestored.
+    /// Nothing happens for a file this loader never read. Throws Error where they cannot be
+    /// kept (the save must not remove it then).
+    void keepRemoved(const QString& path, const QByteArray& diskBytes);
+    /// A save wrote the removed file again.
+    void setRestored(const QString& path);
 
     /// The files the next loads read again although they hold what the project last read or
     /// wrote, by key (see IFileLoader::setUnchangedFilesReadAgain); empty once they are read.

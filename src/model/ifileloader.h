@@ -9,6 +9,7 @@
 #include <QVariantHash>
 
 #include <memory>
+#include <optional>
 
 class Error;
 namespace FileTools {
@@ -148,6 +149,18 @@ public:
     /// would throw before writing. This default throws Error: the loader does not prepare.
     virtual PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project,
                                                            const QString& language, TreeNode* node);
+    /// What a save writes to the file at path, of a file node the tree holds no more (in
+    /// "language-dir" frameworks: its last text moved away, it was deleted or renamed): the
+    /// file without its texts, with all it holds beyond them (numbers, lists, comments, code
+    /// the tree does not show). None where it would hold nothing of the sort: the save removes
+    /// the file then, and the loader has kept the bytes its load read, so that a save after an
+    /// undo that brings the texts back writes them again. Throws Error where the file cannot
+    /// be read or kept (the save leaves it alone then). This default keeps nothing: none.
+    virtual std::optional<PreparedTranslationFile> prepareFileWithoutTexts(const QSharedPointer<Project>& project,
+                                                                           const QString& language, const QString& path)
+    {
+        return std::nullopt;
+    }
     /// Which of the IDs, each given by the tree path it has in the file at the path (the
     /// package's and, in "language-dir" frameworks, the file node's names first), have
     /// something beside their text in that language's file that a save takes along only within

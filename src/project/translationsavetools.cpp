@@ -292,7 +292,8 @@ bool TranslationSaveTools::saveTranslationFiles()
             result = false;
     }
     dropEarly();
-    removeStaleNamespaceFiles(savedLanguages);
+    if (!removeStaleNamespaceFiles(savedLanguages))
+        result = false;
     markWrittenOrigins(plan);
     return result;
 }
@@ -531,11 +532,18 @@ void TranslationSaveTools::reportNotSaved(const QString& file, const QString& re
     m_errorReporter->reportWarning(LexonWarning(message.arg(reason), QDir::toNativeSeparators(file), -1));
 }
 
-void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedLanguages)
+bool TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedLanguages)
 {
     const IFrameworkInfo* info = m_project->frameworkInfo();
     if (!info || info->fileMode() != FileMode::LanguageDir)
-        return;
+        return true;
+    bool complete = true;
+    bool asked = false;
+    // The script engine the loader made on this thread for those files goes with the save.
+    const auto release = qScopeGuard([&] {
+        if (const QSharedPointer<IFileLoader> loader = m_project->fileLoader(); asked && loader)
+            loader->releaseThreadResources();
+    });
     const QString extension = info->defaultFileExtension();
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
@@ -562,10 +570,61 @@ void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedL
                 continue;
             for (const QString& name : std::as_const(staleNames)) {
                 const QString path = directory + QLatin1Char('/') + name + QLatin1Char('.') + extension;
-                if (QFileInfo(path).isDir())
+                if (!QFileInfo(path).isFile())
                     continue;
-                QFile::remove(path);
+                asked = true;
+                if (!leaveWithoutTexts(url->language(), path))
+                    complete = false;
             }
         }
     }
+    return complete;
+}
+
+bool TranslationSaveTools::leaveWithoutTexts(const QString& language, const QString& path)
+{
+    TranslationFileStates& states = m_project->translationFileStates();
+    // What another program wrote, or what the project never read whole, is not the save's
+    // to remove.
+    if (const QString blocker = states.writeBlocker(path); !blocker.isEmpty()) {
+        reportNotSaved(path, blocker);
+        noteUnwritten(path);
+        return false;
+    }
+    if (!selection().overwriteChanged && states.changedSinceRead(path)) {
+        reportNotSaved(path, tr("another program changed it since it was read"));
+        noteUnwritten(path);
+        return false;
+    }
+    // The file keeps what it holds beyond its texts (numbers, lists, comments, code); only one
+    // that would hold nothing of the sort goes. Either way the next save that finds texts
+    // for it again (an undo) writes it: it stands for no state of the project any more.
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    try {
+        const std::optional<PreparedTranslationFile> left =
+            loader ? loader->prepareFileWithoutTexts(m_project, language, path) : std::nullopt;
+        if (left) {
+            writePreparedTranslationFile(*left, m_errorReporter);
+            if (left->write) {
+                states.setRead(path);
+                states.setContentState(path, fileContentState(path));
+            }
+        } else {
+            if (!QFile::remove(path)) {
+                reportNotSaved(path, tr("it cannot be removed"));
+                noteUnwritten(path);
+                return false;
+            }
+            states.setContentState(path, FileContentState());
+        }
+    } catch (const Error& error) {
+        if (m_errorReporter)
+            m_errorReporter->reportError(LexonError::fromError(error));
+        noteUnwritten(path);
+        return false;
+    }
+    states.forgetFingerprint(path);
+    // The files of the language folders are recorded afresh.
+    m_written.reset();
+    return true;
 }

@@ -129,7 +129,12 @@ private:
     void reportNotSaved(const QString& file, const QString& reason) const;
     /// Deletes, in the directories of the languages given, the files of package children
     /// that were removed or renamed since the packages were last refreshed from the tree.
-    void removeStaleNamespaceFiles(const QSet<QString>& savedLanguages);
+    /// False where a file was left as it was (another program changed it, it cannot be
+    /// written or removed), which is reported.
+    bool removeStaleNamespaceFiles(const QSet<QString>& savedLanguages);
+    /// Writes the file of a file node the tree holds no more without its texts, or removes it
+    /// where it would hold nothing more; false (reported) where it stays as it was.
+    bool leaveWithoutTexts(const QString& language, const QString& path);
 
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;

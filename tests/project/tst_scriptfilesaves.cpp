@@ -162,6 +162,13 @@ Operation moving(const QString& path, const QString& target, bool copy = false)
     });
 }
 
+Operation movingAll(const QStringList& paths, const QString& target)
+{
+    return selecting(paths, [=](ProjectController& controller) {
+        return controller.copyOrMoveSelectedIds(target.split(u'/'), false) != nullptr;
+    });
+}
+
 Operation renaming(const QString& path, const QString& name)
 {
     return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
@@ -313,6 +320,37 @@ Files php()
 Files arb()
 {
     return {{"app_en.arb", "en-US", arbEn}, {"app_de.arb", "de-DE", arbDe}};
+}
+
+// Files of one namespace beside those above, and ones that hold texts alone.
+const QByteArray phpOtherEn = "<?php\n\nreturn [\n    'bye' => 'Bye',\n];\n";
+const QByteArray phpOtherDe = "<?php\n\nreturn [\n    'bye' => 'Tschüss',\n];\n";
+const QByteArray phpTextsDe = "<?php\n"
+                              "\n"
+                              "return [\n"
+                              "    'greeting' => 'Hallo',\n"
+                              "    'menu' => [\n"
+                              "        'open' => 'Öffnen',\n"
+                              "        'close' => 'Schließen',\n"
+                              "    ],\n"
+                              "];\n";
+const QByteArray i18nextOtherEn = "{\n  \"bye\": \"Bye\"\n}\n";
+const QByteArray i18nextOtherDe = "{\n  \"bye\": \"Tschüss\"\n}\n";
+const QByteArray i18nextTextsDe = "{\n  \"checkout\": {\n    \"title\": \"Kasse\"\n  },\n  \"a\": \"Alpha\"\n}\n";
+
+Files phpNamespaces()
+{
+    return {{"lang/en-US/messages.php", "en-US", phpEn},
+            {"lang/de-DE/messages.php", "de-DE", phpTextsDe},
+            {"lang/en-US/other.php", "en-US", phpOtherEn},
+            {"lang/de-DE/other.php", "de-DE", phpOtherDe}};
+}
+Files i18nextNamespaces()
+{
+    return {{"locales/en-US/common.json", "en-US", i18nextEn},
+            {"locales/de-DE/common.json", "de-DE", i18nextTextsDe},
+            {"locales/en-US/other.json", "en-US", i18nextOtherEn},
+            {"locales/de-DE/other.json", "de-DE", i18nextOtherDe}};
 }
 
 /// A project over copies of the files, loaded through the controller.
@@ -494,6 +532,83 @@ private slots:
             undo->undo();
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    void fileWithoutTextsKeepsTheRest_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QList<QByteArray>>("left");
+
+        // For each file, what it must still hold once the save took its texts; empty: it is gone.
+        const QList<QByteArray> php = {
+            "// Messages of the application\nreturn [\n    'count' => 3,\n];", {}, "'bye'", "'bye'"};
+        QTest::newRow("php: a file deleted") << "laravel" << phpNamespaces() << removing("main/messages") << php;
+        QTest::newRow("php: the last texts moved to another file")
+            << "laravel" << phpNamespaces() << movingAll({"main/messages/greeting", "main/messages/menu"}, "main/other")
+            << php;
+        QTest::newRow("php: a file renamed")
+            << "laravel" << phpNamespaces() << renaming("main/messages", "renamed") << php;
+        const QList<QByteArray> json = {"\"steps\"", {}, "\"bye\"", "\"bye\""};
+        QTest::newRow("i18next: a file deleted") << "i18next" << i18nextNamespaces() << removing("main/common") << json;
+        QTest::newRow("i18next: the last texts moved to another file")
+            << "i18next" << i18nextNamespaces() << movingAll({"main/common/checkout", "main/common/a"}, "main/other")
+            << json;
+    }
+    /// A save that takes the last texts out of a file keeps the file where it holds what the
+    /// tree does not show (numbers, lists, comments), and removes it only where nothing of the
+    /// sort is left; an undo and a save give every file its bytes again, also the removed one.
+    void fileWithoutTextsKeepsTheRest()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(Operation, operation);
+        QFETCH(QList<QByteArray>, left);
+
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        GUndoStack* undo = opened.project->undoStack();
+        const int at = undo->index();
+        QVERIFY(operation(opened.controller, opened.project));
+        const int made = undo->index() - at;
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(opened.save(), qPrintable(opened.errors()));
+            for (qsizetype i = 0; i < files.size(); ++i) {
+                const QString path = opened.dir.filePath(files.at(i).path);
+                if (left.at(i).isEmpty()) {
+                    QVERIFY2(!QFileInfo::exists(path),
+                             qPrintable(files.at(i).path + u'\n' + QString::fromUtf8(readAll(path))));
+                } else {
+                    QVERIFY2(readAll(path).contains(left.at(i)),
+                             qPrintable(files.at(i).path + u'\n' + QString::fromUtf8(readAll(path))));
+                }
+            }
+            QVERIFY(opened.runtimesReadFiles());
+            while (undo->index() > at)
+                undo->undo();
+            QVERIFY2(opened.save(), qPrintable(opened.errors()));
+            QVERIFY(opened.filesAsBound(__LINE__));
+            QVERIFY2(opened.reporter.warningTexts().isEmpty(), qPrintable(opened.reporter.warningTexts().join(u'\n')));
+            for (int i = 0; i < made; ++i)
+                undo->redo();
+        }
+    }
+
+    /// A file whose texts went, which another program changed since it was read, stays as
+    /// that program left it: the save says so and answers false.
+    void fileWithoutTextsChangedElsewhereStays()
+    {
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("laravel"), phpNamespaces()), qPrintable(opened.errors()));
+        QVERIFY(removing(QStringLiteral("main/messages"))(opened.controller, opened.project));
+        const QString path = opened.dir.filePath(opened.files.at(1).path);
+        const QByteArray elsewhere = "<?php\n\nreturn [\n    'greeting' => 'Servus',\n];\n";
+        QVERIFY(writeAll(path, elsewhere));
+        QVERIFY(!opened.save());
+        QCOMPARE(readAll(path), elsewhere);
+        QVERIFY2(opened.reporter.warningTexts().join(u'\n').contains(QStringLiteral("another program changed it")),
+                 qPrintable(opened.reporter.warningTexts().join(u'\n')));
     }
 
     void refusesTextOverValueNotShown_data()

@@ -493,6 +493,59 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         qWarning() << "Empty path, won't save language" << language << ", tree node" << node->translationId(FullId);
         return prepared;
     }
+    // Within a save the walk over every ID is made once for all languages.
+    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
+    // In the file's own order, new IDs where the order setting places them; in the setting's
+    // order once the user changed it.
+    QList<TranslationToSave> entries = index ? collectTranslationsForFile(*index, node, *project, language, path)
+                                             : collectTranslationsForFile(node, *project, language, path);
+    return prepareFile(project, language, node, path, std::move(entries));
+}
+
+std::optional<PreparedTranslationFile> FileLoader::prepareFileWithoutTexts(const QSharedPointer<Project>& project,
+                                                                           const QString& language, const QString& path)
+{
+    if (!m_script.isLoaded() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    const QByteArray diskBytes = FileTools::readFile(path, false);
+    if (m_frameworkInfo.modifiesExistingFiles()) {
+        PreparedTranslationFile prepared = prepareFile(project, language, nullptr, path, {});
+        // A file the script leaves as it is stays: nothing it holds is the tree's to take.
+        if (!prepared.write || prepared.path != path)
+            return prepared;
+        // What the writer makes of no texts in a new file is all a file without texts needs:
+        // a file that holds more than that (blanks aside) holds what the tree does not show.
+        QString skeleton;
+        {
+            ThreadScriptUse use(*this);
+            const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
+            skeleton = exportToScript(use.script(), configurationMembers(*project), path, language,
+                                      project->isPrimaryLanguage(language), {}, QString(), std::nullopt);
+            use.script().scriptTakeSaveWarnings(path);
+        }
+        const auto withoutBlanks = [](const QString& text) {
+            QString kept;
+            kept.reserve(text.size());
+            for (const QChar c : text) {
+                if (!c.isSpace())
+                    kept.append(c);
+            }
+            return kept;
+        };
+        const QString left = textForScript(prepared.bytes, project->encoding(), path);
+        if (skeleton.isNull() || withoutBlanks(left) != withoutBlanks(skeleton))
+            return prepared;
+    }
+    m_loadedFiles.keepRemoved(path, diskBytes);
+    m_keptFiles.set(path, QByteArray(), false);
+    return std::nullopt;
+}
+
+PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& project, const QString& language,
+                                                TreeNode* node, const QString& path, QList<TranslationToSave> entries)
+{
+    PreparedTranslationFile prepared;
+    prepared.write = false;
     const QString encoding = project->encoding();
     QString existingContent;
     // Every save of a file this loader read is made from the bytes that load read (the file's
@@ -502,11 +555,16 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // A file that does not exist yet is simply new, and written whole (also one set aside to
     // be written afresh); one that exists but cannot be read or decoded must stop the save, or
     // the script would write it again from nothing and drop what it held.
+    // A file a save of this session removed (its texts went) is written again, once an undo
+    // brought them back, from the bytes its load read.
     const bool onDisk = QFileInfo::exists(path);
-    if (!onDisk)
-        m_loadedFiles.forget(path);
     std::optional<LoadedFiles::File> loaded =
-        m_frameworkInfo.modifiesExistingFiles() && onDisk ? m_loadedFiles.find(path) : std::nullopt;
+        m_frameworkInfo.modifiesExistingFiles() ? m_loadedFiles.find(path) : std::nullopt;
+    const bool removedBySave = !onDisk && loaded && loaded->removed && loaded->kept();
+    if (!onDisk && !removedBySave) {
+        m_loadedFiles.forget(path);
+        loaded.reset();
+    }
     QByteArray diskBytes;
     if (onDisk && m_frameworkInfo.modifiesExistingFiles())
         diskBytes = FileTools::readFile(path, false);
@@ -516,7 +574,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const bool diskHoldsLoaded = loaded && LoadedFiles::holdsLoaded(*loaded, diskBytes);
     if (loaded && !loaded->kept() && !diskHoldsLoaded)
         loaded.reset();
-    const bool modifies = m_frameworkInfo.modifiesExistingFiles() && onDisk;
+    const bool modifies = m_frameworkInfo.modifiesExistingFiles() && (onDisk || removedBySave);
     // Else the base is the loaded bytes a save kept, unpacked only where the save is worked out.
     const bool baseKept = loaded && !diskHoldsLoaded;
     QByteArray existingBytes = baseKept ? QByteArray() : diskBytes;
@@ -529,12 +587,6 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         return loaded ? loaded->encoding : m_fileEncodings.of(path, existingBytes, encoding);
     }();
     const bool converts = readEncoding != encoding;
-    // Within a save the walk over every ID is made once for all languages.
-    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
-    // In the file's own order, new IDs where the order setting places them; in the setting's
-    // order once the user changed it.
-    QList<TranslationToSave> entries = index ? collectTranslationsForFile(*index, node, *project, language, path)
-                                             : collectTranslationsForFile(node, *project, language, path);
     // Without empty entries saved, no file gains one the user gave no text, the source
     // language's file included: a runtime reads a key that is missing from the file of
     // another language (its default file), and one with an empty value as it stands.
@@ -558,7 +610,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         items.reserve(entries.size());
         for (const TranslationToSave& entry : entries)
             items.append(exportItem(entry.node(), entry.translation()));
-        addOrigins(*project, node, entries, items);
+        if (node)
+            addOrigins(*project, node, entries, items);
         itemsMade = true;
     };
     // Where the folders of the file went, for the scripts that take a folder whole with what
@@ -566,9 +619,10 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // scripts only where one moved; always for the plain JSON script's own save, which drops a
     // folder no ID is left in whole.
     // Asked for every language's file of the unit: looked for once within the save.
-    const bool moved = TreeSnapshotScope::anyFolderMoved(project.data(), node);
+    const bool moved = node && TreeSnapshotScope::anyFolderMoved(project.data(), node);
     const auto folders = [&] {
-        return std::optional<QStringList>(folderMovesForScript(TreeSnapshotScope::folderMoves(project.data(), node)));
+        return std::optional<QStringList>(
+            node ? folderMovesForScript(TreeSnapshotScope::folderMoves(project.data(), node)) : QStringList());
     };
     QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
     // Where the file keeps the empty entries it holds, the script tells them from a text the
@@ -685,6 +739,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.path = path;
     prepared.bytes = *bytes;
     prepared.write = true;
+    if (removedBySave)
+        m_loadedFiles.setRestored(path);
     // The loaded bytes the disk holds are kept before this save writes over them.
     if (diskHoldsLoaded)
         m_loadedFiles.keepBefore(path, diskBytes, loaded->digest, prepared.bytes);

@@ -75,6 +75,11 @@ public:
     void setUnchangedFilesReadAgain(const QSet<QString>& keys) override { m_loadedFiles.setUnchangedReadAgain(keys); }
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
+    /// The script's save of the file with no texts; none (the loaded bytes kept) where that
+    /// leaves no more than the script writes for a new file without texts.
+    std::optional<PreparedTranslationFile> prepareFileWithoutTexts(const QSharedPointer<Project>& project,
+                                                                   const QString& language,
+                                                                   const QString& path) override;
     void releaseConcurrentResources() override;
     /// Drops the calling thread's script engine.
     void releaseThreadResources() override;
@@ -143,6 +148,10 @@ public:
     static QList<LoaderScript::ConfigurationMember> configurationMembers(const Project& project);
 
 private:
+    /// The save of the file at path with these entries, of the unit node (none for a file the
+    /// tree holds no node of any more).
+    PreparedTranslationFile prepareFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                                        const QString& path, QList<TranslationToSave> entries);
     QString exportToScript(LoaderScript& script, const QList<LoaderScript::ConfigurationMember>& configuration,
                            const QString& path, const QString& language, bool primaryLanguage,
                            const QList<ExportItem>& items, const QString& existingContent,
