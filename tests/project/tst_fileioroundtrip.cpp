@@ -3,6 +3,7 @@
 // for byte), saved after one edit (only that text may change), and a malformed file must
 // give an error that names its line. The fixtures are listed in tests/data/fileio/cases.json.
 
+#include "support/filecompare.h"
 #include "core/datadirectory.h"
 #include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
@@ -32,22 +33,16 @@ using namespace treefixture;
 
 namespace {
 
+using testsupport::bytesOrMissing;
+
 QString fixture(const QString& name)
 {
     return QStringLiteral(LX_TEST_DATA_DIR "/fileio/") + name;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
 QJsonArray cases()
 {
-    return QJsonDocument::fromJson(readBytes(fixture(QStringLiteral("cases.json")))).array();
+    return QJsonDocument::fromJson(bytesOrMissing(fixture(QStringLiteral("cases.json")))).array();
 }
 
 // Where two byte strings part, with some context, for a readable failure.
@@ -273,7 +268,7 @@ private slots:
         const QString file = fixtureCase.value(QStringLiteral("file")).toString();
         Setup s = setupFor(fixtureCase);
         s.make(m_dir, file);
-        const QByteArray original = readBytes(s.filePath);
+        const QByteArray original = bytesOrMissing(s.filePath);
 
         RecordingReporter reporter;
         QVERIFY2(s.load(&reporter), qPrintable(reporter.describe()));
@@ -298,12 +293,12 @@ private slots:
         TranslationSaveTools saveTools(s.project, &reporter);
         QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
         QVERIFY2(reporter.reports.isEmpty(), qPrintable(reporter.describe()));
-        const QByteArray unchanged = readBytes(s.filePath);
+        const QByteArray unchanged = bytesOrMissing(s.filePath);
         QVERIFY2(unchanged == original, qPrintable(firstDifference(original, unchanged)));
         // The files of the other languages keep what they hold, also what no other file has.
         for (const OtherFile& other : std::as_const(s.others)) {
-            const QByteArray expected = readBytes(fixture(other.saved.isEmpty() ? other.file : other.saved));
-            const QByteArray saved = readBytes(other.filePath);
+            const QByteArray expected = bytesOrMissing(fixture(other.saved.isEmpty() ? other.file : other.saved));
+            const QByteArray saved = bytesOrMissing(other.filePath);
             QVERIFY2(saved == expected, qPrintable(other.file + QLatin1Char(' ') + firstDifference(expected, saved)));
         }
 
@@ -327,7 +322,7 @@ private slots:
                 QCOMPARE(describeTexts(sorted.texts()), describeTexts(loaded));
                 QVERIFY2(TranslationSaveTools(sorted.project, &reporter).saveTranslationFiles(),
                          qPrintable(reporter.describe()));
-                const QByteArray bytes = readBytes(sorted.filePath);
+                const QByteArray bytes = bytesOrMissing(sorted.filePath);
                 if (round == 0)
                     first = bytes;
                 else
@@ -345,7 +340,7 @@ private slots:
         QVERIFY2(translation, qPrintable(target + QStringLiteral(" not in\n") + describeTexts(loaded)));
         translation->textProperty()->setValueWithoutUndo(newText);
         QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
-        const QByteArray edited = readBytes(s.filePath);
+        const QByteArray edited = bytesOrMissing(s.filePath);
         QVERIFY(edited != original);
 
         qsizetype head = 0;
@@ -427,7 +422,7 @@ private slots:
         QFETCH(int, line);
         QFETCH(QString, message);
         const Setup s = germanProject(m_dir, framework, file, QString(), encoding);
-        const QByteArray original = readBytes(s.filePath);
+        const QByteArray original = bytesOrMissing(s.filePath);
 
         RecordingReporter reporter;
         QVERIFY(!s.load(&reporter));
@@ -441,7 +436,7 @@ private slots:
         // Saving must not replace the file that could not be read with what little loaded.
         reporter.clear();
         TranslationSaveTools(s.project, &reporter).saveTranslationFiles();
-        QCOMPARE(readBytes(s.filePath), original);
+        QCOMPARE(bytesOrMissing(s.filePath), original);
     }
 
     // An ID that a file gives more than once, through a key it holds twice or through two keys
@@ -515,7 +510,7 @@ private slots:
         QFETCH(QString, loadWarning);
         QFETCH(QString, saveWarning);
         const Setup s = germanProject(m_dir, framework, file, format);
-        const QByteArray original = readBytes(s.filePath);
+        const QByteArray original = bytesOrMissing(s.filePath);
         const QString folder = QFileInfo(s.filePath).path() + QLatin1Char('/');
 
         RecordingReporter reporter;
@@ -533,7 +528,7 @@ private slots:
         TranslationSaveTools saveTools(s.project, &reporter);
         QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
         QCOMPARE(reporter.reports.size(), 0);
-        QCOMPARE(QString::fromUtf8(readBytes(s.filePath)), QString::fromUtf8(expected));
+        QCOMPARE(QString::fromUtf8(bytesOrMissing(s.filePath)), QString::fromUtf8(expected));
 
         // Its own text edited: nothing is written of it, and each save of such an edit says so,
         // also of one the file was saved from before.
@@ -546,7 +541,7 @@ private slots:
             // A save that left the edit out does not count it as saved.
             QCOMPARE(saveTools.saveTranslationFiles(), text == loadedText);
             QCOMPARE(reporter.warningTexts(), text == loadedText ? QStringList() : QStringList{folder + saveWarning});
-            QCOMPARE(QString::fromUtf8(readBytes(s.filePath)), QString::fromUtf8(expected));
+            QCOMPARE(QString::fromUtf8(bytesOrMissing(s.filePath)), QString::fromUtf8(expected));
         }
     }
 
@@ -608,7 +603,7 @@ private slots:
         for (QString& warning : warnings)
             warning.prepend(QFileInfo(s.filePath).path() + QLatin1Char('/'));
         QCOMPARE(reporter.warningTexts(), warnings);
-        QCOMPARE(QString::fromUtf8(readBytes(s.filePath)), QString::fromUtf8(expected));
+        QCOMPARE(QString::fromUtf8(bytesOrMissing(s.filePath)), QString::fromUtf8(expected));
 
         // Read again, every other text is as it was.
         reporter.clear();

@@ -1,6 +1,7 @@
 // Writing every translation file of a project: which files are written for which languages,
 // how failures are reported, and the removal of files whose package child is gone.
 
+#include "support/filecompare.h"
 #include "core/datadirectory.h"
 #include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
@@ -36,13 +37,7 @@ using namespace treefixture;
 
 namespace {
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
+using testsupport::bytesOrMissing;
 
 void put(const QString& path, const QByteArray& bytes)
 {
@@ -361,12 +356,12 @@ private slots:
         QCOMPARE(loader->calls, QStringList({"de app/b", "de app/keep", "fr app/b", "fr app/keep"}));
 
         QVERIFY(!QFile::exists(de + QStringLiteral("/a.json")));
-        QCOMPARE(contents(de + QStringLiteral("/b.json")), QByteArray("de app/b\n"));
-        QCOMPARE(contents(de + QStringLiteral("/keep.json")), QByteArray("de app/keep\n"));
+        QCOMPARE(bytesOrMissing(de + QStringLiteral("/b.json")), QByteArray("de app/b\n"));
+        QCOMPARE(bytesOrMissing(de + QStringLiteral("/keep.json")), QByteArray("de app/keep\n"));
         // fr failed part-way: its old file still holds the texts that "b" has nowhere else.
-        QCOMPARE(contents(fr + QStringLiteral("/a.json")), QByteArray("old a\n"));
-        QCOMPARE(contents(fr + QStringLiteral("/keep.json")), QByteArray("old keep\n"));
-        QCOMPARE(contents(outside), QByteArray("not the package's\n"));
+        QCOMPARE(bytesOrMissing(fr + QStringLiteral("/a.json")), QByteArray("old a\n"));
+        QCOMPARE(bytesOrMissing(fr + QStringLiteral("/keep.json")), QByteArray("old keep\n"));
+        QCOMPARE(bytesOrMissing(outside), QByteArray("not the package's\n"));
         QCOMPARE(reporter.log.size(), 1);
         QCOMPARE(reporter.outsideBatch, 0);
     }
@@ -405,15 +400,15 @@ private slots:
         RecordingReporter reporter;
         TranslationSaveTools tools(project, &reporter);
         QVERIFY2(tools.saveTranslationFiles(), qPrintable(reporter.log.join(u'\n')));
-        QVERIFY(contents(path).contains("Hallo"));
-        QVERIFY(contents(path).contains("Tsch\xC3\xBC\x73s"));
+        QVERIFY(bytesOrMissing(path).contains("Hallo"));
+        QVERIFY(bytesOrMissing(path).contains("Tsch\xC3\xBC\x73s"));
 
         translationOf(greeting, QStringLiteral("de"))->textProperty()->setValueWithoutUndo(QString());
         QVERIFY2(tools.saveTranslationFiles(), qPrintable(reporter.log.join(u'\n')));
-        const QByteArray saved = contents(path);
+        const QByteArray saved = bytesOrMissing(path);
         QVERIFY2(!saved.contains("Hallo"), saved.constData());
         QVERIFY2(saved.contains("Tsch\xC3\xBC\x73s"), saved.constData());
-        QVERIFY(contents(m_dir.filePath(QStringLiteral("en-") + fileName)).contains("Hello"));
+        QVERIFY(bytesOrMissing(m_dir.filePath(QStringLiteral("en-") + fileName)).contains("Hello"));
     }
 
     // The file is replaced only as a whole: a write that fails part-way (here: the disk is
@@ -455,7 +450,7 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(reporter.log.size(), 1);
         QVERIFY2(reporter.log.first().contains(QFileInfo(path).fileName()), qPrintable(reporter.log.first()));
-        QCOMPARE(contents(path), old);
+        QCOMPARE(bytesOrMissing(path), old);
         QCOMPARE(m_dir.entryList(QDir::Files), QStringList({fileName}));
     }
 
@@ -618,7 +613,7 @@ private slots:
                     ? QStringLiteral("en.xlf")
                     : (code.endsWith(u'1') ? QString() : QStringLiteral("de.xlf"));
                 if (!old.isEmpty()) {
-                    put(path, contents(data + old));
+                    put(path, bytesOrMissing(data + old));
                     project->translationFileStates().setRead(path);
                 }
                 for (int i = 0; i < ids.size(); ++i)
@@ -714,7 +709,7 @@ private:
                 outcome.append(QStringLiteral("a batch left open"));
             outcome += reporter.log;
             for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-                outcome.append(name + QStringLiteral(":\n") + QString::fromUtf8(contents(dir.filePath(name))));
+                outcome.append(name + QStringLiteral(":\n") + QString::fromUtf8(bytesOrMissing(dir.filePath(name))));
             outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
         }
         return outcomes;

@@ -83,6 +83,16 @@ inline QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
+/// A file's bytes, or "<missing>" when it cannot be read, so that a missing file and an
+/// empty one compare differently.
+inline QByteArray bytesOrMissing(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
 /// Puts the bytes in place of the file's (a test's own file, made or changed by hand).
 inline void writeAll(const QString& path, const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 // The script loader: files read and written as scripts expect them, and the loader's
 // own rules on top of the script calls, driven with fixture scripts.
 
+#include "support/filecompare.h"
 #include "core/error.h"
 #include "core/gjsengine.h"
 #include "core/datadirectory.h"
@@ -22,17 +23,11 @@
 
 namespace {
 
+using testsupport::bytesOrMissing;
+
 QString fixture(const QString& name)
 {
     return QStringLiteral(LX_TEST_DATA_DIR "/loaderscript/") + name;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
 }
 
 void put(const QString& path, const QByteArray& bytes)
@@ -237,7 +232,7 @@ private slots:
             put(path, before);
         }
         FileLoader::writeSavedFile(path, text == QLatin1String("<null>") ? QString() : text, encoding);
-        QCOMPARE(contents(path), after);
+        QCOMPARE(bytesOrMissing(path), after);
     }
 
     void writingFailuresKeepTheOldFile_data()
@@ -274,7 +269,7 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
             QCOMPARE(e.fileName(), path);
         }
-        QCOMPARE(contents(path), old);
+        QCOMPARE(bytesOrMissing(path), old);
     }
 
     void inspection_data()

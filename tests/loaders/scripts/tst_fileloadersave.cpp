@@ -1,5 +1,6 @@
 // Saving a package's file of one language through a loader script, from a small project.
 
+#include "support/filecompare.h"
 #include "loaders/scripts/fileloader.h"
 #include "loaders/gettext/lineends.h"
 #include "support/appendwithoutundo.h"
@@ -26,17 +27,11 @@ using namespace treefixture;
 
 namespace {
 
+using testsupport::bytesOrMissing;
+
 QString fixture(const QString& name)
 {
     return QStringLiteral(LX_TEST_DATA_DIR "/loaderscript/") + name;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
 }
 
 void addTranslation(Project* project, ConceptNode* node, const QString& language, const QString& text)
@@ -117,7 +112,7 @@ private slots:
         TreeNode* packageNode = small.package;
         QVERIFY(packageNode);
         loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr);
-        QCOMPARE(contents(path), QByteArray("menu.open=\xC3\x96\x66\x66nen\r\ntitle=Titel\r\n"));
+        QCOMPARE(bytesOrMissing(path), QByteArray("menu.open=\xC3\x96\x66\x66nen\r\ntitle=Titel\r\n"));
 
         // A language without a file in the package writes nothing.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Empty path, won't save language")));
@@ -138,12 +133,12 @@ private slots:
         QVERIFY(packageNode);
 
         loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr);
-        QCOMPARE(contents(path), QByteArray("title=Titel\n"));
+        QCOMPARE(bytesOrMissing(path), QByteArray("title=Titel\n"));
 
         writeContents(path, "caf\xE9=1\n");
         QVERIFY_THROWS_EXCEPTION(Error,
                                  loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr));
-        QCOMPARE(contents(path), QByteArray("caf\xE9=1\n"));
+        QCOMPARE(bytesOrMissing(path), QByteArray("caf\xE9=1\n"));
     }
 
     // A save from the very inputs of an earlier save that gave back the bytes it read would give
@@ -185,7 +180,7 @@ private slots:
         // The first save writes the file, the second gives back what it read.
         small.loader->saveTranslationFile(small.project, de, small.package, nullptr);
         small.loader->saveTranslationFile(small.project, de, small.package, nullptr);
-        QCOMPARE(contents(path), QByteArray("title=Titel\n"));
+        QCOMPARE(bytesOrMissing(path), QByteArray("title=Titel\n"));
         const ino_t untouched = inode(path);
 
         change(small, title, path);
