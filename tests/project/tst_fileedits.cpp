@@ -3,6 +3,7 @@
 // project opened again. What a save writes where a file lacks a text, what a copy is named
 // and where it goes, and what a drop proposes.
 
+#include "controlleredits.h"
 #include "core/datadirectory.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
@@ -47,7 +48,8 @@ using BoundFiles = QList<BoundFile>;
 using FileBytes = QMap<QString, QByteArray>;
 
 /// What a test does with the project before it is saved; false stops the test.
-using Edit = std::function<bool(ProjectController&, const QSharedPointer<Project>&)>;
+using controlleredits::Edit;
+using controlleredits::removeNode;
 
 ConceptNode* conceptAt(const QSharedPointer<Project>& project, const QStringList& path)
 {
@@ -83,19 +85,6 @@ Edit renameTo(const QStringList& path, const QString& name)
     return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
         TreeNode* node = project->findNode(path);
         return node && !controller.renameNode(node, name).isSet();
-    };
-}
-
-/// Selects the node at the path and removes it as Delete does.
-Edit removeNode(const QStringList& path)
-{
-    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
-        TreeNode* node = project->findNode(path);
-        if (!node)
-            return false;
-        controller.selectionModel()->setSelection({node});
-        controller.removeSelectedIds();
-        return project->findNode(path) == nullptr;
     };
 }
 

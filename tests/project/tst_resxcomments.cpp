@@ -3,6 +3,7 @@
 // setting: a comment right above an entry is the entry's, one set off by blank lines heads
 // what follows. An undo followed by a save gives every file its bytes back.
 
+#include "controlleredits.h"
 #include "core/datadirectory.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
@@ -23,6 +24,9 @@
 using testsupport::readAll;
 
 namespace {
+
+using controlleredits::orderName;
+using controlleredits::removeNode;
 
 const QStringList codes{QStringLiteral("en-US"), QStringLiteral("de-DE")};
 
@@ -54,18 +58,6 @@ QMap<QString, QByteArray> resxFiles(bool crlf)
     return files;
 }
 
-const char* orderName(int order)
-{
-    switch (order) {
-    case EditorConfiguration::Alphabetically:
-        return "alphabetically";
-    case EditorConfiguration::PrimaryLanguage:
-        return "primary_language";
-    default:
-        return "keep_original";
-    }
-}
-
 QByteArray projectFile(int order)
 {
     QByteArray packages;
@@ -91,7 +83,7 @@ QByteArray projectFile(int order)
           "</lexonedit_project>\n";
 }
 
-using Operation = std::function<bool(ProjectController&, const QSharedPointer<Project>&)>;
+using Operation = controlleredits::Edit;
 
 Operation adding(const QString& name)
 {
@@ -115,18 +107,6 @@ Operation moving(const QStringList& path, const QStringList& target, bool copy)
             return false;
         controller.selectionModel()->setSelection({node});
         return controller.copyOrMoveSelectedIds(target, copy) != nullptr;
-    };
-}
-
-Operation removing(const QStringList& path)
-{
-    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
-        TreeNode* node = project->findNode(path);
-        if (!node)
-            return false;
-        controller.selectionModel()->setSelection({node});
-        controller.removeSelectedIds();
-        return project->findNode(path) == nullptr;
     };
 }
 
@@ -195,11 +175,11 @@ private slots:
                     << QByteArrayList{echoComment + named("echo"), "</root>"};
                 // A deleted entry takes its own comment along, and leaves a heading set off.
                 QTest::addRow("%s, entry with a comment deleted", o.constData())
-                    << order << crlf << removing({"main", "echo"})
+                    << order << crlf << removeNode({"main", "echo"})
                     << QByteArrayList{named("charlie"), named("menu.open")}
                     << QByteArrayList{"Echo: the last one", named("echo")} << QByteArrayList{};
                 QTest::addRow("%s, entry below a heading deleted", o.constData())
-                    << order << crlf << removing({"main", "charlie"})
+                    << order << crlf << removeNode({"main", "charlie"})
                     << QByteArrayList{named("alpha"), heading + echoComment + named("echo")}
                     << QByteArrayList{named("charlie")} << QByteArrayList{};
             }

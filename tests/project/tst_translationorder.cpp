@@ -4,6 +4,7 @@
 // the new order only when the user changes the setting; the undo of that change brings the
 // files' bytes back.
 
+#include "controlleredits.h"
 #include "core/datadirectory.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
@@ -23,6 +24,8 @@
 using testsupport::readAll;
 
 namespace {
+
+using controlleredits::orderName;
 
 /// One language's file, laid out as a head, the entries (each with its own note or comment)
 /// joined by a separator, and a tail, so that the file in any order of its entries is known.
@@ -188,18 +191,6 @@ QList<Family> families()
 {
     return {poFamily(false),    poFamily(true), xliffFamily(), resxFamily(),
             propertiesFamily(), jsonFamily(),   yamlFamily()};
-}
-
-const char* orderName(int order)
-{
-    switch (order) {
-    case EditorConfiguration::Alphabetically:
-        return "alphabetically";
-    case EditorConfiguration::PrimaryLanguage:
-        return "primary_language";
-    default:
-        return "keep_original";
-    }
 }
 
 /// The project file of the family's project over the two files, with the order setting.
