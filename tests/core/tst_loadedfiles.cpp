@@ -117,6 +117,7 @@ private slots:
             // The error names the user's file, not the scratch copy.
             try {
                 file.unpacked(path);
+                QFAIL("no error");
             } catch (const Error& error) {
                 QCOMPARE(error.fileName(), path);
                 QVERIFY2(error.message().contains(QStringLiteral("fr.xlf")), qPrintable(error.message()));

@@ -672,6 +672,8 @@ private slots:
             QCOMPARE(project->fileLoader()->idsWithNotes(*project, QStringLiteral("de"), path, paths), noted);
             QCOMPARE(line, 0);
         } catch (const LexonError& error) {
+            // A row that expects no error fails on one, whatever line it names.
+            QVERIFY2(line != 0, qPrintable(error.text()));
             QCOMPARE(error.code(), LexonErrorCode::UnreadableFile);
             QCOMPARE(error.fileName(), path);
             QCOMPARE(error.lineNumber(), line);
