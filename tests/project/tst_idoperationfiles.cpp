@@ -56,11 +56,7 @@ QStringList dumpTree(const QSharedPointer<Project>& project)
     return lines;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testsupport::bytesOrMissing;
 
 /// An operation as the window's commands run it on the selection.
 using Operation = std::function<bool(ProjectController&)>;
@@ -236,13 +232,13 @@ private slots:
         const auto readFiles = [&] {
             QMap<QString, QByteArray> bytes;
             for (const QString& file : files)
-                bytes.insert(file, readAll(dir.filePath(file)));
+                bytes.insert(file, bytesOrMissing(dir.filePath(file)));
             return bytes;
         };
         // False after the first file that differs, with its diff.
         const auto sameFiles = [&](const QMap<QString, QByteArray>& expectedBytes, int line) {
             return std::all_of(files.cbegin(), files.cend(), [&](const QString& file) {
-                return testsupport::compareText(readAll(dir.filePath(file)), expectedBytes.value(file),
+                return testsupport::compareText(bytesOrMissing(dir.filePath(file)), expectedBytes.value(file),
                                                 qPrintable(file), "expected", __FILE__, line);
             });
         };
@@ -272,7 +268,7 @@ private slots:
             if (after.exists(file))
                 LX_COMPARE_FILES(dir.filePath(file), after.filePath(file));
             else
-                LX_COMPARE_TEXT(readAll(dir.filePath(file)), saved.value(file));
+                LX_COMPARE_TEXT(bytesOrMissing(dir.filePath(file)), saved.value(file));
         }
         const QMap<QString, QByteArray> changed = readFiles();
         for (const QString& file : files) {

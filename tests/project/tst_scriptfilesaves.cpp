@@ -46,11 +46,7 @@ QString dataFile(const char* name)
     return QStringLiteral(LX_TEST_DATA_DIR "/project/scriptsaves/") + QLatin1String(name);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testsupport::bytesOrMissing;
 
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
@@ -387,7 +383,7 @@ struct Opened
     bool filesAsBound(int line) const
     {
         for (const FileSpec& file : files) {
-            if (!testsupport::compareText(readAll(dir.filePath(file.path)), file.bytes, qPrintable(file.path),
+            if (!testsupport::compareText(bytesOrMissing(dir.filePath(file.path)), file.bytes, qPrintable(file.path),
                                           "the bound file", __FILE__, line))
                 return false;
         }
@@ -404,7 +400,7 @@ struct Opened
                 continue;
             QString problem;
             if (runtimeReading(path, &problem).isNull()) {
-                qWarning("%s: %s\n%s", qPrintable(file.path), qPrintable(problem), readAll(path).constData());
+                qWarning("%s: %s\n%s", qPrintable(file.path), qPrintable(problem), bytesOrMissing(path).constData());
                 return false;
             }
         }
@@ -527,7 +523,7 @@ private slots:
         const int at = undo->index();
         QVERIFY(removing(QStringLiteral("main/footer"))(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
-        QVERIFY(!readAll(opened.dir.filePath(opened.files.first().path)).contains("footer"));
+        QVERIFY(!bytesOrMissing(opened.dir.filePath(opened.files.first().path)).contains("footer"));
         while (undo->index() > at)
             undo->undo();
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
@@ -578,10 +574,10 @@ private slots:
                 const QString path = opened.dir.filePath(files.at(i).path);
                 if (left.at(i).isEmpty()) {
                     QVERIFY2(!QFileInfo::exists(path),
-                             qPrintable(files.at(i).path + u'\n' + QString::fromUtf8(readAll(path))));
+                             qPrintable(files.at(i).path + u'\n' + QString::fromUtf8(bytesOrMissing(path))));
                 } else {
-                    QVERIFY2(readAll(path).contains(left.at(i)),
-                             qPrintable(files.at(i).path + u'\n' + QString::fromUtf8(readAll(path))));
+                    QVERIFY2(bytesOrMissing(path).contains(left.at(i)),
+                             qPrintable(files.at(i).path + u'\n' + QString::fromUtf8(bytesOrMissing(path))));
                 }
             }
             QVERIFY(opened.runtimesReadFiles());
@@ -606,7 +602,7 @@ private slots:
         const QByteArray elsewhere = "<?php\n\nreturn [\n    'greeting' => 'Servus',\n];\n";
         QVERIFY(writeAll(path, elsewhere));
         QVERIFY(!opened.save());
-        QCOMPARE(readAll(path), elsewhere);
+        QCOMPARE(bytesOrMissing(path), elsewhere);
         QVERIFY2(opened.reporter.warningTexts().join(u'\n').contains(QStringLiteral("another program changed it")),
                  qPrintable(opened.reporter.warningTexts().join(u'\n')));
     }
@@ -738,7 +734,7 @@ private slots:
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         const FileSpec& file = files.first().language == language ? files.first() : files.last();
         const QString path = opened.dir.filePath(file.path);
-        LX_COMPARE_TEXT(readAll(path), written);
+        LX_COMPARE_TEXT(bytesOrMissing(path), written);
         QVERIFY(opened.runtimesReadFiles());
     }
 
@@ -894,7 +890,7 @@ private:
         QVERIFY(operation(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         const QString path = opened.dir.filePath(files.last().path);
-        LX_COMPARE_TEXT(readAll(path), written);
+        LX_COMPARE_TEXT(bytesOrMissing(path), written);
         if (runtimeInstalled(path)) {
             QString problem;
             QCOMPARE(runtimeReading(path, &problem), reading);
@@ -961,7 +957,7 @@ private slots:
         QVERIFY(operation(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         const QString path = opened.dir.filePath(files.last().path);
-        LX_COMPARE_TEXT(readAll(path), written);
+        LX_COMPARE_TEXT(bytesOrMissing(path), written);
         if (!runtimeInstalled(path))
             QSKIP("the runtime's reader is not installed");
         QString problem;
@@ -984,7 +980,7 @@ private slots:
                         QStringLiteral("Titel"))(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         const QString path = opened.dir.filePath(QStringLiteral("de.yml"));
-        LX_COMPARE_TEXT(readAll(path), QByteArray("# German\nde:\n  title: Titel\n"));
+        LX_COMPARE_TEXT(bytesOrMissing(path), QByteArray("# German\nde:\n  title: Titel\n"));
         if (!runtimeInstalled(path))
             QSKIP("the runtime's reader is not installed");
         QString problem;
@@ -1006,12 +1002,12 @@ private slots:
         const QString path = opened.dir.filePath(QStringLiteral("pl.yml"));
         QVERIFY(opened.controller.setNewFile(QStringLiteral("main"), QStringLiteral("pl-PL"), path));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
-        LX_COMPARE_TEXT(readAll(path), QByteArray("pl:\n"));
+        LX_COMPARE_TEXT(bytesOrMissing(path), QByteArray("pl:\n"));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(editing(QStringLiteral("main/title"), QStringLiteral("pl-PL"),
                         QStringLiteral("Tytuł"))(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
-        LX_COMPARE_TEXT(readAll(path), QByteArray("pl:\n  title: Tytuł\n"));
+        LX_COMPARE_TEXT(bytesOrMissing(path), QByteArray("pl:\n  title: Tytuł\n"));
 
         RecordingErrorReporter reporter;
         ProjectController again(&reporter);
@@ -1151,8 +1147,8 @@ private slots:
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QByteArray expected = arbEn;
         expected.replace("Greets the user", "Says hello");
-        LX_COMPARE_TEXT(readAll(opened.dir.filePath(QStringLiteral("app_en.arb"))), expected);
-        LX_COMPARE_TEXT(readAll(opened.dir.filePath(QStringLiteral("app_de.arb"))), arbDe);
+        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(QStringLiteral("app_en.arb"))), expected);
+        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(QStringLiteral("app_de.arb"))), arbDe);
     }
 };
 

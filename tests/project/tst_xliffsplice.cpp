@@ -33,11 +33,7 @@ const QStringList files{QStringLiteral("messages.de.xlf"), QStringLiteral("messa
 const QString groupsFixture = QStringLiteral(LX_TEST_DATA_DIR "/project/xliff-groups");
 const QStringList groupsFiles{QStringLiteral("shop.de.xlf"), QStringLiteral("shop.en.xlf")};
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testsupport::bytesOrMissing;
 
 /// The fixture's project, opened in a folder of its own as the window opens it.
 struct Opened
@@ -60,8 +56,8 @@ struct Opened
         project = controller.loadProject(projectFile);
         return project && reporter.errors.isEmpty();
     }
-    QByteArray bytes(const QString& file) const { return readAll(dir.filePath(file)); }
-    QByteArray original(const QString& file) const { return readAll(from + u'/' + file); }
+    QByteArray bytes(const QString& file) const { return bytesOrMissing(dir.filePath(file)); }
+    QByteArray original(const QString& file) const { return bytesOrMissing(from + u'/' + file); }
     bool save() { return controller.saveProject(projectFile); }
     ConceptNode* id(const QString& path) const
     {
@@ -97,7 +93,7 @@ struct Opened
 
 QByteArray fixtureBytes(const QString& file)
 {
-    return readAll(fixture + u'/' + file);
+    return bytesOrMissing(fixture + u'/' + file);
 }
 
 /// The fixture's file with one span of bytes replaced (the span found once).

@@ -25,11 +25,7 @@ const QByteArray header = "msgid \"\"\n"
                           "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                           "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testsupport::bytesOrMissing;
 
 /// What `msgfmt --statistics` says of the file (its counts of translated, fuzzy and
 /// untranslated messages); a null string where msgfmt is not installed.
@@ -156,7 +152,7 @@ private slots:
         RecordingErrorReporter reporter;
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
         QCOMPARE(reporter.warningTexts(), QStringList());
-        LX_COMPARE_TEXT(readAll(path), expected);
+        LX_COMPARE_TEXT(bytesOrMissing(path), expected);
         const QString said = statistics(path);
         if (!said.isNull())
             QCOMPARE(said, stats);
@@ -165,7 +161,7 @@ private slots:
         // The text back as it was, the file is too.
         translation->textProperty()->setValueWithoutUndo(before);
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
-        LX_COMPARE_TEXT(readAll(path), input);
+        LX_COMPARE_TEXT(bytesOrMissing(path), input);
     }
 
     // The review flag alone changed: the entry gets its flag line (or loses it), its text and
@@ -200,12 +196,12 @@ private slots:
         RecordingErrorReporter reporter;
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
         QCOMPARE(reporter.warningTexts(), QStringList());
-        LX_COMPARE_TEXT(readAll(path), expected);
+        LX_COMPARE_TEXT(bytesOrMissing(path), expected);
         QCOMPARE(formatToolComplaint(path), QString());
 
         translation->sourceChangedProperty()->setValueWithoutUndo(!fuzzy);
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
-        LX_COMPARE_TEXT(readAll(path), input);
+        LX_COMPARE_TEXT(bytesOrMissing(path), input);
     }
 
     // A new entry goes among the file's entries where the order setting places it, set apart
@@ -255,7 +251,7 @@ private slots:
         RecordingErrorReporter reporter;
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
         QCOMPARE(reporter.warningTexts(), QStringList());
-        LX_COMPARE_TEXT(readAll(path), expected);
+        LX_COMPARE_TEXT(bytesOrMissing(path), expected);
         QCOMPARE(formatToolComplaint(path), QString());
     }
 
@@ -298,7 +294,7 @@ private slots:
         files->translations()->at(1)->textProperty()->setValueWithoutUndo(QStringLiteral("viele"));
         RecordingErrorReporter reporter;
         project->fileLoader()->saveTranslationFile(project, language, package, &reporter);
-        LX_COMPARE_TEXT(readAll(path), expected);
+        LX_COMPARE_TEXT(bytesOrMissing(path), expected);
         if (warning.isEmpty()) {
             QCOMPARE(reporter.warningTexts(), QStringList());
             QCOMPARE(formatToolComplaint(path), QString());
