@@ -32,8 +32,6 @@
 #include <QObject>
 #include <QSet>
 
-#include <cctype>
-
 #include <utility>
 
 const QString resxInfoScript = QStringLiteral(R"js(info = {
@@ -437,7 +435,7 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
             const bool commentChanged = commentToWrite(idNode, *base, comment);
             // The comments right above the entry are its own: they come along.
             qsizetype own = base->lead;
-            while (own < base->start && std::isspace(static_cast<unsigned char>(from->bytes.at(own))))
+            while (own < base->start && ResxEntryTable::isSpace(from->bytes.at(own)))
                 ++own;
             created[idNode] = writer.lead() + from->slice(own, base->start).toByteArray()
                 + writer.rewritten(*from, *base, name, valueChanged ? &text : nullptr,

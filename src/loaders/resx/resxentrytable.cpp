@@ -16,11 +16,6 @@ const QString valueTag = QStringLiteral("value");
 const QString commentTag = QStringLiteral("comment");
 const QString nameAttribute = QStringLiteral("name");
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Binary resources (images, serialised objects) and values of other types (sizes, file
 // references, numbers) are no texts to translate: they stay in the bytes between the entries.
 bool isTextEntry(const QDomElement& element)
@@ -53,7 +48,7 @@ qsizetype ownLead(const QByteArray& bytes, qsizetype start, qsizetype floor)
     for (;;) {
         qsizetype at = own;
         int lineBreaks = 0;
-        while (at > floor && isSpace(bytes.at(at - 1))) {
+        while (at > floor && ResxEntryTable::isSpace(bytes.at(at - 1))) {
             --at;
             if (bytes.at(at) == '\n')
                 ++lineBreaks;
@@ -70,7 +65,7 @@ qsizetype ownLead(const QByteArray& bytes, qsizetype start, qsizetype floor)
         own = open;
     }
     qsizetype lead = own;
-    while (lead > floor && isSpace(bytes.at(lead - 1)))
+    while (lead > floor && ResxEntryTable::isSpace(bytes.at(lead - 1)))
         --lead;
     // Below a comment that is not the entry's, the blank lines stay: the comment stays set off
     // from what comes to follow it.
@@ -258,13 +253,13 @@ std::shared_ptr<const ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray
 
     if (table->rootIsEmpty) {
         qsizetype slash = table->rootTagEnd - 2;
-        while (slash > 0 && isSpace(bytes.at(slash - 1)))
+        while (slash > 0 && ResxEntryTable::isSpace(bytes.at(slash - 1)))
             --slash;
         table->rootTagEnd = slash;
         table->tailStart = slash;
     } else {
         table->tailStart = tagStart(rootEnd);
-        while (table->tailStart > table->rootTagEnd && isSpace(bytes.at(table->tailStart - 1)))
+        while (table->tailStart > table->rootTagEnd && ResxEntryTable::isSpace(bytes.at(table->tailStart - 1)))
             --table->tailStart;
     }
 
@@ -272,14 +267,14 @@ std::shared_ptr<const ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray
     const QByteArray lineEnd = table->lineEnd();
     if (layoutFrom.start >= 0) {
         qsizetype lead = layoutFrom.start;
-        while (lead > table->rootTagEnd && isSpace(bytes.at(lead - 1)))
+        while (lead > table->rootTagEnd && ResxEntryTable::isSpace(bytes.at(lead - 1)))
             --lead;
         layout.lead = table->slice(lead, layoutFrom.start).toByteArray();
         const QByteArrayView inner = table->slice(layoutFrom.tagEnd, layoutFrom.firstChild);
         if (std::all_of(inner.begin(), inner.end(), isSpace))
             layout.inner = inner.toByteArray();
         qsizetype close = layoutFrom.closeStart;
-        while (close > layoutFrom.tagEnd && isSpace(bytes.at(close - 1)))
+        while (close > layoutFrom.tagEnd && ResxEntryTable::isSpace(bytes.at(close - 1)))
             --close;
         layout.close = table->slice(close, layoutFrom.closeStart).toByteArray();
         if (layoutFrom.isData) {

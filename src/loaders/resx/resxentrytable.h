@@ -83,6 +83,9 @@ struct ResxEntryTable
     QByteArray lineEnd() const { return encoding.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"); }
 
     QByteArrayView slice(qsizetype from, qsizetype to) const { return QByteArrayView(bytes).sliced(from, to - from); }
+    /// Whether the byte is XML white space (space, tab, line feed, carriage return), whatever
+    /// the locale.
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     /// Reads the file at path. Throws Error when it cannot be read, LexonError (code 9, with the
     /// file and line) when it is not well-formed XML or no resource file.

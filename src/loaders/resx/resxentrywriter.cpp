@@ -9,11 +9,6 @@
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 /// The value as an attribute's value between the quote characters given.
 QByteArray attributeValue(const QString& value, char quote)
 {
@@ -43,18 +38,19 @@ std::pair<qsizetype, qsizetype> nameValue(QByteArrayView tag, char* quote)
 {
     qsizetype at = tag.indexOf(' ');
     while (at > 0 && at < tag.size()) {
-        while (at < tag.size() && isSpace(tag.at(at)))
+        while (at < tag.size() && ResxEntryTable::isSpace(tag.at(at)))
             ++at;
         const qsizetype nameStart = at;
-        while (at < tag.size() && !isSpace(tag.at(at)) && tag.at(at) != '=' && tag.at(at) != '>' && tag.at(at) != '/')
+        while (at < tag.size() && !ResxEntryTable::isSpace(tag.at(at)) && tag.at(at) != '=' && tag.at(at) != '>'
+               && tag.at(at) != '/')
             ++at;
         const QByteArrayView name = tag.sliced(nameStart, at - nameStart);
-        while (at < tag.size() && isSpace(tag.at(at)))
+        while (at < tag.size() && ResxEntryTable::isSpace(tag.at(at)))
             ++at;
         if (at >= tag.size() || tag.at(at) != '=')
             return {-1, -1};
         ++at;
-        while (at < tag.size() && isSpace(tag.at(at)))
+        while (at < tag.size() && ResxEntryTable::isSpace(tag.at(at)))
             ++at;
         if (at >= tag.size() || (tag.at(at) != '"' && tag.at(at) != '\''))
             return {-1, -1};
@@ -130,7 +126,7 @@ QByteArray ResxEntryWriter::rewritten(const ResxEntryTable& from, const ResxEntr
     // White space that stands before the entry's children, its own where it has children.
     const auto indentBefore = [&](const ResxEntryTable::Child& child) -> QByteArray {
         qsizetype lead = child.start;
-        while (lead > base.tagEnd && isSpace(from.bytes.at(lead - 1)))
+        while (lead > base.tagEnd && ResxEntryTable::isSpace(from.bytes.at(lead - 1)))
             --lead;
         return lead < child.start ? from.slice(lead, child.start).toByteArray() : m_file.layout.inner;
     };
@@ -139,7 +135,7 @@ QByteArray ResxEntryWriter::rewritten(const ResxEntryTable& from, const ResxEntr
         if (!child.empty() && written.endsWith("/>")) {
             // Emptied: an empty element tag, as the writer gives one.
             qsizetype tagEnd = child.contentStart - 1;
-            while (tagEnd > child.start && isSpace(from.bytes.at(tagEnd - 1)))
+            while (tagEnd > child.start && ResxEntryTable::isSpace(from.bytes.at(tagEnd - 1)))
                 --tagEnd;
             changes.append({at(child.start), at(child.end), from.slice(child.start, tagEnd).toByteArray() + "/>"});
             return;
@@ -152,7 +148,7 @@ QByteArray ResxEntryWriter::rewritten(const ResxEntryTable& from, const ResxEntr
         }
         // An empty element tag keeps its attributes and gets the content and an end tag.
         qsizetype slash = child.end - 2;
-        while (slash > child.start && isSpace(from.bytes.at(slash - 1)))
+        while (slash > child.start && ResxEntryTable::isSpace(from.bytes.at(slash - 1)))
             --slash;
         const qsizetype open = written.indexOf('>') + 1;
         changes.append(
@@ -182,12 +178,12 @@ QByteArray ResxEntryWriter::rewritten(const ResxEntryTable& from, const ResxEntr
         if (base.closeStart < 0) {
             // <data name="x"/> becomes an element with children.
             qsizetype slash = base.tagEnd - 2;
-            while (slash > base.start && isSpace(from.bytes.at(slash - 1)))
+            while (slash > base.start && ResxEntryTable::isSpace(from.bytes.at(slash - 1)))
                 --slash;
             changes.append({at(slash), at(base.end), '>' + missing + m_file.layout.close + "</data>"});
         } else {
             qsizetype close = base.closeStart;
-            while (close > base.tagEnd && isSpace(from.bytes.at(close - 1)))
+            while (close > base.tagEnd && ResxEntryTable::isSpace(from.bytes.at(close - 1)))
                 --close;
             changes.append({at(close), at(close), missing});
         }
