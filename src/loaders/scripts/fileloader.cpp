@@ -523,15 +523,7 @@ std::optional<PreparedTranslationFile> FileLoader::prepareFileWithoutTexts(const
                                       project->isPrimaryLanguage(language), {}, QString(), std::nullopt);
             use.script().scriptTakeSaveWarnings(path);
         }
-        const auto withoutBlanks = [](const QString& text) {
-            QString kept;
-            kept.reserve(text.size());
-            for (const QChar c : text) {
-                if (!c.isSpace())
-                    kept.append(c);
-            }
-            return kept;
-        };
+        const auto withoutBlanks = [](QString text) { return text.removeIf([](QChar c) { return c.isSpace(); }); };
         const QString left = textForScript(prepared.bytes, project->encoding(), path);
         if (skeleton.isNull() || withoutBlanks(left) != withoutBlanks(skeleton))
             return prepared;
