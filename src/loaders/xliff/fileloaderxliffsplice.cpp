@@ -4,6 +4,7 @@
 #include "loaders/xliff/fileloaderxliff.h"
 
 #include "core/filetools.h"
+#include "core/glogstream.h"
 #include "core/loadedfiles.h"
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
@@ -605,8 +606,9 @@ QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
             try {
                 if (!readStreamed(FileTools::readFile(path, true), file))
                     continue;
-            } catch (const Error&) {
+            } catch (const Error& error) {
                 // A file that cannot be read knows no sources; the next may.
+                GLogStream("xliffSave", WARN) << "sources not taken from" << path << error.text();
                 continue;
             }
             for (const StreamedUnit& unit : std::as_const(file.units)) {
