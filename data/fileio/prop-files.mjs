@@ -8,7 +8,7 @@
 import { TreeMerger, detachLead, handOnTrail, notedKeys } from './common/tree-merge.mjs';
 import { emptiedTextsLeave, exportFunctions, parseExisting, parseGuarded, parseOrNull, savedKeys } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
-import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, pushLines, splitKey } from './common/util.mjs';
+import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, isBlankLine, pushLines, splitKey } from './common/util.mjs';
 
 const formats = treeAndList('properties-tree', 'Properties files (dotted keys shown as a tree)',
                             'properties', 'Properties files (flat keys, list view)');
@@ -242,10 +242,6 @@ function findBounds(text, start, end) {
     }
     bounds.valueStart = i;
     return bounds;
-}
-
-function isBlankLine(line) {
-    return line.trim() === '';
 }
 
 // The lines around entries that have none: shared, never changed.

@@ -4,7 +4,7 @@
 
 import Engine from '../vendor/php-parser.mjs';
 import { INDEX_FROM, leadParts } from './tree-merge.mjs';
-import { FileSyntaxError, hexValue, lineAt, lineCounter } from './util.mjs';
+import { FileSyntaxError, hexValue, isBlankLine, lineAt, lineCounter } from './util.mjs';
 
 function parseCode(text) {
     const parser = new Engine({ parser: { extractDoc: true, php8: true }, ast: { withPositions: true } });
@@ -735,7 +735,6 @@ export function scanDocument(text, send) {
 // the entry above goes before the heading. A lead that holds the comma or a block comment stays
 // whole.
 function splitLeads(obj) {
-    const blank = line => line.trim() === '';
     for (let i = 0; i < obj.entries.length; ++i) {
         const e = obj.entries[i];
         if (e.value && e.value.type === 'object')
@@ -746,7 +745,7 @@ function splitLeads(obj) {
         const lines = e.lead.split('\n');
         if (lines.length < 3 || lines[0] !== '')
             continue;
-        const { own, below, heading } = leadParts(lines.slice(1, lines.length - 1), blank);
+        const { own, below, heading } = leadParts(lines.slice(1, lines.length - 1), isBlankLine);
         if (own === 0)
             continue;
         const trailEnd = heading ? below : own;

@@ -237,6 +237,20 @@ export function hexValue(c) {
     return l >= 97 && l <= 102 ? l - 87 : -1;
 }
 
+/// Whether the line holds nothing but space (as trim sees it); answers from the first
+/// characters where it can, as the scanners ask it of every line.
+export function isBlankLine(line) {
+    let i = 0;
+    while (line.charCodeAt(i) === 32)
+        ++i;
+    const c = line.charCodeAt(i);
+    if (c !== c)
+        return true;
+    if (c > 32 && c < 127)
+        return false;
+    return line.trim() === '';
+}
+
 /// Appends the lines (none where lines is missing) to out.
 export function pushLines(out, lines) {
     for (let k = 0; lines && k < lines.length; ++k)

@@ -8,7 +8,7 @@
 // simple reader below instead of js-yaml, which gives the same values faster.
 
 import { load } from '../vendor/js-yaml.mjs';
-import { FileSyntaxError, hexValue, lineAt, repeat } from './util.mjs';
+import { FileSyntaxError, hexValue, isBlankLine, lineAt, repeat } from './util.mjs';
 import { INDEX_FROM, detachLead, handOnTrail, ownLinesFrom } from './tree-merge.mjs';
 
 export class YamlSyntaxError extends FileSyntaxError {
@@ -52,16 +52,6 @@ function isTrivia(line) {
     if (c > 32 && c < 127 && c !== 35)
         return false;
     return TRIVIA.test(line);
-}
-
-// Nothing but space (as trim sees it).
-function isBlank(line) {
-    const c = line.charCodeAt(indentOf(line));
-    if (c !== c)
-        return true;
-    if (c > 32 && c < 127)
-        return false;
-    return line.trim() === '';
 }
 
 function isSequenceLine(line) {
@@ -844,7 +834,7 @@ function scan(text) {
     // is the file's.
     const firstKey = i;
     if (i < n)
-        i = directives + ownLinesFrom(lines.slice(directives, i), isBlank);
+        i = directives + ownLinesFrom(lines.slice(directives, i), isBlankLine);
     const header = lines.slice(0, i);
     const root = { type: 'object', entries: [] };
     // Whether the file has anchors, aliases or merges: its texts are then not all where their
@@ -854,10 +844,10 @@ function scan(text) {
     function block(keyIndent) {
         // Lines that belong to the value of a key at keyIndent.
         const start = i;
-        while (i < n && (isBlank(lines[i]) || indentOf(lines[i]) > keyIndent))
+        while (i < n && (isBlankLine(lines[i]) || indentOf(lines[i]) > keyIndent))
             ++i;
         let end = i;
-        while (end > start && isBlank(lines[end - 1]))
+        while (end > start && isBlankLine(lines[end - 1]))
             --end;
         i = end;
         return end > start ? lines.slice(start, end) : NO_LINES;
@@ -886,7 +876,7 @@ function scan(text) {
             const tail = line.slice(head.length);
             const entry = { key: decodeKey(m[1]), head: head, lead: lead, value: null, line: i };
             obj.entries.push(entry);
-            detachLead(obj, obj.entries.length - 1, isBlank);
+            detachLead(obj, obj.entries.length - 1, isBlankLine);
             lead = NO_LINES;
             ++i;
             let restAt = 0;
