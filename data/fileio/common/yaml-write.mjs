@@ -114,7 +114,7 @@ export function serializeYaml(doc) {
                     out.push(head + line);
                 } else {
                     // Entries one line cannot hold (a mapping, comments): the mapping becomes a block.
-                    out.push(head + ((/[ \t]+#.*$/.exec(v.flow.after) || [''])[0]));
+                    out.push(head + keyLineComment(v.flow.after));
                     emit(v, own + style.indent);
                 }
             } else if (v.aliasOf !== undefined && v.entries.length > 0) {
