@@ -2,7 +2,7 @@
 // YAML mappings.
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, eachValueText, readSimpleYaml, isArrayIndexKey, inheritedValue,
-         lineOnTheWay, sharedSite, danglingAliases, unshareAliases } from './yaml-read.mjs';
+         lineOnTheWay, sharedSite, danglingAliases, unshareAliases, indentOf } from './yaml-read.mjs';
 import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment, shiftEntry } from './yaml-write.mjs';
 import { TreeMerger, followFolders, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
@@ -10,6 +10,11 @@ import { importer, languageFromFileName, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys, toStringArray } from './export.mjs';
 
 const isText = node => node.type === 'string';
+
+// The key line of an entry renamed to key, at the indentation it had (null for a new entry).
+function renamedHead(head, key) {
+    return typeof head === 'string' ? head.slice(0, indentOf(head)) + formatKey(key) + ':' : null;
+}
 
 // options:
 //   delimiter, nestedFormat, flatFormat, indent: as for the JSON files
@@ -178,10 +183,7 @@ export function makeYamlFileio(options) {
                 makeObject: () => ({ type: 'object', entries: [], tail: '' }),
                 makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value }),
                 renameKey: (e, key) => {
-                    let at = 0;
-                    while (typeof e.head === 'string' && e.head.charCodeAt(at) === 32)
-                        ++at;
-                    e.head = typeof e.head === 'string' ? e.head.slice(0, at) + formatKey(key) + ':' : null;
+                    e.head = renamedHead(e.head, key);
                     e.key = key;
                 },
                 relayout: (e, from, to) => shiftEntry(e, (to - from) * indent)
@@ -202,16 +204,16 @@ export function makeYamlFileio(options) {
             // A renamed key keeps its line (and the comment on it) and the comments above it;
             // a moved one is indented where it goes.
             renameKey: (e, key, moved) => {
-                let indent = 0;
-                while (typeof e.head === 'string' && e.head.charCodeAt(indent) === 32)
-                    ++indent;
                 // The lines of a value after its key's (a block text) go where the key goes, and so
                 // do its comments.
-                if (moved && typeof e.head === 'string' && e.value.fromIndent === undefined)
-                    e.value.fromIndent = indent;
-                if (moved && typeof e.head === 'string' && e.leadIndent === undefined)
-                    e.leadIndent = indent;
-                e.head = typeof e.head === 'string' && !moved ? e.head.slice(0, indent) + formatKey(key) + ':' : null;
+                if (moved && typeof e.head === 'string') {
+                    const indent = indentOf(e.head);
+                    if (e.value.fromIndent === undefined)
+                        e.value.fromIndent = indent;
+                    if (e.leadIndent === undefined)
+                        e.leadIndent = indent;
+                }
+                e.head = moved ? null : renamedHead(e.head, key);
                 e.key = key;
             },
             savedKeys: savedKeys(s.items)
