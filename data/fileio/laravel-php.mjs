@@ -7,7 +7,7 @@
 
 import { TreeMerger, followFolders, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys, toStringArray } from './common/export.mjs';
+import { exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { lineAt } from './common/util.mjs';
 import { parseWithPhpParser, scanDocument } from './common/php-read.mjs';
@@ -48,9 +48,9 @@ function write(s, existing) {
     const format = exportFormat(s, layout.defaultFormat);
     const nestNew = layout.nestNew(doc.root, format);
     // A group renamed or moved takes its key along, with the comments before it, and all it holds.
-    const folders = s.meta ? s.meta.folders : undefined;
-    if (existing && folders !== undefined && folders !== null && nestNew && layout.splits(format)) {
-        followFolders(doc.root, toStringArray(folders), s.items, {
+    const folders = folderMoves(s);
+    if (existing && folders !== null && nestNew && layout.splits(format)) {
+        followFolders(doc.root, folders, s.items, {
             isText: isText,
             ignoreKey: () => false,
             delimiter: '.',

@@ -14,6 +14,13 @@ export function toStringArray(list) {
     return out;
 }
 
+/// Where the folders of the saved file went (the save's metadata "folders", as followFolders
+/// takes it), or null where the program sent none.
+export function folderMoves(s) {
+    const folders = s.meta ? s.meta.folders : undefined;
+    return folders === undefined || folders === null ? null : toStringArray(folders);
+}
+
 /// prepareExport, saveTranslation, setMetadata and getSaveFile, and saveFile, which does
 /// all of them in one call. The texts are kept until getSaveFile, which hands them to
 /// write(state, existing): state holds the export's path, config, language and items

@@ -5,7 +5,7 @@ import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, object
 import { TreeMerger, followFolders, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { emptiedTextsLeave, exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys, toStringArray } from './export.mjs';
+import { emptiedTextsLeave, exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './export.mjs';
 
 // options:
 //   delimiter: the ID separator of the framework's info
@@ -71,9 +71,9 @@ export function makeJsonFileio(options) {
             o.beforeSave(root, style, s);
         // A folder renamed or moved takes all it holds along, a folder deleted all it holds away:
         // also the values that are no texts, which the project does not show.
-        const folders = s.meta ? s.meta.folders : undefined;
-        if (doc && folders !== undefined && folders !== null && nestNew && formats.splits(format)) {
-            followFolders(root, toStringArray(folders), s.items, {
+        const folders = folderMoves(s);
+        if (doc && folders !== null && nestNew && formats.splits(format)) {
+            followFolders(root, folders, s.items, {
                 isText: o.isText,
                 ignoreKey: o.ignoreKey,
                 delimiter: o.delimiter,

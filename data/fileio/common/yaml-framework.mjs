@@ -7,7 +7,7 @@ import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment, shi
 import { TreeMerger, followFolders, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, languageFromFileName, lineCounter } from './util.mjs';
-import { exportFunctions, exportFormat, parseExisting, parseGuarded, savedKeys, toStringArray } from './export.mjs';
+import { exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
 
@@ -172,10 +172,10 @@ export function makeYamlFileio(options) {
         const nestNew = formats.nestNew(map, format);
         // A folder renamed or moved takes its key along, with the comments above it and on its
         // line, and all it holds.
-        const folders = s.meta ? s.meta.folders : undefined;
-        if (found && folders !== undefined && folders !== null && nestNew && formats.splits(format)) {
+        const folders = folderMoves(s);
+        if (found && folders !== null && nestNew && formats.splits(format)) {
             const indent = (doc.style && doc.style.indent ? doc.style.indent : o.indent).length;
-            followFolders(map, toStringArray(folders), s.items, {
+            followFolders(map, folders, s.items, {
                 isText: isText,
                 ignoreKey: () => false,
                 delimiter: o.delimiter,
