@@ -71,6 +71,36 @@ function(lx_add_launcher name output directory program)
         AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 
+# The machine every test sees, whatever the real one has: the desktop's programs (xdg-open,
+# gdbus) replaced by a stand-in that records each call and refuses it, no system folders of
+# data (hunspell dictionaries) or settings but the kit's, one font family, one locale, no proxy.
+# A test reaches the desktop only through the kit's seams; the suite's last test fails when a
+# call was recorded (tests/cmake).
+set(LX_TEST_MACHINE ${PROJECT_BINARY_DIR}/test-machine)
+foreach(program xdg-open gdbus)
+    configure_file(${PROJECT_SOURCE_DIR}/tests/cmake/machine/desktop-standin.sh ${LX_TEST_MACHINE}/bin/${program}
+        @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/tests/cmake/machine/fonts.conf ${LX_TEST_MACHINE}/fonts.conf @ONLY)
+file(MAKE_DIRECTORY ${LX_TEST_MACHINE}/share/hunspell ${LX_TEST_MACHINE}/etc)
+
+# lx_isolate_test(<test>): gives a registered test the kit's machine (see above) on top of the
+# environment it has. Every test of the suite calls it, through lx_add_test or by itself.
+function(lx_isolate_test name)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+        "XDG_DATA_DIRS=${LX_TEST_MACHINE}/share" "XDG_CONFIG_DIRS=${LX_TEST_MACHINE}/etc"
+        "FONTCONFIG_FILE=${LX_TEST_MACHINE}/fonts.conf" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
+        "LX_TEST_DESKTOP_LOG=${LX_TEST_MACHINE}/calls/${name}.txt")
+    set(unset "")
+    foreach(variable LANGUAGE http_proxy https_proxy ftp_proxy all_proxy no_proxy
+            HTTP_PROXY HTTPS_PROXY FTP_PROXY ALL_PROXY NO_PROXY)
+        list(APPEND unset "${variable}=unset:")
+    endforeach()
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+        "PATH=path_list_prepend:${LX_TEST_MACHINE}/bin" ${unset})
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED lx_machine)
+endfunction()
+
 function(lx_add_test name)
     cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -101,4 +131,5 @@ function(lx_add_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};XDG_CONFIG_HOME=${cfg}/config;XDG_DATA_HOME=${cfg}/data;XDG_CACHE_HOME=${cfg}/cache;HOME=${cfg}")
+    lx_isolate_test(${name})
 endfunction()

@@ -25,7 +25,6 @@ void Loader::deleteInstance()
 }
 
 Loader::Loader()
-    : m_systemPath(QStringLiteral("/usr/share/hunspell"))
 {
     refresh();
 }
@@ -44,15 +43,27 @@ void Loader::setSystemDictionaryPath(const QString& path)
     refresh();
 }
 
+QStringList Loader::systemDictionaryPaths() const
+{
+    if (!m_systemPath.isEmpty())
+        return {m_systemPath};
+    QStringList paths;
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        paths.append(data + QStringLiteral("/hunspell"));
+    return paths;
+}
+
 void Loader::refresh()
 {
     m_dictionaries = m_given;
-    const QDir system(m_systemPath);
-    for (const QFileInfo& aff : system.entryInfoList({QStringLiteral("*.aff")}, QDir::Files, QDir::Name)) {
-        const QString code = aff.completeBaseName();
-        const QString dic = system.filePath(code + QStringLiteral(".dic"));
-        if (!m_dictionaries.contains(code) && QFileInfo(dic).isFile())
-            m_dictionaries.insert(code, DictFiles(code, aff.filePath(), dic));
+    for (const QString& path : systemDictionaryPaths()) {
+        const QDir system(path);
+        for (const QFileInfo& aff : system.entryInfoList({QStringLiteral("*.aff")}, QDir::Files, QDir::Name)) {
+            const QString code = aff.completeBaseName();
+            const QString dic = system.filePath(code + QStringLiteral(".dic"));
+            if (!m_dictionaries.contains(code) && QFileInfo(dic).isFile())
+                m_dictionaries.insert(code, DictFiles(code, aff.filePath(), dic));
+        }
     }
     m_spellers.clear();
     emit changed();

@@ -56,9 +56,11 @@ public:
     void setIsEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
-    /// The folder of the system's hunspell dictionaries ("/usr/share/hunspell"); tests point
-    /// it elsewhere.
-    QString systemDictionaryPath() const { return m_systemPath; }
+    /// The folders of the system's hunspell dictionaries, the first one's winning a code: the
+    /// folder "hunspell" of each of the desktop's data folders (~/.local/share, then
+    /// XDG_DATA_DIRS: /usr/local/share, /usr/share), unless one was set.
+    QStringList systemDictionaryPaths() const;
+    /// Reads the system's dictionaries from this folder alone (empty: the desktop's folders again).
     void setSystemDictionaryPath(const QString& path);
 
     /// The checker of a code: the dictionary of exactly that code, else of the code with
@@ -80,7 +82,7 @@ private:
     QMap<QString, DictFiles> m_given;
     QMap<QString, DictFiles> m_dictionaries;
     std::map<QString, std::unique_ptr<Speller>> m_spellers;
-    QString m_systemPath;
+    QString m_systemPath; // set by setSystemDictionaryPath; empty: the desktop's folders
     bool m_enabled = true;
 };
 

@@ -11,6 +11,7 @@
 #include "app/mainwindow.h"
 #include "exchange/ui/installdictionarydialog.h"
 #include "model/translation.h"
+#include "spellcheck/loader.h"
 #include "views/editconcepttranslationswidget.h"
 #include "views/editsingletranslationwidget.h"
 #include "views/helpzone.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +92,37 @@ private slots:
 
     void cleanupTestCase() { m_server.stop(); }
 
+    /// The dictionaries a desktop has in its system folder serve: the hint does not offer them.
+    void systemDictionariesServe()
+    {
+        // The kit's system folder holds none; this one holds both languages of the project.
+        QTemporaryDir system;
+        QVERIFY(system.isValid());
+        for (const QString& name : {QStringLiteral("de_DE.aff"), QStringLiteral("de_DE.dic")})
+            QVERIFY(QFile::copy(QStringLiteral(LX_TEST_DATA_DIR "/spellcheck/system-hunspell/") + name,
+                                system.filePath(name)));
+        QVERIFY(
+            QFile::copy(system.filePath(QStringLiteral("de_DE.aff")), system.filePath(QStringLiteral("en_US.aff"))));
+        QVERIFY(
+            QFile::copy(system.filePath(QStringLiteral("de_DE.dic")), system.filePath(QStringLiteral("en_US.dic"))));
+        Sonnet::Loader::instance()->setSystemDictionaryPath(system.path());
+        const auto restore = qScopeGuard([] { Sonnet::Loader::instance()->setSystemDictionaryPath(QString()); });
+
+        BenchProjectSpec spec;
+        spec.framework = QStringLiteral("gettext");
+        spec.ids = 30;
+        spec.languages = 2;
+        const BenchProject project = generateBenchProject(m_work.filePath(QStringLiteral("with-system")), spec);
+        JourneyAnswerer answers(QStringLiteral("6-system"));
+        MainWindow* window = openFromMenu(m_start, answers, project.projectFile);
+        QVERIFY(window);
+        QVERIFY(clickFirstId(window));
+        QTRY_VERIFY(rowOf(window, QStringLiteral("de-DE")) != nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(!hintButton(window, QStringLiteral("Install...")));
+    }
+
+    /// Without a system dictionary for German, the hint offers it and installs it.
     void installDictionaryAndSeeMisspeltWords()
     {
         BenchProjectSpec spec;

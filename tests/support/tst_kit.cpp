@@ -8,6 +8,9 @@
 #include "model/translationurl.h"
 #include "properties/gundostack.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_Kit : public QObject
@@ -79,6 +82,43 @@ private slots:
         QCOMPARE(reporter.maxDepth, 2);
         QCOMPARE(reporter.depth, 0);
         QCOMPARE(reporter.outsideBatch, 1);
+    }
+
+    /// Every test runs on the kit's machine: the desktop's opener is the recording stand-in,
+    /// and no data or settings folder of the system is among those the program reads.
+    void testsRunOnTheKitsMachine()
+    {
+        const QString kit = QStringLiteral(LX_BINARY_DIR "/test-machine");
+        for (const char* program : {"xdg-open", "gdbus"}) {
+            const QString found = QStandardPaths::findExecutable(QString::fromLatin1(program));
+            QVERIFY2(found.startsWith(kit + QStringLiteral("/bin/")),
+                     qPrintable(program + QStringLiteral(": ") + found));
+        }
+        for (const auto location : {QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation}) {
+            for (const QString& folder : QStandardPaths::standardLocations(location))
+                QVERIFY2(!folder.startsWith(QStringLiteral("/usr")) && !folder.startsWith(QStringLiteral("/etc")),
+                         qPrintable(folder));
+        }
+        QCOMPARE(qEnvironmentVariable("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QVERIFY(qEnvironmentVariable("FONTCONFIG_FILE").startsWith(kit));
+        QVERIFY(!qEnvironmentVariableIsSet("http_proxy") && !qEnvironmentVariableIsSet("https_proxy"));
+    }
+
+    /// The stand-in records each call where the suite's last check looks, and refuses it as a
+    /// desktop without handlers does.
+    void desktopStandInRecordsAndRefuses()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess opener;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LX_TEST_DESKTOP_LOG"), dir.filePath(QStringLiteral("calls.txt")));
+        opener.setProcessEnvironment(environment);
+        opener.start(QStringLiteral("xdg-open"), {QStringLiteral("https://example.org/")});
+        QVERIFY(opener.waitForFinished(10000));
+        QCOMPARE(opener.exitCode(), 3);
+        QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("calls.txt"))),
+                 QByteArray("xdg-open https://example.org/\n"));
     }
 };
 

@@ -10,9 +10,9 @@
 #include "widgets/gvalidatingpopup.h"
 #include "widgets/gvalidationstate.h"
 #include "widgets/iconpaths.h"
+#include "widgets/linkopening.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -23,25 +23,26 @@
 
 namespace {
 
-// Stands in for the desktop: records the links it is asked to open, and whether the popup
-// under test was still visible at that moment.
+// Stands in for the desktop through the kit's opener seam: records the links it is asked to
+// open, and whether the popup under test was still visible at that moment.
 class DesktopStub : public QObject
 {
     Q_OBJECT
 public:
     DesktopStub()
+        : m_previous(setDesktopOpener([this](const QUrl& url) {
+            open(url);
+            return true;
+        }))
     {
-        for (const char* scheme : {"http", "https", "ftp", "file", "javascript"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
     }
-    ~DesktopStub() override
-    {
-        for (const char* scheme : {"http", "https", "ftp", "file", "javascript"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
+    ~DesktopStub() override { setDesktopOpener(m_previous); }
     QStringList opened;
     QList<bool> watchedVisible;
     QPointer<QWidget> watched;
+
+private:
+    DesktopOpener m_previous;
 
 public slots:
     void open(const QUrl& url)

@@ -1,0 +1,18 @@
+# The suite's check that no test reached the desktop's programs: run with -DCALLS=<folder>
+# and -DMODE=reset (before the tests) or -DMODE=check (after them).
+if(MODE STREQUAL "reset")
+    file(REMOVE_RECURSE ${CALLS})
+    file(MAKE_DIRECTORY ${CALLS})
+    return()
+endif()
+file(GLOB logs ${CALLS}/*.txt)
+set(found "")
+foreach(log IN LISTS logs)
+    get_filename_component(test ${log} NAME_WE)
+    file(READ ${log} calls)
+    string(APPEND found "${test} started the desktop's programs:\n${calls}")
+endforeach()
+if(found)
+    message(FATAL_ERROR "Tests must reach the desktop only through the kit's stand-ins:\n${found}")
+endif()
+message(STATUS "no test started xdg-open or gdbus")
