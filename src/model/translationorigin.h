@@ -12,8 +12,10 @@ class TreeNode;
 /// Where a translation ID's texts stand in the translation files: in the files of which save
 /// unit (a package, or in "language-dir" frameworks a package's file node) and under which
 /// tree path. A ConceptNode keeps one as a plain member, never stored in the project file and
-/// outside undo: it changes only when the files change (a load, a save that wrote them) or
-/// when the node is made (a paste, a duplicate). A rename or move changes the node's tree path
+/// outside undo: it changes only when the files are read (a load, a reload of a file another
+/// program changed) or when the node is made (a paste, a duplicate). Every loader writes a file
+/// from what its load read (IFileLoader::savesFromLoadedEntries), so a save leaves origins as
+/// they are; only a loader that writes from what its last save wrote has them marked again. A rename or move changes the node's tree path
 /// and leaves its origin, so the save sees the old ID beside the new one; an undo restores the
 /// tree path, and the two agree again.
 /// Digests of an ID's notes as its files gave them (a file of some frameworks holds them
@@ -57,7 +59,8 @@ struct TranslationOrigin
 };
 
 /// Marks every ID below the save units as standing in their files under its current tree path
-/// (after a load or a save that wrote them). With onlyUnset, an ID that has an origin keeps it.
+/// (after a load; after a save only for a loader that does not write from what its load read).
+/// With onlyUnset, an ID that has an origin keeps it.
 void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset);
 
 /// What the IDs written to the files of one save unit take over from those files: the writer's
