@@ -102,7 +102,8 @@ export function exportSheet(table) {
 
 /// What a spreadsheet shows of a cell as the library read it: a text as it is; a number of the
 /// General format as the number, to the 15 significant digits spreadsheets show, and of any
-/// other format (dates, percentages, decimals) as the text that format gives; a boolean as it
+/// other format (dates, percentages, decimals) as { number: the text that format gives }, so
+/// that the program knows it for a number all the same; a boolean as it
 /// is (shown TRUE or FALSE); an error as { error: its text, such as "#N/A" }; a formula as
 /// { formula: its text, such as "=2+2" } (what it gave is no text the translator typed); null
 /// for an empty cell; any other value as an object without text, which the program refuses.
@@ -120,10 +121,10 @@ function cellValue(cell) {
         if (typeof cell.v != 'number')
             return { kind: 'n' };
         if (cell.z != null && cell.z !== 'General' && typeof cell.w == 'string')
-            return cell.w;
+            return { number: cell.w };
         return isFinite(cell.v) ? Number(cell.v.toPrecision(15)) : cell.v;
     case 'd':
-        return typeof cell.w == 'string' ? cell.w : { kind: 'd' };
+        return typeof cell.w == 'string' ? { number: cell.w } : { kind: 'd' };
     case 'e':
         return { error: typeof cell.w == 'string' ? cell.w : '#' + cell.v };
     case 'z':

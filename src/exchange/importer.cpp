@@ -17,6 +17,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -42,6 +43,10 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
     m_filePath = filePath;
     m_refusedCells.clear();
     m_warnings.clear();
+    m_apostrophesTakenBack.clear();
+    m_numberCells.clear();
+    m_alteredCells.clear();
+    m_formShowsFix = false;
     m_firstColumn = 0;
     try {
         failIf(m_project.isNull(), QStringLiteral("No project to import into."));
@@ -52,12 +57,16 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
         noteColumnsLeftOut();
         checkRefusedCells();
         checkRows();
+        noteAlteredCells();
         noteCellsLeftOut();
     } catch (const Error& error) {
         m_rows.clear();
         m_rowLines.clear();
         m_refusedCells.clear();
         m_warnings.clear();
+        m_apostrophesTakenBack.clear();
+        m_numberCells.clear();
+        m_alteredCells.clear();
         m_languagesFound.clear();
         m_knownIds.clear();
         m_newIds.clear();
@@ -69,8 +78,17 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
 void Importer::failIf(bool condition, const QString& message, int line)
 {
     // readWith drops the half-read rows when this reaches it.
-    if (condition)
-        throw LexonError(kImporterError, message, m_filePath, line);
+    if (!condition)
+        return;
+    // A sheet has rows, not lines: its messages name the row (or the cell) themselves.
+    if (line > 0 && m_rowWord != QLatin1String("Line")) {
+        throw LexonError(kImporterError,
+                         message.startsWith(QLatin1String("Cell "))
+                             ? message
+                             : QStringLiteral("%1 %2: %3").arg(m_rowWord).arg(line).arg(message),
+                         m_filePath, -1);
+    }
+    throw LexonError(kImporterError, message, m_filePath, line);
 }
 
 void Importer::buildIdIndex()
@@ -169,8 +187,11 @@ void Importer::undoSingleQuoteFix()
     // texts that may begin with "''" or "'=" themselves. A cell is taken for the project's
     // text when it holds it, with or without the fix's apostrophe. The other cells that begin
     // so (a translator's edits, new IDs) lose the apostrophe only where the file shows the
-    // fix and nothing against it, or, showing neither, where it is written as the export
-    // with the fix writes it.
+    // fix (a text of the project with it, or the file's form: m_formShowsFix) and nothing
+    // against it; where nothing shows it (most projects hold no text that begins with "'" or
+    // "="), they stay as the cell holds them: "''Tis the season" typed in a spreadsheet and
+    // saved as CSV arrives as typed. The cells whose apostrophe is taken back so are listed
+    // (apostrophesTakenBack).
     const auto mayBeFixed = [](const QString& cell) {
         return cell.size() >= 2 && cell.at(0) == u'\'' && (cell.at(1) == u'\'' || cell.at(1) == u'=');
     };
@@ -241,10 +262,28 @@ void Importer::undoSingleQuoteFix()
             });
         }
     }
-    if (against || !(shown || m_fixWithoutSigns))
+    if (against || !(shown || m_formShowsFix))
         return;
-    for (const auto& [row, column] : std::as_const(undecided))
+    for (const auto& [row, column] : std::as_const(undecided)) {
+        const QString cell = m_rows.at(row).at(column);
         m_rows[row][column].remove(0, 1);
+        const QString id = rowTranslationId(m_rows.at(row));
+        m_apostrophesTakenBack << QStringLiteral("Cell %1%2 (%3%4): %5 is read as %6.")
+                                      .arg(columnName(column))
+                                      .arg(lineOfRow(row))
+                                      .arg(id.isNull() ? QString() : id + QStringLiteral(", "),
+                                           m_rows.first().at(column).trimmed(), shortQuote(cell),
+                                           shortQuote(cell.mid(1)));
+    }
+}
+
+QString Importer::shortQuote(const QString& text)
+{
+    constexpr qsizetype shown = 40;
+    QString quoted = text.size() > shown ? text.left(shown) + QChar(0x2026) : text;
+    quoted.replace(QLatin1Char('\n'), QChar(0x21B5));
+    // Typographic quotes: a straight one beside the cell's apostrophes reads as one of them.
+    return QChar(0x201C) + quoted + QChar(0x201D);
 }
 
 QString Importer::columnName(int column) const
@@ -367,6 +406,66 @@ void Importer::noteCellsLeftOut()
     }
 }
 
+void Importer::noteAlteredCells()
+{
+    // The most characters a cell of the common spreadsheet programs holds: a longer text is
+    // cut there without a word.
+    constexpr qsizetype cellLimit = 32767;
+    // The columns whose cells the import writes, with their language (none for the comment).
+    QList<std::pair<int, QString>> columns;
+    for (auto it = m_languageColumns.cbegin(); it != m_languageColumns.cend(); ++it)
+        columns.append({it.value(), it.key()});
+    std::sort(columns.begin(), columns.end());
+    if (m_commentColumn >= 0 && !commentsStayInFiles())
+        columns.append({m_commentColumn, QString()});
+    const QString numberWhy = QStringLiteral("holds the number %1 where a text was exported (a spreadsheet program "
+                                             "makes numbers of texts such as 007, 1.10 or 3/4)");
+    for (qsizetype i = 1; i < m_rows.size(); ++i) {
+        const QStringList& row = m_rows.at(i);
+        const QString id = rowTranslationId(row);
+        if (id.isNull())
+            continue;
+        const ConceptNode* node = m_idIndex.value(id);
+        const auto cellName = [this, i](int column) {
+            return QStringLiteral("Cell %1%2").arg(columnName(column)).arg(lineOfRow(i));
+        };
+        // An ID the project has is the one exported; a number in a new one may not be.
+        if (!node) {
+            for (const int column : {m_packageColumn, m_idColumn}) {
+                if (column < 0 || !m_numberCells.contains({i, column}))
+                    continue;
+                m_alteredCells.insert({i, column});
+                m_warnings << (cellName(column) + QLatin1Char(' ') + numberWhy.arg(row.at(column))
+                               + QStringLiteral(": the row of %1 is not imported.").arg(id));
+            }
+        }
+        for (const auto& [column, code] : std::as_const(columns)) {
+            const QString& cell = row.at(column);
+            const bool number = m_numberCells.contains({i, column});
+            if (!number && cell.size() != cellLimit)
+                continue;
+            // What the project holds already loses nothing.
+            if (node
+                && cell
+                    == (code.isEmpty() ? node->comment()
+                                       : joinTranslationTexts(node, node->translationsForLanguage(code))))
+                continue;
+            m_alteredCells.insert({i, column});
+            const QString why = number ? numberWhy.arg(cell)
+                                       : QStringLiteral("holds 32,767 characters, the most a spreadsheet's cell "
+                                                        "holds: its text may have been cut there");
+            m_warnings << cellName(column)
+                    + QStringLiteral(" (%1, %2) %3: it is not imported.")
+                          .arg(id, m_rows.first().at(column).trimmed(), why);
+        }
+    }
+}
+
+bool Importer::keepsAltered(qsizetype row, int column) const
+{
+    return !m_importAltered && !m_alteredCells.isEmpty() && m_alteredCells.contains({row, column});
+}
+
 void Importer::checkRefusedCells()
 {
     if (m_refusedCells.isEmpty())
@@ -460,7 +559,8 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
             const QString id = rowTranslationId(m_rows.at(i));
             ConceptNode* node = id.isNull() ? nullptr : m_idIndex.value(id);
             if (!node) {
-                if (!createMissingIds || id.isEmpty())
+                if (!createMissingIds || id.isEmpty() || keepsAltered(i, m_idColumn)
+                    || (m_packageColumn >= 0 && keepsAltered(i, m_packageColumn)))
                     continue;
                 const QStringList path = manipulator.treePathFromId(id, false);
                 const PathCheck code = m_project->validatePath(path);
@@ -477,20 +577,22 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
                 node = created.first;
                 if (!node)
                     continue;
+                ++result.createdIds;
             }
-            importRow(node, i, languages, importComments, approvedFlag);
+            importRow(node, i, languages, importComments, approvedFlag, result);
             result.nodes << node;
         }
     }
     if (result.error.isSet()) {
         stack->undoAndDiscard();
         result.nodes.clear();
+        result.changedTexts = result.changedFlags = result.changedComments = result.createdIds = 0;
     }
     return result;
 }
 
 void Importer::importRow(ConceptNode* node, qsizetype rowIndex, const QStringList& languages, bool importComments,
-                         ApprovedFlag approvedFlag)
+                         ApprovedFlag approvedFlag, ImportResult& result)
 {
     const QStringList& row = m_rows.at(rowIndex);
     for (const QString& code : languages) {
@@ -503,9 +605,18 @@ void Importer::importRow(ConceptNode* node, qsizetype rowIndex, const QStringLis
         // it is left out, text and flag (the read told of it).
         if (!cellMisfit(rowIndex, code, row.value(column.value()), translations.size()).isEmpty())
             continue;
+        // So is a cell a spreadsheet program may have changed, unless asked for.
+        if (keepsAltered(rowIndex, column.value()))
+            continue;
+        QStringList before;
+        for (const Translation* translation : translations)
+            before << translation->text();
         setTranslationTextsFromJoined(node, row.value(column.value()), translations,
                                       QStringLiteral("import translation"));
+        for (qsizetype t = 0; t < translations.size(); ++t)
+            result.changedTexts += translations.at(t)->text() != before.at(t) ? 1 : 0;
         Translation* first = translations.first();
+        const bool wasApproved = first->isApproved();
         switch (approvedFlag) {
         case MarkApproved:
             first->setApproved(true, QStringLiteral("mark as Approved"));
@@ -523,7 +634,11 @@ void Importer::importRow(ConceptNode* node, qsizetype rowIndex, const QStringLis
         default:
             break;
         }
+        result.changedFlags += first->isApproved() != wasApproved ? 1 : 0;
     }
-    if (importComments && m_commentColumn >= 0)
+    if (importComments && m_commentColumn >= 0 && !keepsAltered(rowIndex, m_commentColumn)) {
+        const QString comment = node->comment();
         node->setComment(row.value(m_commentColumn), tr("import comment"));
+        result.changedComments += node->comment() != comment ? 1 : 0;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QSharedPointer>
 #include <QStringConverter>
 #include <QStringList>
@@ -21,6 +22,12 @@ struct [[nodiscard]] ImportResult
 {
     QList<ConceptNode*> nodes;
     LexonError error = LexonError::noError;
+    /// What the import changed: the texts (each plural form one), the approved flags and the
+    /// comments whose value it changed, and the IDs it created.
+    int changedTexts = 0;
+    int changedFlags = 0;
+    int changedComments = 0;
+    int createdIds = 0;
 };
 
 /// Reads a table of the exchange layout (header row first; columns "Package", "Translation
@@ -68,6 +75,20 @@ public:
     /// ID's forms (named by its row and language; an ID the import creates has one form), the
     /// sheets of a workbook the table was not read from. Such a cell is not imported.
     QStringList warnings() const { return m_warnings; }
+    /// How many cells of the table a spreadsheet program may have changed from what the export
+    /// wrote, where they differ from the project: a number in a workbook (the export writes
+    /// texts; a spreadsheet program makes numbers of "007", "1.10", "3/4"), a text of exactly
+    /// 32,767 characters (cut at a spreadsheet's limit). Each is named in warnings; the import
+    /// leaves its translation or comment (or, for an ID cell, its row) as the project holds it
+    /// unless setImportAlteredCells.
+    qsizetype alteredCellCount() const { return m_alteredCells.size(); }
+    /// Whether the import takes those cells as the file holds them.
+    void setImportAlteredCells(bool import) { m_importAltered = import; }
+    /// The cells that lose their first apostrophe as the single-quote fix of the CSV export is
+    /// taken back, where the file shows the fix and the project does not hold the text (a
+    /// cell holding a text of the project with the fix goes unnamed): each named with its ID
+    /// and heading, what it holds and what is read.
+    QStringList apostrophesTakenBack() const { return m_apostrophesTakenBack; }
     bool hasCommentColumn() const { return m_commentColumn != -1; }
     /// Whether the table's Comment column is not imported because the project's translation
     /// files hold the IDs' comments themselves: the next open would take them from there.
@@ -105,15 +126,16 @@ protected:
         QString holds;
     };
     QList<RefusedCell> m_refusedCells;
+    /// The cells (row, column) that hold a number in the file, as a workbook can.
+    QSet<std::pair<qsizetype, int>> m_numberCells;
     /// The file's column of the table's first column (0 for A), to name cells as the file does.
     int m_firstColumn = 0;
     /// How messages name a row: by its line in a text file, by its row in a sheet.
     QString m_rowWord = QStringLiteral("Line");
     QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
-    /// Whether a cell beginning with "''" or "'=" that the project does not hold loses its
-    /// first character when no other cell of the file shows whether it holds the single-quote
-    /// fix: a comma-separated file, as the export with the fix writes it.
-    bool m_fixWithoutSigns = false;
+    /// Whether the file has the form the export with the single-quote fix gives it, which
+    /// shows the fix where no cell does (see undoSingleQuoteFix).
+    bool m_formShowsFix = false;
 
 private:
     void buildIdIndex();
@@ -124,15 +146,21 @@ private:
     /// The header row lower-cased and trimmed, as the columns are matched.
     QStringList lowerHeader() const;
     /// Takes back the single-quote fix of the CSV export for online spreadsheets where the
-    /// file can have been written with it (see m_fixWithoutSigns).
+    /// file shows it (see apostrophesTakenBack).
     void undoSingleQuoteFix();
     /// Notes every column the import does not read, and why.
     void noteColumnsLeftOut();
     /// Notes every cell of a known ID whose parts do not match the ID's forms.
     void noteCellsLeftOut();
+    /// Notes the cells a spreadsheet program may have changed (see alteredCellCount).
+    void noteAlteredCells();
+    /// Whether the import leaves the cell alone as one a spreadsheet program may have changed.
+    bool keepsAltered(qsizetype row, int column) const;
     /// Whether each row with a translation ID holds in the column what the project holds for
     /// that ID (`held`), and nothing for an ID the project lacks: leaving it out loses nothing.
     bool columnHoldsProjectTexts(int column, const std::function<QString(const ConceptNode&)>& held) const;
+    /// A cell's text in quotes for a message, cut after 40 characters, line breaks shown.
+    static QString shortQuote(const QString& text);
     /// The column's name as the file names it (A, B, ... AA).
     QString columnName(int column) const;
     /// Why the cell of a language in a table row does not fit an ID of that many forms (its
@@ -146,13 +174,16 @@ private:
     static bool approvedCellValue(const QString& cell);
     /// Applies one row to its node inside the import's macro.
     void importRow(ConceptNode* node, qsizetype rowIndex, const QStringList& languages, bool importComments,
-                   ApprovedFlag approvedFlag);
+                   ApprovedFlag approvedFlag, ImportResult& result);
 
     QString m_filePath;
     QStringList m_languagesFound;
     QStringList m_knownIds;
     QStringList m_newIds;
     QStringList m_warnings;
+    QStringList m_apostrophesTakenBack;
+    QSet<std::pair<qsizetype, int>> m_alteredCells;
+    bool m_importAltered = false;
     QHash<QString, ConceptNode*> m_idIndex;
     int m_packageColumn = -1;
     int m_idColumn = -1;

@@ -3,6 +3,7 @@
 #include "core/filetools.h"
 #include "csv/reader.h"
 #include "csv/stringdata.h"
+#include "exchange/tablefile.h"
 
 #include <QBuffer>
 #include <QStringDecoder>
@@ -39,6 +40,13 @@ LexonError ImporterCSV::read(const QSharedPointer<Project>& project, const QStri
 {
     return readWith(project, filePath, [this, &filePath]() {
         QByteArray bytes = FileTools::readFile(filePath, false);
+        // A workbook, whatever its name, is no text: said so, not taken for text in an
+        // encoding of its own.
+        const TableFileKind kind = tableFileKind(bytes.left(256));
+        failIf(kind == TableFileKind::Workbook,
+               QStringLiteral("File is a workbook in the .xlsx format (a ZIP archive), not CSV text: import it as a "
+                              "workbook."));
+        failIf(kind != TableFileKind::Text, unreadableTableFileMessage(kind));
         // Text saved as "Unicode text" is UTF-16 (or UTF-32) with a byte-order mark that says
         // which: read as such.
         const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
@@ -67,10 +75,22 @@ LexonError ImporterCSV::read(const QSharedPointer<Project>& project, const QStri
                                                       &rowLines, &failedLine);
         failIf(!parsed || data.isEmpty(), QStringLiteral("File does not contain valid CSV."),
                failedLine > 0 ? failedLine : -1);
-        // The export with the single-quote fix writes commas.
-        m_fixWithoutSigns = separator == QLatin1String(",");
+        m_formShowsFix = separator == QLatin1String(",") && writtenAsExported(bytes, data.rows().first());
         setRows(data, rowLines);
     });
+}
+
+bool ImporterCSV::writtenAsExported(const QByteArray& data, const QStringList& header)
+{
+    // The export writes a byte-order mark and quotes every cell; a spreadsheet program saving
+    // CSV quotes the cells that need it (and writes no mark, or no quotes around "Package").
+    if (!data.startsWith(kUtf8Bom))
+        return false;
+    QStringList quoted;
+    for (QString cell : header)
+        quoted << QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const QByteArray line = quoted.join(QLatin1Char(',')).toUtf8() + '\n';
+    return QByteArrayView(data).sliced(3).startsWith(line);
 }
 
 QString ImporterCSV::encodingAdvice(const QByteArray& data)

@@ -31,6 +31,10 @@ public:
     /// The 1-based line of the first bytes that are not UTF-8; 0 when there are none.
     static int firstInvalidUtf8Line(const QByteArray& data);
 
+    /// Whether the file begins as the CSV export writes it: a byte-order mark, then the header
+    /// with every cell quoted, separated by commas, ended by a line feed.
+    static bool writtenAsExported(const QByteArray& data, const QStringList& header);
+
     /// What text that is not UTF-8 seems to be, and how to save it as UTF-8.
     static QString encodingAdvice(const QByteArray& data);
 

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "exchange/tablefile.h"
 #include "exchange/workbooksheet.h"
 
 #include <algorithm>
@@ -19,6 +20,12 @@ LexonError ImporterExcel::read(const QSharedPointer<Project>& project, const QSt
 {
     return readWith(project, filePath, [this, &filePath]() {
         const QByteArray bytes = FileTools::readFile(filePath, false);
+        // The spreadsheet library reads text as CSV of its own, making numbers of texts such
+        // as "007": text is no workbook, whatever its name.
+        const TableFileKind kind = tableFileKind(bytes.left(256));
+        failIf(kind == TableFileKind::Text,
+               QStringLiteral("File is text, not a workbook in the .xlsx format (a ZIP archive): import it as CSV."));
+        failIf(kind != TableFileKind::Workbook, unreadableTableFileMessage(kind));
         try {
             const QJSValue sheet = m_script.importSheet(bytes);
             QList<QStringList> rows;
@@ -141,6 +148,7 @@ void ImporterExcel::setRows(const QJSValue& value)
 {
     m_rows.clear();
     m_refusedCells.clear();
+    m_numberCells.clear();
     const QString lengthName = QStringLiteral("length");
     const int rowCount = value.property(lengthName).toInt();
     m_rows.reserve(rowCount);
@@ -162,6 +170,7 @@ void ImporterExcel::setRows(const QJSValue& value)
             case QMetaType::Int:
                 if (std::isfinite(cell.toDouble())) {
                     row.append(spreadsheetNumberText(rowValue.property(quint32(j)).toString()));
+                    m_numberCells.insert({m_rows.size(), j});
                     continue;
                 }
                 break;
@@ -181,6 +190,13 @@ void ImporterExcel::setRows(const QJSValue& value)
             // value of another kind. Kept as what the sheet shows, refused when the import would
             // use it.
             const QVariantMap map = cell.typeId() == QMetaType::QVariantMap ? cell.toMap() : QVariantMap();
+            // A number of a format of its own (a percentage, a date), as the sheet shows it.
+            if (const auto number = map.constFind(QStringLiteral("number"));
+                number != map.cend() && number->typeId() == QMetaType::QString) {
+                row.append(number->toString());
+                m_numberCells.insert({m_rows.size(), j});
+                continue;
+            }
             const QString error = map.value(QStringLiteral("error")).toString();
             const QString formula = map.value(QStringLiteral("formula")).toString();
             QString holds = QStringLiteral("a value that is not a text");

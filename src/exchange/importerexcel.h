@@ -16,7 +16,7 @@ public:
     LexonError read(const QSharedPointer<Project>& project, const QString& filePath) override;
 
     /// Takes the script's rows: texts as they are, numbers as a spreadsheet shows them (1E+21,
-    /// 1E-07), booleans as a spreadsheet shows them (TRUE, FALSE), null and missing cells empty;
+    /// 1E-07; { number: "50%" } for one of a format of its own), noted as numbers; booleans as a spreadsheet shows them (TRUE, FALSE), null and missing cells empty;
     /// any other cell (an error { error: "#N/A" }, a formula { formula: "=2+2" }, an object, a
     /// number that is no value) is refused when the import would use it. The value's "lines"
     /// (each row's number in the sheet), else "firstRow", and "firstColumn" (from 0) tell

@@ -461,7 +461,7 @@ private slots:
         useScript(kExportSheet + QStringLiteral("export ") + importSheet + QLatin1Char('\n'));
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("book.xlsx"));
-        QVERIFY(writeBytes(file, "PK"));
+        QVERIFY(writeBytes(file, QByteArray("PK\x03\x04", 4)));
         StderrCapture capture;
         ImporterExcel importer;
         const LexonError error = importer.read(sampleProject(), file);
@@ -965,6 +965,9 @@ private slots:
         QCOMPARE(importer.languagesFound(), (QStringList{"de", "fr"}));
         QVERIFY(importer.hasApprovedColumns());
         QCOMPARE(importer.newIds(), (QStringList{"main:count", "main:markup", "main:lone.cr"}));
+        // Its numbers are named as what a spreadsheet program may have made of texts.
+        QCOMPARE(importer.alteredCellCount(), 2);
+        importer.setImportAlteredCells(true);
 
         const ImportResult result = importer.importFile({"de", "fr"}, true, true, Importer::ImportApprovedColumn);
         QVERIFY2(!result.error.isSet(), qPrintable(result.error.text()));

@@ -7,6 +7,7 @@
 #include "exchange/exportercsv.h"
 #include "exchange/importercsv.h"
 #include "exchange/importerexcel.h"
+#include "exchange/tablefile.h"
 #include "exchange/workbooksheet.h"
 #include "exchangefixture.h"
 #include "workbookfixture.h"
@@ -205,6 +206,91 @@ private slots:
         QVERIFY(missing.read(project, nowhere).message().startsWith(QStringLiteral("Failed to load ") + nowhere));
     }
 
+    // A file is read by what it holds, whatever its name: a CSV file named "table.xlsx" (as an
+    // export to that name wrote it) by the CSV reader, which keeps its cells as written; a
+    // workbook named ".csv" as a workbook; a spreadsheet of another format is refused saying
+    // what it is and what to save it as, not taken for text of another encoding.
+    void readerByContent_data()
+    {
+        using namespace workbookfixture;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QStringList texts{"007", "1.10", "1,10", "50%", "$5", "== Ergebnis =="};
+        QByteArray table = "\xEF\xBB\xBF\"Package\";\"Translation ID\";\"de\"\n";
+        for (int i = 0; i < texts.size(); ++i)
+            table += QStringLiteral("\"app\";\"t%1\";\"%2\"\n").arg(i).arg(texts.at(i)).toUtf8();
+        QTest::newRow("CSV named .xlsx") << "table.xlsx" << table << "";
+        QTest::newRow("CSV named .XLS") << "table.XLS" << table << "";
+        QString sheet =
+            row(1, inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de"));
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString n = QString::number(i + 2);
+            sheet += row(i + 2,
+                         inlineCell("A" + n, "app") + inlineCell("B" + n, QStringLiteral("t%1").arg(i))
+                             + inlineCell("C" + n, texts.at(i)));
+        }
+        QTest::newRow("workbook named .csv") << "table.csv" << workbookBytes(sheet) << "";
+        const QString saveAs = QStringLiteral(" Save it from the spreadsheet program as a workbook in the .xlsx "
+                                              "format (\"Excel 2007-365\"), or as CSV in UTF-8, and import that "
+                                              "file.");
+        QTest::newRow("OpenDocument spreadsheet")
+            << "table.ods" << openDocumentSpreadsheetBytes()
+            << "File is an OpenDocument spreadsheet (.ods), which cannot be imported." + saveAs;
+        QTest::newRow("OpenDocument spreadsheet named .csv")
+            << "table.csv" << openDocumentSpreadsheetBytes()
+            << "File is an OpenDocument spreadsheet (.ods), which cannot be imported." + saveAs;
+        QTest::newRow("binary workbook")
+            << "table.xls" << compoundDocumentBytes()
+            << "File is a workbook of the older binary format (.xls, \"Excel 97-2003\") or another compound "
+               "document, which cannot be imported."
+                + saveAs;
+    }
+    void readerByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QSharedPointer<Project> project = exchangeProject();
+        for (int i = 0; i < 6; ++i)
+            addId(project.data(), {"app", QStringLiteral("t%1").arg(i)}, {{"de", ""}});
+        QTemporaryDir folder;
+        const QString file = folder.filePath(name);
+        QVERIFY(writeBytes(file, bytes));
+        const std::unique_ptr<Importer> importer = createImporter(file);
+        const LexonError error = importer->read(project, file);
+        QCOMPARE(error.isSet() ? error.message() : QString(), message);
+        if (error.isSet())
+            return;
+        QVERIFY(!importer->importFile({"de"}, false, false, Importer::KeepApproved).error.isSet());
+        QStringList imported;
+        for (int i = 0; i < 6; ++i)
+            imported << conceptAt(project.data(), {"app", QStringLiteral("t%1").arg(i)})
+                            ->translationText(QString(), QStringLiteral("de"));
+        QCOMPARE(imported, (QStringList{"007", "1.10", "1,10", "50%", "$5", "== Ergebnis =="}));
+    }
+
+    // Each reader given the other's file says what it holds.
+    void readerOfTheOtherKind()
+    {
+        using namespace workbookfixture;
+        const QSharedPointer<Project> project = sampleProject();
+        QTemporaryDir folder;
+        const QString text = folder.filePath(QStringLiteral("text.xlsx"));
+        QVERIFY(writeBytes(text, csv({{"Package", "Translation ID", "de"}, {"app", "a", "007"}})));
+        ImporterExcel workbookReader;
+        QCOMPARE(workbookReader.read(project, text).message(),
+                 QStringLiteral("File is text, not a workbook in the .xlsx format (a ZIP archive): import it as CSV."));
+        const QString workbook = folder.filePath(QStringLiteral("book.csv"));
+        QVERIFY(writeBytes(workbook, workbookBytes(row(1, inlineCell("A1", "Translation ID")))));
+        ImporterCSV textReader;
+        QCOMPARE(textReader.read(project, workbook).message(),
+                 QStringLiteral("File is a workbook in the .xlsx format (a ZIP archive), not CSV text: import it as a "
+                                "workbook."));
+        QCOMPARE(tableFileKind(QByteArrayView("PK\x03\x04", 4)), TableFileKind::Workbook);
+        QCOMPARE(tableFileKind(QByteArrayView("PK")), TableFileKind::Text);
+    }
+
     void detectSeparator_data()
     {
         QTest::addColumn<QString>("line");
@@ -395,31 +481,56 @@ private slots:
         QCOMPARE(project->undoStack()->count(), 1);
     }
 
-    // Where no cell shows whether a file holds the fix (no text of the project, with or without
-    // it), a comma-separated file is taken as the export with the fix writes it; any other file
-    // as typed. A file that shows the fix has it taken back from every cell, and a file with a
-    // cell the fix cannot have written has it taken from none but the project's own texts.
+    // Where no cell shows that a file holds the fix (no text of the project with it), every
+    // cell stays as the file holds it, whatever the separator: "''Tis the season" typed in a
+    // spreadsheet and saved as CSV arrives as typed. A file that shows the fix has it taken
+    // back from every cell, each named; a file with a cell the fix cannot have written has it
+    // taken from none but the project's own texts.
     void singleQuoteFixWithoutTheProjectsTexts_data()
     {
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("takenBack");
+        const QStringList none;
+        const QString opening = QStringLiteral("'=' est l'op\u00e9rateur");
         QTest::newRow("comma, no sign") << ","
-                                        << "b" << QStringList{"''x", "'=y"} << QStringList{"b", "'x", "=y"};
-        QTest::newRow("semicolon, no sign") << ";"
-                                            << "b" << QStringList{"''x", "'=y"} << QStringList{"b", "''x", "'=y"};
+                                        << "b" << QStringList{"''Tis the season", opening}
+                                        << QStringList{"b", "''Tis the season", opening} << none;
+        // The export with the fix marks every cell with quotes, behind a byte-order mark.
+        QTest::newRow("comma, as the export writes it")
+            << "\"Exported\","
+            << "b" << QStringList{"''Tis the season", opening}
+            << QStringList{"b", "'Tis the season", "=' est l'op\u00e9rateur"}
+            << QStringList{"Cell C2 (app:b, de): \u201c''Tis the season\u201d is read as \u201c'Tis the season\u201d.",
+                           "Cell D2 (app:b, fr): \u201c'=' est l'op\u00e9rateur\u201d is read as \u201c=' est "
+                           "l'op\u00e9rateur\u201d."};
+        QTest::newRow("semicolon, as the export writes it")
+            << "\"Exported\";"
+            << "b" << QStringList{"''x", "'=y"} << QStringList{"b", "''x", "'=y"} << none;
+        QTest::newRow("semicolon, no sign")
+            << ";"
+            << "b" << QStringList{"''x", "'=y"} << QStringList{"b", "''x", "'=y"} << none;
         QTest::newRow("semicolon, the fix shown by the ID")
             << ";"
-            << "'=a" << QStringList{"''x", "'=y"} << QStringList{"=a", "'x", "=y"};
-        QTest::newRow("comma, a cell against it") << ","
-                                                  << "b" << QStringList{"''x", "=y"} << QStringList{"b", "''x", "=y"};
+            << "'=a" << QStringList{"''x", "'=y"} << QStringList{"=a", "'x", "=y"}
+            << QStringList{"Cell C2 (app:=a, de): \u201c''x\u201d is read as \u201c'x\u201d.",
+                           "Cell D2 (app:=a, fr): \u201c'=y\u201d is read as \u201c=y\u201d."};
+        QTest::newRow("comma, the fix shown by the ID")
+            << ","
+            << "'=a" << QStringList{"''Tis the season", ""} << QStringList{"=a", "'Tis the season", ""}
+            << QStringList{
+                   "Cell C2 (app:=a, de): \u201c''Tis the season\u201d is read as \u201c'Tis the season\u201d."};
+        QTest::newRow("comma, a cell against it")
+            << ","
+            << "b" << QStringList{"''x", "=y"} << QStringList{"b", "''x", "=y"} << none;
         QTest::newRow("comma, a lone apostrophe against it")
             << ","
-            << "b" << QStringList{"''x", "'"} << QStringList{"b", "''x", "'"};
+            << "b" << QStringList{"''x", "'"} << QStringList{"b", "''x", "'"} << none;
         QTest::newRow("the fix shown, a cell against it")
             << ","
-            << "'=a" << QStringList{"''x", "'y"} << QStringList{"=a", "''x", "'y"};
+            << "'=a" << QStringList{"''x", "'y"} << QStringList{"=a", "''x", "'y"} << none;
     }
     void singleQuoteFixWithoutTheProjectsTexts()
     {
@@ -427,15 +538,27 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QStringList, cells);
         QFETCH(QStringList, expected);
+        QFETCH(QStringList, takenBack);
         const QSharedPointer<Project> project = exchangeProject();
         addId(project.data(), {"app", "=a"}, {{"de", "A"}, {"fr", ""}});
         addId(project.data(), {"app", "b"}, {{"de", ""}, {"fr", ""}});
         ImporterCSV importer;
-        const QByteArray bytes = QStringList{"Package", "Translation ID", "de", "fr"}.join(separator).toUtf8() + "\n"
-            + (QStringList{"app", id} + cells).join(separator).toUtf8() + "\n";
+        // As a spreadsheet program saves CSV, quotes only where a cell needs them; as the
+        // export writes it, every cell quoted.
+        const bool exported = separator.startsWith(QLatin1String("\"Exported\""));
+        separator = separator.right(1);
+        const auto line = [&](const QStringList& cells) -> QByteArray {
+            QStringList written;
+            for (const QString& cell : cells)
+                written << (exported || cell.contains(separator) ? QLatin1Char('"') + cell + QLatin1Char('"') : cell);
+            return written.join(separator).toUtf8() + "\n";
+        };
+        const QByteArray bytes = (exported ? QByteArray("\xEF\xBB\xBF") : QByteArray())
+            + line({"Package", "Translation ID", "de", "fr"}) + line(QStringList{"app", id} + cells);
         const LexonError error = readBytes(importer, project, bytes);
         QVERIFY2(!error.isSet(), qPrintable(error.text()));
         QCOMPARE(importer.rows().value(1).mid(1, 3), expected);
+        QCOMPARE(importer.apostrophesTakenBack(), takenBack);
     }
 
     // Text saved as "Unicode text" (UTF-16 with its byte-order mark, tab-separated) is read;
@@ -836,54 +959,57 @@ private slots:
         QTest::addColumn<QString>("strings");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("number");
         const QString none;
-        QTest::newRow("boolean TRUE") << "<c r=\"C2\" t=\"b\"><v>1</v></c>" << none << "TRUE" << none;
-        QTest::newRow("boolean FALSE") << "<c r=\"C2\" t=\"b\"><v>0</v></c>" << none << "FALSE" << none;
-        QTest::newRow("number") << "<c r=\"C2\"><v>2</v></c>" << none << "2" << none;
-        QTest::newRow("decimal number") << "<c r=\"C2\"><v>2.5</v></c>" << none << "2.5" << none;
-        QTest::newRow("exponent, large") << "<c r=\"C2\"><v>1E+21</v></c>" << none << "1E+21" << none;
-        QTest::newRow("exponent, small") << "<c r=\"C2\"><v>1E-07</v></c>" << none << "1E-07" << none;
-        QTest::newRow("exponent with digits") << "<c r=\"C2\"><v>-1.5e-300</v></c>" << none << "-1.5E-300" << none;
+        QTest::newRow("boolean TRUE") << "<c r=\"C2\" t=\"b\"><v>1</v></c>" << none << "TRUE" << none << false;
+        QTest::newRow("boolean FALSE") << "<c r=\"C2\" t=\"b\"><v>0</v></c>" << none << "FALSE" << none << false;
+        QTest::newRow("number") << "<c r=\"C2\"><v>2</v></c>" << none << "2" << none << true;
+        QTest::newRow("decimal number") << "<c r=\"C2\"><v>2.5</v></c>" << none << "2.5" << none << true;
+        QTest::newRow("exponent, large") << "<c r=\"C2\"><v>1E+21</v></c>" << none << "1E+21" << none << true;
+        QTest::newRow("exponent, small") << "<c r=\"C2\"><v>1E-07</v></c>" << none << "1E-07" << none << true;
+        QTest::newRow("exponent with digits")
+            << "<c r=\"C2\"><v>-1.5e-300</v></c>" << none << "-1.5E-300" << none << true;
         QTest::newRow("large, no exponent shown")
-            << "<c r=\"C2\"><v>123456789012345678</v></c>" << none << "123456789012346000" << none;
+            << "<c r=\"C2\"><v>123456789012345678</v></c>" << none << "123456789012346000" << none << true;
         QTest::newRow("number of a formula")
             << "<c r=\"C2\"><f>0.1+0.2</f><v>0.30000000000000004</v></c>" << none << "A"
-            << "Cell C2 holds the formula =0.1+0.2 instead of a text.";
-        QTest::newRow("percentage") << "<c r=\"C2\" s=\"1\"><v>0.5</v></c>" << none << "50%" << none;
-        QTest::newRow("two decimals") << "<c r=\"C2\" s=\"2\"><v>2.5</v></c>" << none << "2.50" << none;
-        QTest::newRow("date") << "<c r=\"C2\" s=\"3\"><v>45366</v></c>" << none << "3/15/24" << none;
+            << "Cell C2 holds the formula =0.1+0.2 instead of a text." << false;
+        QTest::newRow("percentage") << "<c r=\"C2\" s=\"1\"><v>0.5</v></c>" << none << "50%" << none << true;
+        QTest::newRow("two decimals") << "<c r=\"C2\" s=\"2\"><v>2.5</v></c>" << none << "2.50" << none << true;
+        QTest::newRow("date") << "<c r=\"C2\" s=\"3\"><v>45366</v></c>" << none << "3/15/24" << none << true;
         // As libraries that do not compute formulas write them.
         QTest::newRow("formula without a value") << "<c r=\"C2\"><f>1+1</f><v></v></c>" << none << "A"
-                                                 << "Cell C2 holds the formula =1+1 instead of a text.";
-        QTest::newRow("formula without a value element") << "<c r=\"C2\"><f>1+1</f></c>" << none << "A"
-                                                         << "Cell C2 holds the formula =1+1 instead of a text.";
+                                                 << "Cell C2 holds the formula =1+1 instead of a text." << false;
+        QTest::newRow("formula without a value element")
+            << "<c r=\"C2\"><f>1+1</f></c>" << none << "A"
+            << "Cell C2 holds the formula =1+1 instead of a text." << false;
         QTest::newRow("formula without a value in the ID column")
             << "<c r=\"B2\"><f>1+1</f><v></v></c>" << none << "A"
-            << "Cell B2 holds the formula =1+1 instead of a text.";
+            << "Cell B2 holds the formula =1+1 instead of a text." << false;
         QTest::newRow("text of a formula") << "<c r=\"C2\" t=\"str\"><f>A2</f><v>app</v></c>" << none << "A"
-                                           << "Cell C2 holds the formula =A2 instead of a text.";
+                                           << "Cell C2 holds the formula =A2 instead of a text." << false;
         QTest::newRow("formula in a column not imported")
             << "<c r=\"C2\" t=\"inlineStr\"><is><t>neu</t></is></c><c r=\"E2\"><f>2+2</f><v>4</v></c>" << none << "neu"
-            << none;
+            << none << false;
         QTest::newRow("inline string with CR LF")
-            << "<c r=\"C2\" t=\"inlineStr\"><is><t>one&#13;\ntwo</t></is></c>" << none << "one\r\ntwo" << none;
+            << "<c r=\"C2\" t=\"inlineStr\"><is><t>one&#13;\ntwo</t></is></c>" << none << "one\r\ntwo" << none << false;
         QTest::newRow("shared string with CR LF") << "<c r=\"C2\" t=\"s\"><v>0</v></c>"
                                                   << "<si><t>one_x000D_\ntwo</t></si>"
-                                                  << "one\r\ntwo" << none;
+                                                  << "one\r\ntwo" << none << false;
         QTest::newRow("rich text with CR LF")
             << "<c r=\"C2\" t=\"s\"><v>0</v></c>"
             << "<si><r><t xml:space=\"preserve\">Rich </t></r><r><rPr><b/></rPr><t>bold_x000D_\ntext</t></r></si>"
-            << "Rich bold\r\ntext" << none;
+            << "Rich bold\r\ntext" << none << false;
         QTest::newRow("line end of the markup") << "<c r=\"C2\" t=\"s\"><v>0</v></c>"
                                                 << "<si><t>one\r\ntwo</t></si>"
-                                                << "one\ntwo" << none;
+                                                << "one\ntwo" << none << false;
         QTest::newRow("error") << "<c r=\"C2\" t=\"e\"><v>#N/A</v></c>" << none << "A"
-                               << "Cell C2 holds the error #N/A instead of a text.";
+                               << "Cell C2 holds the error #N/A instead of a text." << false;
         QTest::newRow("error in the ID column") << "<c r=\"B2\" t=\"e\"><v>#REF!</v></c>" << none << "A"
-                                                << "Cell B2 holds the error #REF! instead of a text.";
+                                                << "Cell B2 holds the error #REF! instead of a text." << false;
         QTest::newRow("error in a column not imported")
             << "<c r=\"C2\" t=\"inlineStr\"><is><t>neu</t></is></c><c r=\"E2\" t=\"e\"><v>#DIV/0!</v></c>" << none
-            << "neu" << none;
+            << "neu" << none << false;
     }
     void workbookCells()
     {
@@ -891,6 +1017,7 @@ private slots:
         QFETCH(QString, strings);
         QFETCH(QString, text);
         QFETCH(QString, message);
+        QFETCH(bool, number);
         using namespace workbookfixture;
         const QSharedPointer<Project> project = sampleProject();
         const QString header = inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de")
@@ -909,8 +1036,21 @@ private slots:
         Translation* de = conceptAt(project.data(), {"app", "a"})->findTranslation(QStringLiteral("de"), QString());
         if (error.isSet()) {
             QCOMPARE(error.fileName(), file);
-            QCOMPARE(error.lineNumber(), 2);
+            // The cell names its row.
+            QCOMPARE(error.lineNumber(), -1);
         } else {
+            // A number where the export wrote a text is named, and imported only when asked for.
+            QCOMPARE(importer.alteredCellCount(), number ? 1 : 0);
+            const QStringList named =
+                importer.warnings().filter(QStringLiteral("Cell C2 (app:a, de) holds the number "));
+            QCOMPARE(named.size(), number ? 1 : 0);
+            if (number) {
+                QVERIFY2(named.first().endsWith(QStringLiteral(": it is not imported.")), qPrintable(named.first()));
+                QVERIFY(!importer.importFile({"de"}, false, false, Importer::ImportApprovedColumn).error.isSet());
+                QCOMPARE(de->text(), QStringLiteral("A"));
+                QVERIFY(!de->isApproved());
+                importer.setImportAlteredCells(true);
+            }
             QVERIFY(!importer.importFile({"de"}, false, false, Importer::ImportApprovedColumn).error.isSet());
         }
         QCOMPARE(de->text(), text);
@@ -977,7 +1117,7 @@ private slots:
             QCOMPARE(importer.knownIds(), (QStringList{"app:a", "app:b"}));
             QVERIFY(!importer.importFile({"de"}, false, false, Importer::KeepApproved).error.isSet());
         } else {
-            QCOMPARE(error.lineNumber(), 3);
+            QCOMPARE(error.lineNumber(), -1);
         }
         QCOMPARE(contents(project.data()), before);
     }
@@ -1031,7 +1171,69 @@ private slots:
         QVERIFY(writeBytes(file, workbookBytes(row(3, header) + row(4, first) + row(5, second))));
         ImporterExcel importer;
         const LexonError error = importer.read(project, file);
-        QCOMPARE(error.text(), file + QStringLiteral(":5: Cell E5 holds the error #VALUE! instead of a text."));
+        QCOMPARE(error.text(), file + QStringLiteral(": Cell E5 holds the error #VALUE! instead of a text."));
+        // A message of a row names it as a row, not as a line of text.
+        const QString twice = m_dir.filePath(QStringLiteral("twice.xlsx"));
+        QVERIFY(writeBytes(twice,
+                           workbookBytes(row(3, header) + row(4, first)
+                                         + row(5, QString(first).replace(QLatin1Char('4'), QLatin1Char('5'))))));
+        ImporterExcel duplicates;
+        const LexonError duplicate = duplicates.read(project, twice);
+        QCOMPARE(duplicate.text(), twice + QStringLiteral(": Row 5: Duplicate translation IDs found."));
+        QVERIFY2(!duplicate.htmlText().contains(QStringLiteral("Line")), qPrintable(duplicate.htmlText()));
+    }
+
+    // What a spreadsheet program may have made of an exported cell is named and left alone
+    // unless asked for: a number in place of a text (the export writes texts only), a text
+    // cut at a spreadsheet's limit of 32,767 characters. A number that is the project's text,
+    // or an ID the project has, loses nothing and is not named.
+    void workbookAlteredCells()
+    {
+        using namespace workbookfixture;
+        const QSharedPointer<Project> project = exchangeProject();
+        addId(project.data(), {"app", "a"}, {{"de", "007"}});
+        addId(project.data(), {"app", "b"}, {{"de", "B"}});
+        addId(project.data(), {"app", "2"}, {{"de", "2"}});
+        const QString cut(32767, QLatin1Char('x'));
+        const QString header =
+            inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de");
+        const QString rows = row(1, header)
+            + row(2, inlineCell("A2", "app") + inlineCell("B2", "a") + QStringLiteral("<c r=\"C2\"><v>7</v></c>"))
+            + row(3, inlineCell("A3", "app") + inlineCell("B3", "b") + inlineCell("C3", cut))
+            + row(4, inlineCell("A4", "app") + QStringLiteral("<c r=\"B4\"><v>2</v></c><c r=\"C4\"><v>2</v></c>"))
+            + row(5, inlineCell("A5", "app") + QStringLiteral("<c r=\"B5\"><v>42</v></c>") + inlineCell("C5", "neu"));
+        const QString file = m_dir.filePath(QStringLiteral("altered.xlsx"));
+        QVERIFY(writeBytes(file, workbookBytes(rows)));
+        const QString number = QStringLiteral("where a text was exported (a spreadsheet program makes numbers of "
+                                              "texts such as 007, 1.10 or 3/4)");
+        for (const bool knowingly : {false, true}) {
+            const QStringList before = contents(project.data());
+            ImporterExcel importer;
+            const LexonError error = importer.read(project, file);
+            QVERIFY2(!error.isSet(), qPrintable(error.text()));
+            QCOMPARE(importer.warnings(),
+                     (QStringList{"Cell C2 (app:a, de) holds the number 7 " + number + ": it is not imported.",
+                                  "Cell C3 (app:b, de) holds 32,767 characters, the most a spreadsheet's cell holds: "
+                                  "its text may have been cut there: it is not imported.",
+                                  "Cell B5 holds the number 42 " + number + ": the row of app:42 is not imported."}));
+            QCOMPARE(importer.alteredCellCount(), 3);
+            importer.setImportAlteredCells(knowingly);
+            const ImportResult result = importer.importFile({"de"}, true, false, Importer::KeepApproved);
+            QVERIFY(!result.error.isSet());
+            if (!knowingly) {
+                QCOMPARE(contents(project.data()), before);
+                QCOMPARE(result.changedTexts, 0);
+                QCOMPARE(result.createdIds, 0);
+                continue;
+            }
+            QCOMPARE(result.changedTexts, 3);
+            QCOMPARE(result.createdIds, 1);
+            QCOMPARE(conceptAt(project.data(), {"app", "a"})->translationText(QString(), QStringLiteral("de")),
+                     QStringLiteral("7"));
+            QCOMPARE(conceptAt(project.data(), {"app", "b"})->translationText(QString(), QStringLiteral("de")), cut);
+            QCOMPARE(conceptAt(project.data(), {"app", "42"})->translationText(QString(), QStringLiteral("de")),
+                     QStringLiteral("neu"));
+        }
     }
 };
 

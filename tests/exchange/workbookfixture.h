@@ -109,6 +109,30 @@ inline QByteArray workbookBytes(const QString& rows, const QString& strings = QS
     return zipped(workbookParts(rows, strings));
 }
 
+/// An OpenDocument spreadsheet as such files begin: the part "mimetype" first, stored, then
+/// the content.
+inline QByteArray openDocumentSpreadsheetBytes()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter writer(&buffer);
+    writer.setCompressionPolicy(QZipWriter::NeverCompress);
+    writer.addFile(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+    writer.setCompressionPolicy(QZipWriter::AlwaysCompress);
+    writer.addFile(QStringLiteral("content.xml"),
+                   "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>");
+    writer.close();
+    return buffer.data();
+}
+
+/// The start of a compound document, as a workbook of the older binary format (.xls) is one.
+inline QByteArray compoundDocumentBytes()
+{
+    QByteArray bytes(512, '\0');
+    bytes.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    return bytes;
+}
+
 /// A cell holding a text of its own (an inline string).
 inline QString inlineCell(const QString& ref, const QString& text)
 {

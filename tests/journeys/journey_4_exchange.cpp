@@ -256,7 +256,7 @@ private slots:
         // The selection stays the user's, and the status bar says what came in.
         QCOMPARE(window->controller()->selectionModel()->selectedNodes(), selectedBefore);
         QCOMPARE(window->projectStatusBar()->currentMessage(),
-                 QStringLiteral("Imported %1 IDs from %2").arg(rows.size() - 1).arg(QDir::toNativeSeparators(csvFile)));
+                 QStringLiteral("Imported from %1: 2 texts changed").arg(QDir::toNativeSeparators(csvFile)));
         QVERIFY(shoot(window, QStringLiteral("4-imported")));
 
         // One undo step from the Edit menu takes the whole import back; redo brings it again.

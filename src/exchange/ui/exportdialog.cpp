@@ -18,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProgressDialog>
@@ -226,6 +227,17 @@ QString ExportDialog::withExtension(const QString& path, const QString& extensio
     return (dot > slash ? path.left(dot) : path) + extension;
 }
 
+QString ExportDialog::withFormatExtension(const QString& fileName, const QString& extension)
+{
+    if (fileName.endsWith(extension, Qt::CaseInsensitive))
+        return fileName;
+    for (const char* other : {".xlsx", ".xls", ".ods", ".csv", ".txt", ".tsv"}) {
+        if (fileName.endsWith(QLatin1String(other), Qt::CaseInsensitive))
+            return fileName.chopped(qsizetype(qstrlen(other))) + extension;
+    }
+    return fileName + extension;
+}
+
 void ExportDialog::fileTypesAndPath(GFileTypes& types, QString& path) const
 {
     const QString extension = excelXlsxFormat->isChecked() ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
@@ -332,8 +344,17 @@ QString ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project> pro
     GFileTypes types;
     QString path;
     dialog.fileTypesAndPath(types, path);
-    const QString fileName = GFileDialog::getSaveFileName(parent, tr("Export file name"), path, types, true, false);
-    if (fileName.isEmpty())
+    const QString answered = GFileDialog::getSaveFileName(parent, tr("Export file name"), path, types, true, false);
+    if (answered.isEmpty())
+        return QString();
+    // The file is named for what it holds: a CSV file named "table.xlsx" would be taken for a
+    // workbook by every program but this one.
+    const QString fileName = withFormatExtension(answered, types.extensions.first());
+    // The file dialog asked about replacing the file named there, not this one.
+    if (fileName != answered && QFileInfo::exists(fileName)
+        && GMessageBox::question(tr("%1 already exists.").arg(QDir::toNativeSeparators(fileName)),
+                                 tr("The file is named for the format chosen. Do you want to replace it?"))
+            != QMessageBox::Yes)
         return QString();
 
     const QStringList languages = dialog.selectedLanguages();

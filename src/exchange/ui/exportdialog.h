@@ -56,6 +56,10 @@ public:
 
     /// `path` with its file name's suffix made `extension` (".xlsx"); the folders stay.
     static QString withExtension(const QString& path, const QString& extension);
+    /// The file name chosen with the extension of the format chosen (".csv", ".xlsx"): a suffix
+    /// of another table format (.xlsx, .xls, .ods, .csv, .txt, .tsv) is replaced, any other
+    /// suffix kept and the extension added ("v1.2" becomes "v1.2.csv").
+    static QString withFormatExtension(const QString& fileName, const QString& extension);
 
 private:
     void setupForm();

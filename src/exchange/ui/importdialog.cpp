@@ -1,12 +1,11 @@
 #include "exchange/ui/importdialog.h"
 
 #include "core/metrics.h"
-#include "exchange/importercsv.h"
 #include "exchange/importerexcel.h"
+#include "exchange/tablefile.h"
 #include "model/conceptnode.h"
 #include "model/frameworkfileformat.h"
 #include "model/project.h"
-#include "properties/gundostack.h"
 #include "setup/languageselectionwidget.h"
 #include "shell/errorreporter.h"
 #include "shell/globalsettings.h"
@@ -33,6 +32,7 @@ namespace {
 
 const QString WorkbookSuffix = QStringLiteral(".xlsx");
 constexpr int MaxIdsInToolTip = 20;
+constexpr int MaxIdsInLabel = 3;
 constexpr int MaxLeftOutLines = 8;
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text)
@@ -109,6 +109,9 @@ QVBoxLayout* ImportDialog::setupContent()
     unknownCount = label(infoBox, QStringLiteral("unknownCount"), QStringLiteral("0"));
     unknownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     unknownCountText = label(infoBox, QStringLiteral("unknownCountText"), tr("unknown IDs found"));
+    // It names IDs of the file.
+    unknownCountText->setTextFormat(Qt::PlainText);
+    unknownCountText->setWordWrap(true);
     // A count and its words read as one line: one space between them, in the labels' font.
     gridLayout->setHorizontalSpacing(conceptCountText->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     importUnknownConcepts = new QCheckBox(tr("Import unknown IDs"), infoBox);
@@ -129,6 +132,15 @@ QVBoxLayout* ImportDialog::setupContent()
     leftOut->setWordWrap(true);
     leftOut->hide();
     contentLayout->addWidget(leftOut);
+    importAltered = new QCheckBox(tr("Import these numbers and cut texts as the file holds them"), this);
+    importAltered->setObjectName(QStringLiteral("importAltered"));
+    importAltered->hide();
+    contentLayout->addWidget(importAltered);
+    apostrophes = label(this, QStringLiteral("apostrophes"), QString());
+    apostrophes->setTextFormat(Qt::PlainText);
+    apostrophes->setWordWrap(true);
+    apostrophes->hide();
+    contentLayout->addWidget(apostrophes);
     return contentLayout;
 }
 
@@ -228,27 +240,43 @@ QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Projec
         return {};
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
         return {};
-    const int stepsBefore = project->undoStack()->count();
     QList<TreeNode*> nodes;
     for (ConceptNode* node : dialog.runImport(fileName))
         nodes.append(node);
-    if (imported && !nodes.isEmpty()) {
-        const QString ids = nodes.size() == 1 ? tr("1 ID") : tr("%1 IDs").arg(nodes.size());
-        // A table that holds what the project holds leaves no step to undo.
-        *imported = project->undoStack()->count() == stepsBefore
-            ? tr("Imported %1 from %2: nothing changed").arg(ids, QDir::toNativeSeparators(fileName))
-            : tr("Imported %1 from %2").arg(ids, QDir::toNativeSeparators(fileName));
-    }
+    if (imported && !nodes.isEmpty())
+        *imported = tr("Imported from %1: %2").arg(QDir::toNativeSeparators(fileName), changesText(dialog.lastResult));
     return nodes;
+}
+
+QString ImportDialog::changesText(const ImportResult& result)
+{
+    // What changed, not how many rows were read: a table that holds what the project holds
+    // changes nothing.
+    const auto counted = [](int n, const QString& one, const QString& many) { return n == 1 ? one : many.arg(n); };
+    QStringList changed;
+    if (result.changedTexts > 0)
+        changed << counted(result.changedTexts, tr("1 text"), tr("%1 texts"));
+    if (result.changedFlags > 0)
+        changed << counted(result.changedFlags, tr("1 approved flag"), tr("%1 approved flags"));
+    if (result.changedComments > 0)
+        changed << counted(result.changedComments, tr("1 comment"), tr("%1 comments"));
+    QString text;
+    if (changed.isEmpty()) {
+        text = result.createdIds > 0 ? tr("no text changed") : tr("nothing changed");
+    } else {
+        const QString last = changed.takeLast();
+        text =
+            (changed.isEmpty() ? last : tr("%1 and %2").arg(changed.join(QStringLiteral(", ")), last)) + tr(" changed");
+    }
+    if (result.createdIds > 0)
+        text += QStringLiteral(", ") + counted(result.createdIds, tr("1 ID created"), tr("%1 IDs created"));
+    return text;
 }
 
 void ImportDialog::createImporter(const QString& fileName)
 {
-    // "A.XLSX" is a workbook as much as "a.xlsx".
-    if (fileName.endsWith(WorkbookSuffix, Qt::CaseInsensitive))
-        importer = std::make_unique<ImporterExcel>();
-    else
-        importer = std::make_unique<ImporterCSV>();
+    // By what the file holds: a CSV file named "table.xlsx" is read as text.
+    importer = ::createImporter(fileName);
 }
 
 bool ImportDialog::readFile(const QString& fileName)
@@ -286,18 +314,25 @@ void ImportDialog::updateFromImporter()
 
 void ImportDialog::updateLeftOut()
 {
-    const QStringList warnings = importer->warnings();
-    QStringList lines = warnings.mid(0, MaxLeftOutLines);
-    if (warnings.size() > MaxLeftOutLines)
-        lines << tr("... and %n more.", nullptr, int(warnings.size() - MaxLeftOutLines));
-    leftOut->setText(tr("Left out:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
-    leftOut->setVisible(!warnings.isEmpty());
+    const auto list = [](QLabel* label, const QString& heading, const QStringList& items) {
+        QStringList lines = items.mid(0, MaxLeftOutLines);
+        if (items.size() > MaxLeftOutLines)
+            lines << tr("... and %n more.", nullptr, int(items.size() - MaxLeftOutLines));
+        label->setText(heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+        label->setVisible(!items.isEmpty());
+    };
+    list(leftOut, tr("Left out:"), importer->warnings());
+    importAltered->setChecked(false);
+    importAltered->setVisible(importer->alteredCellCount() > 0);
+    list(apostrophes, tr("Apostrophes taken back (the file holds the single-quote fix of the CSV export):"),
+         importer->apostrophesTakenBack());
 }
 
 void ImportDialog::updateKnownIds()
 {
     const QStringList ids = importer->knownIds();
     conceptCount->setText(QString::number(ids.size()));
+    conceptCountText->setText(ids.size() == 1 ? tr("existing ID found") : tr("existing IDs found"));
     setIdListToolTip(QStringLiteral("The following translation IDs will be imported:"), ids, conceptCountText,
                      conceptCount);
 }
@@ -308,6 +343,13 @@ void ImportDialog::updateUnknownIds()
     unknownCount->setVisible(!ids.isEmpty());
     unknownCountText->setVisible(!ids.isEmpty());
     unknownCount->setText(QString::number(ids.size()));
+    // The IDs themselves, the first few of them: a user sees what the file holds that the
+    // project does not (an ID a spreadsheet program changed, a typing error).
+    QStringList named = ids.mid(0, MaxIdsInLabel);
+    if (ids.size() > MaxIdsInLabel)
+        named << tr("and %1 more").arg(ids.size() - MaxIdsInLabel);
+    unknownCountText->setText((ids.size() == 1 ? tr("unknown ID found: %1") : tr("unknown IDs found: %1"))
+                                  .arg(named.join(QStringLiteral(", "))));
     setIdListToolTip(importUnknownConcepts->isChecked()
                          ? QStringLiteral("These IDs will be newly created:")
                          : QStringLiteral("These IDs are not part of your project and will be skipped:"),
@@ -387,16 +429,19 @@ QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)
     ImportResult result;
     {
         BusyCursor busy;
+        importer->setImportAlteredCells(importAltered->isChecked());
         result = importer->importFile(languages, createMissingIds, importComments, approvedFlag);
     }
+    lastResult = result;
     if (result.error.isSet()) {
         ErrorDialog errors(this);
         errors.showError(result.error);
         return {};
     }
+    Q_UNUSED(fileName);
     Metrics::track(
         QStringLiteral("lx import"),
         {{QStringLiteral("format"),
-          fileName.endsWith(WorkbookSuffix, Qt::CaseInsensitive) ? QStringLiteral("xlsx") : QStringLiteral("csv")}});
+          dynamic_cast<const ImporterExcel*>(importer.get()) ? QStringLiteral("xlsx") : QStringLiteral("csv")}});
     return result.nodes;
 }

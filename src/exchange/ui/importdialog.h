@@ -58,8 +58,11 @@ private:
     void updateFromImporter();
     void updateKnownIds();
     void updateUnknownIds();
-    /// The columns and cells the import leaves out, and why.
+    /// The columns and cells the import leaves out, and why; the cells whose apostrophe it
+    /// takes back.
     void updateLeftOut();
+    /// What the import changed, for the status bar: "5 texts changed, 2 IDs created".
+    static QString changesText(const ImportResult& result);
     void setIdListToolTip(const QString& title, const QStringList& ids, QWidget* first, QWidget* second);
     void setupLanguages(const QStringList& languages);
     void setupMetadataChoices();
@@ -68,6 +71,8 @@ private:
 
     QSharedPointer<Project> project;
     std::unique_ptr<Importer> importer;
+    /// What the last runImport changed.
+    ImportResult lastResult;
 
     QLabel* conceptCount = nullptr;
     QLabel* conceptCountText = nullptr;
@@ -77,6 +82,11 @@ private:
     QSpacerItem* unknownSpacer = nullptr;
     QCheckBox* importUnknownConcepts = nullptr;
     QLabel* leftOut = nullptr;
+    /// Takes the cells a spreadsheet program may have changed as the file holds them; shown
+    /// only where the file has such cells.
+    QCheckBox* importAltered = nullptr;
+    /// The cells whose apostrophe the import takes back; hidden where there are none.
+    QLabel* apostrophes = nullptr;
     LanguageSelectionWidget* mLanguages = nullptr;
     QComboBox* approvedComboBox = nullptr;
     QComboBox* commentsComboBox = nullptr;

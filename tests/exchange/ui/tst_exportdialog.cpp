@@ -238,6 +238,65 @@ private slots:
         QCOMPARE(settings.lastExportFormat(), QStringLiteral("google"));
     }
 
+    // The file is named for the format chosen, whatever the name typed: a CSV file typed as
+    // "table.xlsx" is written as "table.csv" (a program opening "table.xlsx" would take it
+    // for a workbook). Where a file of the new name exists, the user is asked before it is
+    // replaced; the file dialog asked only about the name typed.
+    void fileNamedForTheFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CSV typed as a workbook") << "excelCsvFormat"
+                                                 << "table.xlsx"
+                                                 << "table.csv";
+        QTest::newRow("workbook typed as CSV") << "excelXlsxFormat"
+                                               << "table.CSV"
+                                               << "table.xlsx";
+        QTest::newRow("a suffix of its own kept") << "googleCsvFormat"
+                                                  << "release.v2"
+                                                  << "release.v2.csv";
+        QTest::newRow("the format's suffix in capitals") << "excelXlsxFormat"
+                                                         << "TABLE.XLSX"
+                                                         << "TABLE.XLSX";
+    }
+    void fileNamedForTheFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        for (const bool exists : {false, true}) {
+            const QString target = dir->filePath(written);
+            QFile::remove(target);
+            if (exists)
+                QVERIFY(writeBytes(target, "kept"));
+            ActingAnswerer answers;
+            answers.queueAct([&format](QDialog& dialog) {
+                child<QRadioButton>(dialog, format.toLatin1().constData())->click();
+                return int(QDialog::Accepted);
+            });
+            answers.queueFiles({dir->filePath(typed)});
+            answers.queueButton(QMessageBox::No);
+            const QString said = run();
+            const bool asked = exists && typed != written;
+            QCOMPARE(answers.messages().size(), asked ? 1 : 0);
+            if (asked) {
+                QCOMPARE(answers.messages().first(),
+                         QStringLiteral("%1 already exists.\nThe file is named for the format chosen. Do you want to "
+                                        "replace it?\n")
+                             .arg(QDir::toNativeSeparators(target)));
+                QCOMPARE(readBytes(target), QByteArray("kept"));
+                QVERIFY(said.isEmpty());
+                continue;
+            }
+            QVERIFY2(said.endsWith(QDir::toNativeSeparators(target)), qPrintable(said));
+            QCOMPARE(readBytes(target).startsWith("PK"), format == QLatin1String("excelXlsxFormat"));
+            QCOMPARE(GlobalSettings().lastImportExportPath(), target);
+            if (typed != written)
+                QVERIFY(!QFile::exists(dir->filePath(typed)));
+        }
+    }
+
     // A failed write is shown as "Error" with the reason; the path and the other choices
     // stay as they were, but the kind was remembered when its exporter was built.
     void failedExport()

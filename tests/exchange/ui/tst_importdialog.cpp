@@ -135,9 +135,16 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("checked");
         QTest::addColumn<int>("knownItems");
-        QTest::newRow("20 known, no new") << 20 << 0 << false << false << 20;
-        QTest::newRow("21 known, 2 new") << 21 << 2 << true << false << 21;
-        QTest::newRow("only new") << 0 << 3 << true << true << 0;
+        QTest::addColumn<QString>("knownText");
+        QTest::addColumn<QString>("unknownText");
+        QTest::newRow("20 known, no new") << 20 << 0 << false << false << 20 << "existing IDs found"
+                                          << "unknown IDs found: ";
+        QTest::newRow("21 known, 2 new") << 21 << 2 << true << false << 21 << "existing IDs found"
+                                         << "unknown IDs found: app:n01, app:n02";
+        QTest::newRow("1 known, 1 new") << 1 << 1 << true << false << 1 << "existing ID found"
+                                        << "unknown ID found: app:n01";
+        QTest::newRow("only new") << 0 << 5 << true << true << 0 << "existing IDs found"
+                                  << "unknown IDs found: app:n01, app:n02, app:n03, and 2 more";
     }
 
     void preview()
@@ -147,6 +154,8 @@ private slots:
         QFETCH(bool, offered);
         QFETCH(bool, checked);
         QFETCH(int, knownItems);
+        QFETCH(QString, knownText);
+        QFETCH(QString, unknownText);
         addIds(numbered(QStringLiteral("a"), known));
         const QString file = write(csv(idRows(numbered(QStringLiteral("a"), known) + numbered("n", unknown))));
         ActingAnswerer answers;
@@ -156,7 +165,9 @@ private slots:
                 QCOMPARE(child<QLabel>(dialog, "conceptCount")->text(), QString::number(known));
                 // The count and its words read with one space between them.
                 const QLabel* countText = child<QLabel>(dialog, "conceptCountText");
-                QCOMPARE(countText->text(), QStringLiteral("existing IDs found"));
+                QCOMPARE(countText->text(), knownText);
+                // The unknown IDs are named, not only counted.
+                QCOMPARE(child<QLabel>(dialog, "unknownCountText")->text(), unknownText);
                 QCOMPARE(countText->geometry().left() - child<QLabel>(dialog, "conceptCount")->geometry().right() - 1,
                          countText->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
                 const QString knownTip = child<QLabel>(dialog, "conceptCount")->toolTip();
@@ -197,6 +208,8 @@ private slots:
                 QVERIFY(import->isEnabled());
                 if (known == 21)
                     QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog")));
+                if (unknown == 5)
+                    QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-unknown-ids")));
             }();
             return int(QDialog::Rejected);
         });
@@ -349,7 +362,11 @@ private slots:
         QString imported;
         const QList<TreeNode*> nodes = ImportDialog::importFile(nullptr, project, &imported);
         QCOMPARE(nodes.size(), 2);
-        QCOMPARE(imported, QStringLiteral("Imported 2 IDs from ") + QDir::toNativeSeparators(file));
+        // What changed, not how many rows were read.
+        QCOMPARE(imported,
+                 QStringLiteral("Imported from %1: 2 texts, 1 approved flag and 1 comment changed, 1 ID "
+                                "created")
+                     .arg(QDir::toNativeSeparators(file)));
         QCOMPARE(nodes.first(), static_cast<TreeNode*>(conceptAt(project.data(), {"app", "a"})));
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->text(0), QStringLiteral("Import translations"));
@@ -370,29 +387,37 @@ private slots:
         });
         QCOMPARE(ImportDialog::importFile(nullptr, project, &imported).size(), 2);
         QCOMPARE(stack->count(), 1);
-        QCOMPARE(imported,
-                 QStringLiteral("Imported 2 IDs from %1: nothing changed").arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(imported, QStringLiteral("Imported from %1: nothing changed").arg(QDir::toNativeSeparators(file)));
     }
 
-    // A workbook is known by its suffix in any case: "EXPORT.XLSX" is read as a workbook and
-    // counted as one.
-    void workbookSuffixInCapitals_data()
+    // A file is read by what it holds, whatever its name or the case of its suffix, and
+    // counted as what it is: a workbook named ".csv" as a workbook, a CSV file named
+    // "table.xlsx" (an export typed so) as CSV, its texts as written ("007" stays "007").
+    void readerByContent_data()
     {
+        using namespace workbookfixture;
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("lower case") << ".xlsx";
-        QTest::newRow("capitals") << ".XLSX";
-        QTest::newRow("mixed") << ".Xlsx";
+        QTest::addColumn<bool>("workbook");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("workbook, lower case") << ".xlsx" << true << "xlsx";
+        QTest::newRow("workbook, capitals") << ".XLSX" << true << "xlsx";
+        QTest::newRow("workbook, mixed") << ".Xlsx" << true << "xlsx";
+        QTest::newRow("workbook named .csv") << ".csv" << true << "xlsx";
+        QTest::newRow("CSV named .xlsx") << ".xlsx" << false << "csv";
     }
 
-    void workbookSuffixInCapitals()
+    void readerByContent()
     {
         QFETCH(QString, suffix);
+        QFETCH(bool, workbook);
+        QFETCH(QString, format);
         using namespace workbookfixture;
         addIds({QStringLiteral("a")});
         const QString file =
-            write(workbookBytes(
+            write(workbook ? workbookBytes(
                       row(1, inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de"))
-                      + row(2, inlineCell("A2", "app") + inlineCell("B2", "a") + inlineCell("C2", "A-de"))),
+                      + row(2, inlineCell("A2", "app") + inlineCell("B2", "a") + inlineCell("C2", "007")))
+                           : csv({{"Package", "Translation ID", "de"}, {"app", "a", "007"}}),
                   suffix);
         ActingAnswerer answers;
         UsageEvents events;
@@ -401,9 +426,95 @@ private slots:
         QCOMPARE(ImportDialog::importFile(nullptr, project).size(), 1);
         QCOMPARE(
             conceptAt(project.data(), {"app", "a"})->translationsForLanguage(QStringLiteral("de")).value(0)->text(),
-            QStringLiteral("A-de"));
+            QStringLiteral("007"));
         QCOMPARE(events.names(), QStringList({"lx import"}));
-        QCOMPARE(events.events.first().second.value("format").toString(), QStringLiteral("xlsx"));
+        QCOMPARE(events.events.first().second.value("format").toString(), format);
+    }
+
+    // What a spreadsheet program may have made of the export is named in the preview, and a
+    // number in place of a text is imported only when the user asks for it; where the file
+    // shows the single-quote fix, the cells whose apostrophe is taken back are listed.
+    void alteredCellsImportedKnowingly_data()
+    {
+        QTest::addColumn<bool>("knowingly");
+        QTest::newRow("left as the project holds it") << false;
+        QTest::newRow("imported knowingly") << true;
+    }
+
+    void alteredCellsImportedKnowingly()
+    {
+        QFETCH(bool, knowingly);
+        using namespace workbookfixture;
+        addIds({QStringLiteral("a"), QStringLiteral("b")});
+        conceptAt(project.data(), {"app", "a"})
+            ->findTranslation(QStringLiteral("de"), QString())
+            ->textProperty()
+            ->setValueWithoutUndo(QStringLiteral("1.10"));
+        const QString file = write(workbookBytes(
+            row(1, inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de"))
+            + row(2, inlineCell("A2", "app") + inlineCell("B2", "a") + QStringLiteral("<c r=\"C2\"><v>1.1</v></c>"))
+            + row(3, inlineCell("A3", "app") + inlineCell("B3", "b") + inlineCell("C3", "neu"))));
+        ActingAnswerer answers;
+        QString imported;
+        answers.queueFiles({file});
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                const QLabel* leftOut = child<QLabel>(dialog, "leftOut");
+                QVERIFY(leftOut->isVisibleTo(&dialog));
+                QCOMPARE(leftOut->text(),
+                         QStringLiteral("Left out:\nCell C2 (app:a, de) holds the number 1.1 where a text was exported "
+                                        "(a spreadsheet program makes numbers of texts such as 007, 1.10 or 3/4): "
+                                        "it is not imported."));
+                auto* box = child<QCheckBox>(dialog, "importAltered");
+                QVERIFY(box->isVisibleTo(&dialog));
+                QVERIFY(!box->isChecked());
+                QVERIFY(!child<QLabel>(dialog, "apostrophes")->isVisibleTo(&dialog));
+                if (knowingly)
+                    box->click();
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-altered-cells")));
+            }();
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(ImportDialog::importFile(nullptr, project, &imported).size(), 2);
+        QCOMPARE(conceptAt(project.data(), {"app", "a"})->translationText(QString(), QStringLiteral("de")),
+                 knowingly ? QStringLiteral("1.1") : QStringLiteral("1.10"));
+        QCOMPARE(conceptAt(project.data(), {"app", "b"})->translationText(QString(), QStringLiteral("de")),
+                 QStringLiteral("neu"));
+        QCOMPARE(imported,
+                 QStringLiteral("Imported from %1: %2 changed")
+                     .arg(QDir::toNativeSeparators(file), knowingly ? "2 texts" : "1 text"));
+    }
+
+    void apostrophesTakenBackListed()
+    {
+        addIds({QStringLiteral("a"), QStringLiteral("b")});
+        conceptAt(project.data(), {"app", "a"})
+            ->findTranslation(QStringLiteral("de"), QString())
+            ->textProperty()
+            ->setValueWithoutUndo(QStringLiteral("=SUM(A1)"));
+        // As the export with the fix writes it: the project's "=SUM(A1)" shows the fix.
+        const QString file = write("\xEF\xBB\xBF\"Package\",\"Translation ID\",\"de\"\n\"app\",\"a\",\"'=SUM(A1)\"\n"
+                                   "\"app\",\"b\",\"''Tis the season\"\n");
+        ActingAnswerer answers;
+        answers.queueFiles({file});
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                const QLabel* apostrophes = child<QLabel>(dialog, "apostrophes");
+                QVERIFY(apostrophes->isVisibleTo(&dialog));
+                QCOMPARE(apostrophes->textFormat(), Qt::PlainText);
+                QCOMPARE(
+                    apostrophes->text(),
+                    QStringLiteral(
+                        "Apostrophes taken back (the file holds the single-quote fix of the CSV export):\n"
+                        "Cell C3 (app:b, de): \u201c''Tis the season\u201d is read as \u201c'Tis the season\u201d."));
+                QVERIFY(!child<QCheckBox>(dialog, "importAltered")->isVisibleTo(&dialog));
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-apostrophes")));
+            }();
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(ImportDialog::importFile(nullptr, project).size(), 2);
+        QCOMPARE(conceptAt(project.data(), {"app", "b"})->translationText(QString(), QStringLiteral("de")),
+                 QStringLiteral("'Tis the season"));
     }
 
     // The preview names the columns and cells the import leaves out, as plain text; a file
@@ -501,7 +612,7 @@ private slots:
         addIds({QStringLiteral("a")});
         LoggingSheetScript script(QStringLiteral("[['Package', 'Translation ID', 'de'], ['app', 'a', 'A']]"));
         setDataDirectory(script.path());
-        const QString file = write("PK", QStringLiteral(".xlsx"));
+        const QString file = write(QByteArray("PK\x03\x04", 4), QStringLiteral(".xlsx"));
         ActingAnswerer answers;
         int dialogCursor = 0;
         answers.queueAct([&](QDialog&) {
@@ -525,6 +636,8 @@ private slots:
         QTest::newRow("damaged workbook in capitals")
             << QByteArray("PK\x03\x04\x14\x00\x08\x00\xb3\xff\xfe\x80", 12) << ".XLSX";
         QTest::newRow("no ID column") << csv({{"Package", "Key", "de"}, {"app", "a", "A"}}) << ".csv";
+        QTest::newRow("OpenDocument spreadsheet") << workbookfixture::openDocumentSpreadsheetBytes() << ".ods";
+        QTest::newRow("binary workbook") << workbookfixture::compoundDocumentBytes() << ".xls";
     }
 
     void readErrors()
