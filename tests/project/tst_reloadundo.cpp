@@ -1,7 +1,8 @@
 // The source language switched away and back reads every file again: a file that holds what
 // the session wrote stays, for the saves, what its first load read, so an undo of the work
 // before the switch still gives each file its bytes back. A file another program changed
-// is read as new.
+// is read as new. Switched to a translated language, the files keep their bytes, and every
+// operation and undo then writes what it writes without the switch.
 
 #include "core/datadirectory.h"
 #include "model/collectnodesvisitor.h"
@@ -24,6 +25,8 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using testsupport::readAll;
 
@@ -51,6 +54,92 @@ QString firstOther(const Project& project)
     return QString();
 }
 
+QString lastOther(const Project& project)
+{
+    const QString source = project.primaryLanguageProperty()->value();
+    QStringList codes = project.languageCodes(LanguageSet::WithFiles);
+    codes.removeAll(source);
+    return codes.isEmpty() ? QString() : codes.last();
+}
+
+/// The languages an operation edits: one that is neither source nor switched to, where there
+/// is one, and the one the source is switched to.
+struct Languages
+{
+    QString edit;
+    QString switched;
+};
+
+/// An operation of the user's on the open project; false where the project refuses it.
+using Operation = std::function<bool(ProjectController&, Project&, const Languages&)>;
+
+ConceptNode* firstId(const Project& project)
+{
+    const QList<ConceptNode*> ids = CollectNodesVisitor(project.folderNode()).conceptNodes();
+    return ids.isEmpty() ? nullptr : ids.first();
+}
+
+/// A folder of the ID's package the ID is not in.
+QStringList otherFolder(const Project& project, const ConceptNode& id)
+{
+    const QStringList own = id.parentFolder()->treePath();
+    for (FolderNode* folder : CollectNodesVisitor(project.folderNode()).folderNodes()) {
+        const QStringList path = folder->treePath();
+        if (path.size() > 1 && path.first() == id.treePath().first() && path != own)
+            return path;
+    }
+    return {};
+}
+
+QMap<QString, Operation> operations()
+{
+    QMap<QString, Operation> result;
+    result.insert(QStringLiteral("edit"), [](ProjectController&, Project& project, const Languages& languages) {
+        for (ConceptNode* id : CollectNodesVisitor(project.folderNode()).conceptNodes()) {
+            if (Translation* t = id->findTranslation(languages.edit, QString()); t && t->hasText()) {
+                t->setText(QStringLiteral("Geändert"), QStringLiteral("edit translation"));
+                return true;
+            }
+        }
+        return false;
+    });
+    // Every text of the language the source is switched to: units with markup and references
+    // among them.
+    result.insert(QStringLiteral("edit new source"),
+                  [](ProjectController&, Project& project, const Languages& languages) {
+                      bool edited = false;
+                      for (ConceptNode* id : CollectNodesVisitor(project.folderNode()).conceptNodes()) {
+                          if (Translation* t = id->findTranslation(languages.switched, QString()); t && t->hasText()) {
+                              t->setText(t->text() + QStringLiteral(" (neu)"), QStringLiteral("edit translation"));
+                              edited = true;
+                          }
+                      }
+                      return edited;
+                  });
+    result.insert(QStringLiteral("rename"), [](ProjectController& controller, Project& project, const Languages&) {
+        ConceptNode* id = firstId(project);
+        return id && !controller.renameNode(id, id->name() + QStringLiteral("Renamed")).isSet();
+    });
+    result.insert(QStringLiteral("move"), [](ProjectController& controller, Project& project, const Languages&) {
+        ConceptNode* id = firstId(project);
+        const QStringList target = id ? otherFolder(project, *id) : QStringList();
+        if (target.isEmpty())
+            return false;
+        controller.selectionModel()->setSelection({id});
+        return controller.copyOrMoveSelectedIds(target, false) != nullptr;
+    });
+    result.insert(QStringLiteral("delete"), [](ProjectController& controller, Project& project, const Languages&) {
+        ConceptNode* id = firstId(project);
+        if (!id)
+            return false;
+        const QStringList path = id->treePath();
+        controller.selectionModel()->setSelection({id});
+        controller.removeSelectedIds();
+        return project.findNode(path) == nullptr;
+    });
+    return result;
+}
+
 } // namespace
 
 class tst_ReloadUndo : public QObject
@@ -70,6 +159,21 @@ class tst_ReloadUndo : public QObject
         m_controller = std::make_unique<ProjectController>(&m_reporter);
         m_project = m_controller->loadProject(m_projectFile);
         QVERIFY2(m_project && m_reporter.errors.isEmpty(), qPrintable(m_reporter.describe()));
+    }
+
+    /// The files' differences from the expected ones, one diff a file; empty where they are
+    /// the same.
+    static QString differences(const QMap<QString, QByteArray>& expected, const QMap<QString, QByteArray>& files)
+    {
+        QString text;
+        QStringList names = expected.keys() + files.keys();
+        names.removeDuplicates();
+        for (const QString& name : std::as_const(names)) {
+            if (expected.value(name) != files.value(name))
+                text +=
+                    name + u'\n' + QString::fromUtf8(testsupport::unifiedDiff(expected.value(name), files.value(name)));
+        }
+        return text;
     }
 
     void save()
@@ -169,6 +273,81 @@ private slots:
             QVERIFY2(undone.value(it.key()) == it.value(),
                      qPrintable(it.key() + u'\n'
                                 + QString::fromUtf8(testsupport::unifiedDiff(it.value(), undone.value(it.key())))));
+    }
+
+    void switchedToATranslatedLanguage_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("operation");
+        for (const char* fixture :
+             {"xliff-embedded", "xliff-source-file", "xliff-group-notes", "gettext-tools", "resx-ide", "rails-yaml"}) {
+            for (const QString& operation : operations().keys())
+                QTest::addRow("%s %s", fixture, qPrintable(operation)) << QString::fromLatin1(fixture) << operation;
+        }
+    }
+    // The source language switched to a language with files (and back) leaves every file as it
+    // is; an operation then writes what it writes without the switch, and its undo gives every
+    // file its bytes back.
+    void switchedToATranslatedLanguage()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, operation);
+        const Operation operate = operations().value(operation);
+
+        // What the operation writes without the switch.
+        open(fixture);
+        const QMap<QString, QByteArray> original = readFiles(m_dir.path());
+        const Languages languages{lastOther(*m_project), firstOther(*m_project)};
+        if (!operate(*m_controller, *m_project, languages))
+            QSKIP("The project does not take the operation.");
+        save();
+        const QMap<QString, QByteArray> operated = readFiles(m_dir.path());
+        cleanup();
+
+        open(fixture);
+        GUndoStack* stack = m_project->undoStack();
+        const int start = stack->index();
+        const QString source = m_project->primaryLanguageProperty()->value();
+        const bool embedded = m_project->hasEmbeddedSourceTexts();
+        const auto filesAre = [&](const QMap<QString, QByteArray>& expected) {
+            const QMap<QString, QByteArray> files = readFiles(m_dir.path());
+            return files == expected ? QString() : differences(expected, files);
+        };
+        m_controller->changeSourceLanguage(languages.switched, false);
+        QCOMPARE(m_project->primaryLanguageProperty()->value(), languages.switched);
+        QVERIFY2(m_reporter.errors.isEmpty(), qPrintable(m_reporter.describe()));
+        save();
+        QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
+
+        const int before = stack->index();
+        QVERIFY(operate(*m_controller, *m_project, languages));
+        const int after = stack->index();
+        save();
+        QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
+        stack->setIndex(before);
+        save();
+        QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
+        stack->setIndex(after);
+        save();
+        QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
+
+        // Back, with the operation's work in the files.
+        m_controller->changeSourceLanguage(source, embedded);
+        QCOMPARE(m_project->primaryLanguageProperty()->value(), source);
+        QVERIFY2(m_reporter.errors.isEmpty(), qPrintable(m_reporter.describe()));
+        save();
+        QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
+        stack->setIndex(start);
+        save();
+        QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
+
+        // After the round, the operation as without it.
+        QVERIFY(operate(*m_controller, *m_project, languages));
+        save();
+        QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
+        stack->setIndex(start);
+        save();
+        QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
     }
 
     // A file another program wrote before the reload is what the saves after it start from.

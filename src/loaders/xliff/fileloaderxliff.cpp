@@ -190,13 +190,14 @@ void FileLoaderXLIFF::setUnchangedFilesReadAgain(const QSet<QString>& keys)
 }
 
 std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const QString& format,
-                                                     TranslationImporterObject* importer, QByteArray* bytes) const
+                                                     TranslationImporterObject* importer, QByteArray* bytes,
+                                                     const QByteArray* from) const
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
     // Read as bytes for the table a save splices; the readers take them as text mode gives them.
     // A file in Latin-1 or UTF-16 is read as its text in UTF-8 (a save writes it back as it was).
-    const QByteArray onDisk = FileTools::readFile(path, false);
+    const QByteArray onDisk = from ? *from : FileTools::readFile(path, false);
     if (bytes)
         *bytes = onDisk;
     const QByteArray raw = XmlFileEncoding::utf8Of(onDisk);

@@ -114,12 +114,15 @@ private:
     static QString tableKey(const QString& path);
     /// Reads the file and reports its units (see loadTranslationFile); gives the file's table
     /// (holding the bytes, in UTF-8), null where its units' spans cannot be told apart, and
-    /// where bytes is given the file's bytes as read.
+    /// where bytes is given the file's bytes as read. from, where given: the bytes read instead
+    /// of the file's (path then names them in errors).
     std::shared_ptr<xliff::SpanTable> readFile(const QString& path, const QString& format,
-                                               TranslationImporterObject* importer, QByteArray* bytes = nullptr) const;
-    /// The table of the file as it is on disk, read now as a load would read it for the
-    /// language the save writes: for a file the session did not read as that language.
-    std::shared_ptr<const xliff::SpanTable> readTableNow(const QString& path) const;
+                                               TranslationImporterObject* importer, QByteArray* bytes = nullptr,
+                                               const QByteArray* from = nullptr) const;
+    /// The table of the file as it is on disk (or of the bytes from, where given), read now as
+    /// a load would read it for the language the save writes and the source language it has:
+    /// for a file the session did not read as that language, or read with another source.
+    std::shared_ptr<xliff::SpanTable> readTableNow(const QString& path, const QByteArray* from = nullptr) const;
     /// The table of a file that is not there yet: the frame every new file starts from.
     /// Throws LexonError naming the file without a source language, which every XLIFF file
     /// must name.

@@ -921,8 +921,13 @@ QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QStri
 
 void SpanTables::set(const QString& path, std::shared_ptr<SpanTable> table, const QByteArray& onDisk)
 {
-    table->bytes = QByteArray();
     m_loaded.set(path, onDisk);
+    replaceTable(path, std::move(table));
+}
+
+void SpanTables::replaceTable(const QString& path, std::shared_ptr<SpanTable> table)
+{
+    table->bytes = QByteArray();
     const QMutexLocker lock(&m_mutex);
     m_tables.insert(path, std::move(table));
 }
@@ -940,7 +945,8 @@ bool SpanTables::has(const QString& path) const
     return m_tables.contains(path);
 }
 
-std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest) const
+std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest,
+                                          QByteArray* asLoaded) const
 {
     std::shared_ptr<const SpanTable> table;
     {
@@ -953,6 +959,8 @@ std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray&
     std::optional<QByteArray> bytes = m_loaded.loadedBytes(path, onDisk, diskDigest);
     if (!bytes)
         return std::nullopt;
+    if (asLoaded)
+        *asLoaded = *bytes;
     SpanTable withBytes = *table;
     withBytes.bytes = table->reencodes ? XmlFileEncoding::utf8Of(*bytes) : *std::move(bytes);
     return withBytes;

@@ -203,8 +203,13 @@ public:
     /// given those the disk holds now; none where the loader holds no table of the file, or
     /// neither the disk nor a save holds its bytes any more (another program wrote the file
     /// before any save of this session did).
-    /// diskDigest: set to their digest where onDisk are those bytes, else emptied.
-    std::optional<SpanTable> find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest) const;
+    /// diskDigest: set to their digest where onDisk are those bytes, else emptied. asLoaded,
+    /// where given: set to those bytes as the file held them (in its own encoding).
+    std::optional<SpanTable> find(const QString& path, const QByteArray& onDisk, QByteArray* diskDigest,
+                                  QByteArray* asLoaded = nullptr) const;
+    /// The table of the file at path read again from the bytes its load read, in the role the
+    /// file has now: the bytes it was read from stay (the table's own bytes are dropped).
+    void replaceTable(const QString& path, std::shared_ptr<SpanTable> table);
     bool has(const QString& path) const;
     /// See LoadedFiles::setUnchangedReadAgain.
     void setUnchangedReadAgain(const QSet<QString>& keys) { m_loaded.setUnchangedReadAgain(keys); }

@@ -176,9 +176,24 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         table = newFileTable();
     } else if (m_spanTables->has(key)) {
         onDisk = FileTools::readFile(m_targetPath, false);
-        const std::optional<SpanTable> loaded = m_spanTables->find(key, onDisk, &diskDigest);
+        QByteArray asLoaded;
+        std::optional<SpanTable> loaded = m_spanTables->find(key, onDisk, &diskDigest, &asLoaded);
+        const bool sourceFile = m_fileLanguage == m_sourceLanguage;
         if (loaded && loaded->language == m_fileLanguage
-            && loaded->sourceLanguage == (m_fileLanguage == m_sourceLanguage)) {
+            && (loaded->sourceLanguage != sourceFile
+                || loaded->reportsSources != (!sourceFile && m_project->hasEmbeddedSourceTexts()))) {
+            // The source language changed since the load: the file is still written from what
+            // its load read, taken as the file of a source language or of a translation, with
+            // or without the project's source texts in its sources, as it is now. Its sources
+            // are the file's own, never the texts of the language the source is switched to.
+            if (std::shared_ptr<SpanTable> again = readTableNow(m_targetPath, &asLoaded)) {
+                loaded = *again;
+                m_spanTables->replaceTable(key, std::move(again));
+            } else {
+                loaded.reset();
+            }
+        }
+        if (loaded && loaded->language == m_fileLanguage) {
             PreparedTranslationFile prepared = prepareSpliced(*loaded, &onDisk);
             keepLoaded(prepared);
             return prepared;
@@ -200,7 +215,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     return prepared;
 }
 
-std::shared_ptr<const SpanTable> FileLoaderXLIFF::readTableNow(const QString& path) const
+std::shared_ptr<SpanTable> FileLoaderXLIFF::readTableNow(const QString& path, const QByteArray* from) const
 {
     IgnoringConsumer consumer;
     TranslationImporterObject importer(&consumer);
@@ -217,7 +232,7 @@ std::shared_ptr<const SpanTable> FileLoaderXLIFF::readTableNow(const QString& pa
     } catch (const Error&) {
         // A configuration without a format: the ids split, as a load without one splits them.
     }
-    return readFile(path, format, &importer);
+    return readFile(path, format, &importer, nullptr, from);
 }
 
 std::shared_ptr<const SpanTable> FileLoaderXLIFF::newFileTable() const
