@@ -63,12 +63,25 @@ QString lastOther(const Project& project)
 }
 
 /// The languages an operation edits: one that is neither source nor switched to, where there
-/// is one, and the one the source is switched to.
+/// is one; the one the source is switched to; the source where it has files of its own.
 struct Languages
 {
     QString edit;
     QString switched;
+    QString ownSource;
 };
+
+/// Edits the text of the first ID that has one in the language.
+bool editFirstText(Project& project, const QString& language)
+{
+    for (ConceptNode* id : CollectNodesVisitor(project.folderNode()).conceptNodes()) {
+        if (Translation* t = id->findTranslation(language, QString()); t && t->hasText()) {
+            t->setText(QStringLiteral("Geändert"), QStringLiteral("edit translation"));
+            return true;
+        }
+    }
+    return false;
+}
 
 /// An operation of the user's on the open project; false where the project refuses it.
 using Operation = std::function<bool(ProjectController&, Project&, const Languages&)>;
@@ -95,14 +108,13 @@ QMap<QString, Operation> operations()
 {
     QMap<QString, Operation> result;
     result.insert(QStringLiteral("edit"), [](ProjectController&, Project& project, const Languages& languages) {
-        for (ConceptNode* id : CollectNodesVisitor(project.folderNode()).conceptNodes()) {
-            if (Translation* t = id->findTranslation(languages.edit, QString()); t && t->hasText()) {
-                t->setText(QStringLiteral("Geändert"), QStringLiteral("edit translation"));
-                return true;
-            }
-        }
-        return false;
+        return editFirstText(project, languages.edit);
     });
+    // The former source language's file, a translation's while the source is switched.
+    result.insert(QStringLiteral("edit old source"),
+                  [](ProjectController&, Project& project, const Languages& languages) {
+                      return !languages.ownSource.isEmpty() && editFirstText(project, languages.ownSource);
+                  });
     // Every text of the language the source is switched to: units with markup and references
     // among them.
     result.insert(QStringLiteral("edit new source"),
@@ -297,7 +309,9 @@ private slots:
         // What the operation writes without the switch.
         open(fixture);
         const QMap<QString, QByteArray> original = readFiles(m_dir.path());
-        const Languages languages{lastOther(*m_project), firstOther(*m_project)};
+        const Languages languages{lastOther(*m_project), firstOther(*m_project),
+                                  m_project->hasEmbeddedSourceTexts() ? QString()
+                                                                      : m_project->primaryLanguageProperty()->value()};
         if (!operate(*m_controller, *m_project, languages))
             QSKIP("The project does not take the operation.");
         save();

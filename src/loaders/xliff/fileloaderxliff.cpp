@@ -243,13 +243,23 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     StreamedFile streamed;
     // A source language without files of its own takes its texts from the other files' sources.
     const bool sourceTexts = importer->takesSourceTexts() && !importer->isSourceLanguage();
-    // Only the file of the source language may take its texts from the sources.
-    if (m_shortcuts && readStreamed(data, streamed, importer->isSourceLanguage() || sourceTexts)) {
+    // A translation's file written in its own language holds its texts in its sources, where
+    // the project takes no source texts from them: the source language's own file, once the
+    // source is switched to another language, still shows its texts.
+    bool ownSources = false;
+    if (!importer->isSourceLanguage() && !importer->takesSourceTexts()) {
+        QString fileSource;
+        QString fileTarget;
+        firstFileLanguages(data, &fileSource, &fileTarget);
+        ownSources = keepsTextsInSources(fileSource, fileTarget, importer->language());
+    }
+    // Otherwise only the file of the source language takes its texts from the sources.
+    if (m_shortcuts && readStreamed(data, streamed, importer->isSourceLanguage() || sourceTexts || ownSources)) {
         // The units hold all that is reported.
         data = QByteArray();
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
-        const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
+        const bool fromSource = (importer->isSourceLanguage() && !textsInTargets) || ownSources;
         reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split, delimiter, reported);
         return keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
     }
@@ -257,7 +267,8 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     // The document is the load's own: loads run on several threads at once.
     const std::unique_ptr<Document> document = parse(path, data);
     const bool textsInTargets = importer->isSourceLanguage() && document->holdsTextsInTargets(importer->language());
-    const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
+    const bool fromSource = (importer->isSourceLanguage() && !textsInTargets) || ownSources;
+    const QString& textTag = fromSource ? sourceTag : targetTag;
 
     for (const Document::Duplicate& duplicate : std::as_const(document->duplicates))
         reportDuplicate(importer, duplicate.id, duplicate.line, duplicate.firstLine);
@@ -279,8 +290,7 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         if (reported)
             reported->insert(id, {textDigest(text), textDigest(sourceText)});
     }
-    return keepTable(importer->isSourceLanguage(), textsInTargets, importer->isSourceLanguage() && !textsInTargets,
-                     sourceTexts);
+    return keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
 }
 
 bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,

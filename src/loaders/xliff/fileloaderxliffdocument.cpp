@@ -133,6 +133,11 @@ bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLan
         && (sameLanguage(targetLanguage, sourceLanguage) || namesLanguage(targetLanguage, language));
 }
 
+bool keepsTextsInSources(const QString& sourceLanguage, const QString& targetLanguage, const QString& language)
+{
+    return targetLanguage.isEmpty() && namesLanguage(sourceLanguage, language);
+}
+
 bool namesLanguage(const QString& attribute, const QString& code)
 {
     if (attribute.isEmpty() || code.isEmpty())

@@ -129,6 +129,10 @@ QList<int> unitLines(const QByteArray& data);
 /// language is its source language (or names the given language, see namesLanguage). There a
 /// unit's source may hold something else, such as a key.
 bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language);
+/// Whether a file read as a translation keeps that language's texts in its sources: it names
+/// the language as the one it was written in, and no language it is translated to (the file
+/// of a former source language, once the source is switched to another).
+bool keepsTextsInSources(const QString& sourceLanguage, const QString& targetLanguage, const QString& language);
 /// Whether a language attribute of a file names the language of a project's code: the code in
 /// any spelling ("fr_fr" for "fr-FR"), or the code's language alone ("fr" for "fr-FR").
 bool namesLanguage(const QString& attribute, const QString& code);

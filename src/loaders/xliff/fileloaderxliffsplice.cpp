@@ -343,10 +343,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         return bytes;
     };
 
-    // The file's language's text goes where the file keeps it.
+    // The file's language's text goes where the file keeps it: in its sources where it was
+    // written in that language (see keepsTextsInSources).
+    const bool textsInSources = sourceFile || table.textsInSources;
     const auto putText = [&](UnitEdit& edit, const QString& text) {
         const QByteArray content = contentOf(text);
-        if (!sourceFile) {
+        if (!textsInSources) {
             edit.target = content;
         } else if (table.textsInTargets) {
             edit.target = content;
@@ -411,7 +413,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             }
             continue;
         }
-        if (textChanged && !sourceFile && unit.untranslatable) {
+        if (textChanged && !textsInSources && unit.untranslatable) {
             refuse(QCoreApplication::translate("FileLoaderXLIFF",
                                                "The translation of '%1' was not written: its unit is marked "
                                                "translate=\"no\", a text not to be translated. Remove that mark in "
@@ -493,7 +495,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             QByteArray source;
             QByteArray target;
             bool hasTarget = false;
-            if (sourceFile) {
+            if (textsInSources) {
                 source = contentOf(text);
                 if (table.textsInTargets) {
                     target = source;
