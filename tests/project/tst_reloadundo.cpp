@@ -4,6 +4,7 @@
 // is read as new. Switched to a translated language, the files keep their bytes, and every
 // operation and undo then writes what it writes without the switch.
 
+#include "controlleredits.h"
 #include "core/datadirectory.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -84,7 +85,7 @@ bool editFirstText(Project& project, const QString& language)
 }
 
 /// An operation of the user's on the open project; false where the project refuses it.
-using Operation = std::function<bool(ProjectController&, Project&, const Languages&)>;
+using Operation = std::function<bool(ProjectController&, const QSharedPointer<Project>&, const Languages&)>;
 
 ConceptNode* firstId(const Project& project)
 {
@@ -107,20 +108,21 @@ QStringList otherFolder(const Project& project, const ConceptNode& id)
 QMap<QString, Operation> operations()
 {
     QMap<QString, Operation> result;
-    result.insert(QStringLiteral("edit"), [](ProjectController&, Project& project, const Languages& languages) {
-        return editFirstText(project, languages.edit);
-    });
+    result.insert(QStringLiteral("edit"),
+                  [](ProjectController&, const QSharedPointer<Project>& project, const Languages& languages) {
+                      return editFirstText(*project, languages.edit);
+                  });
     // The former source language's file, a translation's while the source is switched.
     result.insert(QStringLiteral("edit old source"),
-                  [](ProjectController&, Project& project, const Languages& languages) {
-                      return !languages.ownSource.isEmpty() && editFirstText(project, languages.ownSource);
+                  [](ProjectController&, const QSharedPointer<Project>& project, const Languages& languages) {
+                      return !languages.ownSource.isEmpty() && editFirstText(*project, languages.ownSource);
                   });
     // Every text of the language the source is switched to: units with markup and references
     // among them.
     result.insert(QStringLiteral("edit new source"),
-                  [](ProjectController&, Project& project, const Languages& languages) {
+                  [](ProjectController&, const QSharedPointer<Project>& project, const Languages& languages) {
                       bool edited = false;
-                      for (ConceptNode* id : CollectNodesVisitor(project.folderNode()).conceptNodes()) {
+                      for (ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
                           if (Translation* t = id->findTranslation(languages.switched, QString()); t && t->hasText()) {
                               t->setText(t->text() + QStringLiteral(" (neu)"), QStringLiteral("edit translation"));
                               edited = true;
@@ -128,27 +130,25 @@ QMap<QString, Operation> operations()
                       }
                       return edited;
                   });
-    result.insert(QStringLiteral("rename"), [](ProjectController& controller, Project& project, const Languages&) {
-        ConceptNode* id = firstId(project);
-        return id && !controller.renameNode(id, id->name() + QStringLiteral("Renamed")).isSet();
-    });
-    result.insert(QStringLiteral("move"), [](ProjectController& controller, Project& project, const Languages&) {
-        ConceptNode* id = firstId(project);
-        const QStringList target = id ? otherFolder(project, *id) : QStringList();
-        if (target.isEmpty())
-            return false;
-        controller.selectionModel()->setSelection({id});
-        return controller.copyOrMoveSelectedIds(target, false) != nullptr;
-    });
-    result.insert(QStringLiteral("delete"), [](ProjectController& controller, Project& project, const Languages&) {
-        ConceptNode* id = firstId(project);
-        if (!id)
-            return false;
-        const QStringList path = id->treePath();
-        controller.selectionModel()->setSelection({id});
-        controller.removeSelectedIds();
-        return project.findNode(path) == nullptr;
-    });
+    result.insert(QStringLiteral("rename"),
+                  [](ProjectController& controller, const QSharedPointer<Project>& project, const Languages&) {
+                      ConceptNode* id = firstId(*project);
+                      return id && !controller.renameNode(id, id->name() + QStringLiteral("Renamed")).isSet();
+                  });
+    result.insert(QStringLiteral("move"),
+                  [](ProjectController& controller, const QSharedPointer<Project>& project, const Languages&) {
+                      ConceptNode* id = firstId(*project);
+                      const QStringList target = id ? otherFolder(*project, *id) : QStringList();
+                      if (target.isEmpty())
+                          return false;
+                      controller.selectionModel()->setSelection({id});
+                      return controller.copyOrMoveSelectedIds(target, false) != nullptr;
+                  });
+    result.insert(QStringLiteral("delete"),
+                  [](ProjectController& controller, const QSharedPointer<Project>& project, const Languages&) {
+                      const ConceptNode* id = firstId(*project);
+                      return id && controlleredits::removeNode(id->treePath())(controller, project);
+                  });
     return result;
 }
 
@@ -312,7 +312,7 @@ private slots:
         const Languages languages{lastOther(*m_project), firstOther(*m_project),
                                   m_project->hasEmbeddedSourceTexts() ? QString()
                                                                       : m_project->primaryLanguageProperty()->value()};
-        if (!operate(*m_controller, *m_project, languages))
+        if (!operate(*m_controller, m_project, languages))
             QSKIP("The project does not take the operation.");
         save();
         const QMap<QString, QByteArray> operated = readFiles(m_dir.path());
@@ -334,7 +334,7 @@ private slots:
         QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
 
         const int before = stack->index();
-        QVERIFY(operate(*m_controller, *m_project, languages));
+        QVERIFY(operate(*m_controller, m_project, languages));
         const int after = stack->index();
         save();
         QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
@@ -356,7 +356,7 @@ private slots:
         QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
 
         // After the round, the operation as without it.
-        QVERIFY(operate(*m_controller, *m_project, languages));
+        QVERIFY(operate(*m_controller, m_project, languages));
         save();
         QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
         stack->setIndex(start);
