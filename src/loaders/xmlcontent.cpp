@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 void setInnerXmlOrText(QDomDocument& document, QDomNode node, const QString& text, bool shortcut)
 {
     // Such a fragment is the text itself: XML would read it back as one text node (a carriage
@@ -63,6 +65,86 @@ bool declaredNameAt(QByteArrayView bytes, qsizetype* at, qsizetype* size)
     *at = p + 1;
     *size = close - p - 1;
     return true;
+}
+
+/// Writes each character beyond Latin-1 in text as a character reference where XML reads one
+/// (character data and attribute values), in XML as the writers make it; the position of the
+/// first one that stands where no reference can (a name, a comment, a CDATA section, a
+/// declaration), -1 where there is none.
+qsizetype referenceBeyondLatin1(QString& text)
+{
+    const auto beyond = [](QChar c) { return c.unicode() > 0xFF; };
+    if (std::none_of(text.cbegin(), text.cend(), beyond))
+        return -1;
+    QString out;
+    out.reserve(text.size() + 32);
+    const qsizetype size = text.size();
+    // Inside a tag: the quote of the attribute value the character is in, if any.
+    bool inTag = false;
+    QChar quote;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (!inTag && c == u'<' && i + 1 < size && (text.at(i + 1) == u'!' || text.at(i + 1) == u'?')) {
+            // Markup that holds no references: as a whole.
+            const QStringView rest = QStringView(text).sliced(i);
+            qsizetype end = -1;
+            if (rest.startsWith(u"<!--")) {
+                end = rest.indexOf(u"-->");
+                end = end < 0 ? -1 : end + 3;
+            } else if (rest.startsWith(u"<![CDATA[")) {
+                end = rest.indexOf(u"]]>");
+                end = end < 0 ? -1 : end + 3;
+            } else if (rest.startsWith(u"<?")) {
+                end = rest.indexOf(u"?>");
+                end = end < 0 ? -1 : end + 2;
+            } else {
+                // A document type, its internal subset in brackets, its literals in quotes.
+                int brackets = 0;
+                QChar literal;
+                for (qsizetype j = 2; j < rest.size() && end < 0; ++j) {
+                    const QChar d = rest.at(j);
+                    if (!literal.isNull())
+                        literal = d == literal ? QChar() : literal;
+                    else if (d == u'"' || d == u'\'')
+                        literal = d;
+                    else if (d == u'[')
+                        ++brackets;
+                    else if (d == u']')
+                        --brackets;
+                    else if (d == u'>' && brackets <= 0)
+                        end = j + 1;
+                }
+            }
+            const QStringView markup = end < 0 ? rest : rest.first(end);
+            if (const auto found = std::find_if(markup.cbegin(), markup.cend(), beyond); found != markup.cend())
+                return i + (found - markup.cbegin());
+            out += markup;
+            i += markup.size() - 1;
+            continue;
+        }
+        if (!inTag && c == u'<') {
+            inTag = true;
+        } else if (inTag && quote.isNull() && (c == u'"' || c == u'\'')) {
+            quote = c;
+        } else if (inTag && c == quote) {
+            quote = QChar();
+        } else if (inTag && quote.isNull() && c == u'>') {
+            inTag = false;
+        }
+        if (!beyond(c)) {
+            out += c;
+            continue;
+        }
+        // Names cannot be written as references.
+        if (inTag && quote.isNull())
+            return i;
+        const char32_t character = QStringView(text).sliced(i).toUcs4().constFirst();
+        out += QStringLiteral("&#%1;").arg(uint(character));
+        if (QChar::requiresSurrogates(character))
+            ++i;
+    }
+    text = std::move(out);
+    return -1;
 }
 
 } // namespace
@@ -145,9 +227,9 @@ void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const
 {
     if (latin1) {
         QString text = QString::fromUtf8(prepared.bytes);
-        const auto beyond = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
-        if (beyond != text.cend()) {
-            const char32_t character = QStringView(beyond, text.cend()).toUcs4().constFirst();
+        const qsizetype beyond = referenceBeyondLatin1(text);
+        if (beyond >= 0) {
+            const char32_t character = QStringView(text).sliced(beyond).toUcs4().constFirst();
             throw LexonError(LexonErrorCode::Other,
                              QCoreApplication::translate("XmlFileEncoding",
                                                          "The file was not written: it is encoded in %1, which "

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "loaders/xmltext.h"
 #include "model/lexonerror.h"
 #include "properties/io/xmlhelpers.h"
 
@@ -28,12 +29,12 @@ bool isTextEntry(const QDomElement& element)
     return type.isEmpty() || type == QLatin1String("System.String");
 }
 
-// The XML of an entry's child, empty (never null) when the entry has none: an empty
-// translation is a translation, not a missing one.
+// The text of an entry's child as the editor shows it (a value is plain text), empty (never
+// null) when the entry has none: an empty translation is a translation, not a missing one.
 QString childXml(const QDomElement& entry, const QString& childName)
 {
     const QString xml = innerXml(entry.firstChildElement(childName));
-    return xml.isNull() ? QString(QLatin1String("")) : xml;
+    return xml.isNull() ? QString(QLatin1String("")) : xmltext::shownText(xml, xmltext::Markup::None);
 }
 
 /// Where the bytes that go and come with the element at start begin: the comments right above

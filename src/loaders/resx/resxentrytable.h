@@ -32,7 +32,7 @@ struct ResxEntryTable
     {
         /// The "name" attribute as the file spells it.
         QString name;
-        /// The inner XML of the first `value` and `comment` children, as a load reports them.
+        /// The texts of the first `value` and `comment` children, as a load reports them.
         QString value;
         QString comment;
         bool hasComment = false;

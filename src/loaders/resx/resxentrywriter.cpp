@@ -1,5 +1,6 @@
 #include "loaders/resx/resxentrywriter.h"
 
+#include "loaders/xmltext.h"
 #include "properties/io/xmlhelpers.h"
 
 #include <QDomDocument>
@@ -81,14 +82,16 @@ QByteArray ResxEntryWriter::inFileLineEnds(QByteArray bytes) const
     return m_file.encoding.crlf ? bytes.replace("\n", "\r\n") : bytes;
 }
 
-QByteArray ResxEntryWriter::element(const QString& tag, const QString& text) const
+QByteArray ResxEntryWriter::element(const QString& tag, const QString& text, QByteArrayView old) const
 {
-    QDomDocument document;
-    QDomElement element = document.createElement(tag);
-    document.appendChild(element);
-    setInnerXmlOrText(document, element, text);
-    // The writer sets an element apart by line breaks, which are the entry's to give.
-    return inFileLineEnds(domToByteArray(element, XmlAttributeOrder(), {tag}, 2).trimmed());
+    requireXmlStorable(text);
+    // A value is plain text: a typed "<b>" is text, not an element. The file's line ends are
+    // given to the whole element below.
+    const QString content = xmltext::contentOf(text, old.isNull() ? QString() : QString::fromUtf8(old).remove(u'\r'),
+                                               xmltext::Markup::None);
+    if (content.isEmpty())
+        return '<' + tag.toUtf8() + "/>";
+    return inFileLineEnds('<' + tag.toUtf8() + '>' + content.toUtf8() + "</" + tag.toUtf8() + '>');
 }
 
 QByteArray ResxEntryWriter::created(const QString& name, const QString& value, const QString* comment) const
@@ -131,7 +134,8 @@ QByteArray ResxEntryWriter::rewritten(const ResxEntryTable& from, const ResxEntr
         return lead < child.start ? from.slice(lead, child.start).toByteArray() : m_file.layout.inner;
     };
     const auto replaceContent = [&](const ResxEntryTable::Child& child, const QString& tag, const QString& text) {
-        const QByteArray written = element(tag, text);
+        const QByteArray written =
+            element(tag, text, child.empty() ? QByteArrayView("") : from.slice(child.contentStart, child.contentEnd));
         if (!child.empty() && written.endsWith("/>")) {
             // Emptied: an empty element tag, as the writer gives one.
             qsizetype tagEnd = child.contentStart - 1;

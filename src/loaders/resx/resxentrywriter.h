@@ -9,8 +9,8 @@
 /// the file's own entries (its table's layout and line ends): a changed entry is its bytes as
 /// read with only what changed written in (the name attribute's value, the content of `value`
 /// or `comment`), so its other attributes, children, comments and white space stay; a new
-/// entry gets the indentation and attributes of the file's last entry. Texts are XML
-/// fragments, as loads report them. Throws Error naming the text when a text holds a character
+/// entry gets the indentation and attributes of the file's last entry. Texts are plain text,
+/// as loads report them (see xmltext). Throws Error naming the text when a text holds a character
 /// that XML cannot store.
 class ResxEntryWriter
 {
@@ -28,8 +28,9 @@ public:
     const QByteArray& lead() const { return m_file.layout.lead; }
 
 private:
-    /// `<tag>text</tag>` in the file's line ends.
-    QByteArray element(const QString& tag, const QString& text) const;
+    /// `<tag>text</tag>` in the file's line ends; old: the content the element held, whose
+    /// bytes stay where the text still shows them.
+    QByteArray element(const QString& tag, const QString& text, QByteArrayView old = QByteArrayView()) const;
     QByteArray inFileLineEnds(QByteArray bytes) const;
 
     const ResxEntryTable& m_file;

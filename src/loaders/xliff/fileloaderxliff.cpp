@@ -7,6 +7,7 @@
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
 #include "loaders/xmlcontent.h"
+#include "loaders/xmltext.h"
 #include "model/frameworkinfo.h"
 #include "model/translationimporterobject.h"
 #include "model/translationsbylanguage.h"
@@ -115,15 +116,14 @@ void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* impo
             continue;
         StreamedUnit& unit = streamed.units[last];
         const QString& raw = fromSource || (textsInTargets && unit.target.isNull()) ? unit.source : unit.target;
-        QString text(QLatin1String(""));
-        if (!raw.isNull())
-            appendEscaped(text, raw);
+        const QString text = raw.isNull() ? QString(QLatin1String(""))
+                                          : xmltext::shownTextOfCharacters(raw, xmltext::Markup::XliffInline);
         const QStringList idPath = importer->addTranslationOfId(unit.id, split, delimiter, text);
         importer->setDescription(idPath, unit.description);
         // An empty source gives no source text: one the user may still type.
         QString source(QLatin1String(""));
         if (sourceTexts && !unit.source.isEmpty()) {
-            appendEscaped(source, unit.source);
+            source = xmltext::shownTextOfCharacters(unit.source, xmltext::Markup::XliffInline);
             importer->setSourceText(idPath, QString(), source, QString());
         }
         if (digests)
@@ -205,9 +205,12 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     if (data.contains('\r'))
         data.removeIf([](char c) { return c == '\r'; });
     auto table = std::make_shared<SpanTable>();
-    if (!scanSpans(raw, *table))
+    SpanRefusal refusal;
+    if (!scanSpans(raw, *table, &refusal)) {
+        if (!refusal.message.isEmpty())
+            throw LexonError(LexonErrorCode::UnreadableFile, refusal.message, path, refusal.line);
         table.reset();
-    else if (raw.size() != onDisk.size() || raw != onDisk)
+    } else if (raw.size() != onDisk.size() || raw != onDisk)
         table->reencodes = true;
     if (table)
         table->encoding = XmlFileEncoding::of(onDisk);

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "loaders/xmltext.h"
 #include "model/lexonerror.h"
 
 #include <QDomDocument>
@@ -324,10 +325,12 @@ QString FileLoaderXLIFF::Document::innerMarkup(const QDomElement& element) const
     // Plain text, the common case, needs no writer.
     QString plain(QLatin1String(""));
     bool isPlain = shortcuts;
-    for (QDomNode child = element.firstChild(); isPlain && !child.isNull(); child = child.nextSibling())
-        isPlain = child.nodeType() == QDomNode::TextNode && appendEscaped(plain, child.nodeValue());
+    for (QDomNode child = element.firstChild(); isPlain && !child.isNull(); child = child.nextSibling()) {
+        isPlain = child.nodeType() == QDomNode::TextNode && firstNonXmlCharacter(child.nodeValue()) < 0;
+        plain += child.nodeValue();
+    }
     if (isPlain)
-        return plain;
+        return xmltext::shownTextOfCharacters(plain, xmltext::Markup::XliffInline);
     QDomDocument scratch;
     QDomElement wrapper = scratch.createElement(wrapperTag);
     scratch.appendChild(wrapper);
@@ -339,7 +342,8 @@ QString FileLoaderXLIFF::Document::innerMarkup(const QDomElement& element) const
     const QString close = QStringLiteral("</") + wrapperTag + QLatin1Char('>');
     if (!text.startsWith(open) || !text.endsWith(close))
         return QString(QLatin1String("")); // written as an empty element
-    return text.mid(open.size(), text.size() - open.size() - close.size());
+    return xmltext::shownText(QStringView(text).sliced(open.size(), text.size() - open.size() - close.size()),
+                              xmltext::Markup::XliffInline);
 }
 
 std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data) const

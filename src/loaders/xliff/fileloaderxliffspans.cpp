@@ -6,11 +6,13 @@
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "core/filetools.h"
 #include "loaders/xmlcontent.h"
+#include "loaders/xmltext.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/translationbuffer.h"
 #include "properties/io/xmlhelpers.h"
 
 #include <QAnyStringView>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -267,10 +269,20 @@ bool plainValue(QByteArrayView raw)
     return std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
+/// How many characters the entities in one attribute value may expand into, as Qt's reader
+/// allows (its entity expansion limit): entities that multiply each other ("billion laughs")
+/// would otherwise take seconds and much memory to expand before that reader refuses the file.
+constexpr qsizetype maxEntityExpansion = 4096;
+
 /// An attribute value as XML reads it, entities the document declares (see readEntities)
-/// replaced; false for a reference to any other entity, or entities nested too deep.
-bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities = nullptr, int depth = 0)
+/// replaced; false for a reference to any other entity, entities nested too deep, or more
+/// expanded than budget (maxEntityExpansion where not given) allows.
+bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities = nullptr, int depth = 0,
+                 qsizetype* budget = nullptr)
 {
+    qsizetype ownBudget = maxEntityExpansion;
+    if (!budget)
+        budget = &ownBudget;
     // Most values hold no reference and no white space to normalise.
     if (plainValue(raw)) {
         QStringDecoder decoder(QStringDecoder::Utf8);
@@ -314,7 +326,10 @@ bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities = 
         } else if (const auto found = entities ? entities->constFind(name.toByteArray()) : Entities::const_iterator();
                    entities && found != entities->cend() && depth < 8) {
             QString replaced;
-            if (!decodeValue(*found, replaced, entities, depth + 1) || replaced.contains(u'<'))
+            if (!decodeValue(*found, replaced, entities, depth + 1, budget) || replaced.contains(u'<'))
+                return false;
+            *budget -= replaced.size();
+            if (*budget < 0)
                 return false;
             bytes.append(replaced.toUtf8());
         } else {
@@ -327,8 +342,9 @@ bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities = 
 }
 
 /// valueAt: set to where the value starts in tag, where it is found.
+/// budget: what the value's entities may expand into (see decodeValue), less what they did.
 QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nullptr, bool* ok = nullptr,
-                       const Entities* entities = nullptr, qsizetype* valueAt = nullptr)
+                       const Entities* entities = nullptr, qsizetype* valueAt = nullptr, qsizetype* budget = nullptr)
 {
     if (found)
         *found = false;
@@ -342,8 +358,8 @@ QString attributeValue(QByteArrayView tag, QByteArrayView name, bool* found = nu
         if (valueAt)
             *valueAt = attribute.valueStart;
         QString value;
-        const bool decoded =
-            decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart), value, entities);
+        const bool decoded = decodeValue(tag.sliced(attribute.valueStart, attribute.valueEnd - attribute.valueStart),
+                                         value, entities, 0, budget);
         if (ok)
             *ok = decoded;
         return value;
@@ -427,7 +443,7 @@ qsizetype SpanTable::lastUnitOf(QStringView id) const
     }
 }
 
-bool scanSpans(const QByteArray& bytes, SpanTable& table)
+bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal)
 {
     table.bytes = bytes;
     const QByteArrayView view(bytes);
@@ -485,7 +501,17 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table)
                 bool ok = true;
                 unit = UnitSpan();
                 qsizetype idAt = 0;
-                id = attributeValue(tag, "id", nullptr, &ok, &entities, &idAt);
+                qsizetype budget = maxEntityExpansion;
+                id = attributeValue(tag, "id", nullptr, &ok, &entities, &idAt, &budget);
+                if (!ok && budget < 0 && refusal) {
+                    // No reader would read such a file further.
+                    refusal->message =
+                        QCoreApplication::translate("FileLoaderXLIFF",
+                                                    "The file was not read: the entities of its document type expand a "
+                                                    "translation unit's id to more than %1 characters.")
+                            .arg(maxEntityExpansion);
+                    refusal->line = table.lineAt(token.start);
+                }
                 if (!ok)
                     return false;
                 const qsizetype lead = leadOf(view, previous, token.start);
@@ -612,34 +638,14 @@ size_t textDigest(const QString& text)
     return qHash(QStringView(normalizeLineSeparators(text)), size_t(0x6c78786c69666673));
 }
 
-bool contentBytes(const QString& text, QByteArray& out)
+bool contentBytes(const QString& text, QByteArrayView old, QByteArray& out)
 {
+    if (firstNonXmlCharacter(text) >= 0)
+        return false;
     // Never null: a null content is one the edit keeps.
     out = QByteArray("");
-    QString escaped;
-    if (!text.contains(u'<') && !text.contains(u'&')) {
-        if (!appendEscaped(escaped, text))
-            return false;
-        out.append(escaped.toUtf8());
-        return true;
-    }
-    // Markup stays markup where it is a well-formed fragment.
-    QXmlStreamReader reader(QStringLiteral("<lx-text>") + text + QStringLiteral("</lx-text>"));
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd())
-        reader.readNext();
-    if (reader.hasError()) {
-        if (!appendEscaped(escaped, text))
-            return false;
-        out.append(escaped.toUtf8());
-        return true;
-    }
-    // appendEscaped's check of the characters, on a text whose markup stays.
-    if (!appendEscaped(escaped, text))
-        return false;
-    QString markup = text;
-    markup.replace(u'\r', QStringLiteral("&#13;"));
-    out.append(markup.toUtf8());
+    out.append(xmltext::contentOf(text, old.isNull() ? QString() : QString::fromUtf8(old), xmltext::Markup::XliffInline)
+                   .toUtf8());
     return true;
 }
 
@@ -831,6 +837,21 @@ void unitLayout(QByteArrayView unit, QByteArray& childLead, QByteArray& closeLea
     if (!children.isEmpty())
         childLead = unit.sliced(children.first().lead, children.first().start - children.first().lead).toByteArray();
     closeLead = unit.sliced(closeAt, close - closeAt).toByteArray();
+}
+
+QByteArrayView childContent(QByteArrayView unit, QByteArrayView local)
+{
+    qsizetype tagEnd = 0;
+    qsizetype closeLead = -1;
+    qsizetype close = -1;
+    QList<Child> children;
+    if (!readUnit(unit, tagEnd, children, closeLead, close))
+        return QByteArrayView();
+    for (const Child& child : std::as_const(children)) {
+        if (child.local == local)
+            return child.empty ? QByteArrayView("") : unit.sliced(child.tagEnd, child.contentEnd - child.tagEnd);
+    }
+    return QByteArrayView();
 }
 
 QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit)

@@ -134,7 +134,14 @@ private:
 /// Reads the spans of a UTF-8 file's bytes; false where it cannot be sure of them (another
 /// encoding, a unit inside a unit, an id spelled with an entity the document does not declare
 /// with its value, bytes no XML).
-bool scanSpans(const QByteArray& bytes, SpanTable& table);
+/// refusal, where given: set where the file is one that no reader should read further (the
+/// entities of its document type expand beyond what Qt's reader allows).
+struct SpanRefusal
+{
+    QString message;
+    int line = -1;
+};
+bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal = nullptr);
 
 /// Whether a project cannot hold the ID a unit's id names, so that its load gives the tree no
 /// node for it (a blank segment: "app..title", a blank id, a character the project file cannot
@@ -144,9 +151,13 @@ bool unheldId(const QString& id, bool split, const QString& delimiter);
 /// The digest of a text as the model keeps it (line separators made line feeds).
 size_t textDigest(const QString& text);
 
-/// The bytes of a text of the model (an XML fragment: markup stays markup, anything else
-/// becomes text) as an element's content; false for a character XML cannot hold.
-bool contentBytes(const QString& text, QByteArray& out);
+/// The bytes of a text of the model as an element's content (see xmltext::contentOf): old,
+/// the content the element held (null for none), keeps its bytes where the text still shows
+/// them; false for a character XML cannot hold.
+bool contentBytes(const QString& text, QByteArrayView old, QByteArray& out);
+/// The content of the first direct child of that local name in a unit's bytes; null where the
+/// unit has no such child.
+QByteArrayView childContent(QByteArrayView unit, QByteArrayView local);
 
 /// The bytes of an attribute value between double quotes.
 QByteArray attributeBytes(const QString& value);

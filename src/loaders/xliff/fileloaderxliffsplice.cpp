@@ -9,6 +9,7 @@
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
 #include "loaders/xmlcontent.h"
+#include "loaders/xmltext.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/frameworkfileformat.h"
@@ -335,19 +336,23 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                    .arg(id, action, lines.join(QStringLiteral(", "))),
                lines.first().toInt());
     };
-    const auto contentOf = [](const QString& text) {
+    // old: the content the element held, whose bytes stay where the text still shows them.
+    const auto contentOf = [](const QString& text, QByteArrayView old = QByteArrayView()) {
         // A text the file cannot hold stops the save of the file before anything is written.
         requireXmlStorable(text);
         QByteArray bytes;
-        contentBytes(text, bytes);
+        contentBytes(text, old, bytes);
         return bytes;
     };
 
-    // The file's language's text goes where the file keeps it: in its sources where it was
-    // written in that language (see keepsTextsInSources).
+    // The file's language's text goes where the file keeps it, in place of what unit held there:
+    // in its sources where it was written in that language (see keepsTextsInSources).
     const bool textsInSources = sourceFile || table.textsInSources;
-    const auto putText = [&](UnitEdit& edit, const QString& text) {
-        const QByteArray content = contentOf(text);
+    const auto putText = [&](UnitEdit& edit, const QString& text, QByteArrayView unit) {
+        QByteArrayView old = childContent(unit, textsInSources && !table.textsInTargets ? "source" : "target");
+        if (old.isNull() && textsInSources && table.textsInTargets)
+            old = childContent(unit, "source");
+        const QByteArray content = contentOf(text, old);
         if (!textsInSources) {
             edit.target = content;
         } else if (table.textsInTargets) {
@@ -423,13 +428,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             continue;
         }
         UnitEdit edit;
+        const QByteArray unitBytes = spanBytes(table, unit.start, unit.end());
         if (renamed)
             edit.id = id;
         if (textChanged)
-            putText(edit, text);
+            putText(edit, text, unitBytes);
         if (sourceChanged)
-            edit.source = contentOf(textOf(sourceOf(node)));
-        splices.append({unit.start, unit.end(), editUnit(spanBytes(table, unit.start, unit.end()), edit), unit.group});
+            edit.source = contentOf(textOf(sourceOf(node)), childContent(unitBytes, "source"));
+        splices.append({unit.start, unit.end(), editUnit(unitBytes, edit), unit.group});
     }
 
     // New units: after the unit of the ID before them in the tree, or at the first body's end.
@@ -489,8 +495,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             UnitEdit edit;
             edit.id = id;
             edit.copy = true;
-            putText(edit, text);
-            bytes = editUnit(spanBytes(table, unit.start, unit.end()), edit);
+            const QByteArray unitBytes = spanBytes(table, unit.start, unit.end());
+            putText(edit, text, unitBytes);
+            bytes = editUnit(unitBytes, edit);
         } else {
             QByteArray source;
             QByteArray target;
@@ -631,9 +638,7 @@ QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
             for (const StreamedUnit& unit : std::as_const(file.units)) {
                 if (unit.source.isNull() || sources.contains(unit.id))
                     continue;
-                QString text(QLatin1String(""));
-                appendEscaped(text, unit.source);
-                sources.insert(unit.id, text);
+                sources.insert(unit.id, xmltext::shownTextOfCharacters(unit.source, xmltext::Markup::XliffInline));
             }
         }
         m_sourcesElsewhere = std::move(sources);

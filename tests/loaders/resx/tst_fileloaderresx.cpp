@@ -223,7 +223,7 @@ private slots:
             "Spaces //   indented\nnote ",
             "Lines=First line\nSecond line\n",
             "Lines // ",
-            "Markup=Press &lt;b>Save&lt;/b> &amp; wait",
+            "Markup=Press <b>Save</b> & wait",
             "Markup // ",
             "Typed=Typed text",
             "Typed // ",
@@ -353,11 +353,9 @@ private slots:
         QStringList expected = before;
         qsizetype at = expected.indexOf("<data name=\"Greeting\" xml:space=\"preserve\">");
         QVERIFY(at > 0);
-        expected.replace(at + 2, QStringLiteral("text:Hi "));
-        expected.insert(at + 3, QStringLiteral("<b>"));
-        expected.insert(at + 4, QStringLiteral("text:there"));
-        expected.insert(at + 5, QStringLiteral("</b>"));
-        expected.replace(at + 8, QStringLiteral("text:Start page\n  second line"));
+        // A value is plain text: the typed tags are text.
+        expected.replace(at + 2, QStringLiteral("text:Hi <b>there</b>"));
+        expected.replace(at + 5, QStringLiteral("text:Start page\n  second line"));
         at = expected.indexOf("<data name=\"Lines\" xml:space=\"preserve\">");
         expected.replace(at + 2, QStringLiteral("text:One\n\n  Two & 3 < 4"));
         QCOMPARE(resxDump(readBytes(path)), expected);
@@ -407,11 +405,12 @@ private slots:
                                                                                    << crlf
                 + "  <data xml:space=\"preserve\" name=\"N\">\r\n    <value>Neu</value>\r\n  </data>\r\n"
                   "</root>" << false;
-        QTest::newRow("a text with markup and a line feed in CR LF lines")
+        QTest::newRow("a typed tag, which is text, and a line feed in CR LF lines")
             << crlf + "</root>"
             << "de"
             << "edit A=x <b>y</b>\nz"
-            << QByteArray(crlf).replace("<value>a</value>", "<value>x <b>y</b>\r\nz</value>") + "</root>" << false;
+            << QByteArray(crlf).replace("<value>a</value>", "<value>x &lt;b>y&lt;/b>\r\nz</value>") + "</root>"
+            << false;
         const QByteArray header =
             head + "  <resheader name=\"resmimetype\">\n    <value>text/microsoft-resx</value>\n  </resheader>\n";
         QTest::newRow("added to a file without entries")

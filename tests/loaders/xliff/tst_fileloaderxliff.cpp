@@ -329,10 +329,10 @@ void tst_FileLoaderXLIFF::load_data()
                "add app|greeting en [] Hello <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
                "<g id=\"1\" ctype=\"bold\">welcome</g>!",
                greetingDescription,
-               "add app|paired en [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> "
+               "add app|paired en [] <bpt id=\"1\" ctype=\"bold\"><b></bpt>Bold<ept id=\"1\"></b></ept> "
                "and "
-               "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
-               "<mrk mtype=\"term\" mid=\"m1\">term</mrk> &amp; more",
+               "<ph id=\"2\" ctype=\"image\"><img/></ph> <it id=\"3\" pos=\"open\"><i></it>x "
+               "<mrk mtype=\"term\" mid=\"m1\">term</mrk> & more",
                "description app|paired ",
                "add app||empty|segment en [] Two dots",
                "description app||empty|segment nested description",
@@ -351,10 +351,10 @@ void tst_FileLoaderXLIFF::load_data()
                "add app.greeting de [] Hallo <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
                "<g id=\"1\" ctype=\"bold\">willkommen</g>!",
                "description app.greeting an old description",
-               "add app.paired de [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Fett<ept id=\"1\">&lt;/b&gt;</ept> "
+               "add app.paired de [] <bpt id=\"1\" ctype=\"bold\"><b></bpt>Fett<ept id=\"1\"></b></ept> "
                "und "
-               "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
-               "<mrk mtype=\"term\" mid=\"m1\">Begriff</mrk> &amp; mehr",
+               "<ph id=\"2\" ctype=\"image\"><img/></ph> <it id=\"3\" pos=\"open\"><i></it>x "
+               "<mrk mtype=\"term\" mid=\"m1\">Begriff</mrk> & mehr",
                "description app.paired ",
                // No target: reported with an empty text.
                "add app..empty.segment de [] ",
@@ -448,8 +448,8 @@ void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack_data()
 }
 
 // A file declared ISO-8859-1 is read as its characters; a save writes it back in Latin-1, with
-// only the edit changed, and refuses (naming the file, leaving it as it was) a text Latin-1
-// cannot hold.
+// only the edit changed, a character beyond Latin-1 as a character reference, and refuses (naming
+// the file, leaving it as it was) such a character where XML reads no reference.
 void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack()
 {
     QFETCH(bool, shortcuts);
@@ -478,7 +478,26 @@ void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack()
                                                  "\xdf"
                                                  "en sp\xe4ter<"));
 
-    german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("Schließen €"));
+    // A character Latin-1 cannot hold is written as a character reference, and read back as itself.
+    german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("Schließen € 5"));
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+    LX_COMPARE_TEXT(readBytes(path),
+                    QByteArray(original).replace("\xdf"
+                                                 "en<",
+                                                 "\xdf"
+                                                 "en &#8364; 5<"));
+    {
+        auto reread = makeXliffProject(QStringLiteral("en"));
+        PackageNode* rereadPackage = addPackage(reread.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+        loadXliff(reread.data(), rereadPackage, QStringLiteral("de"), path);
+        QCOMPARE(static_cast<ConceptNode*>(reread->findNode({QStringLiteral("main"), QStringLiteral("quit")}))
+                     ->findTranslation(QStringLiteral("de"), QString())
+                     ->text(),
+                 QStringLiteral("Schließen € 5"));
+    }
+
+    // Where XML reads no reference (a CDATA section), the file is not written.
+    german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("<![CDATA[€]]>"));
     const QByteArray before = readBytes(path);
     try {
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
@@ -661,7 +680,7 @@ void tst_FileLoaderXLIFF::newFileIsWrittenFromItsFrame()
             continue;
         const QByteArray source = id == "b" ? "B &amp; b" : "A";
         units += "      <trans-unit id=\"" + id + "\">\n        <source>" + source + "</source>\n        <target>"
-            + id.toUpper() + " &lt;auf&gt; Deutsch</target>\n      </trans-unit>\n";
+            + id.toUpper() + " &lt;auf> Deutsch</target>\n      </trans-unit>\n";
     }
     LX_COMPARE_TEXT(readBytes(dePath),
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -1552,13 +1571,14 @@ void tst_FileLoaderXLIFF::bareAmpersandIsEscaped()
         ->textProperty()
         ->setValueWithoutUndo(QStringLiteral("Salz & Pfeffer <b>"));
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
-    QVERIFY(readBytes(m_dePath).contains("<target>Salz &amp; Pfeffer &lt;b&gt;</target>"));
+    QVERIFY(readBytes(m_dePath).contains("<target>Salz &amp; Pfeffer &lt;b></target>"));
 
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
     importer.setLanguage(QStringLiteral("de"), false);
     m_project->fileLoader()->loadTranslationFile(m_dePath, QStringLiteral("xliff-1.2-flat"), &importer, QString());
-    QVERIFY(consumer.lines.contains(QStringLiteral("add space de [] Salz &amp; Pfeffer &lt;b&gt;")));
+    // Read back as it was typed.
+    QVERIFY(consumer.lines.contains(QStringLiteral("add space de [] Salz & Pfeffer <b>")));
 }
 
 void tst_FileLoaderXLIFF::translatorsPartsOfTheFileStay()
