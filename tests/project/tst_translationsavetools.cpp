@@ -628,8 +628,8 @@ private slots:
         QCOMPARE(outcomes.at(0).count(QStringLiteral("The translation of 'dup' was not written")),
                  languages.size() - 1);
         // The language without a file gets one of its own, nothing of the source language's.
-        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l1 &lt;2&gt; &amp; text</target>")), 1);
-        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l5 &lt;2&gt; &amp; text</target>")), 0);
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l1 &lt;2> &amp; text</target>")), 1);
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l5 &lt;2> &amp; text</target>")), 0);
         // The source language's unit without id stays its own.
         QCOMPARE(outcomes.at(0).count(QStringLiteral("unit without id")), 1);
     }
@@ -679,12 +679,11 @@ private slots:
         });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
         QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
-        QCOMPARE(outcomes.at(0).count(QStringLiteral("<source>Tom &amp; &lt;y&gt;Jerry&lt;/y&gt;</source>")), 1);
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<source>Tom &amp; &lt;y>Jerry&lt;/y></source>")), 1);
         QCOMPARE(outcomes.at(0).count(QStringLiteral("<source>Hello</source>")), languages.size() - 1);
         for (const QString& code : languages) {
             if (code != QLatin1String("en")) {
-                const QString target =
-                    QStringLiteral("<target>%1 Tom &amp; &lt;y&gt;Jerry&lt;/y&gt;</target>").arg(code);
+                const QString target = QStringLiteral("<target>%1 Tom &amp; &lt;y>Jerry&lt;/y></target>").arg(code);
                 QVERIFY2(outcomes.at(0).contains(target), qPrintable(outcomes.at(0)));
             }
         }
