@@ -389,6 +389,18 @@ private slots:
             << "de"
             << "edit A=x" << head + "  <data name=\"A\">\n    <value>x</value>\n  </data>\n" + b + "</root>\n"
             << false;
+        QTest::newRow("a typed & beside the escapes the file spells")
+            << head + "  <data name=\"A\"><value>Tom &amp; &quot;Jerry&quot; &lt;3</value></data>\n</root>\n"
+            << "de"
+            << "edit A=Tom & \"Jerry\" <3 & Co"
+            << head + "  <data name=\"A\"><value>Tom &amp; &quot;Jerry&quot; &lt;3 &amp; Co</value></data>\n</root>\n"
+            << false;
+        QTest::newRow("a typed inline element of XLIFF is text too")
+            << head + "  <data name=\"A\"><value>a</value></data>\n</root>\n"
+            << "de"
+            << "edit A=a <x id=\"1\"/>"
+            << head + "  <data name=\"A\"><value>a &lt;x id=\"1\"/></value></data>\n</root>\n"
+            << false;
         QTest::newRow("renamed, single quotes, other attributes kept")
             << head + "  <data type='System.String' name='A' xml:space='preserve'><value>a</value></data>\n</root>\n"
             << "de"
