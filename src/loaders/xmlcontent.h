@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QDomDocument;
-class QDomNode;
 struct PreparedTranslationFile;
 
 /// Finds the bytes at which the characters a reader counts in UTF-8 data start, going
@@ -36,11 +34,6 @@ private:
     qsizetype m_byte;
     qint64 m_offset = 0;
 };
-
-/// Replaces the children of node (a node of document) by the XML fragment text, as
-/// setInnerXml does; a text without markup, references or carriage returns becomes one
-/// text node without a fragment being parsed (shortcut false: always through setInnerXml).
-void setInnerXmlOrText(QDomDocument& document, QDomNode node, const QString& text, bool shortcut = true);
 
 /// How the bytes of an XML file were encoded, so that a save gives them back the same way:
 /// UTF-8 or UTF-16 in either byte order, with or without a byte-order mark. The XML writers

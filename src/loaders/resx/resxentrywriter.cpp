@@ -3,7 +3,6 @@
 #include "loaders/xmltext.h"
 #include "properties/io/xmlhelpers.h"
 
-#include <QDomDocument>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
