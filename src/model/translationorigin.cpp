@@ -57,6 +57,14 @@ void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset)
     }
 }
 
+bool idsAddedAreNew(const TreeNode* unit, const QList<ConceptNode*>& ids)
+{
+    const quint64 serial = unit ? unit->serial() : 0;
+    return serial != 0 && std::any_of(ids.begin(), ids.end(), [serial](const ConceptNode* idNode) {
+               return idNode->origin().unit == serial;
+           });
+}
+
 void markOriginsCopied(TreeNode* original, TreeNode* copy)
 {
     const QList<ConceptNode*> from = collectConceptNodes(original);

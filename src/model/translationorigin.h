@@ -77,7 +77,9 @@ void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset);
 ///   ID wins, else the first in tree order; the others count as copies of it;
 /// - an ID without a claim of its own (added by the user, pasted from elsewhere, copied)
 ///   takes the entry of its current ID if no other ID claims that entry; so a deleted ID added
-///   again keeps its entry, as it did before origins were known. A copy takes none.
+///   again keeps its entry, as it did before origins were known (writers whose entries hold
+///   more than the project shows give an added ID a new entry instead: idsAddedAreNew). A copy
+///   takes none.
 /// An entry no ID takes belongs to an ID the user deleted (or that was renamed away).
 class TranslationIdOrigins
 {
@@ -110,6 +112,13 @@ private:
     mutable bool m_takersKnown = false;
     bool m_anyMoved = false;
 };
+
+/// Whether the IDs of the unit without an origin are new to its files (added by the user, or
+/// pasted from another project), so that a writer whose entries hold more than the project
+/// shows (notes, states, comments) gives each a new entry instead of the one a deleted ID of
+/// its name left: the unit's other IDs carry origins, as every load marks them. Where none
+/// does (a tree built without a load), IDs are matched to entries by their names.
+bool idsAddedAreNew(const TreeNode* unit, const QList<ConceptNode*>& ids);
 
 /// Gives each ID at and below `copy` the origin of a copy of the ID at the same place below
 /// `original` (the two trees alike, as a duplicate makes them).

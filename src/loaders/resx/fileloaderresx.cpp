@@ -23,6 +23,7 @@
 #include "model/translationorigin.h"
 #include "model/translationimporterobject.h"
 #include "model/treenode.h"
+#include "properties/propertybool.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -320,15 +321,21 @@ PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPoin
         throw Error(QCoreApplication::translate("FileLoaderRESX", "No translation file is set for language '%1'.")
                         .arg(language));
     if (!QFileInfo::exists(path)) {
-        // What a load read there is gone: the next save starts from the file written now.
-        m_tables->remove(path);
         // A new file holds the two headers; its entries are written as a file's new entries
         // are, laid out like the headers.
         static const QByteArray newFile =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
             "  <resheader name=\"resmimetype\">\n    <value>text/microsoft-resx</value>\n  </resheader>\n"
             "  <resheader name=\"version\">\n    <value>2.0</value>\n  </resheader>\n</root>\n";
-        return splicedFile(*project, language, node, path, *ResxEntryTable::fromBytes(newFile, path));
+        const auto frame = std::make_shared<ResxEntryTable>(*ResxEntryTable::fromBytes(newFile, path));
+        frame->madeNew = true;
+        // The headers are what the file's load would have read: every later save of the session
+        // writes the file from them, as from any load (what a load read there before is gone),
+        // so that an undo gives their bytes back and no entry a save added stays behind emptied.
+        const QByteArray digest = m_tables->put(path, *frame, newFile);
+        PreparedTranslationFile prepared = splicedFile(*project, language, node, path, *frame);
+        m_tables->loaded.keepBefore(path, newFile, digest, prepared.bytes);
+        return prepared;
     }
     // A file that cannot be read stops the save here, before anything is written.
     const QByteArray onDisk = FileTools::readFile(path, false);
@@ -347,6 +354,7 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
     const ResxEntryWriter writer(file);
     QList<std::shared_ptr<const Error>> warnings;
     const bool isSourceFile = project.isPrimaryLanguage(language);
+    const bool saveEmpty = project.editorConfiguration()->saveEmptyTranslationsProperty()->value();
     // Entries stay where the file holds them until the user changes the order setting: then
     // every written one goes after the root's last element, in the setting's order.
     const bool moveToEnd = savesInSettingOrder(project, path, language);
@@ -370,9 +378,14 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
     const TranslationIdOrigins origins(project, node, ids);
     QHash<QString, const ConceptNode*> holders;
     QHash<const ConceptNode*, QString> names;
+    const bool addedAreNew = idsAddedAreNew(node, ids);
     for (const ConceptNode* idNode : ids) {
         const QString current = idNode->translationId(WithoutPackageAndFile);
         names.insert(idNode, current);
+        // An ID the user added (or pasted from another project) is new to the file: the entry
+        // of a deleted ID of that name, with its comment and attributes, is not its own.
+        if (addedAreNew && !idNode->origin().isSet())
+            continue;
         QString key = origins.previousId(idNode);
         if (key.isEmpty() || !table->byName.contains(key)) {
             const bool free = table->byName.contains(current) && !holders.contains(current)
@@ -425,9 +438,14 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
             }
         }
         // An ID read from the files (or copied from one) that has no entry to start from here
-        // gets none until it has a text: an empty entry would change the file for nothing the
-        // user did, and an undo would not give the file's bytes back.
-        if (!base && text.isEmpty() && idNode->origin().isSet() && (!isSourceFile || idNode->comment().isEmpty()))
+        // gets none until it has a text, but in a file this session made: an empty entry would
+        // change the file for nothing the user did, and an undo would not give the file's bytes
+        // back. Nor does any ID while empty translations are not saved, in the neutral file
+        // too: an empty value there is what the application shows for every culture without
+        // the name, instead of falling back. A comment, which only the neutral file holds, is
+        // kept all the same.
+        if (!base && text.isEmpty() && (!isSourceFile || idNode->comment().isEmpty())
+            && ((idNode->origin().isSet() && !table->madeNew) || !saveEmpty))
             continue;
         if (base) {
             const bool valueChanged = text != normalizeLineSeparators(base->value);

@@ -80,6 +80,8 @@ struct ResxEntryTable
         bool preserveFirst = false;
     };
     Layout layout;
+    /// The headers a file this session made starts from: every ID is new to it.
+    bool madeNew = false;
     QByteArray lineEnd() const { return encoding.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"); }
 
     QByteArrayView slice(qsizetype from, qsizetype to) const { return QByteArrayView(bytes).sliced(from, to - from); }

@@ -132,8 +132,10 @@ private:
     std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
     /// Finds the units of a document read from data, with the lines of repeated IDs.
     static void indexUnits(Document& document, const QByteArray& data);
-    /// Whether the save leaves out the text of an ID with this text: an empty text in another
-    /// language's file, unless the project saves empty translations.
+    /// Whether a unit new to the file is left out for an ID with this text: an empty text,
+    /// unless the project saves empty translations. In every file, the source language's
+    /// included: a unit nobody gave a text would tell programs that read the file that the
+    /// text is empty.
     bool leavesOut(const QString& text) const;
     /// The source text of an ID in a project without a source language: the source of its
     /// unit in another language's file, or an empty text.

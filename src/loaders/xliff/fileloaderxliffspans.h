@@ -112,6 +112,9 @@ struct SpanTable
     bool textsInTargets = false;
     bool textsInSources = false;
     bool reportsSources = false;
+    /// The frame of a file this session made (see FileLoaderXLIFF::newFileTable): every ID is
+    /// new to it.
+    bool madeNew = false;
 
     /// The line of a place in the bytes.
     int lineAt(qsizetype at) const;

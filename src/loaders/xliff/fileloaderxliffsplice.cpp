@@ -174,7 +174,13 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
             m_spanTables->keepBefore(key, onDisk, diskDigest, prepared.bytes);
     };
     if (!QFileInfo::exists(m_targetPath)) {
+        // The frame is what the file's load would have read: every later save of the session
+        // writes the file from it, as from any load, so that an undo gives the frame's bytes
+        // back and no unit a save added stays behind emptied.
         table = newFileTable();
+        onDisk = table->bytes;
+        m_spanTables->set(key, std::make_shared<SpanTable>(*table), onDisk);
+        diskDigest = LoadedFiles::digest(onDisk);
     } else if (m_spanTables->has(key)) {
         onDisk = FileTools::readFile(m_targetPath, false);
         QByteArray asLoaded;
@@ -262,6 +268,7 @@ std::shared_ptr<const SpanTable> FileLoaderXLIFF::newFileTable() const
     table->language = m_fileLanguage;
     table->sourceLanguage = sourceFile;
     table->textsInSources = sourceFile;
+    table->madeNew = true;
     return table;
 }
 
@@ -285,7 +292,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     // Most files hold their units in the tree's order: the unit after the last one found is
     // looked at first.
     qsizetype next = 0;
+    const bool addedAreNew = idsAddedAreNew(m_node, nodes);
     for (qsizetype i = 0; i < ids.size(); ++i) {
+        // An ID the user added (or pasted from another project) is new to the file: the unit
+        // of a deleted ID of that name, with its notes and state, is not its own.
+        if (addedAreNew && !ids.at(i).first->origin().isSet())
+            continue;
         const QString key = moved ? origins.previousId(ids.at(i).first) : ids.at(i).second;
         if (key.isEmpty())
             continue;
@@ -383,9 +395,21 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             continue;
         }
         const bool isRepeated = !repeated.isEmpty() && repeated.contains(table.unitId(u));
-        // A unit whose ID the tree cannot hold was never in it: nobody deleted it.
-        if (node < 0 && unit.unheld) {
+        // A unit whose ID the tree could not hold when the file was read was never in it:
+        // nobody deleted or changed it, whatever another file's load brought into the tree
+        // since. A text the user gave such an ID here is not written over it.
+        if (unit.unheld) {
             kept[u] = true;
+            const QString text = node >= 0 ? textOf(texts.at(node)) : QString();
+            if (!text.isEmpty() && textDigest(text) != unit.text) {
+                refuse(QCoreApplication::translate(
+                           "FileLoaderXLIFF",
+                           "The translation of '%1' was not written: when the file was read, its unit of that id "
+                           "could not be taken into the project's IDs, so the file keeps the unit as it is. Open "
+                           "the project again to edit it.")
+                           .arg(table.unitId(u)),
+                       table.lineAt(unit.start));
+            }
             continue;
         }
         if (node < 0) {
@@ -448,7 +472,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         if (unit.group < 0 && unit.start > table.bodyOpenEnd && unit.end() <= std::max(table.bodyClose, qsizetype(0)))
             bodyUnit = u;
     }
-    const bool fileOnDisk = QFileInfo::exists(m_targetPath);
+    // Where the project keeps its source texts in the files' sources, a unit is where an ID's
+    // source text stands: an ID with one gets its unit without a translation here too.
+    const bool keepsSources = !sourceFile && !m_sourceLanguage.isEmpty() && m_project->hasEmbeddedSourceTexts();
     qsizetype anchor = -1;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (unitOfNode.at(i) >= 0) {
@@ -458,13 +484,13 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         ConceptNode* conceptNode = ids.at(i).first;
         const QString& id = ids.at(i).second;
         const QString text = textOf(texts.at(i));
-        if (leavesOut(text))
+        if (leavesOut(text) && !(keepsSources && !textOf(sourceOf(i)).isEmpty()))
             continue;
         // An ID the unit's files gave that this file lacks gets a unit here only for a text: an
         // empty one would change the file for nothing the user did here, and an undo would not
         // give the file its bytes back. An added, pasted or copied ID, one moved in from another
-        // unit and every ID of a new file get theirs all the same.
-        if (text.isEmpty() && fileOnDisk && conceptNode->origin().readFrom(m_node->serial()))
+        // unit and every ID of a file this session made get theirs all the same.
+        if (text.isEmpty() && !table.madeNew && conceptNode->origin().readFrom(m_node->serial()))
             continue;
         const qsizetype like = anchor >= 0 ? anchor : bodyUnit;
         QByteArray lead;
@@ -496,7 +522,10 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             edit.id = id;
             edit.copy = true;
             const QByteArray unitBytes = spanBytes(table, unit.start, unit.end());
-            putText(edit, text, unitBytes);
+            // A copy without a translation here keeps the original's target only where that
+            // holds none either.
+            if (!text.isEmpty() || textsInSources || unit.text != textDigest(text))
+                putText(edit, text, unitBytes);
             bytes = editUnit(unitBytes, edit);
         } else {
             QByteArray source;
@@ -615,7 +644,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
 
 bool FileLoaderXLIFF::leavesOut(const QString& text) const
 {
-    return !m_saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage;
+    return !m_saveEmpty && text.isEmpty();
 }
 
 QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)

@@ -1445,22 +1445,15 @@ void tst_FileLoaderXLIFF::saveSourceLanguage()
     const QByteArray original = readBytes(m_enPath);
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("en"), m_package, nullptr);
     const QByteArray saved = readBytes(m_enPath);
-    // The project holds the IDs only de.xlf had; the source file gets units for them, without target.
+    // The project holds the IDs only de.xlf had, without English texts: the source file gains
+    // no unit for them, and keeps every unit it has, without target.
     const QDomDocument document = readDom(m_enPath);
     QVERIFY(document.elementsByTagName(QStringLiteral("target")).isEmpty());
     QVERIFY(!saved.contains("target-language"));
     QCOMPARE(unitIds(document),
-             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "only.german",
-                          "dup", "space", "segmented"}));
-    QCOMPARE(unitOf(document, QStringLiteral("only.german")).firstChildElement(QStringLiteral("source")).text(),
-             QString());
-    // Apart from the new unit (after the unit of the ID before it in the tree), the file is the
-    // one read, byte for byte.
-    const qsizetype newUnit = saved.lastIndexOf('\n', saved.indexOf("<trans-unit id=\"only.german\">"));
-    QVERIFY(newUnit > 0);
-    QByteArray withoutNewUnit = saved;
-    withoutNewUnit.remove(newUnit, saved.indexOf("</trans-unit>", newUnit) + 13 - newUnit);
-    LX_COMPARE_TEXT(withoutNewUnit, original);
+             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
+                          "segmented"}));
+    LX_COMPARE_TEXT(saved, original);
 }
 
 void tst_FileLoaderXLIFF::leftOutIdsKeepTheirUnits()
