@@ -11,6 +11,7 @@
 #include "model/editorconfiguration.h"
 #include "model/project.h"
 #include "model/translation.h"
+#include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
 #include "support/filecompare.h"
@@ -81,6 +82,18 @@ QString capitalized(const QString& key)
 QString textOf(const QString& key, const QString& code)
 {
     return capitalized(key) + QLatin1Char('-') + code.left(2);
+}
+
+/// Gives the ID the texts of "bravo" in both languages; false where it lacks a translation.
+bool setBravoTexts(ConceptNode* node)
+{
+    for (const QString code : {"en-US", "de-DE"}) {
+        Translation* translation = node->findTranslation(code, QString());
+        if (!translation)
+            return false;
+        translation->setText(textOf("bravo", code), QStringLiteral("edit translation"));
+    }
+    return true;
 }
 
 LanguageFile languageFile(const QByteArray& head, const QStringList& order, const QByteArray& separator,
@@ -337,11 +350,7 @@ private slots:
         QVERIFY(project);
         ConceptNode* added = m_controller->addTranslationId({"main", "bravo"});
         QVERIFY2(added, qPrintable(m_reporter->errorTexts().join(u'\n')));
-        for (const QString code : {"en-US", "de-DE"}) {
-            Translation* translation = added->findTranslation(code, QString());
-            QVERIFY(translation);
-            translation->setText(textOf("bravo", code), QStringLiteral("edit translation"));
-        }
+        QVERIFY(setBravoTexts(added));
         QVERIFY(save());
         QCOMPARE(m_reporter->errorTexts(), QStringList());
 
@@ -372,6 +381,49 @@ private slots:
         }
         QVERIFY2(lost.isEmpty(),
                  qPrintable(lost.join(u' ') + QStringLiteral(" not kept in ") + QString::fromUtf8(deBytes)));
+    }
+
+    // Once the setting's change re-sorts a file, an ID new to it (added or copied) goes to its
+    // place in the new order with the others, as the next open and save would put it: not
+    // after them all.
+    void newEntryAfterSettingChangeGoesToItsPlace_data()
+    {
+        QTest::addColumn<Family>("family");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("copy");
+        for (const Family& family : families()) {
+            if (!family.reorders)
+                continue;
+            for (const bool copy : {false, true}) {
+                QTest::addRow("%s, %s", qPrintable(family.name()), copy ? "copy" : "add")
+                    << family << int(EditorConfiguration::KeepOriginal) << copy;
+            }
+        }
+    }
+    void newEntryAfterSettingChangeGoesToItsPlace()
+    {
+        QFETCH(Family, family);
+        QFETCH(int, order);
+        QFETCH(bool, copy);
+        const QSharedPointer<Project> project = open(family, order);
+        QVERIFY(project);
+        project->editorConfiguration()->setTranslationOrder(EditorConfiguration::Alphabetically);
+        // "alpha (2)" sorts as "alpha" and "bravo" do: between "alpha" and "charlie".
+        QString key = QStringLiteral("bravo");
+        if (copy) {
+            m_controller->selectionModel()->setSelection({project->findNode({"main", "alpha"})});
+            QVERIFY(m_controller->copyOrMoveSelectedIds({"main"}, true));
+            key = QStringLiteral("alpha (2)");
+        }
+        auto* added = dynamic_cast<ConceptNode*>(copy ? project->findNode({"main", key})
+                                                      : m_controller->addTranslationId({"main", key}));
+        QVERIFY2(added, qPrintable(m_reporter->errorTexts().join(u'\n')));
+        QVERIFY(setBravoTexts(added));
+        QVERIFY(save());
+        QCOMPARE(m_reporter->errorTexts(), QStringList());
+        const QStringList keys{"alpha", "bravo", "charlie", "delta"};
+        QCOMPARE(orderIn(readAll(enFile(family)), keys, "en-US"), keys);
+        QCOMPARE(orderIn(readAll(deFile(family)), keys, "de-DE"), keys);
     }
 
     // The user's change of the setting is an edit of every file where the format takes the

@@ -540,14 +540,14 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
     }
 
     // Where the order setting asks, the written entries go after the root's last element, in
-    // the order of the save, and new ones with them; else new ones without a place there, in
-    // the order of the save too (a new file's, all of them).
+    // the order of the save, and new ones among them in that order; else new ones without a
+    // place there, in the order of the save too (a new file's, all of them).
     QByteArray added;
     for (const ConceptNode* idNode : std::as_const(saved)) {
-        if (const auto found = atEnd.constFind(idNode); found != atEnd.constEnd())
+        if (const auto found = atEnd.constFind(idNode); found != atEnd.constEnd()) {
             added += *found;
-    }
-    for (const ConceptNode* idNode : std::as_const(saved)) {
+            continue;
+        }
         const auto place = places.constFind(idNode);
         if (created.contains(idNode) && (place == places.constEnd() || place->entry < 0))
             added += created.value(idNode);
