@@ -4,12 +4,22 @@
 #include "model/foldernode.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
+#include "properties/io/xmlhelpers.h"
 
 #include <algorithm>
 
 bool isBlankSegment(const QString& segment)
 {
     return segment.trimmed().isEmpty();
+}
+
+bool unheldId(const QString& id, bool split, const QString& delimiter)
+{
+    // The tree's own rule for a path a load may bring in.
+    const QStringList segments = split && !delimiter.isEmpty() ? id.split(delimiter) : QStringList{id};
+    return std::any_of(segments.cbegin(), segments.cend(), [](const QString& segment) {
+        return isBlankSegment(segment) || firstNonXmlCharacter(segment) >= 0;
+    });
 }
 
 IsValidPathVisitor::IsValidPathVisitor(const QStringList& path)

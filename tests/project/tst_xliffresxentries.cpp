@@ -247,42 +247,60 @@ private slots:
     // A unit whose ID the tree could not hold when its file was read ("x..y" with hierarchical
     // IDs) keeps its bytes in every save, also once a later file's load, read flat after the
     // clash of "menu" and "menu.file", brings that ID into the tree; a text typed for it there
-    // is refused, naming the file, instead of written over the unit.
+    // is not written over it, and the save says so, naming the file.
+    void unitLeftOutKeepsItsBytes_data()
+    {
+        QTest::addColumn<bool>("resx");
+        QTest::newRow("XLIFF") << false;
+        QTest::newRow("RESX") << true;
+    }
     void unitLeftOutKeepsItsBytes()
     {
-        const QByteArray de = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        QFETCH(bool, resx);
+        const auto file = [resx](const char* code, const char* menu, const char* fileText,
+                                 const char* odd) -> QByteArray {
+            if (resx)
+                return resxFile(resxEntry("menu", menu) + resxEntry("menu.file", fileText) + resxEntry("x..y", odd));
+            const auto unit = [](const char* id, const char* source, const char* target) -> QByteArray {
+                return QByteArray("      <trans-unit id=\"") + id + "\">\n        <source>" + source
+                    + "</source>\n        <target>" + target + "</target>\n      </trans-unit>\n";
+            };
+            return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
-                              "  <file source-language=\"en-US\" target-language=\"de-DE\" datatype=\"plaintext\">\n"
-                              "    <body>\n"
-                              "      <trans-unit id=\"menu\">\n        <source>Menu</source>\n"
-                              "        <target>Menü</target>\n      </trans-unit>\n"
-                              "      <trans-unit id=\"menu.file\">\n        <source>File</source>\n"
-                              "        <target>Datei</target>\n      </trans-unit>\n"
-                              "      <trans-unit id=\"x..y\">\n        <source>Odd</source>\n"
-                              "        <target>Seltsam</target>\n      </trans-unit>\n"
-                              "    </body>\n  </file>\n</xliff>\n";
-        QByteArray fr = de;
-        fr.replace("de-DE", "fr-FR").replace("Menü", "Menu").replace("Datei", "Fichier").replace("Seltsam", "Bizarre");
+                              "  <file source-language=\"en-US\" target-language=\"")
+                + code + "\" datatype=\"plaintext\">\n    <body>\n" + unit("menu", "Menu", menu)
+                + unit("menu.file", "File", fileText) + unit("x..y", "Odd", odd) + "    </body>\n  </file>\n</xliff>\n";
+        };
+        const QByteArray de = file("de-DE", "Menü", "Datei", "Seltsam");
+        const QByteArray fr = file("fr-FR", "Menu", "Fichier", "Bizarre");
+        const char* deFile = resx ? "Strings.de.resx" : "de.xlf";
+        const QString frFile = QLatin1String(resx ? "Strings.fr.resx" : "fr.xlf");
+        const QList<Bound> first{{"de-DE", deFile, de},
+                                 resx ? Bound{"en-US", "Strings.resx", file("en-US", "Menu", "File", "Odd")}
+                                      : Bound{"en-US", nullptr, {}}};
         Opened opened;
-        opened.open("xliff", {{"de-DE", "de.xlf", de}, {"en-US", nullptr, {}}}, "en-US", true);
+        opened.open(resx ? "resx" : "xliff", first, "en-US", !resx);
         QVERIFY(opened.project);
-        testsupport::writeAll(opened.path(QStringLiteral("fr.xlf")), fr);
+        testsupport::writeAll(opened.path(frFile), fr);
         QVERIFY(opened.controller->addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR")},
-                                                    {opened.path(QStringLiteral("fr.xlf"))}));
+                                                    {opened.path(frFile)}));
         QVERIFY(opened.id(QStringLiteral("main/x..y")));
         opened.reporter.clear();
         QVERIFY(opened.setText(QStringLiteral("main/menu"), "de-DE", QStringLiteral("Menü!")));
         QVERIFY(opened.save());
         QCOMPARE(opened.reporter.errorTexts(), QStringList());
-        LX_COMPARE_TEXT(opened.bytes("de.xlf"), QByteArray(de).replace("Menü<", "Menü!<"));
-        LX_COMPARE_TEXT(opened.bytes("fr.xlf"), fr);
+        const QByteArray edited = QByteArray(de).replace("Menü<", "Menü!<");
+        LX_COMPARE_TEXT(opened.bytes(deFile), edited);
+        LX_COMPARE_TEXT(opened.bytes(qPrintable(frFile)), fr);
+        if (resx)
+            LX_COMPARE_TEXT(opened.bytes("Strings.resx"), first.last().bytes);
 
         QVERIFY(opened.setText(QStringLiteral("main/x..y"), "de-DE", QStringLiteral("Merkwürdig")));
         QVERIFY(!opened.save());
         QCOMPARE(opened.reporter.errors.size(), 1);
-        QVERIFY2(opened.reporter.errors.first().text().contains(QLatin1String("de.xlf")),
+        QVERIFY2(opened.reporter.errors.first().text().contains(QLatin1String(deFile)),
                  qPrintable(opened.reporter.describe()));
-        LX_COMPARE_TEXT(opened.bytes("de.xlf"), QByteArray(de).replace("Menü<", "Menü!<"));
+        LX_COMPARE_TEXT(opened.bytes(deFile), edited);
     }
 
     // "Save empty translations" off: an ID added with a German text gets an entry in the German

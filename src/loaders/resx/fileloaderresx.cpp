@@ -13,6 +13,7 @@
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
 #include "model/frameworkinfo.h"
+#include "model/isvalidpathvisitor.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
 #include "model/packagenode.h"
@@ -251,7 +252,10 @@ void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& for
     std::shared_ptr<const ResxEntryTable> table;
     try {
         const QByteArray bytes = FileTools::readFile(path, false);
-        table = ResxEntryTable::fromBytes(bytes, path);
+        auto read = std::make_shared<ResxEntryTable>(*ResxEntryTable::fromBytes(bytes, path));
+        for (ResxEntryTable::Entry& entry : read->entries)
+            entry.unheld = unheldId(entry.name, split, delimiter);
+        table = std::move(read);
         // Read again as the session left it, the file is still written from its first load.
         if (!m_tables->loaded.keepsFirstRead(path) || !m_tables->find(path))
             m_tables->put(path, *table, bytes);
@@ -492,6 +496,26 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         const QByteArrayView own = table->slice(entry.lead, entry.end);
         const QList<qsizetype>& group = *table->byName.constFind(entry.name);
         const ConceptNode* holder = holders.value(entry.name);
+        // An entry whose name the tree could not hold when the file was read was never in it:
+        // nobody deleted or changed it, whatever another file's load brought into the tree
+        // since. A text the user gave such an ID here is not written over it.
+        if (entry.unheld) {
+            if (holder && !texts.value(holder).isEmpty()
+                && texts.value(holder) != normalizeLineSeparators(entry.value)) {
+                warnings.append(std::make_shared<const LexonError>(
+                    LexonErrorCode::Other,
+                    QCoreApplication::translate("FileLoaderRESX",
+                                                "The translation of '%1' was not written: when the file was read, "
+                                                "its entry of that name could not be taken into the project's IDs, "
+                                                "so the file keeps the entry as it is. Open the project again to "
+                                                "edit it.")
+                        .arg(entry.name),
+                    path, entry.line));
+            }
+            out.append(own);
+            out += afterEntry.value(i);
+            continue;
+        }
         if (group.size() > 1) {
             // Which of the entries the ID stands for, the file does not say: all stay as they
             // are, and what the user did to the name is not written.

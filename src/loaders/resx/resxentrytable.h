@@ -36,6 +36,9 @@ struct ResxEntryTable
         QString value;
         QString comment;
         bool hasComment = false;
+        /// Its name names no ID a project can hold (see unheldId): the load made no node for it,
+        /// so a save keeps it as it stands.
+        bool unheld = false;
         /// The line of the entry's start tag.
         int line = 0;
         /// Where the bytes that go and come with the element begin: the comments right above it

@@ -9,6 +9,7 @@
 #include "loaders/xmlcontent.h"
 #include "loaders/xmltext.h"
 #include "model/frameworkinfo.h"
+#include "model/isvalidpathvisitor.h"
 #include "model/translationimporterobject.h"
 #include "model/translationsbylanguage.h"
 

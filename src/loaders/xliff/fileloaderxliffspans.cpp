@@ -624,15 +624,6 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal)
     return true;
 }
 
-bool unheldId(const QString& id, bool split, const QString& delimiter)
-{
-    // The tree's own rule for a path a load may bring in.
-    const QStringList segments = split && !delimiter.isEmpty() ? id.split(delimiter) : QStringList{id};
-    return std::any_of(segments.cbegin(), segments.cend(), [](const QString& segment) {
-        return isBlankSegment(segment) || firstNonXmlCharacter(segment) >= 0;
-    });
-}
-
 size_t textDigest(const QString& text)
 {
     return qHash(QStringView(normalizeLineSeparators(text)), size_t(0x6c78786c69666673));

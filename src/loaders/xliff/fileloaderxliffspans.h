@@ -146,11 +146,6 @@ struct SpanRefusal
 };
 bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal = nullptr);
 
-/// Whether a project cannot hold the ID a unit's id names, so that its load gives the tree no
-/// node for it (a blank segment: "app..title", a blank id, a character the project file cannot
-/// store). split: the id is split at the delimiter into segments, as the load splits it.
-bool unheldId(const QString& id, bool split, const QString& delimiter);
-
 /// The digest of a text as the model keeps it (line separators made line feeds).
 size_t textDigest(const QString& text);
 
