@@ -522,8 +522,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             edit.id = id;
             edit.copy = true;
             const QByteArray unitBytes = spanBytes(table, unit.start, unit.end());
-            // A copy without a translation here keeps the original's target only where that
-            // holds none either.
+            // A copy without a translation here takes no empty target where its original has
+            // no text either.
             if (!text.isEmpty() || textsInSources || unit.text != textDigest(text))
                 putText(edit, text, unitBytes);
             bytes = editUnit(unitBytes, edit);
