@@ -475,7 +475,8 @@ private slots:
     }
 
     // A folder's rename or move takes every value of the folder along, also those the tree does
-    // not show (lists, numbers, booleans, null), in every file; deleting it removes them.
+    // not show (lists, numbers, booleans, null), in every file; deleting it removes its texts
+    // and leaves those values.
     void folderTakesAllItHolds_data()
     {
         QTest::addColumn<QString>("framework");
@@ -513,13 +514,17 @@ private slots:
                           "      \"steps\": [\"Korb\", \"Zahlen\"],\n      \"maxItems\": 10,\n"
                           "      \"express\": false,\n      \"coupon\": null\n    },\n"
                           "    \"name\": \"Laden\"\n  }\n}\n"}};
-        const QByteArray shopOnlyEnglish = "{\n  \"shop\": {\n    \"name\": \"Shop\"\n  }\n}\n";
-        QTest::newRow("i18next delete") << "i18next" << i18next << removeNode({"main", "common", "checkout"})
-                                        << QStringList{"main", "common", "shop", "name"}
-                                        << QStringList{"main", "common", "checkout"}
-                                        << FileBytes{{"locales/en-US/common.json", shopOnlyEnglish},
-                                                     {"locales/de-DE/common.json",
-                                                      "{\n  \"shop\": {\n    \"name\": \"Laden\"\n  }\n}\n"}};
+        QTest::newRow("i18next delete")
+            << "i18next" << i18next << removeNode({"main", "common", "checkout"})
+            << QStringList{"main", "common", "shop", "name"} << QStringList{"main", "common", "checkout"}
+            << FileBytes{{"locales/en-US/common.json",
+                          "{\n  \"checkout\": {\n    \"steps\": [\n      \"cart\",\n      \"pay\"\n    ],\n"
+                          "    \"maxItems\": 10,\n    \"express\": true,\n    \"coupon\": null\n  },\n"
+                          "  \"shop\": {\n    \"name\": \"Shop\"\n  }\n}\n"},
+                         {"locales/de-DE/common.json",
+                          "{\n  \"checkout\": {\n    \"steps\": [\"Korb\", \"Zahlen\"],\n    \"maxItems\": 10,\n"
+                          "    \"express\": false,\n    \"coupon\": null\n  },\n"
+                          "  \"shop\": {\n    \"name\": \"Laden\"\n  }\n}\n"}};
         // A folder that keeps its IDs keeps its values where the file's last text in it is emptied
         // (which, with empty entries not saved, leaves the file).
         QTest::newRow("i18next translation emptied")

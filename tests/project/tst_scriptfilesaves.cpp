@@ -6,6 +6,7 @@
 // parser of its runtime.
 
 #include "core/datadirectory.h"
+#include "loaders/scripts/fileloader.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
 #include "model/editorconfiguration.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +151,18 @@ Operation removing(const QString& path)
         controller.removeSelectedIds();
         return true;
     });
+}
+
+/// Deletes the IDs one after the other, each its own step.
+Operation removingAll(const QStringList& paths)
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
+        for (const QString& path : paths) {
+            if (!removing(path)(controller, project))
+                return false;
+        }
+        return true;
+    };
 }
 
 Operation moving(const QString& path, const QString& target, bool copy = false)
@@ -376,6 +390,12 @@ struct Opened
     }
 
     QString projectPath() const { return dir.filePath(QStringLiteral("project.lexon")); }
+    /// Undoes every step after the undo stack's index `at`.
+    void undoTo(int at)
+    {
+        while (project->undoStack()->index() > at)
+            project->undoStack()->undo();
+    }
     bool save() { return controller.saveProject(projectPath()); }
     QString errors() const { return reporter.errorTexts().join(u'\n'); }
 
@@ -1124,6 +1144,84 @@ private slots:
             undo->undo();
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    void deleteKeepsWhatTheProjectDoesNotShow_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("written"); // the first file after the save
+
+        const QByteArray cartEn = "{\n  \"cart\": {\n    \"max\": 20,\n    \"title\": \"Cart\"\n  },\n"
+                                  "  \"footer\": \"Footer\"\n}\n";
+        const QByteArray cartDe = "{\n  \"cart\": {\n    \"max\": 20,\n    \"title\": \"Korb\"\n  },\n"
+                                  "  \"footer\": \"Fuß\"\n}\n";
+        const QByteArray cartLeft = "{\n  \"cart\": {\n    \"max\": 20\n  },\n  \"footer\": \"Footer\"\n}\n";
+        for (const char* framework : {"generic-json", "ngx-translate", "vue-json"}) {
+            const Files files{{"en.json", "en-US", cartEn}, {"de.json", "de-DE", cartDe}};
+            QTest::addRow("%s: the last text of an object", framework)
+                << framework << files << removing("main/cart/title") << cartLeft;
+            QTest::addRow("%s: a folder", framework) << framework << files << removing("main/cart") << cartLeft;
+        }
+        const Files i18nextCart{{"locales/en-US/common.json", "en-US", cartEn},
+                                {"locales/de-DE/common.json", "de-DE", cartDe}};
+        QTest::newRow("i18next: the last text of an object")
+            << "i18next" << i18nextCart << removing("main/common/cart/title") << cartLeft;
+        QTest::newRow("i18next: a folder") << "i18next" << i18nextCart << removing("main/common/cart") << cartLeft;
+        // A namespace file whose every text goes keeps the values beside them.
+        const QByteArray shopEn = "{\n  \"title\": \"Shop\",\n  \"maxItems\": 20,\n  \"sizes\": [1, 2],\n"
+                                  "  \"open\": true,\n  \"menu\": {\n    \"home\": \"Home\"\n  }\n}\n";
+        const QByteArray shopDe = "{\n  \"title\": \"Laden\",\n  \"maxItems\": 20,\n  \"sizes\": [1, 2],\n"
+                                  "  \"open\": true,\n  \"menu\": {\n    \"home\": \"Start\"\n  }\n}\n";
+        const QByteArray shopLeft = "{\n  \"maxItems\": 20,\n  \"sizes\": [1, 2],\n  \"open\": true\n}\n";
+        const Files shop{{"locales/en-US/shop.json", "en-US", shopEn},
+                         {"locales/de-DE/shop.json", "de-DE", shopDe},
+                         {"locales/en-US/common.json", "en-US", i18nextOtherEn},
+                         {"locales/de-DE/common.json", "de-DE", i18nextOtherDe}};
+        QTest::newRow("i18next: every text of a namespace file, one by one")
+            << "i18next" << shop << removingAll({"main/shop/title", "main/shop/menu"}) << shopLeft;
+        QTest::newRow("i18next: a namespace file") << "i18next" << shop << removing("main/shop") << shopLeft;
+        // The same steps in the other tree formats.
+        const Files yamlCart{{"en.yaml", "en-US", "cart:\n  max: 20\n  title: Cart\nfooter: Footer\n"},
+                             {"de.yaml", "de-DE", "cart:\n  max: 20\n  title: Korb\nfooter: Fuß\n"}};
+        QTest::newRow("yaml: a folder") << "generic-yaml" << yamlCart << removing("main/cart")
+                                        << QByteArray("cart:\n  max: 20\nfooter: Footer\n");
+        const Files phpCart{
+            {"lang/en-US/shop.php", "en-US",
+             "<?php\n\nreturn [\n    'cart' => [\n        'max' => 20,\n        'title' => 'Cart',\n    ],\n"
+             "    'footer' => 'Footer',\n];\n"},
+            {"lang/de-DE/shop.php", "de-DE",
+             "<?php\n\nreturn [\n    'cart' => [\n        'max' => 20,\n        'title' => 'Korb',\n    ],\n"
+             "    'footer' => 'Fuß',\n];\n"}};
+        QTest::newRow("php: a folder") << "laravel" << phpCart << removing("main/shop/cart")
+                                       << QByteArray("<?php\n\nreturn [\n    'cart' => [\n        'max' => 20,\n"
+                                                     "    ],\n    'footer' => 'Footer',\n];\n");
+    }
+    /// A delete removes the texts it deletes and nothing else: the numbers, lists and booleans
+    /// beside them stay, with the objects that hold them, on the program's road and on the
+    /// script's alike; an undo gives the files their bytes back.
+    void deleteKeepsWhatTheProjectDoesNotShow()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, written);
+
+        for (const bool scriptRoad : {false, true}) {
+            FileLoader::forceScriptRoad(scriptRoad);
+            const auto restore = qScopeGuard([] { FileLoader::forceScriptRoad(false); });
+            Opened opened;
+            QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+            const int at = opened.project->undoStack()->index();
+            QVERIFY(operation(opened.controller, opened.project));
+            QVERIFY2(opened.save(), qPrintable(opened.errors()));
+            LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(files.first().path)), written);
+            QVERIFY(opened.runtimesReadFiles());
+            opened.undoTo(at);
+            QVERIFY2(opened.save(), qPrintable(opened.errors()));
+            QVERIFY(opened.filesAsBound(__LINE__));
+        }
     }
 
     /// A switch of the source language leaves every file's metadata as it is: the template

@@ -69,14 +69,16 @@ export function makeJsonFileio(options) {
         const nestNew = formats.nestNew(root, format, o.flatFile);
         if (o.beforeSave)
             o.beforeSave(root, style, s);
-        // A folder renamed or moved takes all it holds along, a folder deleted all it holds away:
-        // also the values that are no texts, which the project does not show.
+        // A folder renamed or moved takes all it holds along, also the values that are no texts,
+        // which the project does not show. A folder deleted takes its texts away and leaves
+        // those values, as a delete of its texts one by one does.
         const folders = folderMoves(s);
         if (doc && folders !== null && nestNew && formats.splits(format)) {
             followFolders(root, folders, s.items, {
                 isText: o.isText,
                 ignoreKey: o.ignoreKey,
                 delimiter: o.delimiter,
+                leavesGone: true,
                 makeObject: objectNode,
                 makeEntry: (key, value) => entry(key, value, style),
                 renameKey: (e, key) => {

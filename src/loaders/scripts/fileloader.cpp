@@ -607,9 +607,8 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
         itemsMade = true;
     };
     // Where the folders of the file went, for the scripts that take a folder whole with what
-    // stands beside its key (its comments) and in it: for the inputs of the save and the other
-    // scripts only where one moved; always for the plain JSON script's own save, which drops a
-    // folder no ID is left in whole.
+    // stands beside its key (its comments) and in it: only where one moved. A folder no ID is
+    // left in loses its texts as each of them goes, and keeps what the project does not show.
     // Asked for every language's file of the unit: looked for once within the save.
     const bool moved = node && TreeSnapshotScope::anyFolderMoved(project.data(), node);
     const auto folders = [&] {
@@ -701,7 +700,7 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
             const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
             try {
                 text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items,
-                                      existingContent, m_plainJson || moved ? folders() : std::nullopt);
+                                      existingContent, moved ? folders() : std::nullopt);
             } catch (...) {
                 // What a failed save found must not be told with the next file.
                 try {
