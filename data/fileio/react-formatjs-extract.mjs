@@ -13,6 +13,8 @@ export const info = languageFileInfo({
     'file-extensions': ['json'],
     'copy-template-defaults': ['<FormattedMessage id="%1" />', "intl.formatMessage({ id: '%1' })"],
     'translation-order-default': 'alphabetically',
+    // As in the other JSON frameworks, a new project writes no empty message unless asked to.
+    'save-empty-translations-default': false,
     'source-language-is-readonly': true,
     'enable-id-extraction': false,
     'sources-to-scan': ['*.js', '*.jsx', '*.ts', '*.tsx'],

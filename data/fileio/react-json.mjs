@@ -15,6 +15,8 @@ export const info = languageFileInfo({
     'file-extensions': ['json'],
     'copy-template-defaults': ['<FormattedMessage id="%1" />', "intl.formatMessage({ id: '%1' })"],
     'translation-order-default': 'alphabetically',
+    // As in the other JSON frameworks, a new project writes no empty message unless asked to.
+    'save-empty-translations-default': false,
     'sources-to-scan': ['*.js', '*.jsx', '*.ts', '*.tsx'],
     'sources-to-exclude': ['*.spec.ts', '*.spec.js', '*.test.ts', '*.test.js', '*.test.tsx', '*.min.js', '*.d.ts'],
     'source-scanner-rx': '\\bid\\s*[=:]\\s*\\{?\\s*%QUOTEDID%',

@@ -185,10 +185,14 @@ private slots:
         QTest::newRow("generic JSON") << "generic-json" << false;
         QTest::newRow("RESX") << "resx" << false;
         QTest::newRow("ARB") << "arb" << false;
+        // The JSON frameworks of react-intl too.
+        QTest::newRow("react-intl") << "react-json" << false;
+        QTest::newRow("formatjs extracted") << "react-formatjs-extract" << false;
         // Transloco takes an empty value for a missing one; a PO file's empty msgstr is untranslated.
         QTest::newRow("transloco") << "angular-transloco" << true;
         QTest::newRow("gettext") << "gettext" << true;
         QTest::newRow("generic YAML") << "generic-yaml" << true;
+        QTest::newRow("Ember YAML") << "ember-yaml" << true;
     }
     void newProjectSavesEmptyTranslations()
     {
@@ -200,8 +204,8 @@ private slots:
         QCOMPARE(project->editorConfiguration()->saveEmptyTranslationsProperty()->value(), saveEmpty);
     }
 
-    // The first write of a file adds an empty entry for each ID it lacks only where the
-    // project asks for empty entries (1; -1: as a new project has it).
+    // The first write of a file adds no empty entry for an ID only another language's file
+    // holds, whether the project asks for empty entries (1) or not (-1: as a new project has it).
     void firstWriteOfFile_data()
     {
         QTest::addColumn<QString>("framework");
@@ -220,7 +224,7 @@ private slots:
                                            {"messages_de.properties", "title=Bestellungen\nlogin.button=Anmelden\n"}};
         QTest::newRow("properties, empty entries asked for")
             << "prop-files" << properties << QStringList{"main", "login", "button"} << 1
-            << FileBytes{{"messages_de.properties", "title=Bestellungen\nlogin.button=Anmelden\npath=\n"}};
+            << FileBytes{{"messages_de.properties", "title=Bestellungen\nlogin.button=Anmelden\n"}};
 
         const BoundFiles i18next{
             {"en-US", "locales/en-US", "locales/en-US/common.json",
@@ -232,8 +236,8 @@ private slots:
                                                "{\n  \"title\": \"Bestellungen\",\n  \"save\": \"Speichern\"\n}\n"}};
         QTest::newRow("i18next, empty entries asked for")
             << "i18next" << i18next << QStringList{"main", "common", "save"} << 1
-            << FileBytes{{"locales/de-DE/common.json",
-                          "{\n  \"title\": \"Bestellungen\",\n  \"added\": \"\",\n  \"save\": \"Speichern\"\n}\n"}};
+            << FileBytes{
+                   {"locales/de-DE/common.json", "{\n  \"title\": \"Bestellungen\",\n  \"save\": \"Speichern\"\n}\n"}};
 
         const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
         const BoundFiles resx{
@@ -301,7 +305,8 @@ private slots:
             FileBytes{{"messages_de.properties", "footer=\ntitle=Auftr\\u00E4ge\n"}});
     }
 
-    // A project whose file has the option on keeps it, and its saves write empty entries.
+    // A project whose file has the option on keeps it, and its saves write an empty entry for
+    // an ID the session added; none for an ID only another language's file holds.
     void storedOptionStays()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -318,10 +323,12 @@ private slots:
         QVERIFY(project);
         QVERIFY(project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
         QVERIFY(setText(project, {"main", "title"}, QStringLiteral("de-DE"), QStringLiteral("Liste")));
+        QVERIFY(controller.addTranslationId({"main", "added"}));
+        QVERIFY(setText(project, {"main", "added"}, QStringLiteral("en-US"), QStringLiteral("Added")));
         QVERIFY(controller.saveProject(pathOf(QStringLiteral("project.lexon"))));
         QCOMPARE(m_reporter->errorTexts(), QStringList());
         QCOMPARE(QString::fromUtf8(readAll(pathOf(QStringLiteral("de-DE.properties")))),
-                 QStringLiteral("greeting=\ntitle=Liste\n"));
+                 QStringLiteral("added=\ntitle=Liste\n"));
     }
 
     // A renamed key keeps its place, its comments and its metadata in every file; a moved key

@@ -1224,6 +1224,89 @@ private slots:
         }
     }
 
+    void savedEmptyEntriesOnlyWhereGiven_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files"); // en-US with a and b, de-DE with a
+        QTest::addColumn<QString>("folder"); // of the IDs
+        QTest::addColumn<QByteArray>("edited"); // the de-DE file after an edit of a
+        QTest::addColumn<QByteArray>("addedEn"); // the en-US file after c was added with a German text
+        QTest::addColumn<QByteArray>("addedDe"); // the de-DE file then
+
+        const QByteArray jsonEn = "{\n  \"a\": \"A\",\n  \"b\": \"B\"\n}\n";
+        const QByteArray jsonDe = "{\n  \"a\": \"Ah\"\n}\n";
+        const QByteArray jsonEdited = "{\n  \"a\": \"Neu\"\n}\n";
+        const QByteArray jsonAddedEn = "{\n  \"a\": \"A\",\n  \"b\": \"B\",\n  \"c\": \"\"\n}\n";
+        const QByteArray jsonAddedDe = "{\n  \"a\": \"Ah\",\n  \"c\": \"Ce\"\n}\n";
+        QTest::newRow("generic json") << "generic-json"
+                                      << Files{{"en.json", "en-US", jsonEn}, {"de.json", "de-DE", jsonDe}} << "main"
+                                      << jsonEdited << jsonAddedEn << jsonAddedDe;
+        QTest::newRow("i18next") << "i18next"
+                                 << Files{{"locales/en-US/common.json", "en-US", jsonEn},
+                                          {"locales/de-DE/common.json", "de-DE", jsonDe}}
+                                 << "main/common" << jsonEdited << jsonAddedEn << jsonAddedDe;
+        QTest::newRow("arb")
+            << "arb"
+            << Files{{"app_en.arb", "en-US", "{\n  \"@@locale\": \"en\",\n  \"a\": \"A\",\n  \"b\": \"B\"\n}\n"},
+                     {"app_de.arb", "de-DE", "{\n  \"@@locale\": \"de\",\n  \"a\": \"Ah\"\n}\n"}}
+            << "main" << QByteArray("{\n  \"@@locale\": \"de\",\n  \"a\": \"Neu\"\n}\n")
+            << QByteArray("{\n  \"@@locale\": \"en\",\n  \"a\": \"A\",\n  \"b\": \"B\",\n  \"c\": \"\"\n}\n")
+            << QByteArray("{\n  \"@@locale\": \"de\",\n  \"a\": \"Ah\",\n  \"c\": \"Ce\"\n}\n");
+        QTest::newRow("yaml") << "generic-yaml"
+                              << Files{{"en.yaml", "en-US", "a: A\nb: B\n"}, {"de.yaml", "de-DE", "a: Ah\n"}} << "main"
+                              << QByteArray("a: Neu\n") << QByteArray("a: A\nb: B\nc: \"\"\n")
+                              << QByteArray("a: Ah\nc: Ce\n");
+        QTest::newRow("properties") << "prop-files"
+                                    << Files{{"messages_en.properties", "en-US", "a=A\nb=B\n"},
+                                             {"messages_de.properties", "de-DE", "a=Ah\n"}}
+                                    << "main" << QByteArray("a=Neu\n") << QByteArray("a=A\nb=B\nc=\n")
+                                    << QByteArray("a=Ah\nc=Ce\n");
+        const QByteArray phpHead = "<?php\n\nreturn [\n";
+        QTest::newRow("php") << "laravel"
+                             << Files{{"lang/en-US/messages.php", "en-US",
+                                       phpHead + "    'a' => 'A',\n    'b' => 'B',\n];\n"},
+                                      {"lang/de-DE/messages.php", "de-DE", phpHead + "    'a' => 'Ah',\n];\n"}}
+                             << "main/messages" << phpHead + "    'a' => 'Neu',\n];\n"
+                             << phpHead + "    'a' => 'A',\n    'b' => 'B',\n    'c' => '',\n];\n"
+                             << phpHead + "    'a' => 'Ah',\n    'c' => 'Ce',\n];\n";
+    }
+    /// With empty translations saved, a file gets an empty entry only for an ID this session
+    /// gave a translation in its language (an ID added), not for every ID another language's
+    /// file holds: an edit writes the edit alone, and edit, save, undo, save gives the bytes back.
+    void savedEmptyEntriesOnlyWhereGiven()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, edited);
+        QFETCH(QByteArray, addedEn);
+        QFETCH(QByteArray, addedDe);
+
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
+        const QString en = opened.dir.filePath(files.first().path);
+        const QString de = opened.dir.filePath(files.last().path);
+        const int at = opened.project->undoStack()->index();
+        QVERIFY(
+            editing(folder + u"/a", QStringLiteral("de-DE"), QStringLiteral("Neu"))(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(de), edited);
+        opened.undoTo(at);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+
+        QVERIFY(
+            adding(folder + u"/c", QStringLiteral("de-DE"), QStringLiteral("Ce"))(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(en), addedEn);
+        LX_COMPARE_TEXT(bytesOrMissing(de), addedDe);
+        QVERIFY(opened.runtimesReadFiles());
+        opened.undoTo(at);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
     /// A switch of the source language leaves every file's metadata as it is: the template
     /// keeps its "@key" entries with their placeholders, the other file its notes.
     void sourceSwitchKeepsMetadata()

@@ -591,6 +591,18 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
             return !entry.translation()->hasText()
                 && (!keepsHeldEmpty || entry.translation()->sortId() == Translation::NoSortId);
         });
+    } else if (node && modifies) {
+        // With them saved, an ID the unit's files gave that this file does not hold gets an
+        // empty entry only where this session gave it a translation here (an ID added, pasted,
+        // copied or moved in from another unit): one for every ID another language's file holds
+        // would change the file for nothing the user did in it, and an undo would not give the
+        // file its bytes back. A new file gets one for every ID.
+        const quint64 unit = node->serial();
+        entries.removeIf([unit](const TranslationToSave& entry) {
+            const Translation* translation = entry.translation();
+            return !translation->hasText() && translation->sortId() == Translation::NoSortId
+                && entry.node()->isConcept() && static_cast<const ConceptNode*>(entry.node())->origin().readFrom(unit);
+        });
     }
     // What the script would be told of each translation, made only where the script, or the
     // inputs of the save, need it.
