@@ -1307,6 +1307,52 @@ private slots:
         QVERIFY(opened.filesAsBound(__LINE__));
     }
 
+    void yamlFileWithoutTextsStays_data()
+    {
+        QTest::addColumn<QByteArray>("german");
+        QTest::addColumn<bool>("saveEmpty");
+        QTest::addColumn<Operation>("operation");
+
+        const Operation sorting = [](ProjectController&, const QSharedPointer<Project>& project) {
+            project->editorConfiguration()->setTranslationOrder(EditorConfiguration::Alphabetically);
+            return true;
+        };
+        const auto switching = [](bool on) -> Operation {
+            return [on](ProjectController&, const QSharedPointer<Project>& project) {
+                project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(on,
+                                                                                          QStringLiteral("save empty"));
+                return true;
+            };
+        };
+        for (const QByteArray& german :
+             {QByteArray(), QByteArray("{}\n"), QByteArray("# Deutsch\n"), QByteArray("# Deutsch\n{ }\n")}) {
+            const QByteArray name = german.isEmpty() ? "empty" : german.trimmed().replace('\n', ' ');
+            QTest::addRow("%s: the order changed", name.constData()) << german << false << sorting;
+            QTest::addRow("%s: the order changed, empty entries saved", name.constData()) << german << true << sorting;
+            QTest::addRow("%s: empty entries saved", name.constData()) << german << false << switching(true);
+            QTest::addRow("%s: empty entries no longer saved", name.constData()) << german << true << switching(false);
+        }
+    }
+    /// A YAML file that holds no texts (nothing, an empty mapping, comments) stays as it is
+    /// when a setting the writer reads changes.
+    void yamlFileWithoutTextsStays()
+    {
+        QFETCH(QByteArray, german);
+        QFETCH(bool, saveEmpty);
+        QFETCH(Operation, operation);
+
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("generic-yaml"),
+                             Files{{"en.yaml", "en-US", "a: A\nb: B\n"}, {"de.yaml", "de-DE", german}}),
+                 qPrintable(opened.errors()));
+        opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(saveEmpty);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+        QVERIFY(operation(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
     /// A switch of the source language leaves every file's metadata as it is: the template
     /// keeps its "@key" entries with their placeholders, the other file its notes.
     void sourceSwitchKeepsMetadata()

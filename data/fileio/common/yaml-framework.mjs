@@ -59,8 +59,13 @@ export function makeYamlFileio(options) {
     }
 
     function write(s, existing) {
-        const doc = parseExisting(existing, parse, 'is no valid YAML') || emptyDocument(o.indent);
+        const parsed = parseExisting(existing, parse, 'is no valid YAML');
+        const doc = parsed || emptyDocument(o.indent);
         const found = translations(doc);
+        // A file that holds no texts (comments alone, an empty mapping, the language key alone)
+        // stays as it is while none goes into it: the document would keep none of its lines.
+        if (parsed && s.items.length === 0 && (found ? found.map : doc.root).entries.length === 0)
+            return existing;
         const text = merge(doc, found, s, null);
         return doc.aliases ? writeShared(s, existing, doc, found, text) : text;
     }

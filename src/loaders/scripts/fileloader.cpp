@@ -674,6 +674,13 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
     if (baseKept)
         existingBytes = loaded->unpacked(path);
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
+    // A file that holds nothing but blanks stays as it is while no text goes into it: what the
+    // writer makes of no texts is nothing the user asked for.
+    if (modifies && entries.isEmpty()
+        && QByteArrayView(existingBytes).sliced(markLength(shape.mark)).trimmed().isEmpty()) {
+        prepared.path = path;
+        return prepared;
+    }
     std::optional<QByteArray> bytes;
     // Whether the bytes came without the script engine.
     bool plainMade = false;
