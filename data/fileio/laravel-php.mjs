@@ -11,7 +11,7 @@ import { exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { lineAt } from './common/util.mjs';
 import { parseWithPhpParser, scanDocument } from './common/php-read.mjs';
-import { renamedHead, serialize, shiftValue } from './common/php-write.mjs';
+import { newDocument, renamedHead, serialize, shiftValue } from './common/php-write.mjs';
 
 const formats = treeAndList('php-tree', 'PHP array files (nested keys, tree view)',
                             'php-flat', 'PHP array files (flat keys, list view)');
@@ -37,12 +37,7 @@ const isText = node => node.type === 'string';
 const layout = treeFormats({ delimiter: '.', nestedFormat: 'php-tree', flatFormat: 'php-flat', isText: isText });
 
 function write(s, existing) {
-    const doc = parseExisting(existing, parse, 'cannot be read') || {
-        before: '<?php\n\nreturn ',
-        root: { type: 'object', entries: [], open: '[', close: ']', closing: '\n', trailingComma: true },
-        after: ';\n',
-        unit: '    '
-    };
+    const doc = parseExisting(existing, parse, 'cannot be read') || newDocument();
     // The texts below a key the file holds twice stay as they are; an edit of one is told.
     const repeated = doc.repeats ? repeatedKeys(doc.root, doc.repeats, isText, '.').texts : null;
     const format = exportFormat(s, layout.defaultFormat);

@@ -451,6 +451,26 @@ private slots:
                           "<?php\n\nreturn [\n    // after a\n\n    // Section two\n\n"
                           "    'c' => 'C',\n    'd' => 'D',\n];\n"}};
 
+        // A block comment a blank line sets off from the key below heads the array (the file's
+        // header) or what follows: it stays when the key goes; the key's own comment goes along.
+        const QByteArray header = "<?php\n\nreturn [\n\n    /*\n    |------------------\n    | Shop Lines\n"
+                                  "    |------------------\n    */\n\n";
+        const BoundFiles laravelHeader{{"en-US", "lang/en", "lang/en/shop.php",
+                                        header
+                                            + "    // the page's title\n    'title' => 'Shop',\n"
+                                              "    'total' => 'Total',\n];\n"}};
+        QTest::newRow("Laravel first key below the file's header deleted")
+            << "laravel" << laravelHeader << removeNode({"main", "shop", "title"})
+            << QStringList{"main", "shop", "total"}
+            << FileBytes{{"lang/en/shop.php", header + "    'total' => 'Total',\n];\n"}};
+        const QByteArray blockSection = "<?php\n\nreturn [\n    'a' => 'A',\n\n    /*\n     * Section two\n     */\n\n";
+        QTest::newRow("Laravel key below a block comment heading deleted")
+            << "laravel"
+            << BoundFiles{{"en-US", "lang/en", "lang/en/shop.php",
+                           blockSection + "    // note c\n    'c' => 'C',\n    'd' => 'D',\n];\n"}}
+            << removeNode({"main", "shop", "c"}) << QStringList{"main", "shop", "d"}
+            << FileBytes{{"lang/en/shop.php", blockSection + "    'd' => 'D',\n];\n"}};
+
         const QByteArray arbEnglish =
             "{\n    \"@@locale\": \"en\",\n    \"pronoun\": \"{who} and {whom}\",\n    \"@pronoun\": {\n"
             "        \"description\": \"Who meets whom\",\n        \"placeholders\": {\n"

@@ -566,6 +566,15 @@ private slots:
             << php;
         QTest::newRow("php: a file renamed")
             << "laravel" << phpNamespaces() << renaming("main/messages", "renamed") << php;
+        // A file that returns array(...) goes as one that returns [...] does.
+        Files phpArrays = phpNamespaces();
+        phpArrays[1].bytes = "<?php\n\nreturn array(\n    'greeting' => 'Hallo',\n"
+                             "    'menu' => array('open' => 'Öffnen', 'close' => 'Schließen'),\n);\n";
+        phpArrays[3].bytes = "<?php\nreturn array('bye' => 'Tschüss');\n";
+        QTest::newRow("php: a file of array() deleted") << "laravel" << phpArrays << removing("main/messages") << php;
+        QTest::newRow("php: the last texts of a file of array() moved to another file")
+            << "laravel" << phpArrays << movingAll({"main/messages/greeting", "main/messages/menu"}, "main/other")
+            << php;
         const QList<QByteArray> json = {"\"steps\"", {}, "\"bye\"", "\"bye\""};
         QTest::newRow("i18next: a file deleted") << "i18next" << i18nextNamespaces() << removing("main/common") << json;
         QTest::newRow("i18next: the last texts moved to another file")

@@ -732,14 +732,15 @@ export function scanDocument(text, send) {
 // detachLead): comments right below the entry above are its trail, written after it; comments
 // blank lines set off on both sides head what follows, kept as the entry's heading, written
 // before its lead. Both stay where they are when the key below them goes, and a key put after
-// the entry above goes before the heading. A lead that holds the comma or a block comment stays
-// whole.
+// the entry above goes before the heading. Above the first entry, what is not the key's own
+// (the file's header) is the array's top, written after its opening bracket. A lead that holds
+// the comma stays whole, and so does one that would part inside a block comment.
 function splitLeads(obj) {
     for (let i = 0; i < obj.entries.length; ++i) {
         const e = obj.entries[i];
         if (e.value && e.value.type === 'object')
             splitLeads(e.value);
-        if (i === 0 || typeof e.lead !== 'string' || e.lead.indexOf(',') >= 0 || e.lead.indexOf('/*') >= 0)
+        if (typeof e.lead !== 'string' || (i > 0 && e.lead.indexOf(',') >= 0))
             continue;
         // The first piece is the rest of the line of the entry above, the last the key's indentation.
         const lines = e.lead.split('\n');
@@ -748,13 +749,39 @@ function splitLeads(obj) {
         const { own, below, heading } = leadParts(lines.slice(1, lines.length - 1), isBlankLine);
         if (own === 0)
             continue;
-        const trailEnd = heading ? below : own;
-        if (trailEnd > 0)
+        const trailEnd = heading && i > 0 ? below : own;
+        if (inBlockComment(lines, own + 1) || (trailEnd !== own && inBlockComment(lines, trailEnd + 1)))
+            continue;
+        if (i === 0)
+            obj.top = lines.slice(0, own + 1).join('\n');
+        else if (trailEnd > 0)
             obj.entries[i - 1].trail = lines.slice(0, trailEnd + 1).join('\n');
-        if (heading)
+        if (heading && i > 0)
             e.heading = '\n' + lines.slice(below + 1, own + 1).join('\n');
         e.lead = '\n' + lines.slice(own + 1).join('\n');
     }
+}
+
+// Whether a block comment the lines before `end` open is still open there.
+function inBlockComment(lines, end) {
+    let open = false;
+    for (let k = 0; k < end; ++k) {
+        const line = lines[k];
+        for (let c = 0; c < line.length; ++c) {
+            if (open) {
+                if (line.startsWith('*/', c)) {
+                    open = false;
+                    ++c;
+                }
+            } else if (line.startsWith('/*', c)) {
+                open = true;
+                ++c;
+            } else if (line.charAt(c) === '#' || line.startsWith('//', c)) {
+                break;
+            }
+        }
+    }
+    return open;
 }
 
 // The blanks after the last line break of a lead when nothing else follows it

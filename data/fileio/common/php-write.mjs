@@ -140,7 +140,30 @@ function writeArray(obj, indent, doc, parts) {
     parts.push(obj.close || ']');
 }
 
+/// The document of a new file: an empty array returned in the short form.
+export function newDocument() {
+    return {
+        before: '<?php\n\nreturn ',
+        root: { type: 'object', entries: [], open: '[', close: ']', closing: '\n', trailingComma: true },
+        after: ';\n',
+        unit: '    '
+    };
+}
+
+// Whether the document returns an empty array and holds nothing else (blanks aside): what a
+// new file without texts holds, whichever form the array is written in.
+function holdsNothing(doc) {
+    const root = doc.root;
+    const bare = text => typeof text !== 'string' || text.trim() === '';
+    return root.entries.length === 0 && bare(root.top) && bare(root.closing) &&
+        doc.before.replace(/\s+/g, '') === '<?phpreturn' && doc.after.trim() === ';';
+}
+
 export function serialize(doc) {
+    // A file left with nothing but an empty array is written as a new file is, "array()" as "[]":
+    // the program then tells it from a file that holds more and removes it.
+    if (holdsNothing(doc))
+        doc = newDocument();
     const parts = [doc.before];
     writeArray(doc.root, '', doc, parts);
     parts.push(doc.after);
