@@ -1316,9 +1316,10 @@ private slots:
         QVERIFY(opened.filesAsBound(__LINE__));
     }
 
-    void yamlFileWithoutTextsStays_data()
+    void fileWithoutTextsStaysWhenSettingsChange_data()
     {
-        QTest::addColumn<QByteArray>("german");
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files"); // en-US with texts, de-DE without
         QTest::addColumn<bool>("saveEmpty");
         QTest::addColumn<Operation>("operation");
 
@@ -1333,27 +1334,46 @@ private slots:
                 return true;
             };
         };
+        const auto rows = [&](const char* framework, const Files& files) {
+            const QByteArray german = files.last().bytes;
+            const QByteArray name =
+                framework + QByteArray(": ") + (german.isEmpty() ? "empty" : german.trimmed().replace('\n', ' '));
+            QTest::addRow("%s: the order changed", name.constData()) << framework << files << false << sorting;
+            QTest::addRow("%s: the order changed, empty entries saved", name.constData())
+                << framework << files << true << sorting;
+            QTest::addRow("%s: empty entries saved", name.constData())
+                << framework << files << false << switching(true);
+            QTest::addRow("%s: empty entries no longer saved", name.constData())
+                << framework << files << true << switching(false);
+        };
         for (const QByteArray& german :
-             {QByteArray(), QByteArray("{}\n"), QByteArray("# Deutsch\n"), QByteArray("# Deutsch\n{ }\n")}) {
-            const QByteArray name = german.isEmpty() ? "empty" : german.trimmed().replace('\n', ' ');
-            QTest::addRow("%s: the order changed", name.constData()) << german << false << sorting;
-            QTest::addRow("%s: the order changed, empty entries saved", name.constData()) << german << true << sorting;
-            QTest::addRow("%s: empty entries saved", name.constData()) << german << false << switching(true);
-            QTest::addRow("%s: empty entries no longer saved", name.constData()) << german << true << switching(false);
-        }
+             {QByteArray(), QByteArray("{}\n"), QByteArray("# Deutsch\n"), QByteArray("# Deutsch\n{ }\n")})
+            rows("generic-yaml", {{"en.yaml", "en-US", "a: A\nb: B\n"}, {"de.yaml", "de-DE", german}});
+        for (const QByteArray& german : {QByteArray(), QByteArray("{}\n"), QByteArray("{ }\n")})
+            rows("generic-json", {{"en.json", "en-US", "{\n  \"a\": \"A\"\n}\n"}, {"de.json", "de-DE", german}});
+        rows("arb",
+             {{"app_en.arb", "en-US", "{\n  \"@@locale\": \"en\",\n  \"a\": \"A\"\n}\n"},
+              {"app_de.arb", "de-DE", "{\n  \"@@locale\": \"de\"\n}\n"}});
+        for (const QByteArray& german : {QByteArray(), QByteArray("# Deutsch\n")})
+            rows("prop-files",
+                 {{"messages_en.properties", "en-US", "a=A\n"}, {"messages_de.properties", "de-DE", german}});
+        for (const QByteArray& german : {QByteArray("<?php\n\n// Deutsch\nreturn array();\n"),
+                                         QByteArray("<?php\n\nreturn array();\n"), QByteArray("<?php\nreturn [];\n")})
+            rows("laravel",
+                 {{"lang/en-US/messages.php", "en-US", "<?php\n\nreturn [\n    'a' => 'A',\n];\n"},
+                  {"lang/de-DE/messages.php", "de-DE", german}});
     }
-    /// A YAML file that holds no texts (nothing, an empty mapping, comments) stays as it is
-    /// when a setting the writer reads changes.
-    void yamlFileWithoutTextsStays()
+    /// A file that holds no texts (nothing, an empty object, comments) stays as it is when a
+    /// setting the writer reads changes.
+    void fileWithoutTextsStaysWhenSettingsChange()
     {
-        QFETCH(QByteArray, german);
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
         QFETCH(bool, saveEmpty);
         QFETCH(Operation, operation);
 
         Opened opened;
-        QVERIFY2(opened.open(QStringLiteral("generic-yaml"),
-                             Files{{"en.yaml", "en-US", "a: A\nb: B\n"}, {"de.yaml", "de-DE", german}}),
-                 qPrintable(opened.errors()));
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
         opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(saveEmpty);
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.filesAsBound(__LINE__));

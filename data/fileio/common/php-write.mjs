@@ -150,19 +150,20 @@ export function newDocument() {
     };
 }
 
-// Whether the document returns an empty array and holds nothing else (blanks aside): what a
-// new file without texts holds, whichever form the array is written in.
-function holdsNothing(doc) {
+// Whether the document returns an array its entries all left and holds nothing else (blanks
+// aside): what a new file without texts holds, whichever form the array is written in.
+function emptiedToNothing(doc) {
     const root = doc.root;
     const bare = text => typeof text !== 'string' || text.trim() === '';
-    return root.entries.length === 0 && bare(root.top) && bare(root.closing) &&
+    return root.hadEntries === true && root.entries.length === 0 && bare(root.top) && bare(root.closing) &&
         doc.before.replace(/\s+/g, '') === '<?phpreturn' && doc.after.trim() === ';';
 }
 
 export function serialize(doc) {
     // A file left with nothing but an empty array is written as a new file is, "array()" as "[]":
-    // the program then tells it from a file that holds more and removes it.
-    if (holdsNothing(doc))
+    // the program then tells it from a file that holds more and removes it. One read that way
+    // keeps its bytes.
+    if (emptiedToNothing(doc))
         doc = newDocument();
     const parts = [doc.before];
     writeArray(doc.root, '', doc, parts);
