@@ -1173,6 +1173,20 @@ private slots:
                 << framework << files << removing("main/cart/title") << cartLeft;
             QTest::addRow("%s: a folder", framework) << framework << files << removing("main/cart") << cartLeft;
         }
+        // A file of texts alone, which the program's road writes, loses the object with its last text.
+        const QByteArray textsEn = "{\n  \"cart\": {\n    \"title\": \"Cart\"\n  },\n  \"footer\": \"Footer\"\n}\n";
+        const QByteArray textsDe = "{\n  \"cart\": {\n    \"title\": \"Korb\"\n  },\n  \"footer\": \"Fuß\"\n}\n";
+        QTest::newRow("generic-json: the last text of an object in a file of texts alone")
+            << "generic-json" << Files{{"en.json", "en-US", textsEn}, {"de.json", "de-DE", textsDe}}
+            << removing("main/cart/title") << QByteArray("{\n  \"footer\": \"Footer\"\n}\n");
+        QByteArray emptyObjectEn = textsEn;
+        emptyObjectEn.replace("\"title\"", "\"extra\": {},\n    \"title\"");
+        QByteArray emptyObjectDe = textsDe;
+        emptyObjectDe.replace("\"title\"", "\"extra\": {},\n    \"title\"");
+        QTest::newRow("generic-json: the last text of an object that holds an empty one")
+            << "generic-json" << Files{{"en.json", "en-US", emptyObjectEn}, {"de.json", "de-DE", emptyObjectDe}}
+            << removing("main/cart")
+            << QByteArray("{\n  \"cart\": {\n    \"extra\": {}\n  },\n  \"footer\": \"Footer\"\n}\n");
         const Files i18nextCart{{"locales/en-US/common.json", "en-US", cartEn},
                                 {"locales/de-DE/common.json", "de-DE", cartDe}};
         QTest::newRow("i18next: the last text of an object")
