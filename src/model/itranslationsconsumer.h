@@ -60,3 +60,18 @@ public:
         return split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
     }
 };
+
+/// Takes what a read reports and keeps none of it: a read made for something else than its
+/// texts (a save's table of spans), or the base of a consumer that wants only some reports.
+class IgnoringTranslationsConsumer : public ITranslationsConsumer
+{
+public:
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
+    void addTranslation(const QStringList&, const QString&, const QString&, const QString&) override { }
+    void setDescription(const QStringList&, const QString&) override { }
+    void setComment(const QStringList&, const QString&) override { }
+    void setParameters(const QStringList&, const Parameters&) override { }
+    void setSourceChanged(const QStringList&) override { }
+    void setFileFormat(const QString&) override { }
+    void proposeAsSourceLanguage(const QString&) override { }
+};

@@ -74,20 +74,6 @@ QByteArray spanBytes(const SpanTable& table, qsizetype start, qsizetype end)
     return QByteArrayView(table.bytes).sliced(start, end - start).toByteArray();
 }
 
-/// Takes what a read reports and keeps none of it: a save reads a file only for its table.
-class IgnoringConsumer : public ITranslationsConsumer
-{
-public:
-    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
-    void addTranslation(const QStringList&, const QString&, const QString&, const QString&) override { }
-    void setDescription(const QStringList&, const QString&) override { }
-    void setComment(const QStringList&, const QString&) override { }
-    void setParameters(const QStringList&, const Parameters&) override { }
-    void setSourceChanged(const QStringList&) override { }
-    void setFileFormat(const QString&) override { }
-    void proposeAsSourceLanguage(const QString&) override { }
-};
-
 /// Each ID's translation of a language without a plural form, in the order of a save's IDs.
 class TranslationsOfIds
 {
@@ -224,7 +210,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
 
 std::shared_ptr<SpanTable> FileLoaderXLIFF::readTableNow(const QString& path, const QByteArray* from) const
 {
-    IgnoringConsumer consumer;
+    // A save reads a file only for its table.
+    IgnoringTranslationsConsumer consumer;
     TranslationImporterObject importer(&consumer);
     importer.setFile(path);
     importer.setLanguage(m_fileLanguage, m_fileLanguage == m_sourceLanguage);
