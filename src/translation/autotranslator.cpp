@@ -5,6 +5,7 @@
 #include "model/translation.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,15 @@ QString keyOf(const ConceptNode* node, const QString& pluralForm)
     if (!pluralForm.isEmpty())
         key += QStringLiteral(" ~[%1]").arg(pluralForm);
     return key;
+}
+
+/// The number of texts of a list of IDs with their languages.
+int textCount(const QMap<QString, QStringList>& languagesById)
+{
+    qsizetype count = 0;
+    for (const QStringList& languages : languagesById)
+        count += languages.size();
+    return int(count);
 }
 
 } // namespace
@@ -76,6 +86,7 @@ void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringLis
     errors_.clear();
     targets.clear();
     dropped.clear();
+    unanswered.clear();
     const QString mappedSource = mapLanguageCode(sourceLanguage);
     for (const ConceptNode* node : concepts) {
         for (const QString& language : targetLanguages) {
@@ -88,8 +99,10 @@ void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringLis
                 if (source.isEmpty() || (!t->text().isEmpty() && !overwriteExisting))
                     continue;
                 const TranslationRequestId requestId = ++lastRequestId;
-                targets.insert(requestId, t);
-                pending.append(TranslationRequest(keyOf(node, pluralForm), source, mappedSource, mappedTarget, service,
+                const QString key = keyOf(node, pluralForm);
+                targets.insert(requestId, Target{t, key, language});
+                unanswered.insert(requestId);
+                pending.append(TranslationRequest(key, source, mappedSource, mappedTarget, service,
                                                   TranslationRequestMode::Pretranslate, formality, context, requestId));
             }
         }
@@ -113,16 +126,37 @@ void AutoTranslator::sendPending()
     }
     if (running != 0)
         return;
-    // The run's end says which answers it left out, which the user would not find otherwise.
-    if (!dropped.isEmpty()) {
-        std::sort(dropped.begin(), dropped.end());
-        errors_.append(tr("%n answer(s) of the service left out, as they did not keep the placeholders of their "
-                          "source text: %1",
-                          nullptr, int(dropped.size()))
-                           .arg(dropped.join(QStringLiteral(", "))));
-        dropped.clear();
+    // The run's end says which answers it left out and which texts the service did not answer
+    // at all: both keep their old text, which the user would not find otherwise. A cancelled
+    // run was not answered on purpose.
+    const QMap<QString, QStringList> lost = std::exchange(dropped, {});
+    reportTexts(tr("%n answer(s) of the service left out, as they did not keep the placeholders of their "
+                   "source text:",
+                   nullptr, textCount(lost)),
+                lost);
+    QMap<QString, QStringList> left;
+    if (!canceled) {
+        for (const TranslationRequestId id : std::as_const(unanswered)) {
+            const Target& target = targets[id];
+            left[target.key].append(target.language);
+        }
     }
+    unanswered.clear();
+    reportTexts(tr("%n text(s) the service did not answer, left as they were:", nullptr, textCount(left)), left);
     emit translationFinished();
+}
+
+void AutoTranslator::reportTexts(const QString& message, QMap<QString, QStringList> languagesById)
+{
+    if (languagesById.isEmpty())
+        return;
+    QStringList lines{message};
+    for (auto it = languagesById.begin(); it != languagesById.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        it->erase(std::unique(it->begin(), it->end()), it->end());
+        lines.append(QStringLiteral("%1 (%2)").arg(it.key(), it->join(QStringLiteral(", "))));
+    }
+    errors_.append(lines.join(u'\n'));
 }
 
 void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& results)
@@ -130,11 +164,12 @@ void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& r
     --running;
     ++done;
     for (const TranslationResult& result : results) {
-        Translation* t = targets.value(result.requestId);
-        if (!t)
+        const auto target = targets.constFind(result.requestId);
+        if (target == targets.cend() || !unanswered.remove(result.requestId))
             continue;
+        Translation* t = target->translation;
         if (result.translations.isEmpty()) {
-            dropped.append(result.id);
+            dropped[target->key].append(target->language);
             continue;
         }
         t->setText(result.translations.first(), preTranslateUndoText());
@@ -158,6 +193,9 @@ void AutoTranslator::translationError(const LexonError& error)
     const QString message = error.text();
     if (!(canceled && message == TranslationService::operationCanceledMessage()))
         errors_.append(message);
+    // The error stands for the texts of its batch: they are not named once more. The service
+    // runs one batch at a time.
+    unanswered.clear();
     sendPending();
 }
 

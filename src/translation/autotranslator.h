@@ -5,7 +5,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 class ConceptNode;
@@ -68,11 +70,23 @@ private:
     QString context;
     QHash<QString, QString> languageCodeMap;
     QList<TranslationRequest> pending;
-    /// The translation each request of the run fills.
-    QHash<TranslationRequestId, Translation*> targets;
-    /// The keys of the requests whose answers the run did not use: the service gave no text
+    /// What a request of the run fills: the translation, and the ID and language it is named by.
+    struct Target
+    {
+        Translation* translation = nullptr;
+        QString key;
+        QString language;
+    };
+    /// Appends one message naming the texts of `languagesById` (an ID's key to the project
+    /// languages of its texts), one line per ID with its languages.
+    void reportTexts(const QString& message, QMap<QString, QStringList> languagesById);
+
+    QHash<TranslationRequestId, Target> targets;
+    /// The requests whose answers the run did not use, by ID: the service gave no text
     /// that kept the source text's placeholders.
-    QStringList dropped;
+    QMap<QString, QStringList> dropped;
+    /// The requests sent and not answered yet; what a batch's answer leaves out stays here.
+    QSet<TranslationRequestId> unanswered;
     TranslationRequestId lastRequestId = NoTranslationRequest;
     int running = 0;
     int done = 0;

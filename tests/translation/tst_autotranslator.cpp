@@ -187,7 +187,25 @@ private slots:
         QCOMPARE(titleCustom->text(), QStringLiteral("Bonjour {name}"));
         QCOMPARE(translator->errors(),
                  QStringList{"1 answer(s) of the service left out, as they did not keep the placeholders of their "
-                             "source text: app:title"});
+                             "source text:\napp:title (de)"});
+    }
+
+    // A batch answered in part: the texts the answer leaves out keep their old state, also
+    // where Overwrite asked for them, and the run's end names them, once per ID with its
+    // languages.
+    void textsTheAnswerLeavesOutAreNamed()
+    {
+        titleDe->textProperty()->setValueWithoutUndo("Alt");
+        server.enqueueReply(jsonReply(done({{"app:files ~[one]", "de", "eine Datei"}})));
+        auto translator = makeTranslator();
+        translator->setOverwriteExisting(true);
+        QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
+        translator->start(concepts(), targets());
+        QVERIFY(finishedSpy.wait());
+        QCOMPARE(texts(), QStringList({"Alt", "", "eine Datei", "", "Fertig"}));
+        QCOMPARE(translator->errors(),
+                 QStringList{"4 text(s) the service did not answer, left as they were:\napp:done (de)\n"
+                             "app:files ~[other] (de)\napp:title (de, x-custom)"});
     }
 
     void nothingToTranslateFinishesAtOnce()

@@ -382,7 +382,8 @@ QString PreTranslateDialog::errorReport(const QStringList& errors)
     }
     QStringList escaped;
     for (const QString& error : std::as_const(distinct))
-        escaped.append(error.toHtmlEscaped()); // server texts
+        // Server texts; a list of IDs has one line each.
+        escaped.append(error.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
     QString message = escaped.size() == 1
         ? escaped.first()
         : QStringLiteral("<ul><li>") + escaped.join(QStringLiteral("</li><li>")) + QStringLiteral("</li></ul>");
@@ -442,6 +443,9 @@ bool PreTranslateDialog::preTranslate(QWidget* parent, QSharedPointer<Project> p
     translator->start(dialog.conceptsToTranslate(), dialog.mLanguages->selectedLanguages());
 
     const bool aborted = !translator->isFinished() && runTranslator(parent, *translator);
+    // A run cancelled before any answer changed nothing: it leaves no step, nor a modified project.
+    if (aborted)
+        macro.dropIfEmpty();
     if (!aborted && translator->hasErrors()) {
         const QStringList errors = translator->errors();
         ErrorDialog report(parent);

@@ -484,7 +484,9 @@ private slots:
         QCOMPARE(buttonsWhileAborting, 0);
         QCOMPARE(answers.dialogsRun(), QStringList({"PreTranslateDialog"}));
         QCOMPARE(texts(), QStringList({"", "", "", "Beenden", "", ""}));
-        QCOMPARE(project->undoStack()->count(), 1);
+        // Nothing was answered: the run leaves the history and the modified mark as they were.
+        QCOMPARE(project->undoStack()->count(), 0);
+        QVERIFY(project->undoStack()->isClean());
         bool deleted = false;
         for (const HttpTestServer::Request& request : server.requests())
             deleted = deleted || request.method == "DELETE";
@@ -524,6 +526,8 @@ private slots:
         QTest::newRow("five, three alike") << QStringList{"a", "b", "a", "c", "a"}
                                            << "<ul><li>a</li><li>b</li><li>c</li></ul><p>(Total number of errors: 5)";
         QTest::newRow("server markup") << QStringList{"<b>bad</b> & worse"} << "&lt;b&gt;bad&lt;/b&gt; &amp; worse";
+        QTest::newRow("a list of IDs") << QStringList{"2 text(s) left:\na<b> (de)\nb (de, fr)"}
+                                       << "2 text(s) left:<br>a&lt;b&gt; (de)<br>b (de, fr)";
     }
 
     void errorReport()
