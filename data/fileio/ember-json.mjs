@@ -9,7 +9,7 @@ export const info = nestedFileInfo('json', {
     'description': 'Ember with ember-intl: JSON files, one per language',
     'copy-template-defaults': ["{{t '%1'}}", "this.intl.t('%1')"],
     'translation-order-default': 'alphabetically',
-    'sources-to-scan': ['*.hbs', '*.js', '*.ts', '*.gjs', '*.gts'],
+    'sources-to-scan': ['*.hbs', '*.js', '*.mjs', '*.cjs', '*.ts', '*.gjs', '*.gts'],
     'sources-to-exclude': JS_TEST_EXCLUDES,
     'source-scanner-rx': '\\{\\{\\s*t\\s+%QUOTEDID%|\\(t\\s+%QUOTEDID%|\\.t\\(\\s*%QUOTEDID%'
 });

@@ -10,7 +10,7 @@ export const info = nestedFileInfo('yaml', {
     'file-extensions': ['yaml', 'yml'],
     'copy-template-defaults': ["{{t '%1'}}", "this.intl.t('%1')"],
     'translation-order-default': 'alphabetically',
-    'sources-to-scan': ['*.hbs', '*.js', '*.ts', '*.gjs', '*.gts'],
+    'sources-to-scan': ['*.hbs', '*.js', '*.mjs', '*.cjs', '*.ts', '*.gjs', '*.gts'],
     'sources-to-exclude': ['*.spec.js', '*.test.js', '*.test.ts'],
     'source-scanner-rx': '\\{\\{\\s*t\\s+%QUOTEDID%|\\(t\\s+%QUOTEDID%|\\.t\\(\\s*%QUOTEDID%'
 });

@@ -9,7 +9,7 @@ export const info = nestedFileInfo('json', {
     'description': 'JSON files, one per language, with nested or flat keys',
     'copy-template-defaults': ['%1'],
     'enable-id-extraction': false,
-    'sources-to-scan': ['*.js', '*.jsx', '*.ts', '*.tsx', '*.vue', '*.html'],
+    'sources-to-scan': ['*.js', '*.mjs', '*.cjs', '*.jsx', '*.ts', '*.tsx', '*.vue', '*.html'],
     'sources-to-exclude': ['*.min.js', '*.spec.ts', '*.test.js'],
     'source-scanner-rx': '%QUOTEDID%'
 });

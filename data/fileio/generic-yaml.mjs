@@ -10,7 +10,7 @@ export const info = nestedFileInfo('yaml', {
     'file-extensions': ['yaml', 'yml'],
     'copy-template-defaults': ['%1'],
     'enable-id-extraction': false,
-    'sources-to-scan': ['*.js', '*.ts', '*.py', '*.rb', '*.php', '*.html'],
+    'sources-to-scan': ['*.js', '*.mjs', '*.cjs', '*.ts', '*.py', '*.rb', '*.php', '*.html'],
     'sources-to-exclude': ['*.min.js'],
     'source-scanner-rx': '%QUOTEDID%'
 });

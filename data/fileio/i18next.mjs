@@ -11,7 +11,7 @@ export const info = nestedFileInfo('json', {
     'namespace-delimiter': ':',
     'file-mode': 'language-dir',
     'copy-template-defaults': ["t('%1')", "i18nKey=\"%1\""],
-    'sources-to-scan': ['*.js', '*.jsx', '*.ts', '*.tsx', '*.vue', '*.html'],
+    'sources-to-scan': ['*.js', '*.mjs', '*.cjs', '*.jsx', '*.ts', '*.tsx', '*.vue', '*.html'],
     'sources-to-exclude': JS_TEST_EXCLUDES,
     'source-scanner-rx': '\\b(?:i18next\\.)?t\\(\\s*%QUOTEDID%|\\bi18nKey\\s*=\\s*\\{?\\s*%QUOTEDID%',
     'namespace-is-optional-in-source-code': true,

@@ -17,7 +17,7 @@ export const info = languageFileInfo({
     'save-empty-translations-default': false,
     'source-language-is-readonly': true,
     'enable-id-extraction': false,
-    'sources-to-scan': ['*.js', '*.jsx', '*.ts', '*.tsx'],
+    'sources-to-scan': ['*.js', '*.mjs', '*.cjs', '*.jsx', '*.ts', '*.tsx'],
     'sources-to-exclude': ['*.spec.ts', '*.spec.js', '*.test.ts', '*.test.js', '*.test.tsx', '*.d.ts'],
     'source-scanner-rx': '\\bid\\s*[=:]\\s*\\{?\\s*%QUOTEDID%',
     'configuration': [formatOption([['formatjs', 'formatjs extracted messages']])],

@@ -17,7 +17,7 @@ export const info = languageFileInfo({
     'translation-order-default': 'alphabetically',
     // As in the other JSON frameworks, a new project writes no empty message unless asked to.
     'save-empty-translations-default': false,
-    'sources-to-scan': ['*.js', '*.jsx', '*.ts', '*.tsx'],
+    'sources-to-scan': ['*.js', '*.mjs', '*.cjs', '*.jsx', '*.ts', '*.tsx'],
     'sources-to-exclude': ['*.spec.ts', '*.spec.js', '*.test.ts', '*.test.js', '*.test.tsx', '*.min.js', '*.d.ts'],
     'source-scanner-rx': '\\bid\\s*[=:]\\s*\\{?\\s*%QUOTEDID%',
     'configuration': formats.configuration,

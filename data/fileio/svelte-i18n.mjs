@@ -8,7 +8,7 @@ export const info = nestedFileInfo('json', {
     'name': 'svelte-i18n',
     'description': 'Svelte with svelte-i18n: JSON files, one per language',
     'copy-template-defaults': ["{$_('%1')}", "$_('%1')", "$t('%1')"],
-    'sources-to-scan': ['*.svelte', '*.js', '*.ts'],
+    'sources-to-scan': ['*.svelte', '*.js', '*.mjs', '*.cjs', '*.ts'],
     'sources-to-exclude': JS_TEST_EXCLUDES,
     'source-scanner-rx': '\\$(?:_|t|format|json)\\(\\s*%QUOTEDID%|\\bunwrapFunctionStore\\(\\s*format\\s*\\)\\(\\s*%QUOTEDID%'
 });

@@ -8,7 +8,7 @@ export const info = nestedFileInfo('json', {
     'name': 'vue-json',
     'description': 'vue-i18n: JSON files, one per language',
     'copy-template-defaults': ["$t('%1')", "{{ $t('%1') }}", "t('%1')"],
-    'sources-to-scan': ['*.vue', '*.js', '*.ts', '*.jsx', '*.tsx'],
+    'sources-to-scan': ['*.vue', '*.js', '*.mjs', '*.cjs', '*.ts', '*.jsx', '*.tsx'],
     'sources-to-exclude': JS_TEST_EXCLUDES,
     'source-scanner-rx': '\\b\\$?(?:t|tc|te|tm)\\(\\s*%QUOTEDID%|\\bv-t="%QUOTEDID%"|\\bkeypath=%QUOTEDID%'
 });

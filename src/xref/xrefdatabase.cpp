@@ -243,6 +243,11 @@ QList<Xreference> XrefDatabase::references(const QString& id) const
     if (const QString bare = idWithoutNamespace(info, id); !bare.isNull())
         found.append(lookup(bare));
     std::sort(found.begin(), found.end(), referenceLessThan);
+    // The references are listed by their lines: a line that uses the ID twice is one place.
+    const auto sameLine = [](const Xreference& a, const Xreference& b) {
+        return a.line() == b.line() && a.filePath() == b.filePath();
+    };
+    found.erase(std::unique(found.begin(), found.end(), sameLine), found.end());
     return found;
 }
 

@@ -44,7 +44,7 @@ public:
 
     /// The references of an ID, by path and then offset. Also finds the ID written with C
     /// escapes, without its plural suffix and, where the framework allows it, without its
-    /// namespace.
+    /// namespace. One reference per line: the first on it.
     QList<Xreference> references(const QString& id) const;
     /// The ID as source code may also write it: without its namespace, where the framework
     /// lets code leave the namespace out; a null string when it may not or the ID has none.

@@ -312,6 +312,7 @@ void tst_XrefDatabase::lookups_data()
     QTest::newRow("plural suffix, B before b") << u"item_plural"_s << QStringList{u"B.js:0"_s, u"b.js:30"_s};
     QTest::newRow("no plural suffix") << u"item"_s << QStringList{u"B.js:0"_s, u"b.js:30"_s};
     QTest::newRow("escaped in the source") << u"line\nbreak"_s << QStringList{u"a.js:80"_s};
+    QTest::newRow("twice on one line, listed once") << u"twice"_s << QStringList{u"a.js:108"_s};
     QTest::newRow("empty") << QString() << QStringList();
     QTest::newRow("unknown") << u"unknown"_s << QStringList();
 }
@@ -320,12 +321,14 @@ void tst_XrefDatabase::lookups()
 {
     QFETCH(QString, id);
     QFETCH(QStringList, expected);
+    // Each text a line of its own, as wide as given.
     const auto padded = [](const QByteArray& text, int width) -> QByteArray {
-        return text + QByteArray(width - text.size(), ' ');
+        return text + QByteArray(width - text.size() - 1, ' ') + '\n';
     };
     put(u"src/B.js"_s, "t(\"item\")");
     put(u"src/a.js"_s,
-        padded("     t(\"save\")", 50) + padded("t(\"common::save\")", 30) + "t(\"line\\nbreak\") t(\":save\")");
+        padded("     t(\"save\")", 50) + padded("t(\"common::save\")", 30)
+            + padded("t(\"line\\nbreak\") t(\":save\")", 28) + "t(\"twice\") t(\"twice\")");
     put(u"src/b.js"_s, padded("          t(\"save\")", 30) + "t(\"item\")");
     ScanProject scan = makeScanProject(callPattern, path(u"src"_s));
     scan.loader->info.mode = FileMode::LanguageDir;
@@ -345,7 +348,8 @@ void tst_XrefDatabase::referencedIdsSortedOnce()
     XrefDatabase database;
     bind(database, scan.project);
     QCOMPARE(database.referencedIds(), (QStringList{u"B"_s, u"a"_s, u"\u00e4"_s}));
-    QCOMPARE(database.references(u"a"_s).size(), 3);
+    // The line that uses "a" twice is one place.
+    QCOMPARE(describe(database.references(u"a"_s)), (QStringList{u"a.js:0"_s, u"b.js:0"_s}));
 }
 
 void tst_XrefDatabase::sourceKeyForNode()

@@ -48,7 +48,7 @@ const QString gettextInfoScript = QStringLiteral(R"js(info = {
             "values": { "plaintext-msgid": "PO files" }
         }
     ],
-    "sources-to-scan": ["*.js", "*.ts", "*.cpp", "*.c", "*.h", "*.hpp", "*.cs", "*.java", "*.hbs", "*.vue", "*.php", "*.py"],
+    "sources-to-scan": ["*.js", "*.mjs", "*.cjs", "*.ts", "*.cpp", "*.c", "*.h", "*.hpp", "*.cs", "*.java", "*.hbs", "*.vue", "*.php", "*.py"],
     "sources-to-exclude": [],
     "source-scanner-rx": "%QUOTEDID%",
     "formats": {

@@ -208,14 +208,20 @@ void ExtractIDsFromSourceDialog::fillPackages()
 
 void ExtractIDsFromSourceDialog::refill()
 {
-    // An ID counts as known also as code may write it, without its namespace.
+    // An ID counts as known also as code may write it: without its namespace, and without the
+    // plural suffix of its form (code names "items" for "items_one" and "items_other").
     const IFrameworkInfo* info = m_project->frameworkInfo();
     QSet<QString> known;
     for (const ConceptNode* node : CollectNodesVisitor(m_project->folderNode()).conceptNodes()) {
         const QString id = node->translationId(WithoutPackage);
-        known.insert(id);
+        QStringList spellings{id};
         if (const QString bare = XrefDatabase::idWithoutNamespace(info, id); !bare.isNull())
-            known.insert(bare);
+            spellings.append(bare);
+        for (const QString& spelling : std::as_const(spellings)) {
+            known.insert(spelling);
+            if (const QString stem = info ? info->stripPluralSuffix(spelling) : QString(); !stem.isEmpty())
+                known.insert(stem);
+        }
     }
     m_idList->clear();
     const QSharedPointer<XrefDatabase> database = m_controller->xrefDatabase();

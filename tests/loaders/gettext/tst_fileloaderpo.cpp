@@ -145,8 +145,10 @@ private slots:
         QVERIFY(info->modifiesExistingFiles());
         QCOMPARE(info->copyTemplateDefaults(), QStringList({"_('%1')"}));
         QCOMPARE(info->excludeDirs(), QStringList({"node_modules", "vendor", "dist"}));
-        QCOMPARE(info->sourcesToScan().size(), 12);
+        QCOMPARE(info->sourcesToScan().size(), 14);
         QVERIFY(info->sourcesToScan().contains(QStringLiteral("*.py")));
+        QVERIFY(info->sourcesToScan().contains(QStringLiteral("*.mjs")));
+        QVERIFY(info->sourcesToScan().contains(QStringLiteral("*.cjs")));
         QVERIFY(info->sourcesToExclude().isEmpty());
         QCOMPARE(info->configurationDescriptions().size(), 1);
         const FrameworkFileFormat* format = info->fileFormat(QStringLiteral("plaintext-msgid"));

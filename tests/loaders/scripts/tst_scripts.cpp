@@ -394,6 +394,12 @@ private slots:
             for (int i = 0; i < n; ++i)
                 QVERIFY2(v.property(quint32(i)).isString(), key);
         }
+        // A framework that scans JavaScript scans its module files too.
+        const QStringList scanned = info.property(QStringLiteral("sources-to-scan")).toVariant().toStringList();
+        if (scanned.contains(QStringLiteral("*.js"))) {
+            QVERIFY(scanned.contains(QStringLiteral("*.mjs")));
+            QVERIFY(scanned.contains(QStringLiteral("*.cjs")));
+        }
         // Every script writes back into the file it read, to keep what it does not own.
         QVERIFY(info.property(QStringLiteral("modifies-existing-files")).toBool());
 

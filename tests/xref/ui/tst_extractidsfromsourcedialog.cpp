@@ -287,6 +287,18 @@ private slots:
         QVERIFY(namespaced->findNode({"main", "translation", "menu", "close"}));
     }
 
+    // Module files are scanned (.mjs, .cjs); the forms of an i18next plural (app.items_one,
+    // app.items_other) are the ID the code names without its suffix, so it is no candidate.
+    void modulesScannedAndPluralsKnown()
+    {
+        QTemporaryDir folder;
+        ProjectController other(&reporter);
+        const QSharedPointer<Project> plurals = loadScanned("plurals", folder.path(), other);
+        QVERIFY(plurals);
+        ExtractIDsFromSourceDialog dialog(nullptr, &other);
+        QCOMPARE(rows(dialog.idList()), QStringList({"app.empty", "app.title"}));
+    }
+
     // gettext knows a message by its msgid and context, whatever the plural: a text of the
     // code whose message an ID has already is marked and not added; one in another context is.
     void gettextMessageTakenIsMarked()

@@ -1,0 +1,2 @@
+// A CommonJS module.
+module.exports = () => t('app.empty');
