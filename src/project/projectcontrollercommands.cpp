@@ -100,8 +100,9 @@ void ProjectController::defineCustomLanguages(const QList<LanguageCodes::CustomC
     if (!requireProject())
         return;
     for (const LanguageCodes::CustomCode& custom : languages) {
-        // A code the table knows by now (defined meanwhile, or built in) needs no definition.
-        if (custom.code.isEmpty() || !LanguageCodes(*m_project).normalizeCode(custom.code).isEmpty())
+        // A code the table has by now (defined meanwhile, or built in) needs no definition; a
+        // spelling it reads as another code ("bn" for "bn-IN") becomes a language of its own.
+        if (custom.code.isEmpty() || LanguageCodes(*m_project).hasCode(custom.code))
             continue;
         QSharedPointer<CustomLanguage> language(new CustomLanguage(m_project.data()));
         language->nameProperty()->setValueWithoutUndo(custom.name.isEmpty() ? custom.code : custom.name);

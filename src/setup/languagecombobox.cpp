@@ -111,8 +111,9 @@ void LanguageComboBox::enableIgnoreLanguage()
 
 void LanguageComboBox::addProposedLanguage(const QString& code, const QString& name)
 {
-    if (code.isEmpty() || !m_project || isProposedLanguage(code)
-        || !LanguageCodes::forProject(m_project).normalizeCode(code).isEmpty())
+    // A code of the table needs no proposal; a spelling the table reads as another code (the
+    // bare "bn" of bn.po beside bn_IN.po) may be one.
+    if (code.isEmpty() || !m_project || isProposedLanguage(code) || LanguageCodes::forProject(m_project).hasCode(code))
         return;
     m_proposed.append({code, name});
     const bool updating = m_updating;
@@ -124,7 +125,7 @@ void LanguageComboBox::addProposedLanguage(const QString& code, const QString& n
 
 bool LanguageComboBox::isProposedLanguage(const QString& code) const
 {
-    if (!m_project || !LanguageCodes::forProject(m_project).normalizeCode(code).isEmpty())
+    if (!m_project || LanguageCodes::forProject(m_project).hasCode(code))
         return false;
     for (const auto& proposed : m_proposed) {
         if (proposed.first == code)
@@ -166,7 +167,7 @@ void LanguageComboBox::fillLanguages()
             m_model->item(m_comboBox->count() - 1)->setEnabled(false);
     }
     for (const auto& [code, name] : std::as_const(m_proposed)) {
-        if (table.normalizeCode(code).isEmpty())
+        if (!table.hasCode(code))
             m_comboBox->addItem(tr("%1 (%2, new)").arg(code, name), code);
     }
     // A refill must not take "- ignore -" away from a combo box that offers it: a row left

@@ -477,8 +477,22 @@ bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const Tr
             tip = tr("Choose %1 to take the source texts from this %2 instead of the IDs.").arg(guess, m_itemWord);
         } else {
             const qsizetype first = m_guesses.indexOf(guess);
-            if (first >= 0 && first < row)
-                note = tr("guessed %1, like %2").arg(guess, m_entries.at(first).displayPath).toHtmlEscaped();
+            if (first >= 0 && first < row) {
+                // The texts counted decided which file is proposed: say so.
+                const FoundLanguageFile& proposed = m_entries.at(first);
+                if (entry.textCount == 0 && proposed.textCount > 0)
+                    note = tr("left out: guessed %1, like %2, which holds its texts; this %3 holds none")
+                               .arg(guess, proposed.displayPath, m_itemWord);
+                else if (entry.textCount >= 0 && proposed.textCount > entry.textCount)
+                    note = tr("left out: guessed %1, like %2, which holds more texts (%3, this %4 %5)")
+                               .arg(guess, proposed.displayPath)
+                               .arg(proposed.textCount)
+                               .arg(m_itemWord)
+                               .arg(entry.textCount);
+                else
+                    note = tr("guessed %1, like %2").arg(guess, proposed.displayPath);
+                note = note.toHtmlEscaped();
+            }
         }
     }
     QLabel* label = m_rowNotes.at(row);

@@ -37,6 +37,9 @@ public:
 
     /// Every known code, sorted by UTF-16 code units (custom duplicates included).
     QStringList codes() const;
+    /// Whether the code, in its "-" spelling and any case, is one of the table's own codes
+    /// (not a spelling that stands for another one, as the alias "bn" does for "bn-IN").
+    bool hasCode(const QString& code) const { return m_nameByCode.contains(code.toLower()); }
     /// The display name of a code in its "-" spelling, any case; "" when unknown.
     QString languageName(const QString& code) const;
     /// The table's code for any accepted spelling (any case, "_" for "-", an alias);

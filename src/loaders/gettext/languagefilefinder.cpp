@@ -4,9 +4,12 @@
 #include "core/glogstream.h"
 #include "loaders/gettext/languagefilesearch.h"
 #include "loaders/gettext/languageguess.h"
+#include "model/frameworkfileformat.h"
 #include "model/ifileloader.h"
 #include "model/iframeworkinfo.h"
+#include "model/itranslationsconsumer.h"
 #include "model/project.h"
+#include "model/translationimporterobject.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -206,12 +209,111 @@ void LanguageFileFinder::addDroppedFiles(const QStringList& files)
     }
     groupOfText.clear();
     settleSourceLanguage(std::move(groups));
+    keepNamedLanguages();
 
     std::sort(m_entries.begin(), m_entries.end(), [](const FoundLanguageFile& a, const FoundLanguageFile& b) {
         if (a.score != b.score)
             return a.score > b.score;
         return a.path < b.path;
     });
+    rankFilesOfOneLanguage();
+}
+
+void LanguageFileFinder::keepNamedLanguages()
+{
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    if (!framework || !framework->isGettext())
+        return;
+    QSet<QString> named;
+    for (const FoundLanguageFile& file : std::as_const(m_entries)) {
+        const QString locale = gettextLocaleOfPath(file.path);
+        if (!file.language.isEmpty() && !locale.isEmpty() && !isBareGettextLanguage(locale))
+            named.insert(file.language);
+    }
+    for (FoundLanguageFile& file : m_entries) {
+        const QString locale = gettextLocaleOfPath(file.path);
+        if (file.language.isEmpty() || !named.contains(file.language) || !isBareGettextLanguage(locale))
+            continue;
+        file.language.clear();
+        file.customCode = customCodeOfGettextLocale(locale);
+        file.customName = customNameOfGettextLocale(locale);
+    }
+}
+
+void LanguageFileFinder::rankFilesOfOneLanguage()
+{
+    if (isLanguageDirMode())
+        return;
+    QHash<QString, QList<qsizetype>> places;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const FoundLanguageFile& file = m_entries.at(i);
+        const QString language = file.language.isEmpty() ? file.customCode : file.language;
+        if (!language.isEmpty())
+            places[language].append(i);
+    }
+    for (const QList<qsizetype>& at : std::as_const(places)) {
+        if (at.size() < 2)
+            continue;
+        QList<FoundLanguageFile> files;
+        for (const qsizetype i : at) {
+            files.append(m_entries.at(i));
+            files.last().textCount = countTexts(files.last());
+        }
+        std::stable_sort(files.begin(), files.end(), [](const FoundLanguageFile& a, const FoundLanguageFile& b) {
+            return a.textCount > b.textCount;
+        });
+        for (qsizetype k = 0; k < at.size(); ++k)
+            m_entries[at.at(k)] = files.at(k);
+    }
+}
+
+namespace {
+
+/// Counts the texts a loader reports, and nothing else.
+class TextCounter : public IgnoringTranslationsConsumer
+{
+public:
+    int count = 0;
+
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString& text) override
+    {
+        if (!text.isEmpty())
+            ++count;
+    }
+    void addTranslation(const QStringList&, const QString&, const QString&, const QString& text) override
+    {
+        if (!text.isEmpty())
+            ++count;
+    }
+};
+
+} // namespace
+
+int LanguageFileFinder::countTexts(const FoundLanguageFile& file) const
+{
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader)
+        return -1;
+    TextCounter counter;
+    TranslationImporterObject importer(&counter);
+    importer.setLanguage(file.language.isEmpty() ? file.customCode : file.language, false);
+    importer.setFile(file.path);
+    // A file that cannot be read ranks after those that can; it costs the drop nothing else.
+    try {
+        QString format;
+        if (!m_project->canAutoChooseFileFormat()) {
+            if (const FrameworkFileFormat* current = m_project->fileFormat())
+                format = current->id();
+        }
+        loader->loadTranslationFile(file.path, format, &importer, m_project->encoding());
+    } catch (const std::exception& e) {
+        gWarning() << "Cannot count the texts of" << file.path << ":" << QString::fromUtf8(e.what());
+        return -1;
+    } catch (...) {
+        gWarning() << "Cannot count the texts of" << file.path;
+        return -1;
+    }
+    return importer.errors().isEmpty() ? counter.count : -1;
 }
 
 void LanguageFileFinder::leaveOutSettingsFiles(QStringList& files, const QString& root) const

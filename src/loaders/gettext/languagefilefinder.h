@@ -32,6 +32,9 @@ struct FoundLanguageFile
     /// Higher is better: 40 for a declared language, 20 for one seen in the path, 10
     /// per translation word in the display path; -10 when the file cannot be inspected.
     int score = 0;
+    /// The number of texts the file holds, counted where other files of the drop could be
+    /// of its language too; -1 where it was not counted or could not be read.
+    int textCount = -1;
 };
 
 /// Turns the translation files a user dropped or picked into the proposal of the
@@ -55,7 +58,8 @@ public:
     /// Makes the one file the only entry and empties the known lists.
     void addPickedFile(const QString& path);
 
-    /// The examined new files, best first.
+    /// The examined new files, best first; of the files of one language the one that holds
+    /// the most texts first.
     const QList<FoundLanguageFile>& entries() const { return m_entries; }
     /// The dropped files the project already has: their display paths, or as dropped.
     QStringList paths(bool displayPaths) const;
@@ -93,6 +97,17 @@ private:
     /// most common one of all entries is settled, and notes it; the other entries' paths go to
     /// m_undetectedPaths.
     void settleSourceLanguage(QList<TextGroup> groups);
+    /// A catalogue named after a bare language (bn.po) takes its code through the table's
+    /// alias (bn-IN); where another one of the drop names that code itself (bn_IN.po), the
+    /// bare one holds its own language, proposed as the custom language of its name ("bn").
+    void keepNamedLanguages();
+    /// Of the files of one language, the one that holds the most texts goes first, in the
+    /// place the first of them had: a file that holds nothing yet (Rails' admin.en.yml, just
+    /// "en:") must not be proposed over the one with the language's texts.
+    void rankFilesOfOneLanguage();
+    /// The number of texts the file holds as the project's loader reads it; -1 when it
+    /// cannot be read.
+    int countTexts(const FoundLanguageFile& file) const;
 
     QSharedPointer<Project> m_project;
     LanguageCodes m_languageCodes;

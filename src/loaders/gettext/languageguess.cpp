@@ -277,6 +277,12 @@ QString languageFromGettextLocale(const LanguageCodes& codes, const QString& loc
     return usual;
 }
 
+bool isBareGettextLanguage(const QString& locale)
+{
+    const std::optional<GettextLocale> parsed = parseGettextLocale(locale);
+    return parsed && parsed->region.isEmpty() && parsed->modifier.isEmpty();
+}
+
 QString customCodeOfGettextLocale(const QString& locale)
 {
     const std::optional<GettextLocale> parsed = parseGettextLocale(locale);

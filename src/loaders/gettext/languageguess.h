@@ -20,6 +20,10 @@ QString guessLanguageFromPath(const LanguageCodes& codes, const QString& path, c
 /// "" when the table has no code for it.
 QString languageFromGettextLocale(const LanguageCodes& codes, const QString& locale);
 
+/// Whether the gettext locale name is a language alone ("bn", "de"), without a region, a
+/// script or a modifier: its code comes from the table's alias for the language.
+bool isBareGettextLanguage(const QString& locale);
+
 /// The code of a custom language for a gettext locale name the table has no code for (see
 /// languageFromGettextLocale): the language, the region and the modifier joined with "-", a
 /// "latin" or "cyrillic" modifier written as its script ("ast", "ca-valencia", "be-Latn",
