@@ -285,3 +285,36 @@ QString FrameworkDetector::manifestFolder(const QString& path) const
     const QStringList manifests = findManifests(path);
     return manifests.isEmpty() ? QString() : QFileInfo(manifests.first()).absolutePath();
 }
+
+QString flutterTemplateArbFile(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QDir folder = QFileInfo(path).absoluteDir();
+    for (;;) {
+        const QString settings = folder.filePath(QStringLiteral("l10n.yaml"));
+        if (QFileInfo(settings).isFile()) {
+            // A settings file that cannot be read names no template; the log says why.
+            try {
+                const QByteArray text = FileTools::readFile(settings, false);
+                const YAML::Node document = YAML::Load(std::string(text.constData(), size_t(text.size())));
+                const auto value = [&document](const char* key, const char* otherwise) {
+                    const YAML::Node node = document.IsMap() ? document[key] : YAML::Node();
+                    return node.IsScalar() ? QString::fromStdString(node.Scalar()) : QString::fromLatin1(otherwise);
+                };
+                const QString arbDir = value("arb-dir", "lib/l10n");
+                const QString templateFile = value("template-arb-file", "app_en.arb");
+                return QDir::cleanPath(QDir(folder.filePath(arbDir)).absoluteFilePath(templateFile));
+            } catch (const Error& error) {
+                GLogStream("flutterTemplateArbFile", WARN) << "skipped" << settings << error.text();
+            } catch (const YAML::Exception& error) {
+                GLogStream("flutterTemplateArbFile", WARN)
+                    << "skipped" << settings << QString::fromStdString(error.what());
+            }
+            return QString();
+        }
+        // The settings stand beside the project's manifest: no folder above it holds them.
+        if (QFileInfo(folder.filePath(QStringLiteral("pubspec.yaml"))).isFile() || folder.isRoot() || !folder.cdUp())
+            return QString();
+    }
+}

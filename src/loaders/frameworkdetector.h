@@ -49,3 +49,9 @@ private:
     int m_po = 0;
     bool m_settled = false;
 };
+
+/// The template file of a Flutter project's localisation: the "template-arb-file" (by default
+/// "app_en.arb") in the "arb-dir" (by default "lib/l10n") of the nearest l10n.yaml at or above
+/// the folder of `path`, as an absolute path; "" where no l10n.yaml is found or it cannot be
+/// read. The template's language is the project's source language.
+QString flutterTemplateArbFile(const QString& path);

@@ -139,8 +139,27 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
         return result;
     }
     defineCustomLanguages(mapping.newCustomLanguages);
-    const bool bound = addLanguageFiles(mapping.packageName, mapping.languageCodes, mapping.filePaths);
-    if (!m_project->hasPrimaryLanguage()) {
+    // A load may set the source language itself (an ARB file with metadata proposes its own):
+    // the file whose language the files name as the source (Flutter's template) loads first,
+    // and where a load set another one all the same, it gives way to the named one.
+    const bool hadSourceLanguage = m_project->hasPrimaryLanguage();
+    const SourceLanguageTools::Proposal named = hadSourceLanguage || !mapping.embeddedSourceLanguage.isEmpty()
+        ? SourceLanguageTools::Proposal()
+        : SourceLanguageTools(m_project).namedSourceLanguage(mapping.filePaths, mapping.languageCodes);
+    QStringList codes = mapping.languageCodes;
+    QStringList files = mapping.filePaths;
+    if (!named.code.isEmpty() && !named.embedded) {
+        if (const qsizetype first = codes.indexOf(named.code); first > 0) {
+            codes.move(first, 0);
+            files.move(first, 0);
+        }
+    }
+    const bool bound = addLanguageFiles(mapping.packageName, codes, files);
+    if (!named.code.isEmpty() && m_project->hasPrimaryLanguage()) {
+        if (m_project->primaryLanguageProperty()->value() != named.code
+            || m_project->hasEmbeddedSourceTexts() != named.embedded)
+            changeSourceLanguage(named.code, named.embedded);
+    } else if (!m_project->hasPrimaryLanguage()) {
         if (mapping.embeddedSourceLanguage.isEmpty())
             setSourceLanguage(mapping.filePaths, mapping.languageCodes, finder);
         else

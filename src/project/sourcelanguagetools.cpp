@@ -1,11 +1,13 @@
 #include "project/sourcelanguagetools.h"
 
+#include "loaders/frameworkdetector.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languagefilefinder.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/createemptytranslationsvisitor.h"
 #include "model/foldernode.h"
+#include "model/ifileloader.h"
 #include "model/iframeworkinfo.h"
 #include "model/language.h"
 #include "model/project.h"
@@ -16,7 +18,12 @@
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
+#include <QRegularExpression>
+
+#include <exception>
 
 SourceLanguageTools::SourceLanguageTools(QSharedPointer<Project> project)
     : m_project(std::move(project))
@@ -87,6 +94,91 @@ SourceLanguageTools::Proposal SourceLanguageTools::sourceLanguageProposal(const 
             projectCodes.append(code);
     }
     return proposal(filePaths, languageCodes, finder, projectCodes);
+}
+
+SourceLanguageTools::Proposal SourceLanguageTools::namedSourceLanguage() const
+{
+    QStringList paths;
+    QStringList codes;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
+        for (int j = 0; j < urls->count(); ++j) {
+            if (urls->at(j)->path().isEmpty())
+                continue;
+            paths.append(urls->at(j)->path());
+            codes.append(urls->at(j)->language());
+        }
+    }
+    return namedSourceLanguage(paths, codes);
+}
+
+SourceLanguageTools::Proposal SourceLanguageTools::namedSourceLanguage(const QStringList& filePaths,
+                                                                       const QStringList& languageCodes) const
+{
+    Proposal result;
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (!info || info->isGettext() || filePaths.size() != languageCodes.size())
+        return result;
+    if (info->name() == QLatin1String("arb")) {
+        for (const QString& path : filePaths) {
+            const QString templateFile = flutterTemplateArbFile(path);
+            if (templateFile.isEmpty())
+                continue;
+            for (qsizetype i = 0; i < filePaths.size(); ++i) {
+                const QFileInfo file(filePaths.at(i));
+                if (QDir::cleanPath(file.absoluteFilePath()) == templateFile
+                    || (file.exists() && file.canonicalFilePath() == QFileInfo(templateFile).canonicalFilePath())) {
+                    result.code = languageCodes.at(i);
+                    return result;
+                }
+            }
+        }
+        return result;
+    }
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader)
+        return result;
+    QString declared;
+    for (const QString& path : filePaths) {
+        QString source;
+        QString target;
+        QString format;
+        bool textIds = false;
+        // A file that cannot be read names nothing; the others may.
+        try {
+            if (loader->inspectTranslationFile(path, m_project->encoding(), source, target, format, textIds)
+                && !source.isEmpty()) {
+                declared = source;
+                break;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    if (declared.isEmpty())
+        return result;
+    // The language of the files that is the declared one: the same code, else the one file
+    // language of the declared language's subtag ("en" of en-GB).
+    const LanguageCodes table = LanguageCodes::forProject(m_project);
+    const QString code = table.normalizeCode(declared);
+    if (!code.isEmpty() && languageCodes.contains(code)) {
+        result.code = code;
+        return result;
+    }
+    const QString subtag = declared.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).toLower();
+    QStringList sameLanguage;
+    for (const QString& language : languageCodes) {
+        if (language.section(u'-', 0, 0).toLower() == subtag && !sameLanguage.contains(language))
+            sameLanguage.append(language);
+    }
+    if (sameLanguage.size() == 1) {
+        result.code = sameLanguage.first();
+    } else if (sameLanguage.isEmpty() && !code.isEmpty()
+               && (info->supportsEmbeddedSourceTexts() || info->writesEmbeddedSourceTexts())) {
+        result.code = code;
+        result.embedded = true;
+    }
+    return result;
 }
 
 SourceLanguageTools::Proposal SourceLanguageTools::proposal(const QStringList& filePaths,

@@ -33,6 +33,16 @@ public:
         QString code;
         bool embedded = false;
     };
+    /// The source language the files (paths and the codes they are or are to be bound to,
+    /// parallel lists) name themselves: the language of the template file a Flutter project's
+    /// l10n.yaml names, else the language the files declare their sources in (XLIFF's
+    /// source-language), as the project's code for it: the language of those files that is
+    /// that language, or, where the files' sources may be the source texts, the code of the
+    /// declared language with `embedded` set. Empty where the files name none; a gettext
+    /// catalogue's texts only show their language, which names nothing.
+    Proposal namedSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes) const;
+    /// The same for the files the project binds.
+    Proposal namedSourceLanguage() const;
     /// What proposeSourceLanguage would set after the files (paths and their chosen codes,
     /// parallel lists) that finder found are added, asked before they are; changes nothing.
     Proposal sourceLanguageProposal(const QStringList& filePaths, const QStringList& languageCodes,

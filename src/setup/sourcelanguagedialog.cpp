@@ -5,6 +5,7 @@
 #include "model/ifileloader.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
+#include "project/sourcelanguagetools.h"
 #include "properties/propertystring.h"
 #include "setup/languagecombobox.h"
 #include "setup/languageselectionwidget.h"
@@ -160,9 +161,13 @@ void SourceLanguageDialog::setupEmbeddedSourceChoice()
     const bool sourcesInFiles = filesHoldSources(m_project.data());
     const bool embeddable = sourcesInFiles || (info && info->supportsEmbeddedSourceTexts());
     const QString primary = m_project->primaryLanguageProperty()->value();
+    // A project without a source language is offered the one its own files name.
+    const SourceLanguageTools::Proposal named =
+        primary.isEmpty() ? SourceLanguageTools(m_project).namedSourceLanguage() : SourceLanguageTools::Proposal();
+    const QString selected = primary.isEmpty() && !named.embedded ? named.code : primary;
     if (!embeddable) {
         m_embeddedSourcePanel->hide();
-        m_languagesWidget->setSelectedLanguage(primary);
+        m_languagesWidget->setSelectedLanguage(selected);
         return;
     }
     setThemeAwareStyleSheet(m_embeddedSourcePanel, &groupFrameStyleSheet);
@@ -182,12 +187,11 @@ void SourceLanguageDialog::setupEmbeddedSourceChoice()
     QString guess;
     const QString proposal = proposeIdLanguage(&guess);
     // Files that name a source language the project lacks propose it, as the texts they hold.
-    if (m_project->hasEmbeddedSourceTexts()
-        || (sourcesInFiles && primary.isEmpty() && !guess.isEmpty() && guess == proposal)) {
+    if (m_project->hasEmbeddedSourceTexts() || (sourcesInFiles && named.embedded)) {
         m_embeddedSourceRadioButton->setChecked(true);
-        m_sourceLanguageCombox->setLanguageCode(primary.isEmpty() ? proposal : primary);
+        m_sourceLanguageCombox->setLanguageCode(primary.isEmpty() ? named.code : primary);
     } else {
-        m_languagesWidget->setSelectedLanguage(primary);
+        m_languagesWidget->setSelectedLanguage(selected);
         m_sourceLanguageCombox->setLanguageCode(proposal);
     }
 }
