@@ -9,6 +9,8 @@
 #include "exchange/ui/infoonsavedialog.h"
 #include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
+#include "model/conceptnode.h"
+#include "model/frameworkabilities.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
@@ -167,7 +169,19 @@ void MainWindow::wizardFinished(bool configureLanguages)
 
 void MainWindow::addConcept(FolderNode* folder)
 {
-    if (m_projectUiActions->addConcept(folder))
+    if (!m_projectUiActions->addConcept(folder))
+        return;
+    // What the user types next is the new ID's source text: the cursor goes to the source
+    // language's row, whichever row the editor shows first.
+    ItemSelectionModel* selection = m_projectController->selectionModel().data();
+    const QList<ConceptNode*> selected = selection->selectedNodesInTreeOrder();
+    ConceptNode* created = selected.size() == 1 ? selected.first() : nullptr;
+    Translation* source = created && m_project->hasPrimaryLanguage()
+        ? created->findTranslation(m_project->primaryLanguageProperty()->value(), QString())
+        : nullptr;
+    if (source && !sourceTextIsReadOnly(m_project.data(), created))
+        selection->setFocus(created, source, 0, 0);
+    else
         focusNextPrevChild(true);
 }
 

@@ -15,7 +15,11 @@
 #include "services/startupenvironment.h"
 #include "support/foldercopy.h"
 #include "model/defaultprototypes.h"
+#include "setup/addconceptdialog.h"
 #include "setup/conceptfilterdialog.h"
+#include "support/actinganswerer.h"
+#include "support/xliffpair.h"
+#include "views/conceptpathlineedit.h"
 #include "setup/projectwizard.h"
 #include "setup/projectwizardpage.h"
 #include "shell/globalsettings.h"
@@ -29,7 +33,9 @@
 #include "widgets/dialoganswerer.h"
 #include "widgets/gtoolbar.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
@@ -760,6 +766,49 @@ private slots:
         window.filterConcepts();
         QVERIFY(window.conceptSidebar()->currentFilter().isEmpty());
         QCOMPARE(GlobalSettings().lastFilterExpressions().size(), historyBefore + 1);
+    }
+
+    // After Add ID the cursor is in the new ID's source row, also in an XLIFF pair, whose
+    // sources come from the files: what the user types next is the English text.
+    void addIdPutsTheCursorInTheSourceRow()
+    {
+        const QDir folder(m_dir.filePath("addid"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        for (const auto& [name, bytes] :
+             {std::pair{"messages.de.xlf", xliffpair::german()}, std::pair{"messages.fr.xlf", xliffpair::french()}}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        MainWindow window;
+        showEditorWith(window, QStringLiteral("xliff"));
+        ProjectController* controller = window.controller();
+        QVERIFY(controller->addLanguageFiles(QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
+                                             {folder.filePath("messages.de.xlf"), folder.filePath("messages.fr.xlf")}));
+        controller->changeSourceLanguage(QStringLiteral("en-US"), true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ActingAnswerer answers;
+        answers.queueAct([](QDialog& d) {
+            auto& dialog = dynamic_cast<AddConceptDialog&>(d);
+            dialog.pathEdit()->selectAll();
+            QTest::keyClick(dialog.pathEdit(), Qt::Key_Backspace);
+            QTest::keyClicks(dialog.pathEdit(), QStringLiteral("app.fresh"));
+            return dialog.okButton()->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        window.findProjectAction(QStringLiteral("addIdAction"))->trigger();
+        QCOMPARE(answers.dialogsRun().size(), 1);
+        const QList<ConceptNode*> selected = controller->selectionModel()->selectedNodesInTreeOrder();
+        QCOMPARE(selected.size(), 1);
+        ConceptNode* created = selected.first();
+        // The window is active again once the dialog has gone (offscreen nobody does it).
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fresh"));
+        QCOMPARE(created->translationText(QString(), QStringLiteral("en-US")), QStringLiteral("Fresh"));
+        QCOMPARE(created->translationText(QString(), QStringLiteral("de-DE")), QString());
+        QCOMPARE(created->translationText(QString(), QStringLiteral("fr-FR")), QString());
     }
 
     void clipboardGoesToFocusWidgetOnly()
