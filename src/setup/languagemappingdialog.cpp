@@ -481,11 +481,11 @@ bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const Tr
                 // The texts counted decided which file is proposed: say so.
                 const FoundLanguageFile& proposed = m_entries.at(first);
                 if (entry.textCount == 0 && proposed.textCount > 0)
-                    note = tr("left out: guessed %1, like %2, which holds its texts; this %3 holds none")
-                               .arg(guess, proposed.displayPath, m_itemWord);
+                    note = tr("left out: %1 holds the %2 texts, this %3 none")
+                               .arg(proposed.displayPath, guess, m_itemWord);
                 else if (entry.textCount >= 0 && proposed.textCount > entry.textCount)
-                    note = tr("left out: guessed %1, like %2, which holds more texts (%3, this %4 %5)")
-                               .arg(guess, proposed.displayPath)
+                    note = tr("left out: %1 holds more %2 texts (%3, this %4 %5)")
+                               .arg(proposed.displayPath, guess)
                                .arg(proposed.textCount)
                                .arg(m_itemWord)
                                .arg(entry.textCount);

@@ -81,8 +81,7 @@ class tst_DropProposals : public QObject
                     if (!note->isHidden())
                         shown.notes << note->text();
                 }
-                QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
-                dialog.grab().save(QStringLiteral(LX_BINARY_DIR "/screenshots/drop-%1.png").arg(framework));
+                saveScreenshot(dialog, QStringLiteral("languagemappingdialog-drop-") + framework);
                 QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
                 return dialog.result();
             });
@@ -144,10 +143,7 @@ private slots:
         QVERIFY(project);
         QCOMPARE(shown.rows, QStringList({"en.yml=en-US", "de.yml=de-DE", "admin.en.yml="}));
         QCOMPARE(shown.notes.size(), 1);
-        QVERIFY2(shown.notes.first().startsWith(QStringLiteral("left out: guessed en-US, like ")),
-                 qPrintable(shown.notes.first()));
-        QVERIFY2(shown.notes.first().endsWith(QStringLiteral("en.yml, which holds its texts; this file holds none")),
-                 qPrintable(shown.notes.first()));
+        QCOMPARE(shown.notes.first(), QStringLiteral("left out: .../en.yml holds the en-US texts, this file none"));
         QCOMPARE(boundFile(*project, QStringLiteral("en-US")), QStringLiteral("en.yml"));
         QStringList english = textsOf(*project, QStringLiteral("en-US"));
         english.sort();
@@ -223,6 +219,7 @@ private slots:
         QVERIFY(!dialog.embeddedSourceRadioButton()->isChecked());
         QCOMPARE(dialog.selectedLanguage(), QStringLiteral("en-GB"));
         QVERIFY(!dialog.embeddedSourceTexts());
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("sourcelanguagedialog-named-") + framework));
     }
 };
 
