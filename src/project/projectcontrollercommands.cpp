@@ -143,19 +143,21 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
     // the file whose language the files name as the source (Flutter's template) loads first,
     // and where a load set another one all the same, it gives way to the named one.
     const bool hadSourceLanguage = m_project->hasPrimaryLanguage();
-    const SourceLanguageTools::Proposal named = hadSourceLanguage || !mapping.embeddedSourceLanguage.isEmpty()
-        ? SourceLanguageTools::Proposal()
-        : SourceLanguageTools(m_project).namedSourceLanguage(mapping.filePaths, mapping.languageCodes);
+    SourceLanguageTools sourceTools(m_project);
     QStringList codes = mapping.languageCodes;
     QStringList files = mapping.filePaths;
-    if (!named.code.isEmpty() && !named.embedded) {
-        if (const qsizetype first = codes.indexOf(named.code); first > 0) {
+    if (!hadSourceLanguage) {
+        const qsizetype first = codes.indexOf(sourceTools.templateSourceLanguage(files, codes));
+        if (first > 0) {
             codes.move(first, 0);
             files.move(first, 0);
         }
     }
     const bool bound = addLanguageFiles(mapping.packageName, codes, files);
-    if (!named.code.isEmpty() && m_project->hasPrimaryLanguage()) {
+    const SourceLanguageTools::Proposal named = !hadSourceLanguage && m_project->hasPrimaryLanguage()
+        ? sourceTools.namedSourceLanguage(mapping.filePaths, mapping.languageCodes)
+        : SourceLanguageTools::Proposal();
+    if (!named.code.isEmpty()) {
         if (m_project->primaryLanguageProperty()->value() != named.code
             || m_project->hasEmbeddedSourceTexts() != named.embedded)
             changeSourceLanguage(named.code, named.embedded);

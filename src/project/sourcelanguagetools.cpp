@@ -113,6 +113,26 @@ SourceLanguageTools::Proposal SourceLanguageTools::namedSourceLanguage() const
     return namedSourceLanguage(paths, codes);
 }
 
+QString SourceLanguageTools::templateSourceLanguage(const QStringList& filePaths,
+                                                    const QStringList& languageCodes) const
+{
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (!info || info->name() != QLatin1String("arb") || filePaths.size() != languageCodes.size())
+        return QString();
+    for (const QString& path : filePaths) {
+        const QString templateFile = flutterTemplateArbFile(path);
+        if (templateFile.isEmpty())
+            continue;
+        for (qsizetype i = 0; i < filePaths.size(); ++i) {
+            const QFileInfo file(filePaths.at(i));
+            if (QDir::cleanPath(file.absoluteFilePath()) == templateFile
+                || (file.exists() && file.canonicalFilePath() == QFileInfo(templateFile).canonicalFilePath()))
+                return languageCodes.at(i);
+        }
+    }
+    return QString();
+}
+
 SourceLanguageTools::Proposal SourceLanguageTools::namedSourceLanguage(const QStringList& filePaths,
                                                                        const QStringList& languageCodes) const
 {
@@ -121,19 +141,7 @@ SourceLanguageTools::Proposal SourceLanguageTools::namedSourceLanguage(const QSt
     if (!info || info->isGettext() || filePaths.size() != languageCodes.size())
         return result;
     if (info->name() == QLatin1String("arb")) {
-        for (const QString& path : filePaths) {
-            const QString templateFile = flutterTemplateArbFile(path);
-            if (templateFile.isEmpty())
-                continue;
-            for (qsizetype i = 0; i < filePaths.size(); ++i) {
-                const QFileInfo file(filePaths.at(i));
-                if (QDir::cleanPath(file.absoluteFilePath()) == templateFile
-                    || (file.exists() && file.canonicalFilePath() == QFileInfo(templateFile).canonicalFilePath())) {
-                    result.code = languageCodes.at(i);
-                    return result;
-                }
-            }
-        }
+        result.code = templateSourceLanguage(filePaths, languageCodes);
         return result;
     }
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();

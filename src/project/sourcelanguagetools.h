@@ -43,6 +43,9 @@ public:
     Proposal namedSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes) const;
     /// The same for the files the project binds.
     Proposal namedSourceLanguage() const;
+    /// The language of the files' template (Flutter's l10n.yaml), the part of
+    /// namedSourceLanguage that reads none of the files; "" where they have none.
+    QString templateSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes) const;
     /// What proposeSourceLanguage would set after the files (paths and their chosen codes,
     /// parallel lists) that finder found are added, asked before they are; changes nothing.
     Proposal sourceLanguageProposal(const QStringList& filePaths, const QStringList& languageCodes,
