@@ -214,6 +214,9 @@ export const fileio = makeJsonFileio({
         }
     },
     afterPut(keyEntry, item, root, style) {
-        applyMetadata(keyEntry, item, root, style);
+        // A message that leaves the file (a text the user emptied) has no metadata to write:
+        // its "@key" leaves with it.
+        if (keyEntry)
+            applyMetadata(keyEntry, item, root, style);
     }
 });

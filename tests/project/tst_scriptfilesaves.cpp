@@ -5,6 +5,7 @@
 // and no file gains an entry the user gave no text. Every written file is read back by the
 // parser of its runtime.
 
+#include "core/clipboard.h"
 #include "core/datadirectory.h"
 #include "loaders/scripts/fileloader.h"
 #include "model/conceptnode.h"
@@ -14,6 +15,7 @@
 #include "model/translation.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
+#include "project/treenodeclipboard.h"
 #include "properties/gundostack.h"
 #include "support/filecompare.h"
 #include "support/recordingreporter.h"
@@ -200,6 +202,44 @@ Operation adding(const QString& path, const QString& language = QString(), const
             translation->setText(text, QStringLiteral("edit"));
         }
         return true;
+    };
+}
+
+/// The operations in turn, as one operation.
+Operation inTurn(const QList<Operation>& operations)
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
+        for (const Operation& operation : operations) {
+            if (!operation(controller, project))
+                return false;
+        }
+        return true;
+    };
+}
+
+/// "Save empty translations" off, as a setting of the project (no undo step).
+Operation withoutEmptyTranslations()
+{
+    return [](ProjectController&, const QSharedPointer<Project>& project) {
+        project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        return true;
+    };
+}
+
+/// Cut as the window's menu cuts (a copy, then Delete) and paste into the target folder.
+Operation cuttingAndPasting(const QString& path, const QString& target)
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
+        TreeNode* node = nodeAt(project, path);
+        if (!node)
+            return false;
+        MemoryClipboard memory;
+        TreeNodeClipboard clipboard(&memory);
+        clipboard.setProject(project);
+        clipboard.copyNodesWithIds({node});
+        controller.selectionModel()->setSelection({node});
+        controller.removeSelectedIds();
+        return !clipboard.paste(nodeAt(project, target)).error.isSet();
     };
 }
 
@@ -486,6 +526,10 @@ private slots:
         QTest::newRow("arb: copy") << "arb" << arb() << moving("main/hello", "main/copies", true);
         QTest::newRow("arb: add") << "arb" << arb() << adding("main/extra", "en-US", "Extra");
         QTest::newRow("arb: edit") << "arb" << arb() << editing("main/total", "de-DE", "{amount} gesamt");
+        QTest::newRow("arb: source text emptied, cut and pasted")
+            << "arb" << arb()
+            << inTurn({withoutEmptyTranslations(), editing("main/hello", "en-US", ""),
+                       cuttingAndPasting("main/hello", "main")});
     }
     /// Op, save, undo, save gives every file its bound bytes again; so do several saves
     /// between them, and redo, save, undo, save. Each file the op's save wrote is read by its
