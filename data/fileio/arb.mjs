@@ -89,6 +89,23 @@ function plainParameters(value) {
     return out;
 }
 
+// The locale of a new file as its name spells the language (app_pl.arb: "pl" for pl-PL,
+// app_pt_BR.arb: "pt_BR"): the generator of the app's classes refuses a file whose
+// "@@locale" differs from its name, and the other files of the project are named alike.
+// The language itself where the name does not spell it.
+function localeOfFile(path, language) {
+    const name = String(path).replace(/^.*[\\/]/, '').replace(/\.arb$/i, '');
+    const wanted = String(language).replace(/-/g, '_').toLowerCase();
+    const parts = name.split('_');
+    for (let i = 0; i < parts.length; ++i) {
+        const spelled = parts.slice(i).join('_');
+        const lower = spelled.toLowerCase();
+        if (lower !== '' && (wanted === lower || wanted.startsWith(lower + '_')))
+            return spelled;
+    }
+    return language;
+}
+
 function setField(obj, name, node, style) {
     const existing = field(obj, name);
     if (existing)
@@ -210,7 +227,7 @@ export const fileio = makeJsonFileio({
     beforeSave(root, style, state) {
         if (root.entries.length === 0 && state.language) {
             root.entries.push({ key: '@@locale', rawKey: quote('@@locale', style), sep: style.sep,
-                                value: stringNode(state.language, style) });
+                                value: stringNode(localeOfFile(state.path, state.language), style) });
         }
     },
     afterPut(keyEntry, item, root, style) {

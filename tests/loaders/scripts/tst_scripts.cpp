@@ -1445,6 +1445,51 @@ private slots:
         }
     }
 
+    // A new ARB file names its locale as its file name spells it, which is how the project's
+    // other files are named; a name that spells no part of the language leaves the code.
+    void arbNewFileLocale_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("language only") << "/tmp/l10n/app_pl.arb"
+                                       << "pl-PL"
+                                       << "pl";
+        QTest::newRow("language and region") << "/tmp/l10n/app_pt_BR.arb"
+                                             << "pt-BR"
+                                             << "pt_BR";
+        QTest::newRow("script") << "/tmp/l10n/app_zh_Hant.arb"
+                                << "zh-Hant-TW"
+                                << "zh_Hant";
+        QTest::newRow("same code") << "/tmp/l10n/app_de.arb"
+                                   << "de"
+                                   << "de";
+        QTest::newRow("prefix with an underscore") << "/tmp/intl_messages_fr.arb"
+                                                   << "fr-FR"
+                                                   << "fr";
+        QTest::newRow("a name without the language") << "/tmp/l10n/strings.arb"
+                                                     << "fr-FR"
+                                                     << "fr-FR";
+    }
+    void arbNewFileLocale()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, language);
+        QFETCH(QString, locale);
+        Case c;
+        c.framework = QStringLiteral("arb");
+        c.format = QStringLiteral("arb");
+        c.language = language;
+        try {
+            Harness h(c);
+            const QString saved = h.save(path, {saveItem({QStringLiteral("hello")}, QStringLiteral("Hi"))}, QString());
+            QCOMPARE(QJsonDocument::fromJson(saved.toUtf8()).object().value(QStringLiteral("@@locale")).toString(),
+                     locale);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void roundTrip_data()
     {
         addCaseRows([](const QJsonObject& o) { return !o.contains(QStringLiteral("errorLine")); });
