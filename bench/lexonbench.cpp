@@ -21,6 +21,8 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
+#include "model/iframeworkinfo.h"
 #include "model/ierrorreporter.h"
 #include "model/itranslationsconsumer.h"
 #include "model/project.h"
@@ -135,6 +137,10 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     printFigure(QStringLiteral("edit every language and save"), size, editAllMs);
 
     GUndoStack* stack = project->undoStack();
+    // Files of unnested keys hold no folders: there the IDs' paths are their names.
+    const FrameworkFileFormat* format = project->fileFormat();
+    const bool flat = format && format->isFlat();
+    const QString delimiter = project->frameworkInfo() ? project->frameworkInfo()->delimiter() : QString();
     QList<double> addTimes;
     QList<double> undoTimes;
     for (int run = 0; run < std::max(1, runs); ++run) {
@@ -143,9 +149,10 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
             GUndoMacroGuard guard(stack, QStringLiteral("add IDs"), true);
             TreeManipulator manipulator(project);
             for (int i = 0; i < 1000; ++i) {
-                const auto result =
-                    manipulator.addConcept({QStringLiteral("main"), prefix, QStringLiteral("group%1").arg(i % 10),
-                                            QStringLiteral("id%1").arg(i)});
+                QStringList path{prefix, QStringLiteral("group%1").arg(i % 10), QStringLiteral("id%1").arg(i)};
+                if (flat)
+                    path = QStringList{path.join(delimiter)};
+                const auto result = manipulator.addConcept(QStringList{QStringLiteral("main")} + path);
                 require(result.first != nullptr, "adding an ID failed");
             }
         }));

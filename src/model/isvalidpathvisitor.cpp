@@ -1,9 +1,12 @@
 #include "model/isvalidpathvisitor.h"
 
+#include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
+#include "model/treenodelist.h"
 #include "properties/io/xmlhelpers.h"
 
 #include <algorithm>
@@ -63,6 +66,62 @@ void IsValidPathVisitor::visitConceptNode(ConceptNode*)
     m_result = m_remaining.isEmpty() ? PathCheck::ExistingId : PathCheck::BelowExistingId;
 }
 
+PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bool folder)
+{
+    const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
+    // The package's name is the project file's alone.
+    if (!info || path.size() < 2)
+        return PathCheck::Ok;
+    qsizetype firstKey = 1;
+    if (info->fileMode() == FileMode::LanguageDir) {
+        // The namespace names a file in every language's folder.
+        const QString& space = path.at(1);
+        if (isBlankSegment(space))
+            return PathCheck::NamespaceRequired;
+        const QString forbidden = forbiddenNameCharacters(info);
+        if (std::any_of(forbidden.cbegin(), forbidden.cend(), [&](QChar c) { return space.contains(c); }))
+            return PathCheck::InvalidNamespace;
+        firstKey = 2;
+    }
+    for (qsizetype i = firstKey; i < path.size(); ++i) {
+        if (isBlankSegment(path.at(i)))
+            return i + 1 == path.size() ? PathCheck::BlankEnd : PathCheck::BlankSegment;
+    }
+    const FrameworkFileFormat* format = project->fileFormat();
+    if (!format)
+        return PathCheck::Ok;
+    const qsizetype keys = path.size() - firstKey;
+    if (format->isFlat())
+        return keys > (folder ? 0 : 1) ? PathCheck::FolderInFlatFiles : PathCheck::Ok;
+    const QString delimiter = info->delimiter();
+    if (delimiter.isEmpty())
+        return PathCheck::Ok;
+    for (qsizetype i = firstKey; i < path.size(); ++i) {
+        // Of an ID's composite name only the ID is a key the files split.
+        const bool id = !folder && i + 1 == path.size() && info->usesCompositeNames();
+        if ((id ? splitCompositeName(path.at(i)).id : path.at(i)).contains(delimiter))
+            return PathCheck::DelimiterInName;
+    }
+    return PathCheck::Ok;
+}
+
+PathCheck checkNodeNamesForFiles(const Project* project, const QStringList& folderPath, const TreeNode* node)
+{
+    if (!node)
+        return PathCheck::Ok;
+    const QStringList path = QStringList(folderPath) << node->name();
+    const PathCheck code = checkNamesForFiles(project, path, node->isFolder());
+    if (code != PathCheck::Ok || !node->isFolder())
+        return code;
+    const TreeNodeList* children = static_cast<const FolderNode*>(node)->children();
+    for (int i = 0; i < children->count(); ++i) {
+        const PathCheck below = checkNodeNamesForFiles(project, path, children->at(i));
+        if (below != PathCheck::Ok)
+            return below;
+    }
+    return PathCheck::Ok;
+}
+
 QString isValidPathMessage(const Project* project, PathCheck code)
 {
     const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
@@ -92,6 +151,12 @@ QString isValidPathMessage(const Project* project, PathCheck code)
     case PathCheck::UnstorableCharacter:
         return QStringLiteral("ID holds a character that the project file cannot store, such as an unpaired "
                               "surrogate");
+    case PathCheck::DelimiterInName:
+        return QStringLiteral("A name must not contain '%1': the translation files would read it as a new level")
+            .arg(delimiter);
+    case PathCheck::FolderInFlatFiles:
+        return QStringLiteral("The translation files of this format hold no folders: the next open would read "
+                              "the path as one name");
     }
     return QStringLiteral("Internal error");
 }

@@ -29,6 +29,18 @@ private:
     QStringList m_remaining;
 };
 
+class TreeNode;
+
+/// Whether the project's translation files hold the names of the path so that the next open
+/// reads them back as the same path (folder: the path ends at a folder, else at an ID): Ok,
+/// or the first thing they cannot hold. A name the files would split into folders, a folder
+/// a format of unnested keys would join into its ID's name, a namespace that is no file's
+/// name, or a blank name. Every operation that names a place in the tree (add, rename, move,
+/// copy, paste) asks this before it changes anything.
+PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bool folder);
+/// checkNamesForFiles for the node and everything below it, placed into the folder at folderPath.
+PathCheck checkNodeNamesForFiles(const Project* project, const QStringList& folderPath, const TreeNode* node);
+
 /// The message of a Project::validatePath code, with the values of the project's framework.
 QString isValidPathMessage(const Project* project, PathCheck code);
 /// The error (code 6) for a path that validatePath rejected with code: "Invalid translation

@@ -26,4 +26,9 @@ enum class PathCheck : int {
     /// A segment holds a character that the project file (XML) cannot store, such as an
     /// unpaired surrogate.
     UnstorableCharacter = 10,
+    /// A name below the file holds the delimiter, which the files read as a new level.
+    DelimiterInName = 11,
+    /// A folder in a format whose files hold their IDs unnested: the next open would read the
+    /// ID's path as one name.
+    FolderInFlatFiles = 12,
 };

@@ -148,7 +148,9 @@ LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath
 
 TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& path)
 {
-    const PathCheck code = m_project->validatePath(path);
+    PathCheck code = m_project->validatePath(path);
+    if (IsValidPathVisitor::isAcceptableResult(code))
+        code = checkNamesForFiles(m_project, path, false);
     if (!IsValidPathVisitor::isAcceptableResult(code)) {
         return {nullptr, invalidTranslationIdError(m_project, path, code)};
     }
@@ -469,19 +471,25 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
     if (!parent)
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"),
                           {path.join(QLatin1Char('/'))});
-    const QString d = delimiter();
     if (newName.trimmed().isEmpty())
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name must not be empty!"), {newName});
-    if (hasNestedKeys() && !d.isEmpty() && newName.contains(d))
+    QStringList newPath = path;
+    newPath.last() = newName;
+    const PathCheck code = checkNamesForFiles(m_project, newPath, node->isFolder());
+    switch (code) {
+    case PathCheck::Ok:
+        break;
+    case PathCheck::DelimiterInName:
         return LexonError(LexonErrorCode::InvalidName,
-                          QStringLiteral("Name may not contain '") + d + QStringLiteral("' !"), {newName});
-    if (node->isFile()) {
-        const QString forbidden = forbiddenNameCharacters(m_project->frameworkInfo());
-        for (const QChar c : forbidden) {
-            if (newName.contains(c))
-                return LexonError(LexonErrorCode::InvalidName,
-                                  QStringLiteral("Name may not contain the characters ") + forbidden, {newName});
-        }
+                          QStringLiteral("Name may not contain '") + delimiter() + QStringLiteral("' !"), {newName});
+    case PathCheck::InvalidNamespace:
+        return LexonError(LexonErrorCode::InvalidName,
+                          QStringLiteral("Name may not contain the characters ")
+                              + forbiddenNameCharacters(m_project->frameworkInfo()),
+                          {newName});
+    default:
+        return LexonError(LexonErrorCode::InvalidName,
+                          QStringLiteral("Invalid name '%1': ") + isValidPathMessage(m_project, code), {newName});
     }
     if (parent->findChildConcept(newName))
         return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A translation ID with this name already exists!"),
@@ -492,13 +500,9 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
     if (node->isFolder() && parent->findChildFolder(newName))
         return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A folder with this name already exists!"),
                           {newName});
-    QStringList newPath = path;
-    newPath.last() = newName;
     // The ID's own message may stay (a new plural); another ID's may not: a save would leave one out.
     if (const ConceptNode* holder = node->isConcept() ? conceptWithMessageOf(parent, newName, node) : nullptr)
         return messageTakenError(holder, newPath, LexonErrorCode::NameTaken);
-    if (m_project->validatePath(newPath) == PathCheck::InvalidNamespace)
-        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Invalid namespace!"), {newName});
 
     GUndoMacroGuard guard(m_project->undoStack(), tr("rename id"), true);
     node->setName(newName, tr("rename id"));

@@ -1,5 +1,7 @@
 #include "project/projecttools.h"
 
+#include "model/isvalidpathvisitor.h"
+
 #include "core/clipboard.h"
 #include "core/glogstream.h"
 #include "model/collectnodesvisitor.h"
@@ -129,6 +131,11 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
                 LexonError(LexonErrorCode::Other, tr("Select a package or folder as target for paste"), QStringList()));
             return nullptr;
         }
+    }
+
+    if (const PathCheck code = checkNamesForFiles(m_project.data(), targetPath, true); code != PathCheck::Ok) {
+        m_errorReporter->reportError(invalidTranslationIdError(m_project.data(), targetPath, code));
+        return nullptr;
     }
 
     // The copy changes nothing in the project, so it goes first: a failure leaves no step.

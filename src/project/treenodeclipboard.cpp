@@ -1,5 +1,7 @@
 #include "project/treenodeclipboard.h"
 
+#include "model/isvalidpathvisitor.h"
+
 #include "core/clipboard.h"
 #include "core/error.h"
 #include "core/glogstream.h"
@@ -335,6 +337,18 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     const bool anyNode = std::any_of(nodes.begin(), nodes.end(), [](const auto& node) { return !node.isNull(); });
     if (!anyNode)
         return {};
+
+    // A name the files cannot hold stops the paste before anything changes.
+    const QStringList folderPath = folder->treePath();
+    const bool intoRoot = folder == m_project->folderNode();
+    for (const QSharedPointer<TreeNode>& node : nodes) {
+        if (!node || fitFor(node.data(), intoRoot, folder->isPackage()) == Fit::Skip)
+            continue;
+        if (const PathCheck code = checkNodeNamesForFiles(m_project.data(), folderPath, node.data());
+            code != PathCheck::Ok)
+            return {nullptr,
+                    invalidTranslationIdError(m_project.data(), QStringList(folderPath) << node->name(), code)};
+    }
 
     PasteResult result{folder, LexonError::noError};
     {

@@ -66,7 +66,11 @@ private slots:
         QTest::newRow("7") << 7 << "ID is already part of another translation's ID.";
         QTest::newRow("8") << 8 << "ID must not start with ':'";
         QTest::newRow("9") << 9 << "ID must not end with '.'";
-        QTest::newRow("12") << 12 << "Internal error";
+        QTest::newRow("11") << 11 << "A name must not contain '.': the translation files would read it as a new level";
+        QTest::newRow("12") << 12
+                            << "The translation files of this format hold no folders: the next open would read the "
+                               "path as one name";
+        QTest::newRow("13") << 13 << "Internal error";
     }
     void validPathMessages()
     {

@@ -1,6 +1,7 @@
 #include "model/collectnodesvisitor.h"
 #include "project/itemselectionmodel.h"
 #include "project/projecttools.h"
+#include "model/treemanipulator.h"
 #include "project/treenodeclipboard.h"
 #include "properties/genericundocommandbase.h"
 #include "idfixture.h"
@@ -437,6 +438,108 @@ private slots:
         QCOMPARE(stack()->count(), 1);
         stack()->undo();
         QVERIFY(!title->findTranslation("de", QString())->isApproved());
+    }
+
+    // Every operation that names a place in the tree asks the files' one check: a name they
+    // would split into folders, a folder a format of unnested keys would join into a name, a
+    // namespace that is no file's name, a blank name; each is refused before anything changes.
+    void namesTheFilesCannotHold_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<bool>("languageDir");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("to");
+        QTest::addColumn<QString>("error");
+        const QString delimiter = "A name must not contain '.'";
+        const QString flat = "The translation files of this format hold no folders";
+        QTest::newRow("nested: add, a name with the delimiter")
+            << "json" << false << "add" << QString() << QStringList{"app", "a.b"} << delimiter;
+        QTest::newRow("nested: move into a folder with the delimiter")
+            << "json" << false << "move"
+            << "app/title" << QStringList{"app", "v1.2"} << delimiter;
+        QTest::newRow("nested: copy into a folder with the delimiter")
+            << "json" << false << "copy"
+            << "app/title" << QStringList{"app", "menu", "v1.2"} << delimiter;
+        QTest::newRow("nested: paste of an ID with the delimiter") << "json" << false << "paste"
+                                                                   << "a.b" << QStringList{"app", "menu"} << delimiter;
+        QTest::newRow("nested: move into a folder") << "json" << false << "move"
+                                                    << "app/title" << QStringList{"app", "moved"} << QString();
+        QTest::newRow("flat: add below a folder")
+            << "gettext" << false << "add" << QString() << QStringList{"app", "menu", "open"} << flat;
+        QTest::newRow("flat: copy into a folder") << "gettext" << false << "copy"
+                                                  << "app/title" << QStringList{"app", "menu"} << flat;
+        QTest::newRow("flat: add, a name with the delimiter")
+            << "gettext" << false << "add" << QString() << QStringList{"app", "menu.open"} << QString();
+        QTest::newRow("dir: move into a namespace with the namespace delimiter")
+            << "json" << true << "move"
+            << "app/messages/title" << QStringList{"app", "app.v2"} << "Invalid namespace";
+        QTest::newRow("dir: move into a folder without a name")
+            << "json" << true << "move"
+            << "app/messages/title" << QStringList{"app", "messages", ""} << "ID must not end with '.'";
+        QTest::newRow("dir: rename a folder to a name with the delimiter")
+            << "json" << true << "rename"
+            << "app/messages/menu" << QStringList{"a.b"} << "Name may not contain '.'";
+        QTest::newRow("dir: move into another namespace")
+            << "json" << true << "move"
+            << "app/messages/title" << QStringList{"app", "other"} << QString();
+    }
+    void namesTheFilesCannotHold()
+    {
+        QFETCH(QString, framework);
+        QFETCH(bool, languageDir);
+        QFETCH(QString, operation);
+        QFETCH(QString, from);
+        QFETCH(QStringList, to);
+        QFETCH(QString, error);
+        const QSharedPointer<TestFileLoader> loader =
+            makeLoader(framework, languageDir ? FileMode::LanguageDir : FileMode::LanguageFile);
+        // A namespace is a file's name: the namespace delimiter cannot stand in it.
+        loader->info.nsDelimiter = QStringLiteral(".");
+        project.reset(new Project(loader));
+        setUp(project.data());
+        const QStringList below = languageDir ? QStringList{"app", "messages"} : QStringList{"app"};
+        addId(project.data(), below + QStringList{"title"});
+        if (framework != QLatin1String("gettext"))
+            addId(project.data(), below + QStringList{"menu", "open"});
+        delete tools;
+        tools = new ProjectTools(project, &reporter);
+        selection->setProject(project.data());
+        if (!from.isEmpty() && node(from))
+            selection->setSelection({node(from)});
+        const QStringList before = dump(project.data());
+        const int steps = stack()->count();
+
+        LexonError refused = LexonError::noError;
+        if (operation == QLatin1String("add")) {
+            if (!tools->addTranslationId(to) && !reporter.errors.isEmpty())
+                refused = reporter.errors.constLast();
+        } else if (operation == QLatin1String("rename")) {
+            refused = TreeManipulator(project).rename(from.split(u'/'), to.first());
+        } else if (operation == QLatin1String("paste")) {
+            // From a project whose format keeps the name whole.
+            const QSharedPointer<Project> other = makeProject(QStringLiteral("gettext"));
+            setUp(other.data());
+            addId(other.data(), {"app", from});
+            MemoryClipboard memory;
+            TreeNodeClipboard clipboard(&memory);
+            clipboard.setProject(other);
+            clipboard.copyNodes({other->findNode({"app", from})}, QString());
+            clipboard.setProject(project);
+            refused = clipboard.paste(project->findNode(to)).error;
+        } else {
+            if (!tools->moveSelectedConcepts(selection, to, operation == QLatin1String("copy"))
+                && !reporter.errors.isEmpty())
+                refused = reporter.errors.constLast();
+        }
+        if (error.isEmpty()) {
+            QVERIFY2(!refused.isSet(), qPrintable(refused.text()));
+            QVERIFY(stack()->count() > steps);
+            return;
+        }
+        QVERIFY2(refused.text().contains(error), qPrintable(refused.text()));
+        QCOMPARE(dump(project.data()), before);
+        QCOMPARE(stack()->count(), steps);
     }
 };
 
