@@ -412,7 +412,8 @@ struct Opened
     QSharedPointer<Project> project;
     Files files;
 
-    bool open(const QString& framework, const Files& bound, const QString& primary = QStringLiteral("en-US"))
+    bool open(const QString& framework, const Files& bound, const QString& primary = QStringLiteral("en-US"),
+              bool keepOriginalOrder = true)
     {
         files = bound;
         for (const FileSpec& file : files) {
@@ -425,7 +426,8 @@ struct Opened
         if (!project)
             return false;
         // Sorting a file is an explicit edit; these saves keep each file's order.
-        project->editorConfiguration()->setTranslationOrder(EditorConfiguration::KeepOriginal);
+        if (keepOriginalOrder)
+            project->editorConfiguration()->setTranslationOrder(EditorConfiguration::KeepOriginal);
         return reporter.errorTexts().isEmpty();
     }
 
@@ -523,7 +525,7 @@ private slots:
 
         QTest::newRow("arb: delete") << "arb" << arb() << removing("main/hello");
         QTest::newRow("arb: rename") << "arb" << arb() << renaming("main/hello", "greet");
-        QTest::newRow("arb: copy") << "arb" << arb() << moving("main/hello", "main/copies", true);
+        QTest::newRow("arb: copy") << "arb" << arb() << moving("main/hello", "main", true);
         QTest::newRow("arb: add") << "arb" << arb() << adding("main/extra", "en-US", "Extra");
         QTest::newRow("arb: edit") << "arb" << arb() << editing("main/total", "de-DE", "{amount} gesamt");
         QTest::newRow("arb: source text emptied, cut and pasted")
@@ -569,6 +571,38 @@ private slots:
             undo->undo();
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    // With the alphabetical order these frameworks start with, a new ID takes its sorted place
+    // among its siblings in its folder's object, whatever stands before that object.
+    void newIdTakesItsPlaceAmongItsSiblings_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray json = "{\n  \"zeta\": \"Z\",\n  \"menu\": {\n    \"bravo\": \"B\",\n"
+                                "    \"delta\": \"D\"\n  }\n}\n";
+        const QByteArray jsonAdded = QByteArray(json).replace("\"B\",\n", "\"B\",\n    \"charlie\": \"Neu\",\n");
+        for (const char* framework : {"ngx-translate", "ember-json", "angular-transloco"})
+            QTest::newRow(framework) << framework << "de.json" << json << jsonAdded;
+        const QByteArray yaml = "zeta: Z\nmenu:\n  bravo: B\n  delta: D\n";
+        QTest::newRow("ember-yaml") << "ember-yaml"
+                                    << "de.yaml" << yaml << QByteArray(yaml).replace("B\n", "B\n  charlie: Neu\n");
+    }
+    void newIdTakesItsPlaceAmongItsSiblings()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        Opened opened;
+        QVERIFY2(opened.open(framework, {{file, "de-DE", bytes}}, QStringLiteral("de-DE"), false),
+                 qPrintable(opened.errors()));
+        QCOMPARE(opened.project->editorConfiguration()->translationOrder(), int(EditorConfiguration::Alphabetically));
+        QVERIFY(adding("main/menu/charlie", "de-DE", "Neu")(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(file)), expected);
     }
 
     /// A file loaded again (another program changed it) is the base of the saves from then

@@ -186,7 +186,8 @@ bool savesInSettingOrder(const Project& project, const QString& path, const QStr
 
 QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<const ConceptNode*>& ids,
                                                         const QList<const ConceptNode*>& heldBy,
-                                                        const std::function<bool(const ConceptNode*)>& isNew)
+                                                        const std::function<bool(const ConceptNode*)>& isNew,
+                                                        bool bySiblings)
 {
     QHash<const ConceptNode*, NewEntryPlace> places;
     QHash<const ConceptNode*, qsizetype> treeIndex;
@@ -194,11 +195,38 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
     for (qsizetype i = 0; i < ids.size(); ++i)
         treeIndex.insert(ids.at(i), i);
     if (order == EditorConfiguration::Alphabetically) {
+        // Files of nested objects keep an ID in its folder's object: its sorted place is among
+        // its siblings, whatever stands in the file before their object. Each folder's entries
+        // in file order, each with a cursor that moves on as the folder's new IDs do.
+        struct Siblings
+        {
+            QList<qsizetype> entries;
+            qsizetype next = 0;
+        };
+        QHash<const FolderNode*, Siblings> folders;
+        if (bySiblings) {
+            for (qsizetype e = 0; e < heldBy.size(); ++e) {
+                if (heldBy.at(e))
+                    folders[heldBy.at(e)->parentFolder()].entries.append(e);
+            }
+        }
         // The first entry after a new ID only moves on as the new IDs do, in tree order.
         qsizetype next = 0;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             if (!isNew(ids.at(i)))
                 continue;
+            if (const auto folder = folders.find(ids.at(i)->parentFolder()); folder != folders.end()) {
+                Siblings& siblings = folder.value();
+                while (siblings.next < siblings.entries.size()
+                       && treeIndex.value(heldBy.at(siblings.entries.at(siblings.next)), -1) < i)
+                    ++siblings.next;
+                // After the folder's last entry where none of them sorts after it.
+                places.insert(ids.at(i),
+                              siblings.next < siblings.entries.size()
+                                  ? NewEntryPlace{siblings.entries.at(siblings.next), true}
+                                  : NewEntryPlace{siblings.entries.constLast(), false});
+                continue;
+            }
             while (next < heldBy.size() && (!heldBy.at(next) || treeIndex.value(heldBy.at(next), -1) < i))
                 ++next;
             places.insert(ids.at(i), next < heldBy.size() ? NewEntryPlace{next, true} : NewEntryPlace{});
@@ -297,8 +325,8 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         heldBy.reserve(held.size());
         for (const qsizetype i : std::as_const(held))
             heldBy.append(ids.at(i).node);
-        const QHash<const ConceptNode*, NewEntryPlace> places =
-            newEntryPlaces(order, tree, heldBy, [&fresh](const ConceptNode* node) { return fresh.contains(node); });
+        const QHash<const ConceptNode*, NewEntryPlace> places = newEntryPlaces(
+            order, tree, heldBy, [&fresh](const ConceptNode* node) { return fresh.contains(node); }, true);
         for (qsizetype i = 0; i < ids.size(); ++i) {
             if (ids.at(i).sortId != Translation::NoSortId)
                 continue;

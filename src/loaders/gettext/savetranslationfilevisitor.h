@@ -84,10 +84,13 @@ struct NewEntryPlace
 /// nobody holds; `isNew` tells the IDs the file gains. With "alphabetically" a new ID goes
 /// before the first entry whose ID sorts after it in the tree; otherwise after the entry of
 /// the nearest ID before it in the tree that the file holds. Where there is none, at the end.
-/// Linear in the IDs and entries.
+/// bySiblings (files that keep each folder's IDs in one object): with "alphabetically" an ID
+/// whose folder the file holds entries of goes before the first of them that sorts after it,
+/// else after the last of them. Linear in the IDs and entries.
 QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<const ConceptNode*>& ids,
                                                         const QList<const ConceptNode*>& heldBy,
-                                                        const std::function<bool(const ConceptNode*)>& isNew);
+                                                        const std::function<bool(const ConceptNode*)>& isNew,
+                                                        bool bySiblings = false);
 
 /// As `collectTranslationsToSave`, in the order the save of the file at `path` of the save unit
 /// `unit` writes them: the setting's order where `savesInSettingOrder` holds; else the order
