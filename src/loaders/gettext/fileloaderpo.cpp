@@ -6,6 +6,7 @@
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/poidscan.h"
+#include "loaders/gettext/pluralforms.h"
 #include "loaders/gettext/poentrytable.h"
 #include "model/classifyidsbyspaces.h"
 #include "model/collectnodesvisitor.h"
@@ -232,8 +233,21 @@ public:
     {
         m_messages.append(POEntryTable::messageHash(entry.msgctxt(), entry.msgid()));
         TableOfEntries::takeEntry(parsed, entry, firstLine, lastLine);
-        if (entry.hasPlural())
+        if (entry.hasPlural()) {
             checkPluralForms(parsed, entry);
+            // The project shows the forms of the rule the file carries, the ones the entry
+            // lacks empty: a save writes them all, as gettext's tools ask.
+            if (!m_ruleForms) {
+                const QString pluralForms = parsed.header().field(QStringLiteral("Plural-Forms"), QString());
+                m_ruleForms = pluralFormsOfFile(*m_pluralCount, !pluralForms.isEmpty(), m_importer->language());
+            }
+            if (entry.msgstr().size() < *m_ruleForms) {
+                QStringList texts = entry.msgstr();
+                while (texts.size() < *m_ruleForms)
+                    texts.append(QString(QLatin1String("")));
+                entry.setMsgstr(texts);
+            }
+        }
         addRecords(entry);
     }
 
@@ -304,6 +318,8 @@ private:
     QString m_delimiter;
     /// The number of plural forms the header names (-1 for none), once an entry asked.
     std::optional<int> m_pluralCount;
+    /// The number of forms of the plural rule the file carries (-1 for none), once an entry asked.
+    std::optional<int> m_ruleForms;
     /// POEntryTable::messageHash of each entry's context and msgid.
     QList<quint64> m_messages;
 };

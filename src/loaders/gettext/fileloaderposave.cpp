@@ -127,6 +127,18 @@ void takeTexts(POEntry& target, const POEntry& entry, int formsWritten = maxPlur
         target.removeFlag(POEntry::fuzzyFlag());
 }
 
+/// Empty texts added to an entry with a plural up to the forms of the file's plural rule
+/// (forms; -1 for none): gettext's tools refuse an entry with fewer.
+void padPluralForms(POEntry& entry, int forms)
+{
+    if (!entry.hasPlural() || entry.msgstr().size() >= forms)
+        return;
+    QStringList texts = entry.msgstr();
+    while (texts.size() < forms)
+        texts.append(QString(QLatin1String("")));
+    entry.setMsgstr(texts);
+}
+
 /// The warning for the text of a plural form beyond the file's formsWritten that is not
 /// written, where it differs from the text the file's entry has there (old; null for none).
 std::optional<LexonWarning> beyondFormNotWritten(const QString& old, int line, const QString& msgid, int index,
@@ -228,8 +240,12 @@ bool holdsTexts(const QList<TranslationToSave>& pairs, qsizetype first, qsizetyp
             texts.append(nullptr);
         texts[index] = translation;
     }
-    // Forms the project lacks are written empty, up to the forms the entry has.
-    const qsizetype count = std::max<qsizetype>(texts.size(), kept.forms);
+    // Forms the project lacks are written empty, up to the forms the entry has; empty forms
+    // beyond those (the rule's, which the entry lacks) are what the file holds there.
+    qsizetype count = texts.size();
+    while (count > kept.forms && (!texts.at(count - 1) || !texts.at(count - 1)->hasText()))
+        --count;
+    count = std::max<qsizetype>(count, kept.forms);
     POEntryTable::TextsHash hash(count);
     static const QString empty(QLatin1String(""));
     for (qsizetype i = 0; i < count; ++i) {
@@ -402,10 +418,13 @@ void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QS
         });
     POFile file;
     bool plural = false;
+    const QString forms = gettextPluralForms(language);
     for (qsizetype i = 0; i < built.entries.size(); ++i) {
         if (!choice.chosen.at(i))
             continue;
-        file.appendEntry(built.entries.at(i));
+        POEntry entry = built.entries.at(i);
+        padPluralForms(entry, pluralFormsCount(forms));
+        file.appendEntry(entry);
         plural = plural || (built.entries.at(i).hasPlural() && hasAnyText(built.entries.at(i)));
     }
     // gettext's tools refuse a file without a header, and plural translations without a
@@ -416,7 +435,6 @@ void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QS
     header.setHeaderField(QStringLiteral("MIME-Version"), QStringLiteral("1.0"));
     header.setHeaderField(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=UTF-8"));
     header.setHeaderField(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("8bit"));
-    const QString forms = gettextPluralForms(language);
     if (!forms.isNull())
         header.setHeaderField(QStringLiteral("Plural-Forms"), forms);
     else if (plural)
@@ -486,6 +504,9 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
     // Reads entries again from their bytes, where a save needs more of one than the table holds.
     const POSplice reader(table, bytes, path, table.charset);
     const int formsWritten = table.pluralCount > 0 ? table.pluralCount : maxPluralForms;
+    // The forms of the rule the file carries, or gets where it holds none: every entry with a
+    // plural the save writes has them all.
+    const int ruleForms = pluralFormsOfFile(table.pluralCount, table.hasPluralForms, language);
     // The file's entry of each message; of one held twice, the last, as the load reads it.
     QHash<quint64, qsizetype> positions;
     positions.reserve(table.entries.size());
@@ -558,6 +579,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         const POEntry& old = entryAt(position);
         POEntry target = old;
         apply(target);
+        padPluralForms(target, ruleForms);
         const bool targetFuzzy = target.hasFlag(POEntry::fuzzyFlag());
         if (target.msgstr() == old.msgstr() && targetFuzzy == old.hasFlag(POEntry::fuzzyFlag()))
             return;
@@ -615,6 +637,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
                                                : QHash<MessageKey, qsizetype>::const_iterator();
         if (!obsoleteMessages || obsolete == obsoleteMessages->constEnd()) {
             appended.append({entry, lastKept, -1});
+            padPluralForms(appended.last().entry, ruleForms);
             pluralWritten = pluralWritten || (entry.hasPlural() && hasAnyText(entry));
             continue;
         }
@@ -623,6 +646,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         if (!hasAnyText(entry) || message.hasPlural() != entry.hasPlural() || revived.contains(obsolete.value()))
             continue;
         takeTexts(message, entry);
+        padPluralForms(message, ruleForms);
         revived.append(obsolete.value());
         pluralWritten = pluralWritten || (message.hasPlural() && hasAnyText(message));
         appended.append({std::move(message), lastKept, -1});
@@ -649,6 +673,20 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         pluralForms = table.hasPluralForms ? QString() : gettextPluralForms(language);
         if (pluralForms.isNull())
             prepared.warningsAfterWrite.append(pluralFormsMissing(path, language));
+    }
+    if (!pluralForms.isNull()) {
+        // The rule the header gets holds for the entries nobody changed too.
+        QSet<qsizetype> changed;
+        for (const Change& edit : std::as_const(changes))
+            changed.insert(edit.entry);
+        for (qsizetype position = 0; position < table.entries.size(); ++position) {
+            const POEntryTable::Entry& kept = table.entries.at(position);
+            if (!kept.hasPlural() || kept.forms >= ruleForms || changed.contains(position))
+                continue;
+            POEntry padded = entryAt(position);
+            padPluralForms(padded, ruleForms);
+            changes.append({position, padded.msgstr(), kept.isFuzzy()});
+        }
     }
     const auto splice = [&](const QString& charset) {
         POSplice written(table, bytes, path, charset);

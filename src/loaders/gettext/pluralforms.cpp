@@ -69,3 +69,25 @@ QString gettextPluralForms(const QString& language)
     }
     return QString();
 }
+
+int pluralFormsCount(const QString& pluralForms)
+{
+    static const QString marker = QStringLiteral("nplurals=");
+    const qsizetype at = pluralForms.indexOf(marker);
+    if (at < 0)
+        return -1;
+    qsizetype end = at + marker.size();
+    while (end < pluralForms.size() && pluralForms.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int count = QStringView(pluralForms).mid(at + marker.size(), end - at - marker.size()).toInt(&ok);
+    return ok && count > 0 ? count : -1;
+}
+
+int pluralFormsOfFile(int headerCount, bool headerHasPluralForms, const QString& language)
+{
+    if (headerCount > 0)
+        return headerCount;
+    // A header with a rule of its own that names no count is left as it is.
+    return headerHasPluralForms ? -1 : pluralFormsCount(gettextPluralForms(language));
+}

@@ -5,6 +5,7 @@
 #include "core/gstringconverter.h"
 #include "core/glogstream.h"
 #include "core/strictutf8.h"
+#include "loaders/gettext/pluralforms.h"
 #include "loaders/gettext/polinereader.h"
 #include "loaders/gettext/poparser.h"
 #include "loaders/gettext/powriter.h"
@@ -228,17 +229,7 @@ QByteArray POFile::encoded(const QString& path, qsizetype sizeHint) const
 
 int POFile::headerPluralCount(const POHeader& header)
 {
-    const QString pluralForms = header.field(QStringLiteral("Plural-Forms"), QString());
-    static const QString marker = QStringLiteral("nplurals=");
-    const qsizetype at = pluralForms.indexOf(marker);
-    if (at < 0)
-        return -1;
-    qsizetype end = at + marker.size();
-    while (end < pluralForms.size() && pluralForms.at(end).isDigit())
-        ++end;
-    bool ok = false;
-    const int count = QStringView(pluralForms).mid(at + marker.size(), end - at - marker.size()).toInt(&ok);
-    return ok && count > 0 ? count : -1;
+    return pluralFormsCount(header.field(QStringLiteral("Plural-Forms"), QString()));
 }
 
 bool POFile::obsoleteMessageOf(const QStringList& lines, POEntry* entry)

@@ -3,6 +3,7 @@
 // line ends; a plural translation gets the header gettext's tools need for it.
 
 #include "loaders/gettext/fileloaderpo.h"
+#include "loaders/gettext/pluralforms.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonwarning.h"
 #include "properties/propertydescriptionenum.h"
@@ -261,6 +262,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<QString>("warning");
+        // The forms the project shows: those of the rule the file gets.
+        QTest::addColumn<int>("forms");
 
         const QByteArray entries = "\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n"
                                    "\nmsgid \"x\"\nmsgstr \"X\"\n";
@@ -269,13 +272,23 @@ private slots:
         const QByteArray plainHeader = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
         const QByteArray forms = "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
         QTest::newRow("a header without Plural-Forms")
-            << plainHeader + entries << "de" << plainHeader + forms + translated << QString();
+            << plainHeader + entries << "de" << plainHeader + forms + translated << QString() << 2;
         const QByteArray oneLine = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-        QTest::newRow("a header of one line") << oneLine + entries << "de" << oneLine + forms + translated << QString();
-        QTest::newRow("no header") << entries.mid(1) << "de-AT" << plainHeader + forms + translated << QString();
+        QTest::newRow("a header of one line")
+            << oneLine + entries << "de" << oneLine + forms + translated << QString() << 2;
+        QTest::newRow("no header") << entries.mid(1) << "de-AT" << plainHeader + forms + translated << QString() << 2;
+        // The rule added has three forms: every entry with a plural gets them all, the one
+        // translated and the one that held msgstr[0] alone, which nobody changed.
+        const QByteArray single = "\nmsgid \"%d dir\"\nmsgid_plural \"%d dirs\"\nmsgstr[0] \"\"\n";
+        const QByteArray three = "\"Plural-Forms: " + gettextPluralForms("ru").toUtf8() + "\\n\"\n";
+        QTest::newRow("a language of three forms") << plainHeader + entries + single << "ru"
+                                                   << plainHeader + three
+                + QByteArray(translated).replace("msgstr[1] \"viele\"\n", "msgstr[1] \"viele\"\nmsgstr[2] \"\"\n")
+                + QByteArray(single).replace("msgstr[0] \"\"\n", "msgstr[0] \"\"\nmsgstr[1] \"\"\nmsgstr[2] \"\"\n")
+                                                   << QString() << 3;
         QTest::newRow("a language of unknown rules")
             << plainHeader + entries << "xx-unknown" << plainHeader + translated
-            << "The file holds plural translations, but its header names no plural rule";
+            << "The file holds plural translations, but its header names no plural rule" << 2;
     }
 
     void pluralWithoutPluralForms()
@@ -284,12 +297,14 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QByteArray, expected);
         QFETCH(QString, warning);
+        QFETCH(int, forms);
         const QString path =
             write(QStringLiteral("plural-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'_'), input);
         const QSharedPointer<Project> project = makeGettextProject();
         PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{language, path}});
         loadIntoProject(project.data(), package, language, path);
         ConceptNode* files = conceptAt(package, QStringLiteral("%d file | %d files"));
+        QCOMPARE(files->translations()->count(), forms);
         files->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("eine"));
         files->translations()->at(1)->textProperty()->setValueWithoutUndo(QStringLiteral("viele"));
         RecordingErrorReporter reporter;
