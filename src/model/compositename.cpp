@@ -159,3 +159,14 @@ QString stripContextFromCompositeName(const QString& compositeName)
     const CompositeNameParts parts = splitCompositeName(compositeName);
     return joinCompositeName(parts.id, parts.pluralId, QString());
 }
+
+CompositeNameParts messageOfPath(const QStringList& treePath, const QString& delimiter)
+{
+    QStringList segments = treePath.mid(1);
+    if (segments.isEmpty())
+        return {};
+    CompositeNameParts parts = splitCompositeName(segments.takeLast());
+    segments.append(parts.id);
+    parts.id = segments.join(delimiter);
+    return parts;
+}

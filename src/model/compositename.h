@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QRegularExpression;
 
@@ -34,6 +35,11 @@ struct CompositeNameParts
 
 /// Splits a composite name at its first unescaped separators and unescapes each part.
 CompositeNameParts splitCompositeName(const QString& compositeName);
+
+/// The message of an ID whose name is one (gettext): its path below the package (the tree
+/// path without its first segment), the ID of its last segment's composite name last, joined
+/// by the delimiter, as `id`; the plural ID and context of that name.
+CompositeNameParts messageOfPath(const QStringList& treePath, const QString& delimiter);
 
 /// The composite name without its context.
 QString stripContextFromCompositeName(const QString& compositeName);

@@ -80,6 +80,13 @@ bool sourceTextIsReadOnly(const Project* project, const ConceptNode* node)
     return !source || source->sortId() != Translation::NoSortId;
 }
 
+bool sourceTextsAreMessages(const Project* project)
+{
+    const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
+    return info && info->filesCarrySourceTexts() && !info->writesEmbeddedSourceTexts()
+        && project->hasEmbeddedSourceTexts();
+}
+
 FrameworkAbilities FrameworkAbilities::of(const Project* project)
 {
     FrameworkAbilities abilities;

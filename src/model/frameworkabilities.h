@@ -30,6 +30,10 @@ bool projectHasNestedKeys(const Project* project);
 /// into the files, a text no load gave (an ID the user added, a unit without a source) may be
 /// typed. Without a node, the answer for IDs the files give.
 bool sourceTextIsReadOnly(const Project* project, const ConceptNode* node);
+/// Whether the source texts are the IDs' messages (gettext's msgids, embedded): the files
+/// hold no source text of their own, so an edit of one is not saved, and the next open reads
+/// the message again.
+bool sourceTextsAreMessages(const Project* project);
 
 /// The abilities the window's commands follow. A project without a framework description
 /// (no loader, or one that names no framework) allows none of them.

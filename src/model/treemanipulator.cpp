@@ -6,6 +6,7 @@
 #include "model/createemptytranslationsvisitor.h"
 #include "model/createfolderpathvisitor.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/frameworkfileformat.h"
 #include "model/inodetextcodec.h"
 #include "model/iframeworkinfo.h"
@@ -321,7 +322,7 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<
 void TreeManipulator::giveMessageSourceTexts(TreeNode* node, const QStringList& folderPath) const
 {
     const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
-    if (!node || !info || !info->filesCarrySourceTexts() || !m_project->hasEmbeddedSourceTexts())
+    if (!node || !info || !sourceTextsAreMessages(m_project))
         return;
     const QString source = m_project->primaryLanguageProperty()->value();
     if (source.isEmpty())
@@ -332,11 +333,9 @@ void TreeManipulator::giveMessageSourceTexts(TreeNode* node, const QStringList& 
     const std::function<void(TreeNode*, QStringList)> give = [&](TreeNode* at, QStringList path) {
         path.append(at->name());
         if (auto* id = dynamic_cast<ConceptNode*>(at)) {
-            QStringList segments = path.mid(1);
-            const CompositeNameParts parts = splitCompositeName(segments.takeLast());
-            segments.append(parts.id);
+            const CompositeNameParts parts = messageOfPath(path, delimiter);
             if (Translation* text = id->findTranslation(source, QString()))
-                text->setTextWithoutUndo(segments.join(delimiter));
+                text->setTextWithoutUndo(parts.id);
             Translation* pluralText = parts.pluralId.isEmpty() ? nullptr : id->findTranslation(source, plural);
             if (pluralText)
                 pluralText->setTextWithoutUndo(parts.pluralId);

@@ -14,7 +14,11 @@
 
 #include "core/error.h"
 #include "core/glogstream.h"
+#include "model/collectnodesvisitor.h"
+#include "model/compositename.h"
+#include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/frameworkfileformat.h"
 #include "model/ierrorreporter.h"
 #include "model/ifileloader.h"
@@ -26,6 +30,7 @@
 #include "model/translationpackage.h"
 #include "model/translationsbylanguage.h"
 #include "model/translationurl.h"
+#include "model/translation.h"
 #include "model/translationfiles.h"
 #include "model/translationfilestates.h"
 #include "model/translationorigin.h"
@@ -258,6 +263,40 @@ void TranslationSaveTools::dropEarly()
     m_earlySnapshot.reset();
 }
 
+bool TranslationSaveTools::reportSourceEditsNotSaved() const
+{
+    if (!sourceTextsAreMessages(m_project.data()))
+        return false;
+    const QString source = m_project->primaryLanguageProperty()->value();
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    static const QString plural = QStringLiteral("plural");
+    QStringList edited;
+    QList<ConceptNode*> ids;
+    const TreeNodeList* packages = m_project->folderNode()->children();
+    for (int i = 0; i < packages->count(); ++i) {
+        // A package with a file of the source language holds its source texts there.
+        TreeNode* package = packages->at(i);
+        if (m_project->translationFilePath(source, package).isEmpty())
+            ids.append(collectConceptNodes(package));
+    }
+    for (const ConceptNode* node : std::as_const(ids)) {
+        const CompositeNameParts message = messageOfPath(node->treePathProperty()->valueRef(), info->delimiter());
+        const Translation* singular = node->findTranslation(source, QString());
+        const Translation* pluralText = message.pluralId.isEmpty() ? nullptr : node->findTranslation(source, plural);
+        if ((singular && singular->text() != message.id) || (pluralText && pluralText->text() != message.pluralId))
+            edited.append(node->translationId(PackageWhenSeveral));
+    }
+    if (edited.isEmpty())
+        return false;
+    m_errorReporter->reportWarning(LexonWarning(
+        tr("The source text of %n ID(s) was changed, first of \"%1\": the translation files hold the ID's message "
+           "as its source text and no text of their own, so the change is not saved, and the next open reads the "
+           "message again.",
+           nullptr, int(edited.size()))
+            .arg(edited.first())));
+    return true;
+}
+
 bool TranslationSaveTools::saveTranslationFiles()
 {
     const Plan plan = savePlan();
@@ -277,11 +316,12 @@ bool TranslationSaveTools::saveTranslationFiles()
         dropEarly();
         forgetSelection();
     });
-    bool result = true;
     QSet<QString> savedLanguages;
     m_written.emplace();
     m_unwritten.clear();
-    m_failedWithoutFile = false;
+    // A source edit no file holds is saved nowhere: the project stays modified for it.
+    m_failedWithoutFile = reportSourceEditsNotSaved();
+    bool result = !m_failedWithoutFile;
     for (qsizetype i = 0; i < plan.languages.size(); ++i) {
         const QString& language = plan.languages.at(i);
         if (i == first && i > 0)

@@ -125,6 +125,9 @@ private:
     void markWrittenOrigins(const Plan& plan) const;
     /// Notes a file of unwrittenFiles.
     void noteUnwritten(const QString& file);
+    /// Where the source texts are the IDs' messages, names the IDs whose source text differs
+    /// from its message (an edit no file holds) in a warning; true when there is one.
+    bool reportSourceEditsNotSaved() const;
     /// Warns that the file was left as it is on disk, and why.
     void reportNotSaved(const QString& file, const QString& reason) const;
     /// Deletes, in the directories of the languages given, the files of package children

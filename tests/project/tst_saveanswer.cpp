@@ -84,6 +84,16 @@ private slots:
                 translation->setText(QStringLiteral("Refused"), QString());
             });
         };
+        // The source texts are the msgids: the files hold no edit of one.
+        const Scenario sourceEdit = [](ProjectController& controller) {
+            Translation* source =
+                translationWithText(controller.project(), QStringLiteral("en-US"), QStringLiteral("World"));
+            QVERIFY(source);
+            source->setText(QStringLiteral("Earth"), QString());
+        };
+        QTest::newRow("a source text edited, po with the sources embedded")
+            << "po" << Files() << sourceEdit << "Hallo"
+            << "The source text of 1 ID(s) was changed, first of \"World\"";
         QTest::newRow("an edit refused, resx name on two entries")
             << "resx"
             << replacedIn(

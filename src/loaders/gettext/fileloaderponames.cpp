@@ -20,16 +20,8 @@ namespace pointernal {
 /// apart into msgid, plural msgid and context.
 MessageName messageName(const TreeNode* node, const QString& delimiter)
 {
-    QStringList segments = node->treePath().mid(1);
-    MessageName name;
-    if (segments.isEmpty())
-        return name;
-    const CompositeNameParts parts = splitCompositeName(segments.takeLast());
-    segments.append(parts.id);
-    name.msgid = segments.join(delimiter);
-    name.pluralId = parts.pluralId;
-    name.context = parts.context;
-    return name;
+    const CompositeNameParts parts = messageOfPath(node->treePath(), delimiter);
+    return {parts.id, parts.pluralId, parts.context};
 }
 
 /// The index of a plural form among an entry's texts: 0 for the singular, 1 for "plural",

@@ -299,10 +299,12 @@ private slots:
             << QStringList{"add a\\|b\\\\ @m\\@x de [] x", "source a\\|b\\\\ @m\\@x [] [] a|b\\",
                            "comment a\\|b\\\\ @m\\@x []",  "add c\\@d de [] y",
                            "source c\\@d [] [] c@d",       "comment c\\@d []"};
+        // Without msgstr lines the entry still has the forms of the rule its file gets (German: two).
         QTest::newRow("plural and context, untranslated")
             << QByteArray("msgctxt \"k\"\nmsgid \"one\"\nmsgid_plural \"many\"\n")
-            << QStringList{"add one | many @k de [] ", "source one | many @k [] [] one",
-                           "source one | many @k [] [plural] many", "comment one | many @k []"};
+            << QStringList{"add one | many @k de [] ", "add one | many @k de [plural] ",
+                           "source one | many @k [] [] one", "source one | many @k [] [plural] many",
+                           "comment one | many @k []"};
     }
 
     void loadNames()
