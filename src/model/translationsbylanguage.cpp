@@ -6,6 +6,7 @@
 #include "model/conceptnode.h"
 #include "model/project.h"
 #include "model/translation.h"
+#include "properties/propertystringlist.h"
 
 #include <algorithm>
 #include <functional>
@@ -155,6 +156,30 @@ QList<FolderMove> TreeSnapshotScope::folderMoves(const Project* project, TreeNod
     return onceForUnit(project, unit, &TreeSnapshotScope::m_folderMoves, [unit](const QList<ConceptNode*>* ids) {
         return ids ? ::folderMoves(unit, *ids) : ::folderMoves(unit);
     });
+}
+
+std::optional<QSet<const ConceptNode*>> TreeSnapshotScope::idsPlacedAnew(const Project* project, TreeNode* unit,
+                                                                         bool sorted)
+{
+    return onceForUnit(project, unit, &TreeSnapshotScope::m_placedAnew,
+                       [unit, sorted](const QList<ConceptNode*>* ids) -> std::optional<QSet<const ConceptNode*>> {
+                           if (!ids)
+                               return std::nullopt;
+                           // Mostly none: each file of the unit then looks at no ID's origin.
+                           QSet<const ConceptNode*> placedAnew;
+                           for (const ConceptNode* id : *ids) {
+                               if (!keepsFilePlace(*id, unit->serial(), sorted))
+                                   placedAnew.insert(id);
+                           }
+                           return placedAnew;
+                       });
+}
+
+bool keepsFilePlace(const ConceptNode& node, quint64 unitSerial, bool sorted)
+{
+    const TranslationOrigin& origin = node.origin();
+    return !origin.isSet()
+        || (origin.readFrom(unitSerial) && (!sorted || origin.treePath == node.treePathProperty()->valueRef()));
 }
 
 KeptConceptIds::KeptConceptIds() = default;

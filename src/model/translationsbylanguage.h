@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,13 @@ class Project;
 class Translation;
 class TreeNode;
 enum TranslationIdMode : int;
+
+/// Whether the sort ids of the ID's translations are places in the files of the save unit
+/// with that serial: it was read from them (or no file holds it), not added, copied or moved
+/// in from another unit. An ID renamed or moved within the unit keeps its place in a file that
+/// keeps its order; in one kept sorted (`sorted`) it goes where its new name sorts, as a new
+/// one.
+bool keepsFilePlace(const ConceptNode& node, quint64 unitSerial, bool sorted);
 
 /// The translations of the IDs below a node, grouped by language in one walk: for each
 /// language the (ID, translation) pairs in tree order, and within an ID in list order.
@@ -104,6 +112,11 @@ public:
     static bool anyFolderMoved(const Project* project, TreeNode* unit);
     static QList<FolderMove> folderMoves(const Project* project, TreeNode* unit);
 
+    /// The IDs below the unit that do not stand where its files' sort ids place them (see
+    /// `keepsFilePlace`), within the project's scope found once per unit (every file of a
+    /// save keeps the same order setting); nullopt without a scope. Safe on worker threads.
+    static std::optional<QSet<const ConceptNode*>> idsPlacedAnew(const Project* project, TreeNode* unit, bool sorted);
+
 private:
     static TreeSnapshotScope* scopeOf(const Project* project);
     /// compute(ids) for the unit: within the project's scope once, with the IDs of the unit's
@@ -121,5 +134,6 @@ private:
     QMutex m_conceptIdsMutex;
     QHash<const TreeNode*, bool> m_anyFolderMoved;
     QHash<const TreeNode*, QList<FolderMove>> m_folderMoves;
+    QHash<const TreeNode*, std::optional<QSet<const ConceptNode*>>> m_placedAnew;
     QMutex m_movesMutex;
 };

@@ -3,6 +3,7 @@
 #include "loaders/gettext/pluralcategories.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
+#include "model/foldernode.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translationorigin.h"
@@ -135,8 +136,8 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
     if (!translation->hasText() && !m_saveEmptyTranslations && !m_primaryLanguage.isEmpty() && !isPrimaryFile
         && !(m_keepHeldEmptyEntries && translation->sortId() != Translation::NoSortId))
         return;
-    const int sortOrder = m_primaryOrder >= 0 ? m_primaryOrder : translation->sortId();
-    m_entries.append(TranslationToSave(node, translation, sortOrder));
+    const int sortId = translation->sortId();
+    m_entries.append(TranslationToSave(node, translation, m_primaryOrder >= 0 ? m_primaryOrder : sortId, sortId));
 }
 
 namespace {
@@ -184,16 +185,17 @@ bool savesInSettingOrder(const Project& project, const QString& path, const QStr
     return readUnder && *readUnder != order;
 }
 
-QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<const ConceptNode*>& ids,
-                                                        const QList<const ConceptNode*>& heldBy,
-                                                        const std::function<bool(const ConceptNode*)>& isNew,
-                                                        bool bySiblings)
+namespace {
+
+// newEntryPlaces by places: treeOfEntry gives the tree place of the ID that holds each entry
+// (-1 for none), entryOfTree the entry of the ID at each tree place (-1 for none); the place
+// of each new ID by its tree place (no entry for the others). folderOf, where given, names the
+// folder of the ID at a tree place: with "alphabetically" an ID is placed among its siblings.
+QList<NewEntryPlace> newEntryPlacesAt(int order, const QList<qsizetype>& treeOfEntry,
+                                      const QList<qsizetype>& entryOfTree, const std::function<bool(qsizetype)>& isNew,
+                                      const std::function<const FolderNode*(qsizetype)>& folderOf = {})
 {
-    QHash<const ConceptNode*, NewEntryPlace> places;
-    QHash<const ConceptNode*, qsizetype> treeIndex;
-    treeIndex.reserve(ids.size());
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        treeIndex.insert(ids.at(i), i);
+    QList<NewEntryPlace> places(entryOfTree.size());
     if (order == EditorConfiguration::Alphabetically) {
         // Files of nested objects keep an ID in its folder's object: its sorted place is among
         // its siblings, whatever stands in the file before their object. Each folder's entries
@@ -204,55 +206,118 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
             qsizetype next = 0;
         };
         QHash<const FolderNode*, Siblings> folders;
-        if (bySiblings) {
-            for (qsizetype e = 0; e < heldBy.size(); ++e) {
-                if (heldBy.at(e))
-                    folders[heldBy.at(e)->parentFolder()].entries.append(e);
+        if (folderOf) {
+            for (qsizetype e = 0; e < treeOfEntry.size(); ++e) {
+                if (treeOfEntry.at(e) >= 0)
+                    folders[folderOf(treeOfEntry.at(e))].entries.append(e);
             }
         }
         // The first entry after a new ID only moves on as the new IDs do, in tree order.
         qsizetype next = 0;
-        for (qsizetype i = 0; i < ids.size(); ++i) {
-            if (!isNew(ids.at(i)))
+        for (qsizetype i = 0; i < entryOfTree.size(); ++i) {
+            if (!isNew(i))
                 continue;
-            if (const auto folder = folders.find(ids.at(i)->parentFolder()); folder != folders.end()) {
+            if (const auto folder = folderOf ? folders.find(folderOf(i)) : folders.end(); folder != folders.end()) {
                 Siblings& siblings = folder.value();
                 while (siblings.next < siblings.entries.size()
-                       && treeIndex.value(heldBy.at(siblings.entries.at(siblings.next)), -1) < i)
+                       && treeOfEntry.at(siblings.entries.at(siblings.next)) < i)
                     ++siblings.next;
                 // After the folder's last entry where none of them sorts after it.
-                places.insert(ids.at(i),
-                              siblings.next < siblings.entries.size()
-                                  ? NewEntryPlace{siblings.entries.at(siblings.next), true}
-                                  : NewEntryPlace{siblings.entries.constLast(), false});
+                places[i] = siblings.next < siblings.entries.size()
+                    ? NewEntryPlace{siblings.entries.at(siblings.next), true}
+                    : NewEntryPlace{siblings.entries.constLast(), false};
                 continue;
             }
-            while (next < heldBy.size() && (!heldBy.at(next) || treeIndex.value(heldBy.at(next), -1) < i))
+            while (next < treeOfEntry.size() && treeOfEntry.at(next) < i)
                 ++next;
-            places.insert(ids.at(i), next < heldBy.size() ? NewEntryPlace{next, true} : NewEntryPlace{});
+            places[i] = next < treeOfEntry.size() ? NewEntryPlace{next, true} : NewEntryPlace{};
         }
         return places;
     }
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < entryOfTree.size(); ++i) {
+        if (entryOfTree.at(i) >= 0)
+            last = entryOfTree.at(i);
+        else if (isNew(i))
+            places[i] = last >= 0 ? NewEntryPlace{last, false} : NewEntryPlace{};
+    }
+    return places;
+}
+
+} // namespace
+
+QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<const ConceptNode*>& ids,
+                                                        const QList<const ConceptNode*>& heldBy,
+                                                        const std::function<bool(const ConceptNode*)>& isNew,
+                                                        bool bySiblings)
+{
+    QHash<const ConceptNode*, qsizetype> treeIndex;
+    treeIndex.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        treeIndex.insert(ids.at(i), i);
     QHash<const ConceptNode*, qsizetype> entryOf;
     entryOf.reserve(heldBy.size());
+    QList<qsizetype> treeOfEntry(heldBy.size(), -1);
     for (qsizetype e = 0; e < heldBy.size(); ++e) {
-        if (heldBy.at(e))
+        if (heldBy.at(e)) {
             entryOf.insert(heldBy.at(e), e);
+            treeOfEntry[e] = treeIndex.value(heldBy.at(e), -1);
+        }
     }
-    qsizetype last = -1;
-    for (const ConceptNode* id : ids) {
-        if (const auto found = entryOf.constFind(id); found != entryOf.constEnd())
-            last = *found;
-        else if (isNew(id))
-            places.insert(id, last >= 0 ? NewEntryPlace{last, false} : NewEntryPlace{});
+    QList<qsizetype> entryOfTree(ids.size(), -1);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        entryOfTree[i] = entryOf.value(ids.at(i), -1);
+    const QList<NewEntryPlace> at =
+        newEntryPlacesAt(order, treeOfEntry, entryOfTree, [&ids, &isNew](qsizetype i) { return isNew(ids.at(i)); },
+                         bySiblings ? std::function<const FolderNode*(qsizetype)>(
+                                          [&ids](qsizetype i) { return ids.at(i)->parentFolder(); })
+                                    : nullptr);
+    QHash<const ConceptNode*, NewEntryPlace> places;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (isNew(ids.at(i)))
+            places.insert(ids.at(i), at.at(i));
     }
     return places;
 }
 
 namespace {
 
+// Puts the places in the order of their sort ids, those of equal sort ids as they were. The
+// sort ids of a file's entries are the places the file held them in: mostly a range not much
+// wider than their number, counted out in one pass.
+template<typename SortIdOf>
+void sortByFilePlace(QList<qsizetype>& places, const SortIdOf& sortIdOf)
+{
+    if (places.isEmpty())
+        return;
+    int lowest = sortIdOf(places.first());
+    int highest = lowest;
+    for (const qsizetype place : std::as_const(places)) {
+        lowest = std::min(lowest, sortIdOf(place));
+        highest = std::max(highest, sortIdOf(place));
+    }
+    const qint64 range = qint64(highest) - lowest + 1;
+    if (range > 4 * places.size() + 64) {
+        std::stable_sort(places.begin(), places.end(),
+                         [&sortIdOf](qsizetype a, qsizetype b) { return sortIdOf(a) < sortIdOf(b); });
+        return;
+    }
+    QList<qsizetype> starts(range + 1, 0);
+    for (const qsizetype place : std::as_const(places))
+        ++starts[sortIdOf(place) - lowest + 1];
+    for (qsizetype k = 1; k < starts.size(); ++k)
+        starts[k] += starts.at(k - 1);
+    QList<qsizetype> sorted(places.size());
+    for (const qsizetype place : std::as_const(places))
+        sorted[starts[sortIdOf(place) - lowest]++] = place;
+    places = std::move(sorted);
+}
+
 // The entries in tree order, as the walk gave them, put in the file's own order.
-QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const TreeNode* unit, int order)
+// placedAnew: the IDs that keep no place of this file (see keepsFilePlace), where the save
+// found them for the unit; else each ID's origin is looked at.
+QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const TreeNode* unit, int order,
+                                     const std::optional<QSet<const ConceptNode*>>& placedAnew)
 {
     // The walk gives the translations of one ID one after the other.
     struct Id
@@ -263,29 +328,25 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         int sortId = Translation::NoSortId;
     };
     QList<Id> ids;
+    ids.reserve(entries.size());
     const quint64 unitSerial = unit ? unit->serial() : 0;
+    const bool sorted = order == EditorConfiguration::Alphabetically;
     bool ofThisFile = false;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const TreeNode* node = entries.at(i).node();
-        if (ids.isEmpty() || ids.last().node != node) {
-            const auto* conceptNode = dynamic_cast<const ConceptNode*>(node);
+        const TranslationToSave& entry = entries.at(i);
+        if (ids.isEmpty() || ids.last().node != entry.node()) {
+            // Every entry is made for an ID (SaveTranslationFileVisitor::addTranslation).
+            const auto* conceptNode = static_cast<const ConceptNode*>(entry.node());
             ids.append({conceptNode, i, 0, Translation::NoSortId});
             // Where the file held the ID: the first of its translations the file held. The
-            // sort ids of an ID copied or moved in from another unit are another file's. An ID
-            // renamed or moved within the unit keeps its place in a file that keeps its order;
-            // in one kept sorted it goes where its new name sorts, as a new one.
-            const TranslationOrigin* origin = conceptNode ? &conceptNode->origin() : nullptr;
-            ofThisFile = origin
-                && (!origin->isSet()
-                    || (origin->unit == unitSerial && !origin->copied
-                        && (order != EditorConfiguration::Alphabetically
-                            || origin->treePath == conceptNode->treePathProperty()->valueRef())));
+            // sort ids of an ID that keeps no place of this file are another file's.
+            ofThisFile =
+                placedAnew ? !placedAnew->contains(conceptNode) : keepsFilePlace(*conceptNode, unitSerial, sorted);
         }
         Id& id = ids.last();
         ++id.count;
-        const int sortId = entries.at(i).translation()->sortId();
-        if (ofThisFile && sortId != Translation::NoSortId)
-            id.sortId = std::min(id.sortId, sortId);
+        if (ofThisFile && entry.sortId() != Translation::NoSortId)
+            id.sortId = std::min(id.sortId, entry.sortId());
     }
     QList<qsizetype> held;
     held.reserve(ids.size());
@@ -307,35 +368,25 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
     // Most saves add no ID to a file whose order is the tree's: the entries stay as they are.
     if (inOrder && held.size() == ids.size())
         return entries;
-    std::stable_sort(held.begin(), held.end(),
-                     [&ids](qsizetype a, qsizetype b) { return ids.at(a).sortId < ids.at(b).sortId; });
-    QHash<qsizetype, QList<qsizetype>> before;
-    QHash<qsizetype, QList<qsizetype>> after;
-    QList<qsizetype> atEnd;
+    sortByFilePlace(held, [&ids](qsizetype i) { return ids.at(i).sortId; });
+    // The new IDs by the entry they go before or after (2 e, 2 e + 1), in tree order.
+    QList<std::pair<qsizetype, qsizetype>> placed;
     if (held.size() < ids.size()) {
-        QList<const ConceptNode*> tree;
-        tree.reserve(ids.size());
-        QSet<const ConceptNode*> fresh;
-        for (const Id& id : std::as_const(ids)) {
-            tree.append(id.node);
-            if (id.sortId == Translation::NoSortId)
-                fresh.insert(id.node);
-        }
-        QList<const ConceptNode*> heldBy;
-        heldBy.reserve(held.size());
-        for (const qsizetype i : std::as_const(held))
-            heldBy.append(ids.at(i).node);
-        const QHash<const ConceptNode*, NewEntryPlace> places = newEntryPlaces(
-            order, tree, heldBy, [&fresh](const ConceptNode* node) { return fresh.contains(node); }, true);
+        QList<qsizetype> treeOfEntry(held);
+        QList<qsizetype> entryOfTree(ids.size(), -1);
+        for (qsizetype e = 0; e < held.size(); ++e)
+            entryOfTree[held.at(e)] = e;
+        const auto isNew = [&ids](qsizetype i) { return ids.at(i).sortId == Translation::NoSortId; };
+        const QList<NewEntryPlace> places = newEntryPlacesAt(
+            order, treeOfEntry, entryOfTree, isNew, [&ids](qsizetype i) { return ids.at(i).node->parentFolder(); });
+        placed.reserve(ids.size() - held.size());
         for (qsizetype i = 0; i < ids.size(); ++i) {
-            if (ids.at(i).sortId != Translation::NoSortId)
+            if (!isNew(i))
                 continue;
-            const NewEntryPlace place = places.value(ids.at(i).node);
-            if (place.entry < 0)
-                atEnd.append(i);
-            else
-                (place.before ? before : after)[place.entry].append(i);
+            const NewEntryPlace place = places.at(i);
+            placed.append({place.entry < 0 ? 2 * held.size() : 2 * place.entry + (place.before ? 0 : 1), i});
         }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     QList<TranslationToSave> result;
     result.reserve(entries.size());
@@ -344,15 +395,17 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         for (qsizetype e = id.first; e < id.first + id.count; ++e)
             result.append(entries.at(e));
     };
+    qsizetype next = 0;
+    const auto putPlaced = [&](qsizetype key) {
+        for (; next < placed.size() && placed.at(next).first == key; ++next)
+            put(placed.at(next).second);
+    };
     for (qsizetype e = 0; e < held.size(); ++e) {
-        for (const qsizetype i : before.value(e))
-            put(i);
+        putPlaced(2 * e);
         put(held.at(e));
-        for (const qsizetype i : after.value(e))
-            put(i);
+        putPlaced(2 * e + 1);
     }
-    for (const qsizetype i : std::as_const(atEnd))
-        put(i);
+    putPlaced(2 * held.size());
     return result;
 }
 
@@ -366,10 +419,10 @@ QList<TranslationToSave> collectTranslationsForFile(TreeNode* unit, const Projec
     SaveTranslationFileVisitor visitor(project, language);
     if (unit)
         unit->accept(&visitor);
-    return inFileOrder(visitor.takeEntries(), unit, project.editorConfiguration()->translationOrder());
+    return inFileOrder(visitor.takeEntries(), unit, project.editorConfiguration()->translationOrder(), std::nullopt);
 }
 
-QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, const TreeNode* unit,
+QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, TreeNode* unit,
                                                     const Project& project, const QString& language,
                                                     const QString& path)
 {
@@ -377,5 +430,7 @@ QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage
         return collectTranslationsToSave(index, project, language);
     SaveTranslationFileVisitor visitor(project, language);
     visitor.addTranslations(index.items(language));
-    return inFileOrder(visitor.takeEntries(), unit, project.editorConfiguration()->translationOrder());
+    const int order = project.editorConfiguration()->translationOrder();
+    return inFileOrder(visitor.takeEntries(), unit, order,
+                       TreeSnapshotScope::idsPlacedAnew(&project, unit, order == EditorConfiguration::Alphabetically));
 }

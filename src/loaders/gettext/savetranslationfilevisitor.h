@@ -100,6 +100,6 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
 QList<TranslationToSave> collectTranslationsForFile(TreeNode* unit, const Project& project, const QString& language,
                                                     const QString& path);
 /// The same from the translations of the unit grouped by language beforehand.
-QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, const TreeNode* unit,
+QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, TreeNode* unit,
                                                     const Project& project, const QString& language,
                                                     const QString& path);
