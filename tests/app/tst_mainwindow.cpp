@@ -26,6 +26,7 @@
 #include "translation/ui/machinetranslationwidget.h"
 #include "translation/ui/similarphraseswidget.h"
 #include "views/conceptsidebar.h"
+#include "views/concepttreeview.h"
 #include "views/quickfilterwidget.h"
 #include "views/translationeditor.h"
 #include "views/xrefview.h"
@@ -809,6 +810,70 @@ private slots:
         QCOMPARE(created->translationText(QString(), QStringLiteral("en-US")), QStringLiteral("Fresh"));
         QCOMPARE(created->translationText(QString(), QStringLiteral("de-DE")), QString());
         QCOMPARE(created->translationText(QString(), QStringLiteral("fr-FR")), QString());
+    }
+
+    void duplicateInTheListKeepsTheMetadata_data()
+    {
+        QTest::addColumn<bool>("enterEndsEditing");
+        QTest::addColumn<bool>("renamedAfter");
+        QTest::newRow("name typed, enter") << true << false;
+        QTest::newRow("name typed, click elsewhere") << false << false;
+        QTest::newRow("default name, renamed in the list") << true << true;
+    }
+
+    // ARB shows its flat IDs in the list: a copy made there by Edit → Duplicate and named as the
+    // user types it (in the editor that opens, or by a later rename in the list) is saved with
+    // the original's "@key" block under its own name, placeholders' type and format included.
+    void duplicateInTheListKeepsTheMetadata()
+    {
+        QFETCH(bool, enterEndsEditing);
+        QFETCH(bool, renamedAfter);
+        const QString folder = copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/app/arb-duplicate"),
+                                          m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+        MainWindow window;
+        const QString projectPath = QDir(folder).filePath(QStringLiteral("project.lexon"));
+        QVERIFY(window.loadDocument(projectPath));
+        window.setDocumentPath(projectPath);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.conceptSidebar()->isListInFront());
+        ConceptTreeView* list = window.conceptSidebar()->listView();
+        TreeNode* original = window.currentProject()->findNode({"main", "itemCount"});
+        QVERIFY(original);
+        const QPoint point = list->visualRect(list->indexOfNode(original)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(window.controller()->selectionModel()->selectedNodes(), QList<TreeNode*>{original});
+
+        window.findProjectAction(QStringLiteral("duplicateAction"))->trigger();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        if (renamedAfter) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            TreeNode* copy = window.controller()->selectionModel()->selectedNodes().value(0);
+            QVERIFY(copy && copy != original);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->indexOfNode(copy)).center());
+            QTest::keyClick(list, Qt::Key_F2);
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+        }
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("itemTotal"));
+        if (enterEndsEditing)
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+        QTRY_VERIFY(window.currentProject()->findNode({"main", "itemTotal"}));
+
+        ScriptedDialogAnswerer answers;
+        window.save();
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(!window.isDocumentModified());
+        QFile saved(QDir(folder).filePath(QStringLiteral("l10n/app_en.arb")));
+        QFile expected(QStringLiteral(LX_TEST_DATA_DIR "/app/arb-duplicate-expected/app_en.arb"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()), QString::fromUtf8(expected.readAll()));
     }
 
     void clipboardGoesToFocusWidgetOnly()
