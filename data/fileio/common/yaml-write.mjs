@@ -136,7 +136,7 @@ export function serializeYaml(doc) {
     return out.join('\n') + (doc.finalNewline ? '\n' : '');
 }
 
-// The rest of the key line of a mapping read on one line (see flowMapping in yaml-read.mjs):
+// The rest of the key line of a mapping read on one line (see flowMapping in yaml-scan.mjs):
 // the line as it was where its entries are, else the line with each entry still as read
 // copied and the others written in the line's spacing; null where an entry is a mapping or
 // has comments, which one line cannot hold.
