@@ -8,6 +8,7 @@
 #include "properties/propertystringlist.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QJsonDocument>
 
@@ -76,13 +77,30 @@ void markOriginsCopied(TreeNode* original, TreeNode* copy)
     }
 }
 
+namespace {
+std::atomic<bool> pathLookupAllowed{true};
+} // namespace
+
+void TranslationIdOrigins::setPathLookup(bool allowed)
+{
+    pathLookupAllowed = allowed;
+}
+
+bool TranslationIdOrigins::pathLookup()
+{
+    return pathLookupAllowed;
+}
+
 TranslationIdOrigins::TranslationIdOrigins(const Project& project, const TreeNode* unit, const QList<ConceptNode*>& ids)
     : m_ids(ids)
 {
     const quint64 serial = unit ? unit->serial() : 0;
     // Most saves follow no rename: a look at each ID's origin tells, without forming its ID.
-    m_anyMoved = serial != 0 && std::any_of(ids.begin(), ids.end(), [serial](const ConceptNode* idNode) {
+    const bool byPath = pathLookup();
+    m_anyMoved = serial != 0 && std::any_of(ids.begin(), ids.end(), [serial, byPath](const ConceptNode* idNode) {
                      const TranslationOrigin& origin = idNode->origin();
+                     if (!byPath && origin.unit != serial)
+                         return true;
                      return origin.unit == serial && (origin.copied || origin.treePath != idNode->treePath());
                  });
     if (!m_anyMoved)
@@ -119,7 +137,7 @@ TranslationIdOrigins::TranslationIdOrigins(const Project& project, const TreeNod
     }
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const ConceptNode* idNode = ids.at(i);
-        if (!m_previous.contains(idNode) && !m_copiedFrom.contains(idNode))
+        if (byPath && !m_previous.contains(idNode) && !m_copiedFrom.contains(idNode))
             claim(current.at(i), idNode);
     }
     m_takersKnown = true;

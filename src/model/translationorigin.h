@@ -104,6 +104,13 @@ public:
     /// did: the answers above cost a look at the node then, nothing was worked out ahead.
     bool anyMoved() const { return m_anyMoved; }
 
+    /// Whether an ID without an origin in the unit's files may take the entry of its current
+    /// ID (on by default; see above). A test turns it off to judge that every ID the files
+    /// held finds its entry through its origin alone, which a lookup by the tree path would
+    /// hide; writers that fall back to an entry of the current ID ask the same.
+    static void setPathLookup(bool allowed);
+    static bool pathLookup();
+
 private:
     QList<ConceptNode*> m_ids;
     QHash<const ConceptNode*, QString> m_previous;

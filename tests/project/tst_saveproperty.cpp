@@ -1,15 +1,30 @@
 // What every save must keep, judged on disk over every fixture project and every operation the
-// window runs through the controller: a save after no action (or after a save) writes nothing; an
-// edit changes only the bytes of its entry; an operation, save, undo and save gives every file its bytes again (and
-// redo, save the operation's bytes again); the files read back give the tree that was saved; each
-// written file is accepted by its format's own tool.
+// window runs through the controller: a save after no action (or after a save) writes nothing;
+// after every operation, pair and random sequence, each entry no operation touched keeps its
+// bytes in every file, the files the operations reached included ("entries": the files cut into
+// entries by ID with support/entrysplit.h, the values the tree does not show beside the texts,
+// notes and comments with them), and an edit changes only the lines of its entry; an
+// operation, save, undo and save gives every file its bytes again (and redo, save the
+// operation's bytes again); the files read back give the tree that was saved; each written
+// file is accepted by its format's own tool. Entries are found through their nodes' origins
+// alone (TranslationIdOrigins::setPathLookup(false)): an undo that brought an ID back without
+// its origin would show, not be hidden by a lookup of the ID's tree path.
+//
+// The operations include the conditions a save rule meets: the source language switched to a
+// translated language (and back, or with an edit, rename or delete while switched, saved and
+// undone), an ID added with a source text only, every text of a folder or file deleted beside
+// values the tree does not show, a language left out at the open and bound on its own as the
+// Add language dialog binds it, a language added with a new file and a text typed there and
+// undone; no action and each single operation run again with "save empty translations" the
+// other way than the fixture has it (the suffix /save-empty-flipped).
 //
 // The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
 // folders that its fixtures.txt lists (below tests/data); a fixture's files.txt names files of
 // other tests it takes (a path below tests/data, a tab, its name in the fixture). The operations pick their nodes by
 // place ("the first ID of the second folder"), so a fixture joins by adding files. The checks
 // that fail on today's code are listed in expected-failures.tsv, one line per fixture, operation
-// and check; a listed check that passes fails the test, so that a fixed line goes.
+// and check; a listed check that passes fails the test, so that a fixed line goes. A row stops at
+// its first listed failure.
 //
 // A framework whose plain JSON files the program reads and writes itself, beside its loader
 // script, has two roads: where the program's was taken, each row runs again with the script's
@@ -17,8 +32,9 @@
 // same bytes after every save (check "roads").
 //
 // LX_SAVE_PROPERTY_LONG=1 adds every pair of operations and random sequences of them, with
-// saves in between, from fixed seeds (LX_SAVE_PROPERTY_SEED=n starts them at n);
-// LX_SAVE_PROPERTY_VERBOSE=1 logs what each expected failure found.
+// saves in between, from fixed seeds (LX_SAVE_PROPERTY_SEED=n starts them at n), each save
+// judged for its untouched entries too; LX_SAVE_PROPERTY_VERBOSE=1 logs what each expected
+// failure found.
 
 #include "core/datadirectory.h"
 #include "loaders/scripts/fileloader.h"
@@ -32,12 +48,16 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationpackage.h"
+#include "model/translationorigin.h"
 #include "model/translationurl.h"
+#include "model/editorconfiguration.h"
+#include "properties/propertybool.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
+#include "support/entrysplit.h"
 #include "support/externaltools.h"
 #include "support/filecompare.h"
 #include "support/foldercopy.h"
@@ -200,8 +220,26 @@ struct Session
     QString newText;
     /// Files the operations may write (below the folder); the others keep bytes and time.
     QSet<QString> touched;
+    /// The source language before switchingSource, and whether its texts were embedded.
+    QString switchedFrom;
+    bool switchedFromEmbedded = false;
     /// Files an operation makes that its undo leaves on disk (a new language's).
     QSet<QString> madeFiles;
+    /// Tree paths of nodes the operations touched beyond those they add or take away (the
+    /// edited ID, a renamed or moved folder, with all below it).
+    QList<QStringList> touchedPaths;
+    /// The names of the entries the operations touched, as the files may spell them.
+    QSet<QString> touchedNames;
+    /// Their last segments, for comments by the key below them.
+    QSet<QString> touchedLastSegments;
+    /// What an operation that made a language's file left in it, to compare with later.
+    QMap<QString, QByteArray> madeBytes;
+    /// The language whose binding the open left out, to be bound as the dialog does
+    /// (package and path of each of its files).
+    QString laterLanguage;
+    /// The language addingLanguage added.
+    QString addedLanguage;
+    QList<std::pair<QString, QString>> laterFiles;
 
     /// What the open gave (loadedTree) and every file after each save, named, for the
     /// comparison of the roads.
@@ -272,7 +310,22 @@ struct Operation
 {
     QString name;
     QList<Step> steps;
+    /// The open leaves the last language other than the source out of the project file, for a
+    /// step to bind it again (leaveLanguageOut).
+    bool languageLeftOut = false;
+    /// The row runs with "save empty translations" the other way than the fixture has it.
+    bool saveEmptyFlipped = false;
 };
+
+/// The suffix of the name of an operation run with "save empty translations" flipped.
+const QString flippedSuffix = QStringLiteral("/save-empty-flipped");
+
+Operation withSaveEmptyFlipped(Operation op)
+{
+    op.name += flippedSuffix;
+    op.saveEmptyFlipped = true;
+    return op;
+}
 
 bool isLanguageDir(const Project* project)
 {
@@ -308,6 +361,180 @@ void touch(Session& s, TreeNode* node, const QString& language = QString())
         language.isEmpty() ? s.project->languageCodes(LanguageSet::WithFiles) : QStringList{language};
     for (const QString& code : languages)
         s.touched.insert(s.relative(s.project->translationFilePath(code, unit)));
+}
+
+/// The path of every ID, and of every pluralisation folder holding one: what an operation that
+/// adds, removes, renames or moves IDs changes.
+QSet<QStringList> idPaths(const Project* project)
+{
+    QSet<QStringList> paths;
+    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+        paths.insert(id->treePath());
+        auto* parent = dynamic_cast<FolderNode*>(id->parentFolder());
+        if (parent && parent->isPluralizationFolderProperty()->value())
+            paths.insert(parent->treePath());
+    }
+    return paths;
+}
+
+/// Notes the entries an operation touched: the IDs it added, removed, renamed or moved (their
+/// paths before and after) and the paths it touched beyond those, by the names the files may
+/// give them (the segments below the unit, joined as nested keys, with dots, or as the
+/// framework joins an ID).
+void noteTouched(Session& s, const QSet<QStringList>& before)
+{
+    const QSet<QStringList> after = idPaths(s.project.data());
+    QList<QStringList> paths = s.touchedPaths;
+    for (const QStringList& path : before) {
+        if (!after.contains(path))
+            paths.append(path);
+    }
+    for (const QStringList& path : after) {
+        if (!before.contains(path))
+            paths.append(path);
+    }
+    const int depth = isLanguageDir(s.project.data()) ? 2 : 1;
+    for (const QStringList& path : std::as_const(paths)) {
+        if (path.size() <= depth)
+            continue;
+        const QStringList rest = path.mid(depth);
+        s.touchedNames << rest.join(testsupport::entrySeparator) << rest.join(u'.')
+                       << s.project->translationIdForPath(path, WithoutPackageAndFile);
+        // A comment above a folder's key goes with the folder's last text.
+        for (const QString& segment : rest)
+            s.touchedLastSegments << segment;
+    }
+}
+
+/// Whether the operations touched the entry (of the file's split) under the key: one of its
+/// names, or a prefix of one up to a separator, was touched (a folder's move takes the values
+/// below it along); the names tried without the file's root key (a language's), without an
+/// ARB "@" and a plural suffix. An empty object or list a delete may leave above a touched
+/// entry counts as touched too; a comment, where the key below it was touched.
+bool entryTouched(const Session& s, const testsupport::SplitFile& split, const QString& key, const QByteArray& value)
+{
+    if (split.anchors.contains(key))
+        return s.touchedLastSegments.contains(split.anchors.value(key));
+    if (key.startsWith(QLatin1String("comment:")) || key.startsWith(QLatin1String("file:")))
+        return false;
+    static const QRegularExpression plural(QStringLiteral("_(zero|one|two|few|many|other|plural|\\d+)$"));
+    QStringList names{key};
+    names += split.aliases.value(key);
+    for (qsizetype i = 0, n = names.size(); i < n; ++i) {
+        const QString& name = names.at(i);
+        const qsizetype first = name.indexOf(testsupport::entrySeparator);
+        if (first > 0)
+            names.append(name.mid(first + 1));
+    }
+    for (qsizetype i = 0, n = names.size(); i < n; ++i) {
+        QString name = names.at(i);
+        if (name.startsWith(u'@'))
+            names.append(name.mid(1));
+        name.remove(plural);
+        if (name != names.at(i))
+            names.append(name);
+    }
+    const bool emptyContainer = value == "{}" || value == "[]";
+    // A file, or a language's root key, whose texts all went.
+    if ((emptyContainer || value == "null") && key.count(testsupport::entrySeparator) == 0)
+        return true;
+    for (const QString& name : std::as_const(names)) {
+        if (name.isEmpty())
+            continue;
+        if (s.touchedNames.contains(name))
+            return true;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            if ((c == testsupport::entrySeparator || c == u'.') && s.touchedNames.contains(name.left(i)))
+                return true;
+        }
+        if (emptyContainer) {
+            for (const QString& touched : s.touchedNames) {
+                if (touched.startsWith(name + testsupport::entrySeparator) || touched.startsWith(name + u'.'))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// The entries of the files that no operation touched and that a save changed, took away or
+/// added, in the files the operations may write (the others keep all their bytes: "reach");
+/// an XLIFF group's head may go with its last unit, and come with units all new.
+QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before,
+                       const QMap<QString, QByteArray>& after)
+{
+    QMap<QString, QByteArray> wanted;
+    QStringList names;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!s.touched.contains(it.key()) || after.value(it.key()) == it.value())
+            continue;
+        names.append(it.key());
+        wanted.insert(QStringLiteral("before/") + it.key(), it.value());
+        if (after.contains(it.key()))
+            wanted.insert(QStringLiteral("after/") + it.key(), after.value(it.key()));
+    }
+    if (names.isEmpty())
+        return QString();
+    const testsupport::SplitFiles split = testsupport::splitEntries(wanted);
+    const auto shown = [](QString key) { return key.replace(testsupport::entrySeparator, u'.'); };
+    QStringList problems;
+    for (const QString& name : std::as_const(names)) {
+        const testsupport::SplitFile old = split.value(QStringLiteral("before/") + name);
+        const testsupport::SplitFile now =
+            after.contains(name) ? split.value(QStringLiteral("after/") + name) : testsupport::SplitFile();
+        if (!old.problem.isEmpty() || !now.problem.isEmpty()) {
+            problems.append(name + QStringLiteral(": cannot be cut into entries: ") + old.problem + now.problem);
+            continue;
+        }
+        const auto anyOf = [](const QStringList& keys, const testsupport::SplitFile& in, auto&& pred) {
+            return std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return pred(in, k); });
+        };
+        QStringList keys = old.entries.keys();
+        for (const QString& key : now.entries.keys()) {
+            if (!old.entries.contains(key))
+                keys.append(key);
+        }
+        for (const QString& key : std::as_const(keys)) {
+            const bool wasThere = old.entries.contains(key);
+            const bool isThere = now.entries.contains(key);
+            const QByteArray value = wasThere ? old.entries.value(key) : now.entries.value(key);
+            if (wasThere && isThere && old.entries.value(key) == now.entries.value(key))
+                continue;
+            const testsupport::SplitFile& side = wasThere ? old : now;
+            if (entryTouched(s, side, key, value))
+                continue;
+            if (side.members.contains(key)) {
+                // A group goes with its last unit, and comes with new units only.
+                const QStringList members = side.members.value(key);
+                if (!isThere
+                    && !anyOf(members, now, [](const auto& in, const QString& k) { return in.entries.contains(k); }))
+                    continue;
+                if (!wasThere && !anyOf(members, now, [&](const auto& in, const QString& k) {
+                        return !entryTouched(s, in, k, in.entries.value(k));
+                    }))
+                    continue;
+            }
+            if (!isThere)
+                problems.append(
+                    QStringLiteral("%1: entry %2 is gone:\n%3").arg(name, shown(key), QString::fromUtf8(value)));
+            else if (!wasThere)
+                problems.append(
+                    QStringLiteral("%1: entry %2 is new:\n%3").arg(name, shown(key), QString::fromUtf8(value)));
+            else
+                problems.append(QStringLiteral("%1: entry %2 changed:\n%3")
+                                    .arg(name, shown(key),
+                                         QString::fromUtf8(testsupport::unifiedDiff(old.entries.value(key) + '\n',
+                                                                                    now.entries.value(key) + '\n'))));
+        }
+    }
+    if (!problems.isEmpty()) {
+        QStringList touched = s.touchedNames.values();
+        touched.sort();
+        problems.append(QStringLiteral("(the operations touched: %1)")
+                            .arg(touched.join(QStringLiteral(", ")).replace(testsupport::entrySeparator, u'/')));
+    }
+    return problems.join(u'\n');
 }
 
 /// The folders that hold IDs (pluralisation folders left out), in tree order.
@@ -439,6 +666,10 @@ StepResult editing(Session& s)
     s.newText = QStringLiteral("geändert: ") + s.oldText.section(u'\n', 0, 0);
     s.editedFile = s.relative(s.project->translationFilePath(language, unitOf(s.project.data(), node)));
     touch(s, node, language);
+    s.touchedPaths.append(node->treePath());
+    if (auto* parent = dynamic_cast<FolderNode*>(node->parentFolder());
+        parent && parent->isPluralizationFolderProperty()->value())
+        s.touchedPaths.append(parent->treePath());
     chosen->setText(s.newText, QStringLiteral("edit translation"));
     return {};
 }
@@ -512,6 +743,187 @@ StepResult adding(Session& s)
     return {};
 }
 
+/// An ID added with a text in the source language only (where the source is embedded, the text
+/// of every file's source).
+StepResult addingSourceOnly(Session& s)
+{
+    const QList<FolderNode*> list = containers(s.project.data());
+    if (list.isEmpty())
+        return notApplicable(QStringLiteral("no folder of IDs"));
+    if (!projectAllowsIdEditing(s.project.data()))
+        return notApplicable(QStringLiteral("the project's files give its IDs"));
+    const QString source = s.project->primaryLanguageProperty()->value();
+    if (source.isEmpty())
+        return notApplicable(QStringLiteral("no source language"));
+    const QStringList path = list.first()->treePath() + QStringList{QStringLiteral("addedSource")};
+    ConceptNode* id = s.controller->addTranslationId(path);
+    if (!id)
+        return {StepResult::Failed, QStringLiteral("add failed: ") + s.reporter.describe()};
+    Translation* t = id->findTranslation(source, QString());
+    if (!t)
+        return {StepResult::Failed, QStringLiteral("the added ID has no translation in ") + source};
+    t->setText(QStringLiteral("Added source"), QStringLiteral("edit translation"));
+    touch(s, id);
+    return {};
+}
+
+/// Deletes the IDs, each file of their units touched.
+StepResult deletingIds(Session& s, const QList<ConceptNode*>& ids)
+{
+    if (ids.isEmpty())
+        return notApplicable(QStringLiteral("no ID"));
+    QList<TreeNode*> nodes;
+    for (ConceptNode* id : ids) {
+        touch(s, id);
+        nodes.append(id);
+    }
+    const QStringList path = ids.first()->treePath();
+    s.controller->selectionModel()->setSelection(nodes);
+    s.controller->removeSelectedIds();
+    if (s.project->findNode(path))
+        return refusedOrFailed(s, QStringLiteral("delete"));
+    return {};
+}
+
+/// Every ID of the last folder that holds IDs deleted: an object whose texts all go, beside
+/// the values the project does not show (numbers, lists, booleans) where the file has them.
+StepResult deletingFolderTexts(Session& s)
+{
+    const QList<FolderNode*> list = containers(s.project.data());
+    if (list.isEmpty())
+        return notApplicable(QStringLiteral("no folder of IDs"));
+    QList<ConceptNode*> ids;
+    FolderNode* folder = list.last();
+    for (int i = 0; i < folder->children()->count(); ++i) {
+        if (auto* id = dynamic_cast<ConceptNode*>(folder->children()->at(i)))
+            ids.append(id);
+    }
+    return deletingIds(s, ids);
+}
+
+/// Every ID of the unit (file, or package) of the last folder that holds IDs deleted.
+StepResult deletingFileTexts(Session& s)
+{
+    const QList<FolderNode*> list = containers(s.project.data());
+    if (list.isEmpty())
+        return notApplicable(QStringLiteral("no folder of IDs"));
+    TreeNode* unit = unitOf(s.project.data(), list.last());
+    if (!unit)
+        return notApplicable(QStringLiteral("no unit"));
+    return deletingIds(s, CollectNodesVisitor(unit).conceptNodes());
+}
+
+/// The language the open left out of the project (leaveLanguageOut) bound again as the
+/// dialog's Add language does: the language added, then each of its files, one after another.
+StepResult bindingLater(Session& s)
+{
+    if (s.laterLanguage.isEmpty())
+        return notApplicable(QStringLiteral("no language to leave out and bind again"));
+    if (!s.project->findLanguage(s.laterLanguage) && !s.controller->addLanguage(s.laterLanguage))
+        return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
+    for (const auto& [package, path] : std::as_const(s.laterFiles)) {
+        if (!s.controller->addLanguageFiles(package, {s.laterLanguage}, {path}))
+            return {StepResult::Failed, QStringLiteral("binding %1 failed: %2").arg(path, s.reporter.describe())};
+    }
+    return {};
+}
+
+/// Takes the last language with files other than the source out of the project file (the
+/// language and its bindings), before the open, for bindingLater; false where the file does
+/// not have them as this reads them.
+bool leaveLanguageOut(Session& s)
+{
+    QFile file(s.projectFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    static const QRegularExpression primaryTag(QStringLiteral("<primary_language>([^<]*)</primary_language>"));
+    static const QRegularExpression packageTag(
+        QStringLiteral("<translation_package>\\s*<name>([^<]*)</name>(.*?)</translation_package>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression urlTag(QStringLiteral(
+        "\\s*<translation_url>\\s*<path>([^<]*)</path>\\s*<language>([^<]*)</language>\\s*</translation_url>"));
+    const QString primary = primaryTag.match(text).captured(1);
+    QString code;
+    for (auto it = urlTag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2) != primary)
+            code = m.captured(2);
+    }
+    if (code.isEmpty())
+        return false;
+    const QDir folder = QFileInfo(s.projectFile).dir();
+    for (auto it = packageTag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (auto u = urlTag.globalMatch(m.captured(2)); u.hasNext();) {
+            const QRegularExpressionMatch url = u.next();
+            if (url.captured(2) == code)
+                s.laterFiles.append({m.captured(1), folder.absoluteFilePath(url.captured(1))});
+        }
+    }
+    QString kept;
+    qsizetype from = 0;
+    for (auto it = urlTag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2) != code)
+            continue;
+        kept += text.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+    }
+    text = kept + text.mid(from);
+    text.remove(QRegularExpression(
+        QStringLiteral("\\s*<language>\\s*<code>%1</code>\\s*</language>").arg(QRegularExpression::escape(code))));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+        return false;
+    file.close();
+    s.laterLanguage = code;
+    return true;
+}
+
+/// A text typed in the language the last addingLanguage added, for the first ID chosen.
+StepResult typingInNewLanguage(Session& s)
+{
+    ConceptNode* id = chosenId(s.project.data());
+    if (!id || s.addedLanguage.isEmpty())
+        return notApplicable(QStringLiteral("no ID, or no language added"));
+    Translation* t = id->findTranslation(s.addedLanguage, QString());
+    if (!t)
+        return {StepResult::Failed, QStringLiteral("the ID has no translation in ") + s.addedLanguage};
+    t->setText(QStringLiteral("Neu ") + s.addedLanguage, QStringLiteral("edit translation"));
+    return {};
+}
+
+StepResult savingBetween(Session& s);
+
+/// A save that keeps the bytes of the files the operations made.
+StepResult savingMadeFiles(Session& s)
+{
+    const StepResult saved = savingBetween(s);
+    if (saved.kind != StepResult::Done)
+        return saved;
+    s.madeBytes.clear();
+    for (const QString& name : std::as_const(s.madeFiles))
+        s.madeBytes.insert(name, readAll(QDir(s.dir->path()).filePath(name)));
+    return {};
+}
+
+/// A save after which the files the operations made have the bytes savingMadeFiles kept.
+StepResult savingMadeFilesAgain(Session& s)
+{
+    const StepResult saved = savingBetween(s);
+    if (saved.kind != StepResult::Done)
+        return saved;
+    QMap<QString, QByteArray> now;
+    for (auto it = s.madeBytes.cbegin(); it != s.madeBytes.cend(); ++it)
+        now.insert(it.key(), readAll(QDir(s.dir->path()).filePath(it.key())));
+    const QString difference = differingFiles(s.madeBytes, now);
+    if (!difference.isEmpty())
+        return {StepResult::Failed,
+                QStringLiteral("a new file lost the bytes it had before the text undone:\n") + difference};
+    return {};
+}
+
 /// The second folder the user may rename (the first, where only one is).
 FolderNode* chosenFolder(const Project* project)
 {
@@ -525,10 +937,12 @@ StepResult renamingFolder(Session& s)
     if (!folder)
         return notApplicable(QStringLiteral("no folder"));
     touch(s, folder);
+    s.touchedPaths.append(folder->treePath());
     const LexonError error = s.controller->renameNode(folder, folder->name() + QStringLiteral("Renamed"));
     if (error.isSet())
         return refusedOrFailed(s, QStringLiteral("folder rename: ") + error.text());
     touch(s, folder);
+    s.touchedPaths.append(folder->treePath());
     return {};
 }
 
@@ -541,11 +955,65 @@ StepResult movingFolder(Session& s)
     if (target.isEmpty())
         return notApplicable(QStringLiteral("no other folder to move to"));
     touch(s, folder);
+    s.touchedPaths.append(folder->treePath());
+    const QString name = folder->name();
     s.controller->selectionModel()->setSelection({folder});
     TreeNode* moved = s.controller->copyOrMoveSelectedIds(target, false);
     if (!moved)
         return refusedOrFailed(s, QStringLiteral("folder move"));
     touch(s, moved);
+    s.touchedPaths.append(moved->treePath() + QStringList{name});
+    return {};
+}
+
+/// The first language with files that is not the source; empty where there is none.
+QString otherThanSource(const Session& s)
+{
+    const QString source = s.project->primaryLanguageProperty()->value();
+    for (const QString& code : s.project->languageCodes(LanguageSet::WithFiles)) {
+        if (code != source)
+            return code;
+    }
+    return QString();
+}
+
+/// The source language switched to another language with files (Languages, Source language),
+/// the embedded texts not taken; where it was, and whether embedded, kept for the way back.
+StepResult switchingSource(Session& s)
+{
+    const QString source = s.project->primaryLanguageProperty()->value();
+    const QString other = otherThanSource(s);
+    if (source.isEmpty() || other.isEmpty())
+        return notApplicable(QStringLiteral("no source language, or no other language"));
+    s.switchedFrom = source;
+    s.switchedFromEmbedded = s.project->hasEmbeddedSourceTexts();
+    s.controller->changeSourceLanguage(other, false);
+    if (s.project->primaryLanguageProperty()->value() != other)
+        return {StepResult::Failed, QStringLiteral("the source language did not change: ") + s.reporter.describe()};
+    return {};
+}
+
+/// The source language switched back to the one switchingSource left.
+StepResult switchingSourceBack(Session& s)
+{
+    s.controller->changeSourceLanguage(s.switchedFrom, s.switchedFromEmbedded);
+    if (s.project->primaryLanguageProperty()->value() != s.switchedFrom)
+        return {StepResult::Failed, QStringLiteral("the source language did not come back: ") + s.reporter.describe()};
+    return {};
+}
+
+/// A save in the middle of an operation, as the user makes one.
+StepResult savingBetween(Session& s)
+{
+    if (!s.controller->saveProject(s.projectFile))
+        return {StepResult::Failed, QStringLiteral("the save between answered false: ") + s.reporter.describe()};
+    return {};
+}
+
+/// The last step undone.
+StepResult undoingOne(Session& s)
+{
+    s.project->undoStack()->undo();
     return {};
 }
 
@@ -554,13 +1022,7 @@ StepResult switchingSourceAndBack(Session& s)
 {
     const QString source = s.project->primaryLanguageProperty()->value();
     const bool embedded = s.project->hasEmbeddedSourceTexts();
-    QString other;
-    for (const QString& code : s.project->languageCodes(LanguageSet::WithFiles)) {
-        if (code != source) {
-            other = code;
-            break;
-        }
-    }
+    const QString other = otherThanSource(s);
     if (source.isEmpty() || other.isEmpty())
         return notApplicable(QStringLiteral("no source language, or no other language"));
     s.controller->changeSourceLanguage(other, false);
@@ -607,6 +1069,7 @@ StepResult addingLanguage(Session& s)
         return notApplicable(QStringLiteral("the project has every language this adds"));
     if (!s.controller->addLanguage(code))
         return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
+    s.addedLanguage = code;
     const PropertyListT<TranslationPackage>* packages = s.project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
         const TranslationPackage* package = packages->at(i);
@@ -646,12 +1109,35 @@ QList<Operation> singleOperations()
         {QStringLiteral("folder-move"), {movingFolder}},
         {QStringLiteral("source-switch-back"), {switchingSourceAndBack}},
         {QStringLiteral("language-add"), {addingLanguage}},
+        {QStringLiteral("add-source-only"), {addingSourceOnly}},
+        {QStringLiteral("delete-folder-texts"), {deletingFolderTexts}},
+        {QStringLiteral("delete-file-texts"), {deletingFileTexts}},
+        {QStringLiteral("language-bind"), {bindingLater}, true},
+    };
+}
+
+/// Operations of several steps that only make sense together (the pairs of singles in long mode
+/// do not make them).
+QList<Operation> compoundOperations()
+{
+    return {
+        {QStringLiteral("source-switch+edit"), {switchingSource, editing}},
+        {QStringLiteral("source-switch+rename"), {switchingSource, renamingId}},
+        {QStringLiteral("source-switch+delete"), {switchingSource, deleting}},
+        {QStringLiteral("source-switch+edit+save+switch-back"),
+         {switchingSource, editing, savingBetween, switchingSourceBack}},
+        {QStringLiteral("source-switch+rename+save+undo"), {switchingSource, renamingId, savingBetween, undoingOne}},
+        {QStringLiteral("source-switch+delete+save+undo"), {switchingSource, deleting, savingBetween, undoingOne}},
+        {QStringLiteral("source-switch+edit+save+undo"), {switchingSource, editing, savingBetween, undoingOne}},
+        {QStringLiteral("language-add+text+undo"),
+         {addingLanguage, savingMadeFiles, typingInNewLanguage, savingBetween, undoingOne, savingMadeFilesAgain}},
     };
 }
 
 Operation pair(const Operation& first, const Operation& second)
 {
-    return {first.name + u'+' + second.name, first.steps + second.steps};
+    return {first.name + u'+' + second.name, first.steps + second.steps,
+            first.languageLeftOut || second.languageLeftOut};
 }
 
 QList<Operation> operations(bool longMode)
@@ -666,11 +1152,18 @@ QList<Operation> operations(bool longMode)
         }
         return Operation();
     };
+    // No action and each single operation also with "save empty translations" flipped.
+    list += withSaveEmptyFlipped(list.first());
+    for (const Operation& op : singles)
+        list += withSaveEmptyFlipped(op);
+    list += compoundOperations();
     if (!longMode) {
         list += pair(named("rename"), named("edit"));
         list += pair(named("move-across"), named("edit"));
         list += pair(named("copy"), named("delete"));
         list += pair(named("delete"), named("add"));
+        list += pair(named("language-bind"), named("edit"));
+        list += pair(named("language-bind"), named("rename"));
         return list;
     }
     for (const Operation& first : singles) {
@@ -714,6 +1207,9 @@ private:
                 qInfo("%s: %s", name, qPrintable(problem));
             if (!QTest::qExpectFail("", reason.value().toUtf8().constData(), QTest::Continue, file, line))
                 return false;
+            // The row stops at its first expected failure: what follows it is the mend's to see.
+            const QByteArray message = QByteArray(name) + ": " + problem.toUtf8();
+            return QTest::qVerify(problem.isEmpty(), name, message.constData(), file, line) && problem.isEmpty();
         }
         const QByteArray message = QByteArray(name) + ": " + problem.toUtf8();
         return QTest::qVerify(problem.isEmpty(), name, message.constData(), file, line);
@@ -853,6 +1349,9 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
         setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
         createDefaultPrototypes();
+        // An entry the files held is found through its node's origin alone: a lookup by the
+        // tree path would hide an undo that brings an ID back without it.
+        TranslationIdOrigins::setPathLookup(false);
         expectedFailures().read(dataFolder + QStringLiteral("/expected-failures.tsv"));
         QVERIFY2(expectedFailures().problems.isEmpty(), qPrintable(expectedFailures().problems.join(u'\n')));
         for (const QString& program :
@@ -900,8 +1399,7 @@ private slots:
         QFETCH(Operation, operation);
         m_fixture = fixture;
         m_operation = operation.name;
-        onEachRoad(
-            [&](Session& s) { runOperation(s, folder, operation.steps, operation.name == QLatin1String("none")); });
+        onEachRoad([&](Session& s) { runOperation(s, folder, operation); });
     }
 
     /// Some fixture of a framework with the program's road is in its reach, at the open and
@@ -1000,12 +1498,18 @@ private:
             const Operation& op = singles.at(int(random.bounded(qsizetype(singles.size()))));
             if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
                 qInfo("operation %d: %s", i + 1, qPrintable(op.name));
+            const QSet<QStringList> pathsBefore = idPaths(s.project.data());
             for (const Step& step : op.steps) {
                 const StepResult result = runStep(s, step);
                 if (result.kind == StepResult::Failed && !check("op", op.name + u' ' + result.why, __FILE__, __LINE__))
                     return;
             }
+            noteTouched(s, pathsBefore);
             if (!check("save", save(s), __FILE__, __LINE__) || !check("reread", rereadProblem(s), __FILE__, __LINE__))
+                return;
+            const QMap<QString, QByteArray> now = readFiles(s.dir->path());
+            if (!check("reach", reachProblem(s, original, now), __FILE__, __LINE__)
+                || !check("entries", entriesProblem(s, original, now), __FILE__, __LINE__))
                 return;
         }
         s.project->undoStack()->setIndex(start);
@@ -1015,7 +1519,7 @@ private:
     }
 
     /// Copies the fixture and opens it; false (after a failed check) when it does not open.
-    bool open(Session& s, const QString& folder)
+    bool open(Session& s, const QString& folder, bool languageLeftOut = false)
     {
         s.dir = std::make_unique<QTemporaryDir>();
         if (!check("load", s.dir->isValid() ? QString() : QStringLiteral("no temporary folder"), __FILE__, __LINE__))
@@ -1039,6 +1543,8 @@ private:
             if (path.endsWith(QLatin1String(".lexon")))
                 s.projectFile = path;
         }
+        if (languageLeftOut && !leaveLanguageOut(s))
+            s.laterLanguage.clear();
         s.controller = std::make_unique<ProjectController>(&s.reporter);
         s.project = s.controller->loadProject(s.projectFile);
         if (s.project)
@@ -1064,11 +1570,19 @@ private:
         }
     }
 
-    void runOperation(Session& s, const QString& folder, const QList<Step>& steps, bool noAction)
+    void runOperation(Session& s, const QString& folder, const Operation& operation)
     {
-        if (!open(s, folder))
+        const QList<Step>& steps = operation.steps;
+        const bool noAction = steps.isEmpty();
+        if (!open(s, folder, operation.languageLeftOut))
             return;
         const QMap<QString, QByteArray> original = readFiles(s.dir->path());
+        if (operation.saveEmptyFlipped) {
+            // As the project's settings dialog sets it; the undo back to the start keeps it.
+            PropertyBool* saveEmpty = s.project->editorConfiguration()->saveEmptyTranslationsProperty();
+            saveEmpty->setValue(!saveEmpty->value(), QStringLiteral("change save empty translations"));
+            qInfo("save empty translations %s for this row", saveEmpty->value() ? "on" : "off");
+        }
 
         if (noAction) {
             if (!check("save", save(s), __FILE__, __LINE__))
@@ -1080,22 +1594,43 @@ private:
         }
 
         GUndoStack* stack = s.project->undoStack();
-        const int start = stack->index();
-        for (const Step& step : steps) {
-            const StepResult result = runStep(s, step);
+        // A language bound after the open is part of the row's start: the binding reaches no
+        // file, and the undo goes back to it.
+        qsizetype first = 0;
+        if (operation.languageLeftOut && !steps.isEmpty()) {
+            const StepResult result = runStep(s, steps.first());
             if (result.kind == StepResult::NotApplicable) {
                 qInfo("not applicable to this fixture: %s", qPrintable(result.why));
                 return;
             }
             if (!check("op", result.why, __FILE__, __LINE__))
                 return;
+            first = 1;
         }
+        const int start = stack->index();
+        const QSet<QStringList> pathsBefore = idPaths(s.project.data());
+        QString failed;
+        for (const Step& step : steps.mid(first)) {
+            const StepResult result = runStep(s, step);
+            if (result.kind == StepResult::NotApplicable) {
+                qInfo("not applicable to this fixture: %s", qPrintable(result.why));
+                return;
+            }
+            if (result.kind == StepResult::Failed) {
+                failed = result.why;
+                break;
+            }
+        }
+        if (!check("op", failed, __FILE__, __LINE__))
+            return;
         const int done = stack->index();
+        noteTouched(s, pathsBefore);
 
         if (!check("save", save(s), __FILE__, __LINE__))
             return;
         const QMap<QString, QByteArray> afterOp = readFiles(s.dir->path());
         bool goOn = check("reach", reachProblem(s, original, afterOp), __FILE__, __LINE__);
+        goOn = goOn && check("entries", entriesProblem(s, original, afterOp), __FILE__, __LINE__);
         if (goOn && !s.editedFile.isEmpty() && steps.size() == 1)
             goOn = check("diff", diffProblem(s, original, afterOp), __FILE__, __LINE__);
         goOn = goOn && check("reread", rereadProblem(s), __FILE__, __LINE__);

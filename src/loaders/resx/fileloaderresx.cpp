@@ -392,8 +392,8 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
             continue;
         QString key = origins.previousId(idNode);
         if (key.isEmpty() || !table->byName.contains(key)) {
-            const bool free = table->byName.contains(current) && !holders.contains(current)
-                && (!origins.takerOf(current) || origins.takerOf(current) == idNode);
+            const bool free = TranslationIdOrigins::pathLookup() && table->byName.contains(current)
+                && !holders.contains(current) && (!origins.takerOf(current) || origins.takerOf(current) == idNode);
             key = free ? current : QString();
         }
         if (!key.isEmpty() && !holders.contains(key))
