@@ -20,7 +20,9 @@
 //
 // The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
 // folders that its fixtures.txt lists (below tests/data); a fixture's files.txt names files of
-// other tests it takes (a path below tests/data, a tab, its name in the fixture). The operations pick their nodes by
+// other tests it takes (a path below tests/data, a tab, its name in the fixture), its bind-later.txt
+// a file on disk its project file does not bind, for the operations that bind a language after
+// the open (package, language and path, with tabs). The operations pick their nodes by
 // place ("the first ID of the second folder"), so a fixture joins by adding files. The checks
 // that fail on today's code are listed in expected-failures.tsv, one line per fixture, operation
 // and check; a listed check that passes fails the test, so that a fixed line goes. A row stops at
@@ -825,6 +827,10 @@ StepResult bindingLater(Session& s)
         if (!s.controller->addLanguageFiles(package, {s.laterLanguage}, {path}))
             return {StepResult::Failed, QStringLiteral("binding %1 failed: %2").arg(path, s.reporter.describe())};
     }
+    // A file whose IDs clash with the tree's turns the tree into flat IDs, which the window
+    // announces as an error; the binding itself went through.
+    s.reporter.errors.removeIf(
+        [](const LexonError& error) { return error.text().startsWith(QLatin1String("Tree view has been disabled")); });
     return {};
 }
 
@@ -833,6 +839,9 @@ StepResult bindingLater(Session& s)
 /// not have them as this reads them.
 bool leaveLanguageOut(Session& s)
 {
+    // A fixture may name a file on disk that its project file does not bind instead.
+    if (!s.laterFiles.isEmpty())
+        return true;
     QFile file(s.projectFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -1537,14 +1546,29 @@ private:
                 return check("load", QStringLiteral("cannot copy ") + fields.at(0), __FILE__, __LINE__) && false;
         }
         QFile::remove(listed);
+        // A fixture's bind-later.txt names files on disk its project file does not bind, for
+        // the operations that bind a language after the open: "package<TAB>language<TAB>path".
+        const QString later = QDir(s.dir->path()).filePath(QStringLiteral("bind-later.txt"));
+        for (const QByteArray& raw : readAll(later).split('\n')) {
+            const QStringList fields = QString::fromUtf8(raw).split(u'\t');
+            if (fields.size() != 3 || fields.first().startsWith(u'#'))
+                continue;
+            s.laterLanguage = fields.at(1);
+            s.laterFiles.append({fields.at(0), QDir(s.dir->path()).filePath(fields.at(2))});
+        }
+        QFile::remove(later);
         setOldTimes(s.dir->path());
         for (QDirIterator it(s.dir->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
             const QString path = it.next();
             if (path.endsWith(QLatin1String(".lexon")))
                 s.projectFile = path;
         }
-        if (languageLeftOut && !leaveLanguageOut(s))
+        if (!languageLeftOut) {
             s.laterLanguage.clear();
+            s.laterFiles.clear();
+        } else if (!leaveLanguageOut(s)) {
+            s.laterLanguage.clear();
+        }
         s.controller = std::make_unique<ProjectController>(&s.reporter);
         s.project = s.controller->loadProject(s.projectFile);
         if (s.project)
