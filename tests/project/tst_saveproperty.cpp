@@ -780,6 +780,8 @@ StepResult deletingIds(Session& s, const QList<ConceptNode*>& ids)
         nodes.append(id);
     }
     const QStringList path = ids.first()->treePath();
+    if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
+        qInfo("deleting %lld IDs, the first %s", static_cast<long long>(ids.size()), qPrintable(path.join(u'/')));
     s.controller->selectionModel()->setSelection(nodes);
     s.controller->removeSelectedIds();
     if (s.project->findNode(path))
