@@ -1178,8 +1178,12 @@ QList<Operation> operations(bool longMode)
         return list;
     }
     for (const Operation& first : singles) {
-        for (const Operation& second : singles)
-            list += pair(first, second);
+        for (const Operation& second : singles) {
+            // A language bound after the open is part of the row's start (see runOperation):
+            // the binding goes first or not at all.
+            if (!second.languageLeftOut)
+                list += pair(first, second);
+        }
     }
     return list;
 }
