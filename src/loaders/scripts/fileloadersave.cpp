@@ -111,6 +111,8 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
     std::optional<LoadedFiles::File> loaded =
         m_frameworkInfo.modifiesExistingFiles() ? m_loadedFiles.find(path) : std::nullopt;
     const bool removedBySave = !onDisk && loaded && loaded->removed && loaded->kept();
+    // A file a save of this session made (no load read it) is written as new in every save.
+    const bool readByLoad = loaded.has_value();
     if (!onDisk && !removedBySave) {
         m_loadedFiles.forget(path);
         loaded.reset();
@@ -149,12 +151,13 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
             return !entry.translation()->hasText()
                 && (!keepsHeldEmpty || entry.translation()->sortId() == Translation::NoSortId);
         });
-    } else if (node && modifies) {
+    } else if (node && modifies && readByLoad) {
         // With them saved, an ID the unit's files gave that this file does not hold gets an
         // empty entry only where this session gave it a translation here (an ID added, pasted,
         // copied or moved in from another unit): one for every ID another language's file holds
         // would change the file for nothing the user did in it, and an undo would not give the
-        // file its bytes back. A new file gets one for every ID.
+        // file its bytes back. A new file gets one for every ID, in every save of the session
+        // (so that an undo of a text typed into it gives it back its empty entries).
         const quint64 unit = node->serial();
         entries.removeIf([unit](const TranslationToSave& entry) {
             const Translation* translation = entry.translation();
