@@ -267,11 +267,11 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
     QList<qsizetype> entryOfTree(ids.size(), -1);
     for (qsizetype i = 0; i < ids.size(); ++i)
         entryOfTree[i] = entryOf.value(ids.at(i), -1);
-    const QList<NewEntryPlace> at =
-        newEntryPlacesAt(order, treeOfEntry, entryOfTree, [&ids, &isNew](qsizetype i) { return isNew(ids.at(i)); },
-                         bySiblings ? std::function<const FolderNode*(qsizetype)>(
-                                          [&ids](qsizetype i) { return ids.at(i)->parentFolder(); })
-                                    : nullptr);
+    const QList<NewEntryPlace> at = newEntryPlacesAt(
+        order, treeOfEntry, entryOfTree, [&ids, &isNew](qsizetype i) { return isNew(ids.at(i)); },
+        bySiblings
+            ? std::function<const FolderNode*(qsizetype)>([&ids](qsizetype i) { return ids.at(i)->parentFolder(); })
+            : nullptr);
     QHash<const ConceptNode*, NewEntryPlace> places;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (isNew(ids.at(i)))
