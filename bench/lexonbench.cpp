@@ -207,21 +207,14 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
 }
 
 /// Keeps the length of what a loader reports, and nothing else.
-class CountingConsumer : public ITranslationsConsumer
+class CountingConsumer : public IgnoringTranslationsConsumer
 {
 public:
     qsizetype characters = 0;
-    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
     void addTranslation(const QStringList&, const QString&, const QString&, const QString& text) override
     {
         characters += text.size();
     }
-    void setDescription(const QStringList&, const QString&) override { }
-    void setComment(const QStringList&, const QString&) override { }
-    void setParameters(const QStringList&, const Parameters&) override { }
-    void setSourceChanged(const QStringList&) override { }
-    void setFileFormat(const QString&) override { }
-    void proposeAsSourceLanguage(const QString&) override { }
 };
 
 /// Loading and saving a .properties file whose one value has the given size: both must grow

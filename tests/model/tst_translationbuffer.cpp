@@ -453,22 +453,15 @@ private slots:
         QCOMPARE(pool.takeMessage(copy(msgid), copy(pluralId), copy(context), &again).constData(), first.constData());
         QCOMPARE(again, hash);
         // The consumer's default, the old way of naming, gives the same path.
-        struct Names : ITranslationsConsumer
+        struct Names : IgnoringTranslationsConsumer
         {
             QList<QStringList> paths;
-            void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
             void addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
                                 const QString&) override
             {
                 QVERIFY(pluralForm.isNull());
                 paths.append(path);
             }
-            void setDescription(const QStringList&, const QString&) override { }
-            void setComment(const QStringList&, const QString&) override { }
-            void setParameters(const QStringList&, const Parameters&) override { }
-            void setSourceChanged(const QStringList&) override { }
-            void setFileFormat(const QString&) override { }
-            void proposeAsSourceLanguage(const QString&) override { }
         } names;
         QCOMPARE(names.addTranslationOfMessage(msgid, pluralId, context, "de", "text"), path);
         QCOMPARE(names.paths, QList<QStringList>{path});
