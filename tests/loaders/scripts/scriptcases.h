@@ -1,0 +1,168 @@
+#pragma once
+
+// What the tests of the shipped loader scripts share: where the scripts and the fixture files
+// are (tests/data/fileio, listed in its cases.json), the harness that loads and saves a file
+// the way the program does around the script calls, and the modules of the scripts' readers
+// and merge imported into a script's engine for the tests that call them directly.
+
+#include "scripthost.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+/// The framework ids of the shipped scripts.
+const QStringList& scriptFrameworks();
+
+QString fileioDir();
+/// The script of the framework, by the script loader's name rule.
+QString scriptPath(const QString& framework);
+/// A fixture file of tests/data/fileio.
+QString fixture(const QString& name);
+QByteArray readBytes(const QString& path);
+/// The fixture cases of cases.json.
+QJsonArray cases();
+
+SaveItem saveItem(const QStringList& segments, const QString& text);
+QString joinPath(const QStringList& path);
+
+/// As in the program: the script compiler's notes about bundled code are no failures.
+void quietScriptCompiler();
+
+// What a project holds after loading a file, in file order.
+struct Loaded
+{
+    QList<ImportedEntry> entries;
+    QList<ImportedError> errors;
+    QString format;
+};
+
+struct Case
+{
+    QString framework;
+    QString file;
+    QString language;
+    QString format;
+    QString encoding;
+    bool primary = false;
+    QJsonObject json;
+};
+
+Case caseAt(const QJsonObject& o);
+
+/// One row ("index", the case's place in cases()) for each fixture case that `want` takes,
+/// named after its file.
+void addCaseRows(bool (*want)(const QJsonObject&));
+/// Whether the case is one of a file that loads without fault.
+bool loadsCleanly(const QJsonObject& o);
+
+// The harness mirrors what the program does around the script calls.
+class Harness
+{
+public:
+    explicit Harness(const Case& c)
+        : c(c)
+        , host(scriptPath(c.framework))
+    {
+        const QJSValue info = host.info();
+        delimiter = info.property(QStringLiteral("delimiter")).toString();
+        if (delimiter.isEmpty() || info.property(QStringLiteral("delimiter")).isUndefined())
+            delimiter = QStringLiteral(".");
+    }
+
+    QString defaultFormat()
+    {
+        const QJSValue config = host.info().property(QStringLiteral("configuration"));
+        const int n = config.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < n; ++i) {
+            const QJSValue option = config.property(quint32(i));
+            if (option.property(QStringLiteral("name")).toString() == QLatin1String("format"))
+                return option.property(QStringLiteral("default")).toString();
+        }
+        return QStringLiteral("default");
+    }
+
+    QString format() { return c.format.isEmpty() ? defaultFormat() : c.format; }
+
+    bool isFlat(const QString& format)
+    {
+        const QJSValue flags =
+            host.info().property(QStringLiteral("formats")).property(format).property(QStringLiteral("flags"));
+        return !flags.property(QStringLiteral("nested-keys")).toBool()
+            && !flags.property(QStringLiteral("split-join-keys")).toBool();
+    }
+
+    Loaded loadText(const QString& text)
+    {
+        RecordingImporter importer(c.language, c.primary);
+        host.importData(text, format(), importer.object());
+        return {importer.entries, importer.errors(), importer.fileFormat};
+    }
+
+    Loaded loadFile(const QString& path) { return loadText(ScriptHost::readText(path, c.encoding)); }
+
+    // The tree turns a flat format's path into one ID; the saved segments follow the tree.
+    QList<SaveItem> itemsFor(const QList<ImportedEntry>& entries)
+    {
+        QList<SaveItem> items;
+        const bool flat = isFlat(format());
+        for (const ImportedEntry& e : entries) {
+            SaveItem item;
+            item.segments = flat ? QStringList{e.path.join(delimiter)} : e.path;
+            item.text = e.text;
+            item.comment = e.comment;
+            for (const auto& p : e.parameters) {
+                item.parameterOrder.append(p.first);
+                item.parameters.insert(p.first, p.second);
+            }
+            items.append(item);
+        }
+        return items;
+    }
+
+    QVariantMap configuration()
+    {
+        QVariantMap config;
+        config.insert(QStringLiteral("format"), format());
+        if (!c.encoding.isEmpty())
+            config.insert(QStringLiteral("encoding"), c.encoding);
+        return config;
+    }
+
+    QString save(const QString& path, const QList<SaveItem>& items, const QString& existing)
+    {
+        const bool arb = host.info().property(QStringLiteral("name")).toString() == QLatin1String("arb");
+        return host.save(path, configuration(), c.language, items, existing, arb && c.primary);
+    }
+
+    Case c;
+    ScriptHost host;
+    QString delimiter;
+};
+
+QString describe(const QList<ImportedEntry>& entries);
+QString firstDifference(const QByteArray& a, const QByteArray& b);
+
+/// The modules of a document reader ("json-doc", "yaml-read") and the tree merger,
+/// imported into the engine.
+bool importDocModules(QJSEngine& engine, const QString& reader, QJSValue* doc, QJSValue* merge);
+bool importJsonModules(QJSEngine& engine, QJSValue* doc, QJSValue* merge);
+bool importYamlModules(QJSEngine& engine, QJSValue* yaml, QJSValue* merge);
+/// The Laravel script's fileio and its reader's scanDocument and parseWithPhpParser.
+bool importPhpModule(QJSEngine& engine, QJSValue* php);
+
+/// Saved texts written as "key/key=text": the paths and the texts.
+void splitItems(const QStringList& items, QStringList* paths, QStringList* texts);
+// The items' keys cut into their segments, with their texts.
+void splitItemSegments(const QStringList& items, QList<QStringList>* segments, QStringList* texts);
+// The items of a save as a script takes them, from "key/key=text".
+QJSValue jsItems(QJSEngine& engine, const QStringList& items);
+
+/// The rows of JSON files an import reads: "text", "valid" (whether the document reads it
+/// without fault) and "values" (the texts read, joined by '|', where a row names them).
+void addJsonReadRows();
