@@ -100,6 +100,24 @@ void quietScriptCompiler()
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
 }
 
+Case scriptCase(const QString& framework, const QString& format)
+{
+    Case c;
+    c.framework = framework;
+    c.format = format;
+    return c;
+}
+
+void withHarness(const Case& c, const std::function<void(Harness&)>& body, std::source_location where)
+{
+    try {
+        Harness h(c);
+        body(h);
+    } catch (const ScriptFailure& f) {
+        QTest::qFail(qPrintable(f.toString()), where.file_name(), int(where.line()));
+    }
+}
+
 QString describe(const QList<ImportedEntry>& entries)
 {
     QStringList lines;

@@ -16,6 +16,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+#include <source_location>
+
 /// The framework ids of the shipped scripts.
 const QStringList& scriptFrameworks();
 
@@ -54,6 +57,8 @@ struct Case
 };
 
 Case caseAt(const QJsonObject& o);
+/// A case of no fixture file: the framework's script in the format.
+Case scriptCase(const QString& framework, const QString& format);
 
 /// One row ("index", the case's place in cases()) for each fixture case that `want` takes,
 /// named after its file.
@@ -144,6 +149,10 @@ public:
     ScriptHost host;
     QString delimiter;
 };
+
+/// Runs `body` with a harness of the case; a script failure fails the test at the caller.
+void withHarness(const Case& c, const std::function<void(Harness&)>& body,
+                 std::source_location where = std::source_location::current());
 
 QString describe(const QList<ImportedEntry>& entries);
 QString firstDifference(const QByteArray& a, const QByteArray& b);

@@ -27,8 +27,7 @@ private slots:
     {
         QFETCH(int, index);
         const Case c = caseAt(cases().at(index).toObject());
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const QString path = fixture(c.file);
             const Loaded loaded = h.loadFile(path);
             for (const ImportedError& e : loaded.errors)
@@ -64,9 +63,7 @@ private slots:
             const QByteArray original = readBytes(path);
             const QByteArray bytes = ScriptHost::encode(saved, c.encoding);
             QVERIFY2(bytes == original, qPrintable(firstDifference(original, bytes)));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     void lineEnds_data() { addCaseRows(loadsCleanly); }
@@ -84,8 +81,7 @@ private slots:
         if (lf.contains('\r') || lf.startsWith("\xFF\xFE") || lf.startsWith("\xFE\xFF")
             || c.encoding.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive))
             return;
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const Loaded plain = h.loadFile(lfPath);
             QVERIFY(plain.errors.isEmpty());
             QVERIFY(!plain.entries.isEmpty());
@@ -109,9 +105,7 @@ private slots:
                 QVERIFY2(bytes == QByteArray(bytesLf).replace("\n", ends),
                          qPrintable(firstDifference(QByteArray(bytesLf).replace("\n", ends), bytes)));
             }
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     void edit_data()
@@ -127,8 +121,7 @@ private slots:
         const QJsonObject edit = c.json.value(QStringLiteral("edit")).toObject();
         const QString target = edit.value(QStringLiteral("path")).toString();
         const QString newText = edit.value(QStringLiteral("text")).toString();
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const QString path = fixture(c.file);
             const Loaded loaded = h.loadFile(path);
             QVERIFY(loaded.errors.isEmpty());
@@ -169,9 +162,7 @@ private slots:
                 QCOMPARE(again.entries.at(i).path, loaded.entries.at(i).path);
                 QCOMPARE(again.entries.at(i).text, i == at ? newText : loaded.entries.at(i).text);
             }
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     void newFile_data() { addCaseRows(loadsCleanly); }
@@ -182,8 +173,7 @@ private slots:
     {
         QFETCH(int, index);
         const Case c = caseAt(cases().at(index).toObject());
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const Loaded loaded = h.loadFile(fixture(c.file));
             QVERIFY(loaded.errors.isEmpty());
             QList<SaveItem> items = h.itemsFor(loaded.entries);
@@ -210,9 +200,7 @@ private slots:
             const Loaded fourth = h.loadText(fewer);
             QCOMPARE(fourth.entries.size(), loaded.entries.size() - 1);
             QCOMPARE(describe(fourth.entries), describe(reversed.mid(0, reversed.size() - 1)));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     void inspect_data()
@@ -225,8 +213,7 @@ private slots:
         QFETCH(int, index);
         const Case c = caseAt(cases().at(index).toObject());
         const QJsonObject expected = c.json.value(QStringLiteral("inspect")).toObject();
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             FakeCallbacks callbacks;
             callbacks.answer = expected.value(QStringLiteral("guess")).toString();
             const QVariantMap result = h.host.inspect(ScriptHost::readText(fixture(c.file), c.encoding), &callbacks);
@@ -241,9 +228,7 @@ private slots:
                 QVERIFY2(callbacks.samples.first().contains(expected.value(QStringLiteral("sample")).toString()),
                          qPrintable(callbacks.samples.first()));
             }
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     void malformed_data()
@@ -341,13 +326,10 @@ private slots:
         QFETCH(QStringList, segments);
         QFETCH(QString, text);
         QFETCH(QString, written);
-        Case c;
-        c.framework = framework;
+        Case c = scriptCase(framework, format);
         c.file = file;
-        c.format = format;
         c.encoding = framework == QLatin1String("prop-files") ? QStringLiteral("UTF-8") : QString();
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const QString path = fixture(file);
             const Loaded loaded = h.loadFile(path);
             QList<SaveItem> items = h.itemsFor(loaded.entries);
@@ -364,9 +346,7 @@ private slots:
             const Loaded again = h.loadText(saved);
             QCOMPARE(again.entries.size(), loaded.entries.size() + 1);
             QCOMPARE(again.entries.at(after + 1).text, text);
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // Without a format the import tells it from the file, as inspecting the file does.
@@ -393,19 +373,16 @@ private slots:
         QFETCH(QString, framework);
         QFETCH(QString, text);
         QFETCH(QString, format);
-        try {
-            ScriptHost host(scriptPath(framework));
+        withHarness(scriptCase(framework, QString()), [&](Harness& h) {
             FakeCallbacks callbacks;
-            const QString inspected = host.inspect(text, &callbacks).value(QStringLiteral("format")).toString();
+            const QString inspected = h.host.inspect(text, &callbacks).value(QStringLiteral("format")).toString();
             if (!format.isEmpty())
                 QCOMPARE(inspected, format);
             RecordingImporter importer(QStringLiteral("de"), false);
-            host.importData(text, QString(), importer.object());
+            h.host.importData(text, QString(), importer.object());
             QCOMPARE(importer.fileFormat, inspected);
             QVERIFY(!importer.entries.isEmpty());
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // An import of a known format hands on the texts of a simple file as the script's own fast
@@ -442,18 +419,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, entries);
         QFETCH(bool, refused);
-        Case c;
-        c.framework = framework;
-        c.format = format;
+        Case c = scriptCase(framework, format);
         c.encoding = QStringLiteral("UTF-8");
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const Loaded loaded = h.loadText(text);
             QCOMPARE(!loaded.errors.isEmpty(), refused);
             QCOMPARE(describe(loaded.entries), entries);
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 };
 

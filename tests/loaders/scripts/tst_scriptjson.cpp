@@ -89,12 +89,9 @@ private slots:
     // own machinery is a key like any other.
     void keysThatNameObjectProperties()
     {
-        Case c;
-        c.framework = QStringLiteral("generic-json");
-        c.format = QStringLiteral("nested-json");
+        Case c = scriptCase(QStringLiteral("generic-json"), QStringLiteral("nested-json"));
         c.language = QStringLiteral("de");
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const QString existing =
                 QStringLiteral("{\n  \"__proto__\": \"a\",\n  \"constructor\": {\n    \"toString\": \"b\"\n  }\n}\n");
             const Loaded loaded = h.loadText(existing);
@@ -109,9 +106,7 @@ private slots:
             QCOMPARE(saved,
                      QStringLiteral("{\n  \"__proto__\": \"A\",\n  \"constructor\": {\n    \"toString\": \"b\",\n"
                                     "    \"valueOf\": \"c\"\n  }\n}\n"));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // The merger first walks down one key per segment, starting from the object of the text
@@ -169,13 +164,10 @@ private slots:
     // In the source language file, comments and parameters go to the "@key" entries.
     void arbMetadata()
     {
-        Case c;
-        c.framework = QStringLiteral("arb");
+        Case c = scriptCase(QStringLiteral("arb"), QStringLiteral("arb"));
         c.file = QStringLiteral("arb/app_en.arb");
-        c.format = QStringLiteral("arb");
         c.primary = true;
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const QString path = fixture(c.file);
             const Loaded loaded = h.loadFile(path);
             QVERIFY(loaded.errors.isEmpty());
@@ -255,9 +247,7 @@ private slots:
             QVERIFY(
                 saved2.contains(QLatin1String("\"@helloWorld\": {\n    \"description\": \"Greets the user by name\"")));
             QVERIFY(saved2.startsWith(QLatin1String("{\n  \"@@locale\": \"en\",\n  \"helloWorld\"")));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // A file past the size where metadata lookups go through an index: each key finds its own
@@ -277,8 +267,7 @@ private slots:
                         QJsonObject{{QStringLiteral("description"), QStringLiteral("About %1").arg(i)}});
         }
         const QString existing = QString::fromUtf8(QJsonDocument(file).toJson());
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const Loaded loaded = h.loadText(existing);
             QVERIFY(loaded.errors.isEmpty());
             QCOMPARE(loaded.entries.size(), count);
@@ -321,9 +310,7 @@ private slots:
                              .toString(),
                          QStringLiteral("New %1").arg(i));
             QCOMPARE(saved.count(QLatin1String("\"@key7\"")), 1);
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // A new ARB file names its locale as its file name spells it, which is how the project's
@@ -358,29 +345,21 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, language);
         QFETCH(QString, locale);
-        Case c;
-        c.framework = QStringLiteral("arb");
-        c.format = QStringLiteral("arb");
+        Case c = scriptCase(QStringLiteral("arb"), QStringLiteral("arb"));
         c.language = language;
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const QString saved = h.save(path, {saveItem({QStringLiteral("hello")}, QStringLiteral("Hi"))}, QString());
             QCOMPARE(QJsonDocument::fromJson(saved.toUtf8()).object().value(QStringLiteral("@@locale")).toString(),
                      locale);
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // formatjs descriptions reach the importer; new messages take the file's object form.
     void formatjsMessages()
     {
-        Case c;
-        c.framework = QStringLiteral("react-formatjs-extract");
+        Case c = scriptCase(QStringLiteral("react-formatjs-extract"), QStringLiteral("formatjs"));
         c.file = QStringLiteral("react-formatjs-extract/fr.json");
-        c.format = QStringLiteral("formatjs");
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const QString path = fixture(c.file);
             const Loaded loaded = h.loadFile(path);
             QCOMPARE(loaded.entries.first().description, QStringLiteral("Date shown in the header"));
@@ -392,9 +371,7 @@ private slots:
             QVERIFY2(saved.contains(QLatin1String("  \"xT9mVw\": {\n    \"defaultMessage\": \"{count, plural,")),
                      qPrintable(saved));
             QVERIFY(saved.contains(QLatin1String("\"description\": \"Title of the home page\"")));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 };
 

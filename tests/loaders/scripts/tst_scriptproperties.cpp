@@ -32,12 +32,9 @@ private slots:
     {
         QFETCH(QString, encoding);
         QFETCH(QByteArray, expected);
-        Case c;
-        c.framework = QStringLiteral("prop-files");
-        c.format = QStringLiteral("properties");
+        Case c = scriptCase(QStringLiteral("prop-files"), QStringLiteral("properties"));
         c.encoding = encoding;
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             QList<SaveItem> items;
             items.append(saveItem(QStringList{QStringLiteral("app.title")}, QStringLiteral("Übersicht – €")));
             items.append(saveItem(QStringList{QStringLiteral("key with=sep")}, QStringLiteral("a\nb\\c")));
@@ -50,9 +47,7 @@ private slots:
             QCOMPARE(again.entries.at(1).path, QStringList{QStringLiteral("key with=sep")});
             QCOMPARE(again.entries.at(1).text, QStringLiteral("a\nb\\c"));
             QCOMPARE(again.entries.at(2).text, QStringLiteral(" leading space"));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     void propertiesLines_data()
@@ -83,20 +78,15 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, entries);
-        Case c;
-        c.framework = QStringLiteral("prop-files");
-        c.format = QStringLiteral("properties");
+        Case c = scriptCase(QStringLiteral("prop-files"), QStringLiteral("properties"));
         c.encoding = QStringLiteral("UTF-8");
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             const Loaded loaded = h.loadText(text);
             QVERIFY2(loaded.errors.isEmpty(),
                      qPrintable(loaded.errors.isEmpty() ? QString() : loaded.errors.first().message));
             QCOMPARE(describe(loaded.entries), entries);
             QCOMPARE(h.save(QStringLiteral("/tmp/x.properties"), h.itemsFor(loaded.entries), text), text);
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 };
 

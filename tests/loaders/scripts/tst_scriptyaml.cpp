@@ -7,6 +7,15 @@
 #include <QMap>
 #include <QTest>
 
+namespace {
+
+Case nestedYaml()
+{
+    return scriptCase(QStringLiteral("generic-yaml"), QStringLiteral("nested-yaml"));
+}
+
+} // namespace
+
 class tst_ScriptYaml : public QObject
 {
     Q_OBJECT
@@ -28,11 +37,7 @@ private slots:
     void yamlBeyondTheScanner()
     {
         QFETCH(QString, text);
-        Case c;
-        c.framework = QStringLiteral("generic-yaml");
-        c.format = QStringLiteral("nested-yaml");
-        try {
-            Harness h(c);
+        withHarness(nestedYaml(), [&](Harness& h) {
             const Loaded loaded = h.loadText(text);
             QVERIFY(loaded.errors.isEmpty());
             QVERIFY(!loaded.entries.isEmpty());
@@ -40,9 +45,7 @@ private slots:
             const Loaded again = h.loadText(saved);
             QVERIFY(again.errors.isEmpty());
             QCOMPARE(describe(again.entries), describe(loaded.entries));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // An unchanged file comes back byte for byte, an edit changes the texts it reaches in
@@ -140,11 +143,7 @@ private slots:
         QFETCH(QString, edit);
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        Case c;
-        c.framework = QStringLiteral("generic-yaml");
-        c.format = QStringLiteral("nested-yaml");
-        try {
-            Harness h(c);
+        withHarness(nestedYaml(), [&](Harness& h) {
             const Loaded loaded = h.loadText(input);
             QVERIFY(loaded.errors.isEmpty());
             QList<SaveItem> items = h.itemsFor(loaded.entries);
@@ -178,9 +177,7 @@ private slots:
             for (const ImportedEntry& e : again.entries)
                 have.insert(joinPath(e.path), e.text);
             QCOMPARE(have, want);
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // A YAML file of a known format is read from its values alone, without the document;
@@ -453,31 +450,22 @@ private slots:
     void yamlTextsReadBackAsWritten()
     {
         QFETCH(QString, text);
-        Case c;
-        c.framework = QStringLiteral("generic-yaml");
-        c.format = QStringLiteral("nested-yaml");
-        try {
-            Harness h(c);
+        withHarness(nestedYaml(), [&](Harness& h) {
             const QString saved = h.save(QStringLiteral("/tmp/de.yml"),
                                          {saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)}, QString());
             const Loaded again = h.loadText(saved);
             QVERIFY2(again.errors.isEmpty(), qPrintable(saved));
             QCOMPARE(again.entries.size(), 1);
             QCOMPARE(again.entries.first().text, text);
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 
     // Rails files name their language on top; a new file takes the project's code.
     void railsNewFile()
     {
-        Case c;
-        c.framework = QStringLiteral("rails-yaml");
-        c.format = QStringLiteral("nested-yaml");
+        Case c = scriptCase(QStringLiteral("rails-yaml"), QStringLiteral("nested-yaml"));
         c.language = QStringLiteral("pt_BR");
-        try {
-            Harness h(c);
+        withHarness(c, [&](Harness& h) {
             QList<SaveItem> items;
             items.append(saveItem(QStringList{QStringLiteral("hello")}, QStringLiteral("Olá")));
             items.append(
@@ -493,9 +481,7 @@ private slots:
             FakeCallbacks callbacks;
             QCOMPARE(h.host.inspect(saved, &callbacks).value(QStringLiteral("targetLanguage")).toString(),
                      QStringLiteral("pt-BR"));
-        } catch (const ScriptFailure& f) {
-            QFAIL(qPrintable(f.toString()));
-        }
+        });
     }
 };
 
