@@ -137,37 +137,25 @@ QString firstDifference(const QByteArray& a, const QByteArray& b)
         .arg(QString::fromUtf8(a.mid(from, 120)), QString::fromUtf8(b.mid(from, 120)));
 }
 
-/// The modules of a document reader ("json-doc", "yaml-read") and the tree merger,
-/// imported into the engine.
-bool importDocModules(QJSEngine& engine, const QString& reader, QJSValue* doc, QJSValue* merge)
+ScriptModules::ScriptModules(const QString& framework, const QString& readerName)
+    : host(scriptPath(framework))
+    , reader(import(QStringLiteral("common/") + readerName))
+    , merge(import(QStringLiteral("common/tree-merge")))
 {
-    *doc = engine.importModule(fileioDir() + QStringLiteral("/common/") + reader + QStringLiteral(".mjs"));
-    *merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
-    return !doc->isError() && !merge->isError();
 }
 
-bool importJsonModules(QJSEngine& engine, QJSValue* doc, QJSValue* merge)
+QString ScriptModules::failure() const
 {
-    return importDocModules(engine, QStringLiteral("json-doc"), doc, merge);
+    for (const QJSValue* module : {&reader, &merge}) {
+        if (module->isError())
+            return module->toString();
+    }
+    return QString();
 }
 
-bool importYamlModules(QJSEngine& engine, QJSValue* yaml, QJSValue* merge)
+QJSValue ScriptModules::import(const QString& name)
 {
-    return importDocModules(engine, QStringLiteral("yaml-read"), yaml, merge);
-}
-
-/// The Laravel script's fileio and its reader's scanDocument and parseWithPhpParser.
-bool importPhpModule(QJSEngine& engine, QJSValue* php)
-{
-    const QJSValue framework = engine.importModule(scriptPath(QStringLiteral("laravel")));
-    const QJSValue reader = engine.importModule(fileioDir() + QStringLiteral("/common/php-read.mjs"));
-    if (framework.isError() || reader.isError())
-        return false;
-    *php = engine.newObject();
-    php->setProperty(QStringLiteral("fileio"), framework.property(QStringLiteral("fileio")));
-    for (const char* name : {"scanDocument", "parseWithPhpParser"})
-        php->setProperty(QLatin1String(name), reader.property(QLatin1String(name)));
-    return true;
+    return engine().importModule(fileioDir() + QLatin1Char('/') + name + QStringLiteral(".mjs"));
 }
 
 /// Saved texts written as "key/key=text": the paths and the texts.

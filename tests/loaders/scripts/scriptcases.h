@@ -157,13 +157,24 @@ void withHarness(const Case& c, const std::function<void(Harness&)>& body,
 QString describe(const QList<ImportedEntry>& entries);
 QString firstDifference(const QByteArray& a, const QByteArray& b);
 
-/// The modules of a document reader ("json-doc", "yaml-read") and the tree merger,
-/// imported into the engine.
-bool importDocModules(QJSEngine& engine, const QString& reader, QJSValue* doc, QJSValue* merge);
-bool importJsonModules(QJSEngine& engine, QJSValue* doc, QJSValue* merge);
-bool importYamlModules(QJSEngine& engine, QJSValue* yaml, QJSValue* merge);
-/// The Laravel script's fileio and its reader's scanDocument and parseWithPhpParser.
-bool importPhpModule(QJSEngine& engine, QJSValue* php);
+/// A shipped script loaded as the program loads it, with the modules of one of the scripts'
+/// readers ("json-doc", "yaml-read", "php-read") and of the tree merger imported into its
+/// engine, for the tests that call them directly.
+class ScriptModules
+{
+public:
+    ScriptModules(const QString& framework, const QString& readerName);
+
+    /// Why the reader or the merger could not be imported; empty where both were.
+    QString failure() const;
+    /// Another module of the scripts' folder ("vendor/js-yaml").
+    QJSValue import(const QString& name);
+    QJSEngine& engine() { return host.engine(); }
+
+    ScriptHost host;
+    QJSValue reader;
+    QJSValue merge;
+};
 
 /// Saved texts written as "key/key=text": the paths and the texts.
 void splitItems(const QStringList& items, QStringList* paths, QStringList* texts);

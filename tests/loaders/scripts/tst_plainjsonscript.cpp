@@ -727,11 +727,9 @@ private slots:
     // New texts are quoted as the script's writer quotes them, in each of its styles.
     void plainQuoteAgreesWithTheScript()
     {
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QJSEngine& engine = host.engine();
-        QJSValue doc;
-        QJSValue merge;
-        QVERIFY(importJsonModules(engine, &doc, &merge));
+        ScriptModules json(QStringLiteral("i18next"), QStringLiteral("json-doc"));
+        QVERIFY2(json.failure().isEmpty(), qPrintable(json.failure()));
+        QJSEngine& engine = json.engine();
         const QJSValue quote = engine.evaluate(QStringLiteral(
             "(function (doc, texts, asciiOnly, escapeSlash) {\n"
             "    return texts.map(t => doc.quote(t, { asciiOnly: asciiOnly, escapeSlash: escapeSlash }));\n"
@@ -746,7 +744,9 @@ private slots:
         for (const bool asciiOnly : {false, true}) {
             for (const bool escapeSlash : {false, true}) {
                 const QStringList script =
-                    quote.call({doc, engine.toScriptValue(texts), asciiOnly, escapeSlash}).toVariant().toStringList();
+                    quote.call({json.reader, engine.toScriptValue(texts), asciiOnly, escapeSlash})
+                        .toVariant()
+                        .toStringList();
                 QCOMPARE(script.size(), texts.size());
                 for (qsizetype i = 0; i < texts.size(); ++i) {
                     const QString own = PlainJson::quote(texts.at(i), asciiOnly, escapeSlash);
@@ -849,12 +849,10 @@ private slots:
     // give what the script's give wherever they do not leave the file to the script.
     void plainJsonAgreesWithTheScriptOnGeneratedFiles()
     {
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QJSEngine& engine = host.engine();
-        QJSValue doc;
-        QJSValue merge;
-        QVERIFY(importJsonModules(engine, &doc, &merge));
-        const QJSValue texts = engine.evaluate(
+        ScriptModules json(QStringLiteral("i18next"), QStringLiteral("json-doc"));
+        QVERIFY2(json.failure().isEmpty(), qPrintable(json.failure()));
+        ScriptHost& host = json.host;
+        const QJSValue texts = host.engine().evaluate(
             QStringLiteral("(function (doc, text) {\n"
                            "    try {\n"
                            "        const d = doc.parseJson(text, { paths: [], values: [], nested: [] });\n"
@@ -880,7 +878,7 @@ private slots:
                     QVERIFY2(own == script, qPrintable(text));
                 }
             }
-            const QJSValue found = texts.call({doc, text});
+            const QJSValue found = texts.call({json.reader, text});
             if (found.isNull())
                 continue;
             QList<QStringList> paths;

@@ -23,12 +23,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(QString, values);
-        ScriptHost host(scriptPath(QStringLiteral("generic-json")));
-        QJSEngine& engine = host.engine();
-        QJSValue doc;
-        QJSValue merge;
-        QVERIFY(importJsonModules(engine, &doc, &merge));
-        const QJSValue compare = engine.evaluate(QStringLiteral(
+        ScriptModules json(QStringLiteral("generic-json"), QStringLiteral("json-doc"));
+        QVERIFY2(json.failure().isEmpty(), qPrintable(json.failure()));
+        const QJSValue compare = json.engine().evaluate(QStringLiteral(
             "(function (doc, merge, text) {\n"
             "    const isText = node => node.type === 'string';\n"
             "    function run(read) {\n"
@@ -51,7 +48,7 @@ private slots:
             "    });\n"
             "    return [JSON.stringify(full), JSON.stringify(quick), full.values ? full.values.join('|') : ''];\n"
             "})"));
-        const QJSValue result = compare.call({doc, merge, text});
+        const QJSValue result = compare.call({json.reader, json.merge, text});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         const QString full = result.property(0).toString();
         const QString quick = result.property(1).toString();
@@ -133,11 +130,9 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, items);
-        QJSEngine engine;
-        QJSValue doc;
-        QJSValue merge;
-        QVERIFY(importJsonModules(engine, &doc, &merge));
-        const QJSValue run = engine.evaluate(QStringLiteral(
+        ScriptModules json(QStringLiteral("generic-json"), QStringLiteral("json-doc"));
+        QVERIFY2(json.failure().isEmpty(), qPrintable(json.failure()));
+        const QJSValue run = json.engine().evaluate(QStringLiteral(
             "(function (doc, merge, text, list, searchOnly) {\n"
             "    class SearchOnly extends merge.TreeMerger { descend() { return null; } }\n"
             "    const d = doc.parseJson(text);\n"
@@ -154,8 +149,8 @@ private slots:
             "    out.push(doc.serialize(d.root, d.style));\n"
             "    return out.join('\\n');\n"
             "})"));
-        const QJSValue descending = run.call({doc, merge, file, items, false});
-        const QJSValue searching = run.call({doc, merge, file, items, true});
+        const QJSValue descending = run.call({json.reader, json.merge, file, items, false});
+        const QJSValue searching = run.call({json.reader, json.merge, file, items, true});
         QVERIFY2(!descending.isError(), qPrintable(descending.toString()));
         QVERIFY2(!searching.isError(), qPrintable(searching.toString()));
         QCOMPARE(descending.toString(), searching.toString());

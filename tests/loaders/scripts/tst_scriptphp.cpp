@@ -112,11 +112,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, scanned);
-        ScriptHost host(scriptPath(QStringLiteral("laravel")));
-        QJSEngine& engine = host.engine();
-        QJSValue php;
-        QVERIFY(importPhpModule(engine, &php));
-        const QJSValue compare = engine.evaluate(QStringLiteral(
+        ScriptModules php(QStringLiteral("laravel"), QStringLiteral("php-read"));
+        QVERIFY2(php.failure().isEmpty(), qPrintable(php.failure()));
+        const QJSValue compare = php.engine().evaluate(QStringLiteral(
             "(function (php, text) {\n"
             "    let parsed;\n"
             "    try { parsed = JSON.stringify(php.parseWithPhpParser(text)); }\n"
@@ -134,7 +132,7 @@ private slots:
             "    return [doc === null ? null : JSON.stringify(doc), parsed, read === true, walked.join('|'), "
             "sent.join('|')];\n"
             "})"));
-        const QJSValue result = compare.call({php, text});
+        const QJSValue result = compare.call({php.reader, text});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(!result.property(0).isNull(), scanned);
         QCOMPARE(result.property(2).toBool(), scanned);
@@ -174,18 +172,17 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, items);
         QFETCH(QString, expected);
-        ScriptHost host(scriptPath(QStringLiteral("laravel")));
-        QJSEngine& engine = host.engine();
-        QJSValue php;
-        QVERIFY(importPhpModule(engine, &php));
-        const QJSValue save = engine.evaluate(
-            QStringLiteral("(function (php, text, items) {\n"
-                           "    const saved = php.fileio.saveFile('x', { format: 'php-tree' }, 'de', items, text);\n"
+        ScriptModules php(QStringLiteral("laravel"), QStringLiteral("php-read"));
+        QVERIFY2(php.failure().isEmpty(), qPrintable(php.failure()));
+        const QJSValue save = php.engine().evaluate(
+            QStringLiteral("(function (php, fileio, text, items) {\n"
+                           "    const saved = fileio.saveFile('x', { format: 'php-tree' }, 'de', items, text);\n"
                            "    let parsed = 'parses';\n"
                            "    try { php.parseWithPhpParser(saved); } catch (e) { parsed = 'error: ' + e.message; }\n"
                            "    return [saved, parsed];\n"
                            "})"));
-        const QJSValue result = save.call({php, QJSValue(text), jsItems(engine, items)});
+        const QJSValue result =
+            save.call({php.reader, php.host.fileio(), QJSValue(text), jsItems(php.engine(), items)});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(result.property(0).toString(), expected);
         QCOMPARE(result.property(1).toString(), QStringLiteral("parses"));

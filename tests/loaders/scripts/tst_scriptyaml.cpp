@@ -208,12 +208,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, fromValues);
-        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
-        QJSEngine& engine = host.engine();
-        QJSValue yaml;
-        QJSValue merge;
-        QVERIFY(importYamlModules(engine, &yaml, &merge));
-        const QJSValue both = engine.evaluate(QStringLiteral(
+        ScriptModules yaml(QStringLiteral("generic-yaml"), QStringLiteral("yaml-read"));
+        QVERIFY2(yaml.failure().isEmpty(), qPrintable(yaml.failure()));
+        const QJSValue both = yaml.engine().evaluate(QStringLiteral(
             "(function (yaml, merge, text) {\n"
             "    const full = [], quick = [];\n"
             "    merge.walkTexts(yaml.parseYaml(text).root, node => node.type === 'string',\n"
@@ -222,7 +219,7 @@ private slots:
             "                                       (keys, t) => quick.push(JSON.stringify(keys) + '=' + t));\n"
             "    return [walked, full.join('\\n'), quick.join('\\n')];\n"
             "})"));
-        const QJSValue result = both.call({yaml, merge, QJSValue(text)});
+        const QJSValue result = both.call({yaml.reader, yaml.merge, QJSValue(text)});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(result.property(0).toBool(), fromValues);
         if (fromValues)
@@ -270,16 +267,15 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QString, expected);
-        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
-        QJSValue yaml;
-        QJSValue merge;
-        QVERIFY(importYamlModules(host.engine(), &yaml, &merge));
-        const QJSValue head = yaml.property(QStringLiteral("keyHead")).call({line});
+        ScriptModules yaml(QStringLiteral("generic-yaml"), QStringLiteral("yaml-read"));
+        QVERIFY2(yaml.failure().isEmpty(), qPrintable(yaml.failure()));
+        const QJSValue keyHead = yaml.reader.property(QStringLiteral("keyHead"));
+        const QJSValue head = keyHead.call({line});
         QCOMPARE(head.isNull() ? QString() : head.property(0).toString() + u'|' + head.property(1).toString(),
                  expected);
         const QString longKey = QString(5000, u'k') + line;
         if (!expected.isEmpty() && line.at(0).isLetter()) {
-            const QJSValue longHead = yaml.property(QStringLiteral("keyHead")).call({longKey});
+            const QJSValue longHead = keyHead.call({longKey});
             QCOMPARE(longHead.property(1).toString(), QString(5000, u'k') + expected.section(u'|', 1));
         }
     }
@@ -407,14 +403,11 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, read);
-        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
-        QJSEngine& engine = host.engine();
-        QJSValue yaml;
-        QJSValue merge;
-        QVERIFY(importYamlModules(engine, &yaml, &merge));
-        const QJSValue jsYaml = engine.importModule(fileioDir() + QStringLiteral("/vendor/js-yaml.mjs"));
+        ScriptModules yaml(QStringLiteral("generic-yaml"), QStringLiteral("yaml-read"));
+        QVERIFY2(yaml.failure().isEmpty(), qPrintable(yaml.failure()));
+        const QJSValue jsYaml = yaml.import(QStringLiteral("vendor/js-yaml"));
         QVERIFY2(!jsYaml.isError(), qPrintable(jsYaml.toString()));
-        const QJSValue compare = engine.evaluate(QStringLiteral(
+        const QJSValue compare = yaml.engine().evaluate(QStringLiteral(
             "(function (yaml, jsYaml, text) {\n"
             "    function outcome(read) {\n"
             "        try {\n"
@@ -429,7 +422,7 @@ private slots:
             "    return [simple === null ? null : JSON.stringify(simple), outcome(t => jsYaml.load(t)),\n"
             "            outcome(t => yaml.parseValues(t))];\n"
             "})"));
-        const QJSValue result = compare.call({yaml, jsYaml, text});
+        const QJSValue result = compare.call({yaml.reader, jsYaml, text});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(!result.property(0).isNull(), read);
         if (read)
