@@ -233,3 +233,61 @@ void addJsonReadRows()
     QTest::newRow("many keys") << many + QStringLiteral("\"last\": \"v\"}") << true << QString();
     QTest::newRow("many keys, one twice") << many + QStringLiteral("\"k3\": \"v\"}") << false << QString();
 }
+
+PlainJson::Framework plainJsonOf(ScriptHost& host)
+{
+    const QJSValue plain = host.fileio().property(QStringLiteral("plainJson"));
+    const auto name = [&plain](const char* property) {
+        const QJSValue value = plain.property(QLatin1String(property));
+        return value.isString() ? value.toString() : QString();
+    };
+    PlainJson::Framework framework{name("delimiter"), name("nestedFormat"), name("flatFormat")};
+    if (!name("indent").isEmpty())
+        framework.indent = name("indent");
+    framework.flatFile = plain.property(QStringLiteral("flatFile")).toBool();
+    return framework;
+}
+
+std::vector<CompactText> compactTexts(const QStringList& texts)
+{
+    std::vector<CompactText> compact;
+    compact.reserve(size_t(texts.size()));
+    for (const QString& text : texts)
+        compact.emplace_back(text);
+    return compact;
+}
+
+std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const QStringList& texts,
+                                             qsizetype skipped)
+{
+    std::vector<PlainJson::SavedText> saved;
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        saved.push_back({&segments.at(i), &texts.at(i), skipped});
+    return saved;
+}
+
+std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const std::vector<CompactText>& texts)
+{
+    std::vector<PlainJson::SavedText> saved;
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        saved.push_back({&segments.at(i), nullptr, 0, &texts.at(size_t(i))});
+    return saved;
+}
+
+QString documentSave(ScriptHost& host, const QString& text, const QList<QStringList>& segments,
+                     const QStringList& texts, const QVariantMap& configuration, const QJSValue& fileMeta)
+{
+    QJSEngine& engine = host.engine();
+    const QJSValue save = engine.evaluate(
+        QStringLiteral("(function (fileio, text, paths, texts, config, meta) {\n"
+                       "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
+                       "    try { return fileio.saveFile('x', config, 'de', items, text, meta); }\n"
+                       "    catch (e) { return 'refused: ' + e.message; }\n"
+                       "})"));
+    QVariantList pathList;
+    for (const QStringList& path : segments)
+        pathList.append(path);
+    const QJSValue saved = save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList),
+                                      engine.toScriptValue(texts), engine.toScriptValue(configuration), fileMeta});
+    return saved.isError() ? QStringLiteral("failed: ") + saved.toString() : saved.toString();
+}

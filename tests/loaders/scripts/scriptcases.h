@@ -7,6 +7,8 @@
 
 #include "scripthost.h"
 
+#include "loaders/scripts/plainjson.h"
+
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJsonArray>
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <source_location>
+#include <vector>
 
 /// The framework ids of the shipped scripts.
 const QStringList& scriptFrameworks();
@@ -186,3 +189,21 @@ QJSValue jsItems(QJSEngine& engine, const QStringList& items);
 /// The rows of JSON files an import reads: "text", "valid" (whether the document reads it
 /// without fault) and "values" (the texts read, joined by '|', where a row names them).
 void addJsonReadRows();
+
+// The program's own reading and writing of plain JSON files (PlainJson) against the scripts'.
+
+/// What the script says of its files through fileio.plainJson.
+PlainJson::Framework plainJsonOf(ScriptHost& host);
+/// The texts as the project keeps them (one byte per character where they can be).
+std::vector<CompactText> compactTexts(const QStringList& texts);
+/// The saved texts the program's writing takes, pointing into segments and texts (which must
+/// outlive them); the first `skipped` segments of each are the tree's, past the file's keys.
+std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const QStringList& texts,
+                                             qsizetype skipped = 0);
+std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const std::vector<CompactText>& texts);
+/// What the script's save through its document (fileio.saveFile: its reader, the shared merge
+/// and its writer) makes of the file with the texts at the segments: the file's text, or
+/// "refused: " and the reason. `fileMeta`, unless undefined, is its last argument.
+QString documentSave(ScriptHost& host, const QString& text, const QList<QStringList>& segments,
+                     const QStringList& texts, const QVariantMap& configuration = QVariantMap(),
+                     const QJSValue& fileMeta = QJSValue(QJSValue::UndefinedValue));

@@ -3,85 +3,23 @@
 // nothing but texts in the writer's layout: the text the script's save through its document
 // gives, on the text and on its bytes in UTF-8, or none where the script must decide.
 
-#include "scripthost.h"
+#include "scriptcases.h"
 
-#include "core/compacttext.h"
-#include "loaders/scripts/plainjson.h"
-
-#include <QJSEngine>
 #include <QTest>
 
 namespace {
 
-QString scriptPath(const QString& framework)
-{
-    return QStringLiteral(LX_DATA_BUILD_DIR "/fileio/") + framework + QStringLiteral(".mjs");
-}
-
-// "key/key=text" into the segments and the text.
-void splitItems(const QStringList& items, QList<QStringList>* segments, QStringList* texts)
-{
-    for (const QString& item : items) {
-        const qsizetype at = item.indexOf(u'=');
-        segments->append(item.left(at).split(QLatin1Char('/')));
-        texts->append(item.mid(at + 1));
-    }
-}
-
-// What the script says of its files through fileio.plainJson.
-PlainJson::Framework plainJsonOf(ScriptHost& host)
-{
-    const QJSValue plain = host.fileio().property(QStringLiteral("plainJson"));
-    const auto name = [&plain](const char* property) {
-        const QJSValue value = plain.property(QLatin1String(property));
-        return value.isString() ? value.toString() : QString();
-    };
-    PlainJson::Framework framework{name("delimiter"), name("nestedFormat"), name("flatFormat")};
-    if (!name("indent").isEmpty())
-        framework.indent = name("indent");
-    framework.flatFile = plain.property(QStringLiteral("flatFile")).toBool();
-    return framework;
-}
-
-// What the script's saveFile makes of the text with the texts at the segments given: the
-// file's text, null where it refuses. fileMeta, unless undefined, is its last argument.
-QJSValue scriptSave(ScriptHost& host, const QString& text, const QList<QStringList>& segments, const QStringList& texts,
-                    const QVariantMap& config, const QJSValue& fileMeta = QJSValue(QJSValue::UndefinedValue))
-{
-    QJSEngine& engine = host.engine();
-    QVariantList pathList;
-    for (const QStringList& path : segments)
-        pathList.append(path);
-    const QJSValue save = engine.evaluate(
-        QStringLiteral("(function (fileio, text, paths, texts, config, meta) {\n"
-                       "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
-                       "    try { return fileio.saveFile('x', config, 'de', items, text, meta); }\n"
-                       "    catch (e) { return null; }\n"
-                       "})"));
-    return save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList), engine.toScriptValue(texts),
-                      engine.toScriptValue(config), fileMeta});
-}
-
-// The same where the file's folders went elsewhere: each folder as "a/b", followed by where
-// it went.
-QJSValue scriptSaveMovingFolders(ScriptHost& host, const QString& text, const QList<QStringList>& segments,
-                                 const QStringList& texts, const QStringList& folders)
+// The script's save through its document where the file's folders went elsewhere: each
+// folder as "a/b", followed by where it went.
+QString scriptSaveMovingFolders(ScriptHost& host, const QString& text, const QList<QStringList>& segments,
+                                const QStringList& texts, const QStringList& folders)
 {
     QStringList folderList;
     for (const QString& folder : folders)
         folderList.append(QString(folder).replace(QLatin1Char('/'), QChar(0)));
     QJSValue fileMeta = host.engine().newObject();
     fileMeta.setProperty(QStringLiteral("folders"), host.engine().toScriptValue(folderList));
-    return scriptSave(host, text, segments, texts, QVariantMap(), fileMeta);
-}
-
-// The saved texts the program's merge takes, pointing into segments and texts.
-std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const QStringList& texts)
-{
-    std::vector<PlainJson::SavedText> saved;
-    for (qsizetype i = 0; i < segments.size(); ++i)
-        saved.push_back({&segments.at(i), &texts.at(i)});
-    return saved;
+    return documentSave(host, text, segments, texts, QVariantMap(), fileMeta);
 }
 
 } // namespace
@@ -196,12 +134,12 @@ private slots:
         ScriptHost host(scriptPath(framework));
         QList<QStringList> segments;
         QStringList texts;
-        splitItems(items, &segments, &texts);
+        splitItemSegments(items, &segments, &texts);
         QVariantMap config;
         if (!format.isEmpty())
             config.insert(QStringLiteral("format"), format);
-        const QJSValue script = scriptSave(host, text, segments, texts, config);
-        QVERIFY2(!script.isError(), qPrintable(script.toString()));
+        const QString script = documentSave(host, text, segments, texts, config);
+        QVERIFY2(!script.startsWith(QLatin1String("failed: ")), qPrintable(script));
 
         const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), format);
         const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
@@ -209,8 +147,8 @@ private slots:
         if (!merges) {
             QVERIFY2(own.isNull(), qPrintable(own));
         } else {
-            QVERIFY2(!script.isNull(), "the script refused the save");
-            QCOMPARE(own, script.toString());
+            QVERIFY2(!script.startsWith(QLatin1String("refused: ")), qPrintable(script));
+            QCOMPARE(own, script);
         }
 
         // The same file in UTF-8, merged on its bytes.
@@ -230,13 +168,8 @@ private slots:
 
         // The texts as the project keeps them (one byte per character where they can be)
         // are written as the same literals.
-        std::vector<CompactText> compact;
-        compact.reserve(size_t(texts.size()));
-        std::vector<PlainJson::SavedText> kept;
-        for (qsizetype i = 0; i < segments.size(); ++i) {
-            compact.emplace_back(texts.at(i));
-            kept.push_back({&segments.at(i), nullptr, 0, &compact.back()});
-        }
+        const std::vector<CompactText> compact = compactTexts(texts);
+        const std::vector<PlainJson::SavedText> kept = savedTexts(segments, compact);
         QCOMPARE(PlainJson::mergeTexts(text, kept, placement), own);
         const PlainJson::RewrittenBytes keptOnBytes = PlainJson::mergeUtf8Texts(bytes, kept, placement);
         QCOMPARE(keptOnBytes.outcome, onBytes.outcome);
@@ -284,15 +217,15 @@ private slots:
         ScriptHost host(scriptPath(QStringLiteral("i18next")));
         QList<QStringList> segments;
         QStringList texts;
-        splitItems(items, &segments, &texts);
-        const QJSValue script = scriptSaveMovingFolders(host, text, segments, texts, folders);
-        QVERIFY2(!script.isError() && script.isString(), qPrintable(script.toString()));
+        splitItemSegments(items, &segments, &texts);
+        const QString script = scriptSaveMovingFolders(host, text, segments, texts, folders);
+        QVERIFY2(!script.startsWith(QLatin1String("refused: ")), qPrintable(script));
 
         const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
         const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
-        QCOMPARE(PlainJson::writeTexts(text, saved, placement), script.toString());
+        QCOMPARE(PlainJson::writeTexts(text, saved, placement), script);
         const PlainJson::RewrittenBytes onBytes = PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement);
-        QCOMPARE(QString::fromUtf8(onBytes.bytes), script.toString());
+        QCOMPARE(QString::fromUtf8(onBytes.bytes), script);
     }
 
     // The project has a text's line separators as line feeds. Where a moved or copied text
@@ -305,13 +238,9 @@ private slots:
         ScriptHost host(scriptPath(QStringLiteral("i18next")));
         QList<QStringList> segments;
         QStringList texts;
-        splitItems({"g/h=v", "g/a/b=x\ny", "g/a/c=p\nq"}, &segments, &texts);
-        QJSValue fileMeta = host.engine().newObject();
-        fileMeta.setProperty(
-            QStringLiteral("folders"),
-            host.engine().toScriptValue(QStringList{"a", QStringLiteral("g") + QChar(0) + "a", "g", "g"}));
-        const QJSValue script = scriptSave(host, text, segments, texts, QVariantMap(), fileMeta);
-        QCOMPARE(script.toString(),
+        splitItemSegments({"g/h=v", "g/a/b=x\ny", "g/a/c=p\nq"}, &segments, &texts);
+        const QString script = scriptSaveMovingFolders(host, text, segments, texts, {"a", "g/a", "g", "g"});
+        QCOMPARE(script,
                  QStringLiteral("{\n  \"g\": {\n    \"h\": \"v\",\n    \"a\": {\n      \"b\": "
                                 "\"x\u2028y\",\n      \"c\": \"p\\u2029q\"\n    }\n  }\n}\n"));
 
@@ -323,14 +252,13 @@ private slots:
         // The same with the texts as the project keeps them: one byte per character, and in
         // UTF-16 code units where a text holds a character beyond Latin-1.
         for (const QString& beyond : {QString(), QStringLiteral("\u20ac")}) {
-            std::vector<CompactText> compact;
-            compact.reserve(size_t(texts.size()));
-            std::vector<PlainJson::SavedText> kept;
-            for (qsizetype i = 0; i < segments.size(); ++i) {
-                compact.emplace_back(i == 0 ? texts.at(i) : beyond + texts.at(i));
-                QCOMPARE(compact.back().isWide(), i > 0 && !beyond.isEmpty());
-                kept.push_back({&segments.at(i), nullptr, 0, &compact.back()});
-            }
+            QStringList keptTexts = texts;
+            for (qsizetype i = 1; i < keptTexts.size(); ++i)
+                keptTexts[i].prepend(beyond);
+            const std::vector<CompactText> compact = compactTexts(keptTexts);
+            for (qsizetype i = 0; i < keptTexts.size(); ++i)
+                QCOMPARE(compact.at(size_t(i)).isWide(), i > 0 && !beyond.isEmpty());
+            const std::vector<PlainJson::SavedText> kept = savedTexts(segments, compact);
             QVERIFY(PlainJson::mergeTexts(text, kept, placement).isNull());
             QCOMPARE(PlainJson::mergeUtf8Texts(text.toUtf8(), kept, placement).outcome,
                      PlainJson::RewrittenBytes::Outcome::Declined);
@@ -379,10 +307,10 @@ private slots:
         ScriptHost host(scriptPath(QStringLiteral("i18next")));
         QList<QStringList> segments;
         QStringList texts;
-        splitItems(items, &segments, &texts);
-        const QJSValue script = scriptSaveMovingFolders(host, text, segments, texts, folders);
-        QVERIFY2(script.isString(), qPrintable(script.toString()));
-        QVERIFY2(script.toString().contains(kept), qPrintable(script.toString()));
+        splitItemSegments(items, &segments, &texts);
+        const QString script = scriptSaveMovingFolders(host, text, segments, texts, folders);
+        QVERIFY2(!script.startsWith(QLatin1String("refused: ")), qPrintable(script));
+        QVERIFY2(script.contains(kept), qPrintable(script));
 
         const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
         const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
@@ -398,11 +326,8 @@ private slots:
         const QString text = QStringLiteral("{\n  \"main\": {\n    \"a\": \"x\"\n  }\n}\n");
         const QList<QStringList> paths = {{"app", "main", "a"}, {"app", "b", "c"}};
         const QStringList texts = {QStringLiteral("x"), QStringLiteral("y")};
-        std::vector<PlainJson::SavedText> saved;
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            saved.push_back({&paths.at(i), &texts.at(i), 1});
         const PlainJson::Placement placement{QStringLiteral("."), true, false, QStringLiteral("  ")};
-        QCOMPARE(PlainJson::mergeTexts(text, saved, placement),
+        QCOMPARE(PlainJson::mergeTexts(text, savedTexts(paths, texts, 1), placement),
                  QStringLiteral("{\n  \"main\": {\n    \"a\": \"x\"\n  },\n  \"b\": {\n    \"c\": \"y\"\n  }\n}\n"));
     }
 };

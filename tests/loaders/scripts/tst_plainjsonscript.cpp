@@ -120,12 +120,7 @@ private slots:
             scriptRecorder.calls.append(QStringLiteral("failed: ") + f.toString());
         }
         *script = scriptRecorder.calls;
-        const QJSValue plain = host.fileio().property(QStringLiteral("plainJson"));
-        const auto name = [&plain](const char* property) {
-            const QJSValue value = plain.property(QLatin1String(property));
-            return value.isString() ? value.toString() : QString();
-        };
-        const PlainJson::Framework framework{name("delimiter"), name("nestedFormat"), name("flatFormat")};
+        const PlainJson::Framework framework = plainJsonOf(host);
         BatchRecorder ownRecorder;
         *read =
             PlainJson::readTexts(text, framework.delimiter, framework.splits(format),
@@ -279,10 +274,7 @@ private slots:
         QList<QStringList> paths;
         QStringList texts;
         splitItemSegments(items, &paths, &texts);
-        std::vector<PlainJson::SavedText> saved;
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            saved.push_back({&paths.at(i), &texts.at(i)});
-        QCOMPARE(PlainJson::reorderTexts(file, saved), expected);
+        QCOMPARE(PlainJson::reorderTexts(file, savedTexts(paths, texts)), expected);
         QCOMPARE(documentSave(host, file, paths, texts), expected);
     }
 
@@ -368,15 +360,9 @@ private slots:
     static QString checkUtf8Rewrite(const QByteArray& bytes, const QList<QStringList>& paths, const QStringList& texts,
                                     const PlainWrite& write = plainRewrite())
     {
-        std::vector<CompactText> compact;
-        for (const QString& text : texts)
-            compact.emplace_back(text);
-        std::vector<PlainJson::SavedText> asStrings;
-        std::vector<PlainJson::SavedText> asCompact;
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            asStrings.push_back({&paths.at(i), &texts.at(i)});
-            asCompact.push_back({&paths.at(i), nullptr, 0, &compact.at(size_t(i))});
-        }
+        const std::vector<CompactText> compact = compactTexts(texts);
+        const std::vector<PlainJson::SavedText> asStrings = savedTexts(paths, texts);
+        const std::vector<PlainJson::SavedText> asCompact = savedTexts(paths, compact);
         const QString decoded = QString::fromUtf8(bytes);
         const QString expected = write.text(decoded, asStrings);
         const QString fromCompact = write.text(decoded, asCompact);
@@ -409,37 +395,13 @@ private slots:
         return outcome;
     }
 
-    /// What the script's save through its document (its reader, the shared merge and its
-    /// writer) makes of the file with the texts at the paths: the file's text, or "refused: "
-    /// and the reason.
-    static QString documentSave(ScriptHost& host, const QString& text, const QList<QStringList>& paths,
-                                const QStringList& texts)
-    {
-        QJSEngine& engine = host.engine();
-        const QJSValue save = engine.evaluate(
-            QStringLiteral("(function (fileio, text, paths, texts) {\n"
-                           "    const items = paths.map((p, i) => ({ segments: p, text: texts[i], meta: {} }));\n"
-                           "    try { return fileio.saveFile('x', {}, 'de', items, text); }\n"
-                           "    catch (e) { return 'refused: ' + e.message; }\n"
-                           "})"));
-        QVariantList pathList;
-        for (const QStringList& path : paths)
-            pathList.append(path);
-        const QJSValue saved =
-            save.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList), engine.toScriptValue(texts)});
-        return saved.isError() ? QStringLiteral("failed: ") + saved.toString() : saved.toString();
-    }
-
     /// The program's own writing of the file with the texts at the paths (`write`) against the
     /// script's save through its document: the same text wherever the program writes it.
     static void checkPlainRewrite(ScriptHost& host, const QString& text, const QList<QStringList>& paths,
                                   const QStringList& texts, bool* rewrites = nullptr,
                                   const PlainWrite& write = plainRewrite())
     {
-        std::vector<PlainJson::SavedText> saved;
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            saved.push_back({&paths.at(i), &texts.at(i)});
-        const QString own = write.text(text, saved);
+        const QString own = write.text(text, savedTexts(paths, texts));
         if (rewrites)
             *rewrites = !own.isNull();
         if (!own.isNull())
@@ -526,20 +488,14 @@ private slots:
         QList<QStringList> segments;
         QStringList texts;
         splitItemSegments(items, &segments, &texts);
-        std::vector<PlainJson::SavedText> alone;
-        for (qsizetype i = 0; i < segments.size(); ++i)
-            alone.push_back({&segments.at(i), &texts.at(i)});
-        const QString expected = write.text(text, alone);
+        const QString expected = write.text(text, savedTexts(segments, texts));
         for (const QStringList& leading :
              {QStringList{QStringLiteral("main")}, QStringList{QStringLiteral("main"), QStringLiteral("translation")},
               QStringList{QStringLiteral("a"), QStringLiteral("b")}}) {
             QList<QStringList> treePaths;
             for (const QStringList& path : std::as_const(segments))
                 treePaths.append(leading + path);
-            std::vector<PlainJson::SavedText> saved;
-            for (qsizetype i = 0; i < treePaths.size(); ++i)
-                saved.push_back({&treePaths.at(i), &texts.at(i), leading.size()});
-            const QString own = write.text(text, saved);
+            const QString own = write.text(text, savedTexts(treePaths, texts, leading.size()));
             QCOMPARE(own.isNull(), expected.isNull());
             QCOMPARE(own, expected);
         }
@@ -549,10 +505,7 @@ private slots:
             QList<QStringList> treePaths;
             for (const QStringList& path : std::as_const(segments))
                 treePaths.append(leading + path);
-            std::vector<PlainJson::SavedText> saved;
-            for (qsizetype i = 0; i < treePaths.size(); ++i)
-                saved.push_back({&treePaths.at(i), &texts.at(i), 0});
-            QVERIFY(write.text(text, saved).isNull());
+            QVERIFY(write.text(text, savedTexts(treePaths, texts)).isNull());
         }
     }
 
