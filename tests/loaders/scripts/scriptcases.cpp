@@ -74,7 +74,7 @@ Case caseAt(const QJsonObject& o)
     return c;
 }
 
-void addCaseRows(bool (*want)(const QJsonObject&))
+void addCaseRows(const std::function<bool(const QJsonObject&)>& want)
 {
     QTest::addColumn<int>("index");
     const QJsonArray all = cases();
@@ -88,6 +88,17 @@ void addCaseRows(bool (*want)(const QJsonObject&))
         if (want(o))
             QTest::newRow(qPrintable(o.value(QStringLiteral("file")).toString())) << i;
     }
+}
+
+void addCaseRows(const QString& key)
+{
+    addCaseRows([&key](const QJsonObject& o) { return o.contains(key); });
+}
+
+Case rowCase()
+{
+    QFETCH(int, index);
+    return caseAt(cases().at(index).toObject());
 }
 
 bool loadsCleanly(const QJsonObject& o)

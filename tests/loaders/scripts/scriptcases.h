@@ -65,7 +65,11 @@ Case scriptCase(const QString& framework, const QString& format);
 
 /// One row ("index", the case's place in cases()) for each fixture case that `want` takes,
 /// named after its file.
-void addCaseRows(bool (*want)(const QJsonObject&));
+void addCaseRows(const std::function<bool(const QJsonObject&)>& want);
+/// The same for each fixture case that holds `key` ("edit", "inspect", "errorLine").
+void addCaseRows(const QString& key);
+/// The fixture case of the current row of addCaseRows.
+Case rowCase();
 /// Whether the case is one of a file that loads without fault.
 bool loadsCleanly(const QJsonObject& o);
 

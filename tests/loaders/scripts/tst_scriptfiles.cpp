@@ -25,8 +25,7 @@ private slots:
     // Loading reports the texts; saving them unchanged gives the file back byte for byte.
     void roundTrip()
     {
-        QFETCH(int, index);
-        const Case c = caseAt(cases().at(index).toObject());
+        const Case c = rowCase();
         withHarness(c, [&](Harness& h) {
             const QString path = fixture(c.file);
             const Loaded loaded = h.loadFile(path);
@@ -72,8 +71,7 @@ private slots:
     // line feeds; a save after an edit gives the lines the file's own ends again.
     void lineEnds()
     {
-        QFETCH(int, index);
-        const Case c = caseAt(cases().at(index).toObject());
+        const Case c = rowCase();
         const QString lfPath = fixture(c.file);
         const QByteArray lf = readBytes(lfPath);
         // Line ends in UTF-16 are not single bytes; a fixture with carriage returns of its own
@@ -108,16 +106,12 @@ private slots:
         });
     }
 
-    void edit_data()
-    {
-        addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("edit")); });
-    }
+    void edit_data() { addCaseRows(QStringLiteral("edit")); }
 
     // Changing one text changes that text in the file and nothing else.
     void edit()
     {
-        QFETCH(int, index);
-        const Case c = caseAt(cases().at(index).toObject());
+        const Case c = rowCase();
         const QJsonObject edit = c.json.value(QStringLiteral("edit")).toObject();
         const QString target = edit.value(QStringLiteral("path")).toString();
         const QString newText = edit.value(QStringLiteral("text")).toString();
@@ -171,8 +165,7 @@ private slots:
     // also when that order differs from the file's.
     void newFile()
     {
-        QFETCH(int, index);
-        const Case c = caseAt(cases().at(index).toObject());
+        const Case c = rowCase();
         withHarness(c, [&](Harness& h) {
             const Loaded loaded = h.loadFile(fixture(c.file));
             QVERIFY(loaded.errors.isEmpty());
@@ -203,15 +196,11 @@ private slots:
         });
     }
 
-    void inspect_data()
-    {
-        addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("inspect")); });
-    }
+    void inspect_data() { addCaseRows(QStringLiteral("inspect")); }
 
     void inspect()
     {
-        QFETCH(int, index);
-        const Case c = caseAt(cases().at(index).toObject());
+        const Case c = rowCase();
         const QJsonObject expected = c.json.value(QStringLiteral("inspect")).toObject();
         withHarness(c, [&](Harness& h) {
             FakeCallbacks callbacks;
@@ -231,16 +220,12 @@ private slots:
         });
     }
 
-    void malformed_data()
-    {
-        addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("errorLine")); });
-    }
+    void malformed_data() { addCaseRows(QStringLiteral("errorLine")); }
 
     // A syntax error is reported with its line, through the importer or as a failure.
     void malformed()
     {
-        QFETCH(int, index);
-        const Case c = caseAt(cases().at(index).toObject());
+        const Case c = rowCase();
         const int line = c.json.value(QStringLiteral("errorLine")).toInt();
         std::unique_ptr<Harness> h;
         try {
