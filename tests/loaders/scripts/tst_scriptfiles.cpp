@@ -34,27 +34,20 @@ private slots:
             QVERIFY(loaded.errors.isEmpty());
             QVERIFY(!loaded.entries.isEmpty());
 
-            const QJsonObject expect = c.json.value(QStringLiteral("expect")).toObject();
-            for (auto it = expect.begin(); it != expect.end(); ++it) {
-                bool found = false;
-                for (const ImportedEntry& e : loaded.entries) {
-                    if (joinPath(e.path) == it.key()) {
-                        QCOMPARE(e.text, it.value().toString());
-                        found = true;
+            // The texts and the comments the case names, each at an ID the file holds.
+            for (const auto& [key, field] :
+                 {std::pair{"expect", &ImportedEntry::text}, std::pair{"comments", &ImportedEntry::comment}}) {
+                const QJsonObject expect = c.json.value(QLatin1String(key)).toObject();
+                for (auto it = expect.begin(); it != expect.end(); ++it) {
+                    bool found = false;
+                    for (const ImportedEntry& e : loaded.entries) {
+                        if (joinPath(e.path) == it.key()) {
+                            QCOMPARE(e.*field, it.value().toString());
+                            found = true;
+                        }
                     }
+                    QVERIFY2(found, qPrintable(it.key() + QStringLiteral(" not in\n") + describe(loaded.entries)));
                 }
-                QVERIFY2(found, qPrintable(it.key() + QStringLiteral(" not in\n") + describe(loaded.entries)));
-            }
-            const QJsonObject comments = c.json.value(QStringLiteral("comments")).toObject();
-            for (auto it = comments.begin(); it != comments.end(); ++it) {
-                bool found = false;
-                for (const ImportedEntry& e : loaded.entries) {
-                    if (joinPath(e.path) == it.key()) {
-                        QCOMPARE(e.comment, it.value().toString());
-                        found = true;
-                    }
-                }
-                QVERIFY2(found, qPrintable(it.key()));
             }
 
             const QString existing = ScriptHost::readText(path, c.encoding);
