@@ -9,18 +9,42 @@
 
 namespace {
 
-// The script's save through its document where the file's folders went elsewhere: each
-// folder as "a/b", followed by where it went.
-QString scriptSaveMovingFolders(ScriptHost& host, const QString& text, const QList<QStringList>& segments,
-                                const QStringList& texts, const QStringList& folders)
+// A save of an i18next file whose folders went elsewhere (each folder as "a/b", followed by
+// where it went), both ways: the script's through its document, and what the program's writing
+// takes for it.
+class FolderSave
 {
-    QStringList folderList;
-    for (const QString& folder : folders)
-        folderList.append(QString(folder).replace(QLatin1Char('/'), QChar(0)));
-    QJSValue fileMeta = host.engine().newObject();
-    fileMeta.setProperty(QStringLiteral("folders"), host.engine().toScriptValue(folderList));
-    return documentSave(host, text, segments, texts, QVariantMap(), fileMeta);
-}
+public:
+    FolderSave(const QString& text, const QStringList& items, const QStringList& folders)
+        : text(text)
+        , host(scriptPath(QStringLiteral("i18next")))
+    {
+        splitItemSegments(items, &segments, &texts);
+        QStringList folderList;
+        for (const QString& folder : folders)
+            folderList.append(QString(folder).replace(QLatin1Char('/'), QChar(0)));
+        QJSValue fileMeta = host.engine().newObject();
+        fileMeta.setProperty(QStringLiteral("folders"), host.engine().toScriptValue(folderList));
+        script = documentSave(host, text, segments, texts, QVariantMap(), fileMeta);
+        placement = PlainJson::Placement::of(plainJsonOf(host), QString());
+        saved = savedTexts(segments, texts);
+    }
+    FolderSave(const FolderSave&) = delete;
+    FolderSave& operator=(const FolderSave&) = delete;
+
+    /// The program's writing of the file, on its text and on its bytes in UTF-8.
+    QString own() const { return PlainJson::writeTexts(text, saved, placement); }
+    PlainJson::RewrittenBytes ownBytes() const { return PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement); }
+
+    QString text;
+    ScriptHost host;
+    QList<QStringList> segments;
+    QStringList texts;
+    /// The script's save through its document, as documentSave gives it.
+    QString script;
+    PlainJson::Placement placement;
+    std::vector<PlainJson::SavedText> saved;
+};
 
 } // namespace
 
@@ -214,18 +238,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, items);
         QFETCH(QStringList, folders);
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QList<QStringList> segments;
-        QStringList texts;
-        splitItemSegments(items, &segments, &texts);
-        const QString script = scriptSaveMovingFolders(host, text, segments, texts, folders);
-        QVERIFY2(!script.startsWith(QLatin1String("refused: ")), qPrintable(script));
-
-        const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
-        const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
-        QCOMPARE(PlainJson::writeTexts(text, saved, placement), script);
-        const PlainJson::RewrittenBytes onBytes = PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement);
-        QCOMPARE(QString::fromUtf8(onBytes.bytes), script);
+        const FolderSave save(text, items, folders);
+        QVERIFY2(!save.script.startsWith(QLatin1String("refused: ")), qPrintable(save.script));
+        QCOMPARE(save.own(), save.script);
+        QCOMPARE(QString::fromUtf8(save.ownBytes().bytes), save.script);
     }
 
     // The project has a text's line separators as line feeds. Where a moved or copied text
@@ -235,37 +251,30 @@ private slots:
     {
         const QString text = QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\u2028y\",\n    \"c\": \"p\\u2029q\"\n  },\n"
                                             "  \"g\": {\n    \"h\": \"v\"\n  }\n}\n");
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QList<QStringList> segments;
-        QStringList texts;
-        splitItemSegments({"g/h=v", "g/a/b=x\ny", "g/a/c=p\nq"}, &segments, &texts);
-        const QString script = scriptSaveMovingFolders(host, text, segments, texts, {"a", "g/a", "g", "g"});
-        QCOMPARE(script,
+        const FolderSave save(text, {"g/h=v", "g/a/b=x\ny", "g/a/c=p\nq"}, {"a", "g/a", "g", "g"});
+        QCOMPARE(save.script,
                  QStringLiteral("{\n  \"g\": {\n    \"h\": \"v\",\n    \"a\": {\n      \"b\": "
                                 "\"x\u2028y\",\n      \"c\": \"p\\u2029q\"\n    }\n  }\n}\n"));
 
-        const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
-        const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
-        QVERIFY(PlainJson::writeTexts(text, saved, placement).isNull());
-        QCOMPARE(PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement).outcome,
-                 PlainJson::RewrittenBytes::Outcome::Declined);
+        QVERIFY(save.own().isNull());
+        QCOMPARE(save.ownBytes().outcome, PlainJson::RewrittenBytes::Outcome::Declined);
         // The same with the texts as the project keeps them: one byte per character, and in
         // UTF-16 code units where a text holds a character beyond Latin-1.
         for (const QString& beyond : {QString(), QStringLiteral("\u20ac")}) {
-            QStringList keptTexts = texts;
+            QStringList keptTexts = save.texts;
             for (qsizetype i = 1; i < keptTexts.size(); ++i)
                 keptTexts[i].prepend(beyond);
             const std::vector<CompactText> compact = compactTexts(keptTexts);
             for (qsizetype i = 0; i < keptTexts.size(); ++i)
                 QCOMPARE(compact.at(size_t(i)).isWide(), i > 0 && !beyond.isEmpty());
-            const std::vector<PlainJson::SavedText> kept = savedTexts(segments, compact);
-            QVERIFY(PlainJson::mergeTexts(text, kept, placement).isNull());
-            QCOMPARE(PlainJson::mergeUtf8Texts(text.toUtf8(), kept, placement).outcome,
+            const std::vector<PlainJson::SavedText> kept = savedTexts(save.segments, compact);
+            QVERIFY(PlainJson::mergeTexts(text, kept, save.placement).isNull());
+            QCOMPARE(PlainJson::mergeUtf8Texts(text.toUtf8(), kept, save.placement).outcome,
                      PlainJson::RewrittenBytes::Outcome::Declined);
         }
         // A new text of several lines in a file without separators is the merge's.
         const QString plain = QString(text).replace(QChar(0x2028), u' ').replace(QStringLiteral("\\u2029"), " ");
-        QVERIFY(!PlainJson::writeTexts(plain, saved, placement).isNull());
+        QVERIFY(!PlainJson::writeTexts(plain, save.saved, save.placement).isNull());
     }
 
     // A folder moved whole keeps its keys and texts as the file spells them, also where the
@@ -304,19 +313,11 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(QStringList, folders);
         QFETCH(QString, kept);
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QList<QStringList> segments;
-        QStringList texts;
-        splitItemSegments(items, &segments, &texts);
-        const QString script = scriptSaveMovingFolders(host, text, segments, texts, folders);
-        QVERIFY2(!script.startsWith(QLatin1String("refused: ")), qPrintable(script));
-        QVERIFY2(script.contains(kept), qPrintable(script));
-
-        const PlainJson::Placement placement = PlainJson::Placement::of(plainJsonOf(host), QString());
-        const std::vector<PlainJson::SavedText> saved = savedTexts(segments, texts);
-        QVERIFY(PlainJson::writeTexts(text, saved, placement).isNull());
-        QCOMPARE(PlainJson::writeUtf8Texts(text.toUtf8(), saved, placement).outcome,
-                 PlainJson::RewrittenBytes::Outcome::Declined);
+        const FolderSave save(text, items, folders);
+        QVERIFY2(!save.script.startsWith(QLatin1String("refused: ")), qPrintable(save.script));
+        QVERIFY2(save.script.contains(kept), qPrintable(save.script));
+        QVERIFY(save.own().isNull());
+        QCOMPARE(save.ownBytes().outcome, PlainJson::RewrittenBytes::Outcome::Declined);
     }
 
     // The IDs' segments are read in the nodes' tree paths past the package (and a language
