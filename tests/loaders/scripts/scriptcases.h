@@ -2,8 +2,9 @@
 
 // What the tests of the shipped loader scripts share: where the scripts and the fixture files
 // are (tests/data/fileio, listed in its cases.json), the harness that loads and saves a file
-// the way the program does around the script calls, and the modules of the scripts' readers
-// and merge imported into a script's engine for the tests that call them directly.
+// the way the program does around the script calls, the modules of the scripts' readers and
+// merge imported into a script's engine for the tests that call them directly, and the
+// script's save through its document that the program's own plain JSON writing must match.
 
 #include "scripthost.h"
 
@@ -201,7 +202,8 @@ PlainJson::Framework plainJsonOf(ScriptHost& host);
 /// The texts as the project keeps them (one byte per character where they can be).
 std::vector<CompactText> compactTexts(const QStringList& texts);
 /// The saved texts the program's writing takes, pointing into segments and texts (which must
-/// outlive them); the first `skipped` segments of each are the tree's, past the file's keys.
+/// outlive them); the first `skipped` segments of each are the tree's (the package, a
+/// language folder's file), not keys of the file.
 std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const QStringList& texts,
                                              qsizetype skipped = 0);
 std::vector<PlainJson::SavedText> savedTexts(const QList<QStringList>& segments, const std::vector<CompactText>& texts);
