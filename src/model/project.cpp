@@ -11,6 +11,7 @@
 #include "model/iframeworkinfo.h"
 #include "model/itemtags.h"
 #include "model/language.h"
+#include "model/leftoutentries.h"
 #include "model/packagenode.h"
 #include "model/translationpackage.h"
 #include "model/translationurl.h"
@@ -54,6 +55,13 @@ Project::Project(QSharedPointer<IFileLoader> loader)
 }
 
 Project::~Project() = default; // the members go with GProject, the loader after them
+
+LeftOutEntries& Project::leftOutEntries()
+{
+    if (!m_leftOutEntries)
+        m_leftOutEntries = std::make_unique<LeftOutEntries>();
+    return *m_leftOutEntries;
+}
 
 void Project::setFileLoader(QSharedPointer<IFileLoader> loader)
 {

@@ -43,19 +43,22 @@ void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset)
             const qsizetype end = std::min(ids.size(), (run + 1) * idsPerRun);
             for (qsizetype i = run * idsPerRun; i < end; ++i) {
                 ConceptNode* idNode = ids.at(i);
-                if (onlyUnset && idNode->origin().isSet())
-                    continue;
-                // Notes no file gave the ID are the project's own: as they are now, the
-                // files hold them.
-                TranslationNotesDigests notes = idNode->origin().notes;
-                if (!notes.commentKnown)
-                    notes = {commentDigest(idNode->comment()), notes.parameters, true, notes.parametersKnown};
-                if (!notes.parametersKnown)
-                    notes = {notes.comment, parametersDigest(*idNode), true, true};
-                idNode->setOrigin({serial, idNode->treePath(), false, notes});
+                if (!onlyUnset || !idNode->origin().isSet())
+                    markTranslationOrigin(idNode, serial);
             }
         });
     }
+}
+
+void markTranslationOrigin(ConceptNode* idNode, quint64 unitSerial)
+{
+    // Notes no file gave the ID are the project's own: as they are now, the files hold them.
+    TranslationNotesDigests notes = idNode->origin().notes;
+    if (!notes.commentKnown)
+        notes = {commentDigest(idNode->comment()), notes.parameters, true, notes.parametersKnown};
+    if (!notes.parametersKnown)
+        notes = {notes.comment, parametersDigest(*idNode), true, true};
+    idNode->setOrigin({unitSerial, idNode->treePath(), false, notes});
 }
 
 bool idsAddedAreNew(const TreeNode* unit, const QList<ConceptNode*>& ids)

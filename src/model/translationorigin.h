@@ -62,6 +62,8 @@ struct TranslationOrigin
 /// (after a load; after a save only for a loader that does not write from what its load read).
 /// With onlyUnset, an ID that has an origin keeps it.
 void markTranslationOrigins(const QList<TreeNode*>& units, bool onlyUnset);
+/// The same for one ID, whose texts the files of the save unit with that serial hold.
+void markTranslationOrigin(ConceptNode* idNode, quint64 unitSerial);
 
 /// What the IDs written to the files of one save unit take over from those files: the writer's
 /// road to a renamed, moved or copied ID's old unit, entry or key. Made by a writer for each

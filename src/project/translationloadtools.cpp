@@ -77,6 +77,8 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     const QString format = loadedFileFormat();
     if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
         m_project->setDetectedFileFormat(format);
+    // The format the files were read in; the conflict check may turn the IDs flat.
+    const FrameworkFileFormat* readFormat = m_project->fileFormat();
     if (!checkLoadedIds() || !collectSourceTexts() || !handleIdConflicts(replace))
         return false;
     // The IDs the conflict check took in are the tree's only once they are all merged.
@@ -84,6 +86,17 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     // IDs that could not be created were reported as skipped entries; the rest merged.
     if (applyLoadedTranslations(replace))
         forgetIds.dismiss();
+    LeftOutEntries& leftOut = m_project->leftOutEntries();
+    for (auto it = m_leftOutOfLoad.begin(); it != m_leftOutOfLoad.end(); ++it) {
+        if (it->translations.isEmpty() && it->sourceTexts.isEmpty())
+            leftOut.forget(it.key());
+        else
+            leftOut.file(it.key()) = std::move(*it);
+    }
+    m_leftOutOfLoad.clear();
+    // What this and earlier loads left out under the format the IDs had, the tree may hold now.
+    if (m_project->fileFormat() != readFormat)
+        takeInLeftOutEntries();
     m_project->updateTranslationPackagesFromTree();
     // What the files were read again hold: every ID stands where it is now (the others get an
     // origin with the reached files, below).
@@ -258,7 +271,11 @@ bool TranslationLoadTools::checkLoadedIds()
     QSet<QPair<QString, QStringList>> reported;
     m_idOrdinals.clear();
     m_nodeOfId.clear();
+    m_leftOutOfLoad.clear();
     for (const BufferedTranslationUrl* entry : entries) {
+        // Each file read now replaces what an earlier load left out of it.
+        for (const QString& file : entry->files)
+            m_leftOutOfLoad.insert(file, {entry->package, entry->language, {}, {}});
         qsizetype last = -1;
         QList<qint32>& ordinals = m_idOrdinals[entry];
         ordinals.reserve(entry->translations.size());
@@ -308,6 +325,19 @@ bool TranslationLoadTools::checkLoadedIds()
     }
     // An entry the project cannot hold stays out of it; the file's own merge keeps it on disk.
     if (!refused.isEmpty()) {
+        // Kept aside, as read: the IDs may become ones the tree can hold (flat IDs).
+        const auto keep = [&](const BufferedTranslation& record, bool source) {
+            if (!refused.contains(idPathSegments(record)))
+                return;
+            LeftOutEntries::File& file = m_leftOutOfLoad[record.file()];
+            (source ? file.sourceTexts : file.translations).append(record);
+        };
+        for (const BufferedTranslationUrl* entry : entries) {
+            for (const BufferedTranslation& record : entry->translations)
+                keep(record, false);
+            for (const BufferedTranslation& record : entry->sourceTexts)
+                keep(record, true);
+        }
         m_idOrdinals.clear();
         m_buffer->removeRecords(refused);
         return true;

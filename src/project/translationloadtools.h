@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nestedbatch.h"
+#include "model/leftoutentries.h"
 #include "model/translationfiles.h"
 #include "model/translationbuffer.h"
 #include "project/workahead.h"
@@ -106,6 +107,13 @@ public:
     /// warning naming its file and line; the rest of each file loads. Always true: no file
     /// is refused as a whole for such an entry.
     bool checkLoadedIds();
+    /// Takes into the tree the entries the loads of the project's files left out because the
+    /// tree could not hold their IDs then (Project::leftOutEntries), where it can hold them now
+    /// and holds no ID of that path yet: once the IDs became flat, "x..y" is an ID like any
+    /// other, and the session shows what the next open reads, with the texts of every file
+    /// still bound that gave one. One undo step; the IDs stand in their files (origins). False
+    /// when an ID could not be created (reported).
+    bool takeInLeftOutEntries();
     /// False when two files gave one ID different source texts (reported).
     bool collectSourceTexts();
     /// The verdict of the framework's conflict handler on the buffered IDs.
@@ -270,6 +278,9 @@ private:
     /// The place of each translation record's ID among the load's distinct IDs, per buffered
     /// entry, as checkLoadedIds met them; none once records were taken out of the buffer.
     QHash<const BufferedTranslationUrl*, QList<qint32>> m_idOrdinals;
+    /// What checkLoadedIds left out of each file the load read (empty for a file it left
+    /// nothing out of); the project keeps it once the load's records are merged.
+    QHash<QString, LeftOutEntries::File> m_leftOutOfLoad;
     /// The ID the records of each distinct ID found or created, by that place; null until then.
     std::vector<ConceptNode*> m_nodeOfId;
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.

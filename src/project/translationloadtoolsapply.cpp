@@ -16,11 +16,16 @@
 #include "model/translationpackage.h"
 #include "model/translation.h"
 #include "model/translationbuffer.h"
+#include "model/translationfiles.h"
+#include "model/translationorigin.h"
 #include "project/arbupgrade.h"
 #include "project/pendingidtree.h"
+#include "properties/gundomacroguard.h"
+#include "properties/gundostack.h"
 
 #include <QObject>
 #include <QScopedValueRollback>
+#include <QSet>
 
 #include <array>
 #include <utility>
@@ -176,6 +181,83 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
         applyRecord(conceptNode, translation, record, setsIdTexts, newTranslations);
     }
     pending.commit(tr("add translation id"));
+    return result;
+}
+
+bool TranslationLoadTools::takeInLeftOutEntries()
+{
+    const LeftOutEntries& leftOut = m_project->leftOutEntries();
+    if (leftOut.files().isEmpty())
+        return true;
+    const FrameworkFileFormat* format = m_project->fileFormat();
+    const bool nested = format && format->nestedKeys();
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    const QString delimiter = info ? info->delimiter() : QString();
+    const auto pathOf = [&](const BufferedTranslation& record) {
+        return nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
+    };
+    // Whether the tree, as it is before the take-in, can hold an ID of the path and holds none.
+    QHash<QStringList, bool> taken;
+    const auto takes = [&](const BufferedTranslation& record) {
+        const QStringList path = pathOf(record);
+        auto it = taken.find(path);
+        if (it == taken.end())
+            it = taken.insert(path, m_project->validatePath(path) == PathCheck::Ok);
+        return *it;
+    };
+    // The files in the order of their paths, so that the first file's source text of an ID wins.
+    QStringList files = leftOut.files().keys();
+    files.sort();
+    QList<std::pair<QString, QList<BufferedTranslation>>> translations;
+    QList<BufferedTranslation> sourceTexts;
+    QSet<std::pair<QStringList, QString>> withSourceText;
+    const TranslationFileStates& states = m_project->translationFileStates();
+    for (const QString& file : std::as_const(files)) {
+        const LeftOutEntries::File& entries = *leftOut.files().constFind(file);
+        // Only what a file the project still reads for that language gave, and holds as read.
+        const TranslationUrl* url = m_project->findTranslationUrl(entries.package, entries.language);
+        if (!url || url->path().isEmpty() || !listTranslationFiles(info, url->path()).contains(file)
+            || !states.writeBlocker(file).isEmpty())
+            continue;
+        QList<BufferedTranslation> records;
+        for (const BufferedTranslation& record : entries.translations) {
+            if (takes(record))
+                records.append(record);
+        }
+        if (!records.isEmpty())
+            translations.append({entries.language, std::move(records)});
+        for (const BufferedTranslation& record : entries.sourceTexts) {
+            if (takes(record) && !withSourceText.contains({pathOf(record), record.pluralForm})) {
+                withSourceText.insert({pathOf(record), record.pluralForm});
+                sourceTexts.append(record);
+            }
+        }
+    }
+    if (translations.isEmpty() && sourceTexts.isEmpty())
+        return true;
+
+    GUndoMacroGuard guard(m_project->undoStack(), tr("take in translations left out"), true);
+    const QStringList targets = m_project->languageCodes(LanguageSet::WithFiles);
+    m_firstTargetLanguage = targets.isEmpty() ? QString() : targets.first();
+    QHash<QStringList, ConceptNode*> found;
+    const QScopedValueRollback<QHash<QStringList, ConceptNode*>*> foundScope(m_foundIds, &found);
+    const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(m_foundRecords, nullptr);
+    bool result = true;
+    for (const auto& [language, records] : std::as_const(translations))
+        result = applyRecords(language, records) && result;
+    const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
+    if (m_project->hasEmbeddedSourceTexts() && !sourceLanguage.isEmpty())
+        result = applyRecords(sourceLanguage, sourceTexts) && result;
+    // The files hold these IDs as their loads read them: a save finds each one's entry there.
+    const bool perChild = info && info->fileMode() == FileMode::LanguageDir;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+        ConceptNode* idNode = it.value() ? found.value(it.key()) : nullptr;
+        if (!idNode)
+            continue;
+        const TreeNode* unit = m_project->findNode(idNode->treePath().mid(0, perChild ? 2 : 1));
+        if (unit)
+            markTranslationOrigin(idNode, unit->serial());
+    }
     return result;
 }
 

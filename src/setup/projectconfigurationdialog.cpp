@@ -15,6 +15,7 @@
 #include "properties/propertyfilename.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
+#include "project/translationloadtools.h"
 #include "propertyedit/propertystructedit.h"
 #include "setup/customlanguagesdialog.h"
 #include "shell/globalsettings.h"
@@ -425,6 +426,10 @@ int ProjectConfigurationDialog::exec()
                 if (error.isSet()) {
                     GErrorDialog(this).showError(error);
                     result = QDialog::Rejected;
+                } else {
+                    // Flat IDs hold what the files' loads had to leave out of the tree: the
+                    // project shows it now, as the next open will.
+                    TranslationLoadTools(m_project, nullptr).takeInLeftOutEntries();
                 }
             } else {
                 const LexonError error = manipulator.buildTree();

@@ -6,6 +6,7 @@
 
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
+#include "model/frameworkfileformat.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/itemselectionmodel.h"
@@ -16,6 +17,7 @@
 #include "support/externaltools.h"
 #include "support/filecompare.h"
 #include "support/recordingreporter.h"
+#include "support/treedump.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,22 +247,30 @@ private slots:
     }
 
     // A unit whose ID the tree could not hold when its file was read ("x..y" with hierarchical
-    // IDs) keeps its bytes in every save, also once a later file's load, read flat after the
-    // clash of "menu" and "menu.file", brings that ID into the tree; a text typed for it there
-    // is not written over it, and the save says so, naming the file.
-    void unitLeftOutKeepsItsBytes_data()
+    // IDs) comes into the tree with its texts from every file once the IDs turn flat (the clash
+    // of "menu" and "menu.file"), whether the open's own files clash or a file bound later
+    // brings the clash: the session shows what the next open reads. Its unit keeps its bytes
+    // while nobody changes it, and takes a text typed for it like any other unit. Undoing the
+    // binding gives back the hierarchical IDs without the unit's ID, and the files their bytes.
+    void unitLeftOutComesInOnceIdsAreFlat_data()
     {
         QTest::addColumn<bool>("resx");
-        QTest::newRow("XLIFF") << false;
-        QTest::newRow("RESX") << true;
+        QTest::addColumn<bool>("clashAtOpen");
+        QTest::newRow("XLIFF, the bound file clashes") << false << false;
+        QTest::newRow("XLIFF, the open's file clashes") << false << true;
+        QTest::newRow("RESX, the bound file clashes") << true << false;
+        QTest::newRow("RESX, the open's file clashes") << true << true;
     }
-    void unitLeftOutKeepsItsBytes()
+    void unitLeftOutComesInOnceIdsAreFlat()
     {
         QFETCH(bool, resx);
+        QFETCH(bool, clashAtOpen);
         const auto file = [resx](const char* code, const char* menu, const char* fileText,
                                  const char* odd) -> QByteArray {
-            if (resx)
-                return resxFile(resxEntry("menu", menu) + resxEntry("menu.file", fileText) + resxEntry("x..y", odd));
+            if (resx) {
+                return resxFile(resxEntry("menu", menu) + (fileText ? resxEntry("menu.file", fileText) : QByteArray())
+                                + resxEntry("x..y", odd));
+            }
             const auto unit = [](const char* id, const char* source, const char* target) -> QByteArray {
                 return QByteArray("      <trans-unit id=\"") + id + "\">\n        <source>" + source
                     + "</source>\n        <target>" + target + "</target>\n      </trans-unit>\n";
@@ -269,22 +279,32 @@ private slots:
                               "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
                               "  <file source-language=\"en-US\" target-language=\"")
                 + code + "\" datatype=\"plaintext\">\n    <body>\n" + unit("menu", "Menu", menu)
-                + unit("menu.file", "File", fileText) + unit("x..y", "Odd", odd) + "    </body>\n  </file>\n</xliff>\n";
+                + (fileText ? unit("menu.file", "File", fileText) : QByteArray()) + unit("x..y", "Odd", odd)
+                + "    </body>\n  </file>\n</xliff>\n";
         };
-        const QByteArray de = file("de-DE", "Menü", "Datei", "Seltsam");
+        const QByteArray de = file("de-DE", "Menü", clashAtOpen ? "Datei" : nullptr, "Seltsam");
         const QByteArray fr = file("fr-FR", "Menu", "Fichier", "Bizarre");
         const char* deFile = resx ? "Strings.de.resx" : "de.xlf";
         const QString frFile = QLatin1String(resx ? "Strings.fr.resx" : "fr.xlf");
-        const QList<Bound> first{{"de-DE", deFile, de},
-                                 resx ? Bound{"en-US", "Strings.resx", file("en-US", "Menu", "File", "Odd")}
-                                      : Bound{"en-US", nullptr, {}}};
+        const QList<Bound> first{
+            {"de-DE", deFile, de},
+            resx ? Bound{"en-US", "Strings.resx", file("en-US", "Menu", clashAtOpen ? "File" : nullptr, "Odd")}
+                 : Bound{"en-US", nullptr, {}}};
         Opened opened;
         opened.open(resx ? "resx" : "xliff", first, "en-US", !resx);
         QVERIFY(opened.project);
+        const QString odd = QStringLiteral("main/x..y");
+        QCOMPARE(opened.project->fileFormat()->isFlat(), clashAtOpen);
+        QCOMPARE(opened.text(odd, "de-DE"), clashAtOpen ? QStringLiteral("Seltsam") : QStringLiteral("<none>"));
+        const QStringList treeBeforeBinding = testsupport::readBackTree(opened.project.data());
+
         testsupport::writeAll(opened.path(frFile), fr);
         QVERIFY(opened.controller->addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR")},
                                                     {opened.path(frFile)}));
-        QVERIFY(opened.id(QStringLiteral("main/x..y")));
+        QVERIFY(opened.project->fileFormat()->isFlat());
+        QCOMPARE(opened.text(odd, "de-DE"), QStringLiteral("Seltsam"));
+        QCOMPARE(opened.text(odd, "fr-FR"), QStringLiteral("Bizarre"));
+        QCOMPARE(opened.text(odd, "en-US"), QStringLiteral("Odd"));
         opened.reporter.clear();
         QVERIFY(opened.setText(QStringLiteral("main/menu"), "de-DE", QStringLiteral("Menü!")));
         QVERIFY(opened.save());
@@ -294,13 +314,27 @@ private slots:
         LX_COMPARE_TEXT(opened.bytes(qPrintable(frFile)), fr);
         if (resx)
             LX_COMPARE_TEXT(opened.bytes("Strings.resx"), first.last().bytes);
+        {
+            RecordingErrorReporter reporter;
+            ProjectController again(&reporter);
+            const QSharedPointer<Project> reread = again.loadProject(opened.projectFile());
+            QVERIFY(reread);
+            QCOMPARE(testsupport::readBackTree(reread.data()), testsupport::readBackTree(opened.project.data()));
+        }
 
-        QVERIFY(opened.setText(QStringLiteral("main/x..y"), "de-DE", QStringLiteral("Merkwürdig")));
-        QVERIFY(!opened.save());
-        QCOMPARE(opened.reporter.errors.size(), 1);
-        QVERIFY2(opened.reporter.errors.first().text().contains(QLatin1String(deFile)),
-                 qPrintable(opened.reporter.describe()));
-        LX_COMPARE_TEXT(opened.bytes(deFile), edited);
+        QVERIFY(opened.setText(odd, "de-DE", QStringLiteral("Merkwürdig")));
+        QVERIFY2(opened.save(), qPrintable(opened.reporter.describe()));
+        LX_COMPARE_TEXT(opened.bytes(deFile), QByteArray(edited).replace("Seltsam", "Merkwürdig"));
+        LX_COMPARE_TEXT(opened.bytes(qPrintable(frFile)), fr);
+
+        // The two edits, then the binding.
+        for (int i = 0; i < 3; ++i)
+            opened.project->undoStack()->undo();
+        QCOMPARE(opened.project->fileFormat()->isFlat(), clashAtOpen);
+        QCOMPARE(testsupport::readBackTree(opened.project.data()), treeBeforeBinding);
+        QVERIFY2(opened.save(), qPrintable(opened.reporter.describe()));
+        LX_COMPARE_TEXT(opened.bytes(deFile), de);
+        LX_COMPARE_TEXT(opened.bytes(qPrintable(frFile)), fr);
     }
 
     // "Save empty translations" off: an ID added with a German text gets an entry in the German

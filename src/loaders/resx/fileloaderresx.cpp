@@ -12,6 +12,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
+#include "model/frameworkfileformat.h"
 #include "model/frameworkinfo.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/lexonerror.h"
@@ -484,6 +485,12 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
             (place->before ? beforeEntry : afterEntry)[place->entry] += created.value(idNode);
     }
 
+    // An entry whose name the tree could not hold when the file was read, while the IDs still
+    // cannot: once they can (flat IDs), the project took the entry's texts in with the change.
+    const FrameworkFileFormat* format = project.fileFormat();
+    const bool splitsNow = !format || format->splitJoinKeys();
+    const QString delimiter = m_frameworkInfo->delimiter();
+
     QByteArray out;
     out.reserve(table->bytes.size() + 256);
     qsizetype copied = 0;
@@ -499,7 +506,7 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         // An entry whose name the tree could not hold when the file was read was never in it:
         // nobody deleted or changed it, whatever another file's load brought into the tree
         // since. A text the user gave such an ID here is not written over it.
-        if (entry.unheld) {
+        if (entry.unheld && unheldId(entry.name, splitsNow, delimiter)) {
             if (holder && !texts.value(holder).isEmpty()
                 && texts.value(holder) != normalizeLineSeparators(entry.value)) {
                 warnings.append(std::make_shared<const LexonError>(

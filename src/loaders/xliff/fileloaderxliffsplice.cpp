@@ -13,7 +13,9 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/frameworkfileformat.h"
+#include "model/frameworkinfo.h"
 #include "model/editorconfiguration.h"
+#include "model/isvalidpathvisitor.h"
 #include "model/itranslationsconsumer.h"
 #include "model/translationimporterobject.h"
 #include "model/lexonerror.h"
@@ -370,6 +372,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         if (!table.units.at(u).lastOfId)
             repeated.insert(table.unitId(u));
     }
+    // A unit whose id the tree could not hold when the file was read, while the IDs still
+    // cannot: once they can (flat IDs), the project took the unit's texts in with the change.
+    const FrameworkFileFormat* format = m_project->fileFormat();
+    const bool splitsNow = !format || format->splitJoinKeys();
+    const QString delimiter = m_frameworkInfo->delimiter();
+    const auto unheld = [&](qsizetype u) {
+        return table.units.at(u).unheld && unheldId(table.unitId(u), splitsNow, delimiter);
+    };
     // What becomes of each unit: kept as read, written anew, or left out.
     QList<bool> kept(unitCount, false);
     for (qsizetype u = 0; u < unitCount; ++u) {
@@ -378,14 +388,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         const qsizetype node = holder.at(last);
         // Decided at the last unit of the id.
         if (!unit.lastOfId) {
-            kept[u] = node >= 0 || unit.unheld;
+            kept[u] = node >= 0 || unheld(u);
             continue;
         }
         const bool isRepeated = !repeated.isEmpty() && repeated.contains(table.unitId(u));
         // A unit whose ID the tree could not hold when the file was read was never in it:
         // nobody deleted or changed it, whatever another file's load brought into the tree
         // since. A text the user gave such an ID here is not written over it.
-        if (unit.unheld) {
+        if (unheld(u)) {
             kept[u] = true;
             const QString text = node >= 0 ? textOf(texts.at(node)) : QString();
             if (!text.isEmpty() && textDigest(text) != unit.text) {
