@@ -1,5 +1,6 @@
 #include "project/translationloadtools.h"
 
+#include "core/error.h"
 #include "core/freedmemory.h"
 #include "core/loadedfiles.h"
 #include "model/collectnodesvisitor.h"
@@ -78,7 +79,15 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
         m_project->setDetectedFileFormat(format);
     // The format the files were read in; the conflict check may turn the IDs flat.
-    const FrameworkFileFormat* readFormat = m_project->fileFormat();
+    const auto currentFormat = [this]() -> const FrameworkFileFormat* {
+        // A framework without formats has no IDs to turn flat.
+        try {
+            return m_project->fileFormat();
+        } catch (const Error&) {
+            return nullptr;
+        }
+    };
+    const FrameworkFileFormat* readFormat = currentFormat();
     if (!checkLoadedIds() || !collectSourceTexts() || !handleIdConflicts(replace))
         return false;
     // The IDs the conflict check took in are the tree's only once they are all merged.
@@ -95,7 +104,7 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     }
     m_leftOutOfLoad.clear();
     // What this and earlier loads left out under the format the IDs had, the tree may hold now.
-    if (m_project->fileFormat() != readFormat)
+    if (currentFormat() != readFormat)
         takeInLeftOutEntries();
     m_project->updateTranslationPackagesFromTree();
     // What the files were read again hold: every ID stands where it is now (the others get an

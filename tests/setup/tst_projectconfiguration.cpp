@@ -5,6 +5,7 @@
 #include "model/editorconfiguration.h"
 #include "model/frameworkfileformat.h"
 #include "model/project.h"
+#include "model/translation.h"
 #include "model/treefixture.h"
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
@@ -21,6 +22,7 @@
 #include "support/actinganswerer.h"
 #include "support/httptestserver.h"
 #include "support/recordingreporter.h"
+#include "support/filecompare.h"
 #include "support/settingssandbox.h"
 #include "translation/servicefixture.h"
 #include "widgets/dialoganswerer.h"
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -213,6 +216,63 @@ private slots:
         QCOMPARE(project->undoStack()->undoText(), QStringLiteral("change settings"));
         project->undoStack()->undo();
         QCOMPARE(formatName(*project), from);
+        QCOMPARE(treefixture::dump(project.data()), before);
+    }
+
+    // An XLIFF unit whose id the tree could not hold at the open ("x..y" with hierarchical IDs)
+    // comes in with its text when the dialog makes the IDs flat, in the dialog's one step: the
+    // session shows what the next open of the flat project reads.
+    void flatteningTakesInWhatTheTreeLeftOut()
+    {
+        const QTemporaryDir dir;
+        const auto unit = [](const char* id, const char* source, const char* target) -> QByteArray {
+            return QByteArray("      <trans-unit id=\"") + id + "\">\n        <source>" + source
+                + "</source>\n        <target>" + target + "</target>\n      </trans-unit>\n";
+        };
+        testsupport::writeAll(
+            dir.filePath(QStringLiteral("de.xlf")),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                       "  <file source-language=\"en-US\" target-language=\"de-DE\" datatype=\"plaintext\">\n"
+                       "    <body>\n")
+                + unit("menu.open", "Open", "Öffnen") + unit("x..y", "Odd", "Seltsam")
+                + "    </body>\n  </file>\n</xliff>\n");
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        testsupport::writeAll(
+            projectFile,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lexonedit_project lx_version=\"5.7.0\" version=\"1.3\">\n"
+            "<framework>xliff</framework><filename>project.lexon</filename><source_root_dir></source_root_dir>\n"
+            "<folder_node><name></name><children><package_node><name>main</name><children/></package_node></children>"
+            "</folder_node>\n<embedded_source_texts>true</embedded_source_texts><isTemplateProject>false"
+            "</isTemplateProject>\n<languages><language><code>de-DE</code></language><language><code>en-US</code>"
+            "</language></languages>\n<translation_packages><translation_package><name>main</name><translation_urls>"
+            "<translation_url><path>de.xlf</path><language>de-DE</language></translation_url></translation_urls>"
+            "</translation_package></translation_packages>\n<primary_language>en-US</primary_language>\n"
+            "</lexonedit_project>\n");
+        const QSharedPointer<Project> project = m_controller->loadProject(projectFile);
+        QVERIFY2(project, qPrintable(m_reporter->describe()));
+        const QStringList before = treefixture::dump(project.data());
+        QVERIFY(!before.contains(QStringLiteral("main/x..y")));
+        m_answers->queueAct([](QDialog& dialog) {
+            for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
+                const int flat = box->findText(QStringLiteral("flat IDs"), Qt::MatchContains);
+                if (flat >= 0) {
+                    box->setCurrentIndex(flat);
+                    return int(QDialog::Accepted);
+                }
+            }
+            return -1;
+        });
+        ProjectConfigurationDialog dialog(nullptr, project);
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(project->fileFormat()->isFlat());
+        const auto* odd = dynamic_cast<const ConceptNode*>(project->findNode({"main", "x..y"}));
+        QVERIFY(odd);
+        QCOMPARE(odd->findTranslation(QStringLiteral("de-DE"), QString())->text(), QStringLiteral("Seltsam"));
+        QCOMPARE(odd->findTranslation(QStringLiteral("en-US"), QString())->text(), QStringLiteral("Odd"));
+        QCOMPARE(project->undoStack()->count(), 1);
+        project->undoStack()->undo();
+        QVERIFY(!project->fileFormat()->isFlat());
         QCOMPARE(treefixture::dump(project.data()), before);
     }
 
