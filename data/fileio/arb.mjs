@@ -118,6 +118,17 @@ function removeField(obj, name) {
     obj.entries = obj.entries.filter(e => e.key !== name);
 }
 
+// The "@key" of the message a copy was made from (meta.copiedFrom), as a node of its own:
+// the copy's block starts from it, with its members and placeholders' attributes in their
+// order and layout; null where the file holds none.
+function copiedMetadata(meta, root) {
+    const from = meta.copiedFrom;
+    if (!from || typeof from.length !== 'number' || from.length === 0)
+        return null;
+    const original = field(root, '@' + Array.from(from, String).join('.'));
+    return original && original.value.type === 'object' ? JSON.parse(JSON.stringify(original.value)) : null;
+}
+
 // Writes the comment and parameters the program sent into the entry "@key".
 function applyMetadata(keyEntry, item, root, style) {
     const meta = item.meta;
@@ -125,7 +136,8 @@ function applyMetadata(keyEntry, item, root, style) {
         return;
     const metaKey = '@' + keyEntry.key;
     let metaEntry = field(root, metaKey);
-    const old = metaEntry && metaEntry.value.type === 'object' ? metaEntry.value : null;
+    const copied = metaEntry ? null : copiedMetadata(meta, root);
+    const old = copied || (metaEntry && metaEntry.value.type === 'object' ? metaEntry.value : null);
     const description = meta.comment === undefined || meta.comment === null ? '' : String(meta.comment);
     const parameters = plainParameters(meta.parameters);
     const names = Object.keys(parameters);
@@ -135,7 +147,7 @@ function applyMetadata(keyEntry, item, root, style) {
     const oldPlaceholders = oldPlaceholdersNode ? valueOf(oldPlaceholdersNode.value) : {};
     const sameDescription = !('comment' in meta) || oldDescription === description;
     const samePlaceholders = !('parameters' in meta) || canonical(oldPlaceholders) === canonical(parameters);
-    if (sameDescription && samePlaceholders)
+    if (sameDescription && samePlaceholders && !copied)
         return;
 
     const updated = objectNode();

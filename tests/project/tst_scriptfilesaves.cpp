@@ -13,7 +13,9 @@
 #include "model/editorconfiguration.h"
 #include "model/project.h"
 #include "model/translation.h"
+#include "model/treemanipulator.h"
 #include "project/itemselectionmodel.h"
+#include "project/nodetextcodec.h"
 #include "project/projectcontroller.h"
 #include "project/treenodeclipboard.h"
 #include "properties/gundostack.h"
@@ -226,8 +228,8 @@ Operation withoutEmptyTranslations()
     };
 }
 
-/// Cut as the window's menu cuts (a copy, then Delete) and paste into the target folder.
-Operation cuttingAndPasting(const QString& path, const QString& target)
+/// Copy as the window's menu copies (for a cut, then Delete) and paste into the target folder.
+Operation pasting(const QString& path, const QString& target, bool cut)
 {
     return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
         TreeNode* node = nodeAt(project, path);
@@ -237,9 +239,38 @@ Operation cuttingAndPasting(const QString& path, const QString& target)
         TreeNodeClipboard clipboard(&memory);
         clipboard.setProject(project);
         clipboard.copyNodesWithIds({node});
-        controller.selectionModel()->setSelection({node});
-        controller.removeSelectedIds();
+        if (cut) {
+            controller.selectionModel()->setSelection({node});
+            controller.removeSelectedIds();
+        }
         return !clipboard.paste(nodeAt(project, target)).error.isSet();
+    };
+}
+
+Operation cuttingAndPasting(const QString& path, const QString& target)
+{
+    return pasting(path, target, true);
+}
+
+/// Edit > Duplicate's road: the copy in the original's folder under a free name.
+Operation duplicating(const QString& path)
+{
+    return [=](ProjectController&, const QSharedPointer<Project>& project) {
+        NodeTextCodec codec;
+        TreeNode* node = nodeAt(project, path);
+        return node && TreeManipulator(project).duplicate(node, codec) != nullptr;
+    };
+}
+
+/// The comment of the ID at the path, as the window's comment field sets it.
+Operation commenting(const QString& path, const QString& comment)
+{
+    return [=](ProjectController&, const QSharedPointer<Project>& project) {
+        auto* id = dynamic_cast<ConceptNode*>(nodeAt(project, path));
+        if (!id)
+            return false;
+        id->setComment(comment, QStringLiteral("comment"));
+        return true;
     };
 }
 
@@ -1474,6 +1505,51 @@ private slots:
         QVERIFY(operation(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    void copyStartsFromTheOriginalsMetadata_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("description");
+
+        QTest::newRow("duplicate") << duplicating("main/total") << QByteArray();
+        QTest::newRow("copy to the same folder") << moving("main/total", "main", true) << QByteArray();
+        QTest::newRow("copy and paste") << pasting("main/total", "main", false) << QByteArray();
+        // What the copy's notes change is written over the original's block.
+        QTest::newRow("duplicate, then a comment")
+            << inTurn({duplicating("main/total"), commenting("main/total2", "The sum")}) << QByteArray("The sum");
+    }
+    /// A copy made this session gets the original's "@key" under its own name as the file
+    /// spells it (members and placeholder attributes in its order, its list on one line), and
+    /// the original keeps its own; the other file gets the copy's text alone.
+    void copyStartsFromTheOriginalsMetadata()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, description);
+
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("arb"), arb()), qPrintable(opened.errors()));
+        QVERIFY(operation(opened.controller, opened.project));
+        QVERIFY(nodeAt(opened.project, QStringLiteral("main/total2")));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.runtimesReadFiles());
+
+        const QByteArray bye = "  \"bye\": \"Bye\"\n";
+        const qsizetype from = arbEn.indexOf("  \"@total\": {\n");
+        QVERIFY(from > 0 && arbEn.contains(bye));
+        QByteArray copyMetadata = arbEn.mid(from, arbEn.indexOf(bye) - from);
+        copyMetadata.replace("\"@total\"", "\"@total2\"");
+        if (!description.isEmpty())
+            copyMetadata.replace("    }\n  },\n",
+                                 QByteArray("    },\n    \"description\": \"" + description + "\"\n  },\n"));
+        QByteArray english = arbEn;
+        english.replace(bye, QByteArray("  \"total2\": \"{amount} in all\",\n" + copyMetadata + bye));
+        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(QStringLiteral("app_en.arb"))), english);
+        QByteArray german = arbDe;
+        const QByteArray tschuess = "  \"bye\": \"Tschüss\"\n";
+        QVERIFY(german.contains(tschuess));
+        german.replace(tschuess, QByteArray("  \"total2\": \"{amount} insgesamt\",\n" + tschuess));
+        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(QStringLiteral("app_de.arb"))), german);
     }
 
     /// A switch of the source language leaves every file's metadata as it is: the template

@@ -48,6 +48,9 @@ public:
         /// The segments the ID's text had in the file before a rename or move; empty when it
         /// stands where it stood, or is new there.
         QStringList origin;
+        /// For a copy made this session: the segments the file holds the original under, whose
+        /// entry the copy's new one may start from (ARB's "@key"); empty otherwise.
+        QStringList copiedFrom;
     };
 
     /// A loader without a script: it finds nothing in a file and writes nothing.

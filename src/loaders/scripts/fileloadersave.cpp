@@ -374,9 +374,11 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
         inputs.addText(QString::number(item.segments.size()));
         for (const QString& segment : item.segments)
             inputs.addText(segment);
-        inputs.addText(QString::number(item.origin.size()));
-        for (const QString& segment : item.origin)
-            inputs.addText(segment);
+        for (const QStringList* segments : {&item.origin, &item.copiedFrom}) {
+            inputs.addText(QString::number(segments->size()));
+            for (const QString& segment : *segments)
+                inputs.addText(segment);
+        }
         inputs.addText(QString::number(item.parameters.size()));
         for (const auto& [name, attributes] : item.parameters) {
             inputs.addText(name);
@@ -450,12 +452,17 @@ void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const 
         const auto* idNode = dynamic_cast<const ConceptNode*>(entries.at(i).node());
         if (!idNode)
             continue;
+        const QStringList& path = idNode->origin().treePath;
+        // A copy's original stands in the file under the segments the copy's origin names.
+        if (!origins.copiedFromId(idNode).isEmpty()) {
+            items[i].copiedFrom = path.mid(segmentsSkipped(path));
+            continue;
+        }
         const QString previous = origins.previousId(idNode);
         if (previous.isEmpty() || previous == idNode->translationId(WithoutPackageAndFile))
             continue;
         // The script finds the entry under the segments it had, and takes it along with what
         // the file holds around it.
-        const QStringList& path = idNode->origin().treePath;
         items[i].origin = path.mid(segmentsSkipped(path));
     }
 }
@@ -536,6 +543,8 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
             script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
         if (!item.origin.isEmpty())
             script.scriptSetSegmentsMetadata(item.segments, QStringLiteral("origin"), item.origin);
+        if (arbMetadata && !item.copiedFrom.isEmpty())
+            script.scriptSetSegmentsMetadata(item.segments, QStringLiteral("copiedFrom"), item.copiedFrom);
     }
     return script.scriptGetSaveFile(path, existingContent);
 }
