@@ -258,7 +258,8 @@ void ConceptSidebar::showTableView()
 
 void ConceptSidebar::duplicateSelectedItem()
 {
-    m_treeView->duplicateSelectedItem();
+    // The copy's name editor opens where the user looks: a flat format shows only the list.
+    (isListInFront() ? m_listView : m_treeView)->duplicateSelectedItem();
 }
 
 void ConceptSidebar::toggleViewMode()

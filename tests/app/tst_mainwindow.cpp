@@ -35,9 +35,11 @@
 #include "widgets/gtoolbar.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -53,7 +55,11 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -68,6 +74,63 @@ QStringList menuTexts(const QMenu* menu)
 QMenu* menuNamed(MainWindow& window, const QString& name)
 {
     return window.menuBar()->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
+}
+
+/// Clicks the open menu's enabled entry of that text once the menu has become the active
+/// window, as the user sees it; closes the menu when it has no such entry.
+bool clickMenuEntry(QMenu* menu, const QString& entry)
+{
+    if (!QTest::qWaitFor(
+            [menu] { return menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle(); }))
+        return false;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == entry && action->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return !menu->isVisible();
+        }
+    }
+    menu->close();
+    return false;
+}
+
+/// Clicks the menu's title in the window's menu bar, then the entry of that text.
+bool chooseInMenuBar(MainWindow& window, const QString& menuName, const QString& entry)
+{
+    QMenu* menu = menuNamed(window, menuName);
+    if (!menu)
+        return false;
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    return QTest::qWaitFor([menu] { return menu->isVisible(); }) && clickMenuEntry(menu, entry);
+}
+
+/// A right click at the point of the view, then a click on the entry of that text of the
+/// context menu it opens.
+bool chooseInContextMenu(QAbstractItemView* view, const QPoint& point, const QString& entry)
+{
+    bool chosen = false;
+    const std::function<void()> choose = [&chosen, &choose, entry] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            chosen = clickMenuEntry(menu, entry);
+        else
+            QTimer::singleShot(10, choose);
+    };
+    QTimer::singleShot(0, choose);
+    QWidget* viewport = view->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, point);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+    QApplication::sendEvent(viewport, &event);
+    return chosen && !QApplication::activePopupWidget();
+}
+
+/// The line edit that has the keyboard's focus, when it is the shown name editor of that view.
+QLineEdit* openNameEditor(QAbstractItemView* view)
+{
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || !editor->isVisible() || !view->isVisible() || !view->isAncestorOf(editor))
+        return nullptr;
+    return editor;
 }
 
 } // namespace
@@ -812,20 +875,31 @@ private slots:
         QCOMPARE(created->translationText(QString(), QStringLiteral("fr-FR")), QString());
     }
 
-    void duplicateInTheListKeepsTheMetadata_data()
+    void duplicateKeepsTheMetadata_data()
     {
+        QTest::addColumn<bool>("treeInFront");
+        QTest::addColumn<bool>("contextMenu");
         QTest::addColumn<bool>("enterEndsEditing");
         QTest::addColumn<bool>("renamedAfter");
-        QTest::newRow("name typed, enter") << true << false;
-        QTest::newRow("name typed, click elsewhere") << false << false;
-        QTest::newRow("default name, renamed in the list") << true << true;
+        QTest::newRow("list, Edit menu, name typed, enter") << false << false << true << false;
+        QTest::newRow("list, Edit menu, name typed, click elsewhere") << false << false << false << false;
+        QTest::newRow("list, Edit menu, default name, renamed after") << false << false << true << true;
+        QTest::newRow("list, context menu, name typed, enter") << false << true << true << false;
+        QTest::newRow("tree, Edit menu, name typed, enter") << true << false << true << false;
+        QTest::newRow("tree, Edit menu, name typed, click elsewhere") << true << false << false << false;
+        QTest::newRow("tree, context menu, name typed, enter") << true << true << true << false;
+        QTest::newRow("tree, context menu, default name, renamed after") << true << true << true << true;
     }
 
-    // ARB shows its flat IDs in the list: a copy made there by Edit → Duplicate and named as the
-    // user types it (in the editor that opens, or by a later rename in the list) is saved with
-    // the original's "@key" block under its own name, placeholders' type and format included.
-    void duplicateInTheListKeepsTheMetadata()
+    // ARB shows its flat IDs in the list, and View > Tree view shows them below their package.
+    // A copy made in the view in front, by Edit > Duplicate or by the ID's context menu, gets
+    // its name editor there with the keyboard's focus; named as the user types it (in that
+    // editor, or by a later rename) it is saved with the original's "@key" block under its own
+    // name, the placeholders' type and format in the original's order.
+    void duplicateKeepsTheMetadata()
     {
+        QFETCH(bool, treeInFront);
+        QFETCH(bool, contextMenu);
         QFETCH(bool, enterEndsEditing);
         QFETCH(bool, renamedAfter);
         const QString folder = copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/app/arb-duplicate"),
@@ -836,33 +910,58 @@ private slots:
         window.setDocumentPath(projectPath);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(window.conceptSidebar()->isListInFront());
-        ConceptTreeView* list = window.conceptSidebar()->listView();
+        ConceptSidebar* sidebar = window.conceptSidebar();
+        QVERIFY(sidebar->isListInFront());
         TreeNode* original = window.currentProject()->findNode({"main", "itemCount"});
         QVERIFY(original);
-        const QPoint point = list->visualRect(list->indexOfNode(original)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+        if (treeInFront) {
+            QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+            QVERIFY(!sidebar->isListInFront());
+            // A package's row is opened as the user does it: selected, then the right arrow.
+            ConceptTreeView* tree = sidebar->treeView();
+            const QModelIndex package = tree->indexOfNode(original->parentFolder());
+            if (package.isValid() && !tree->isExpanded(package)) {
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(package).center());
+                QTest::keyClick(tree, Qt::Key_Right);
+                QVERIFY(tree->isExpanded(package));
+            }
+        }
+        ConceptTreeView* view = treeInFront ? sidebar->treeView() : sidebar->listView();
+        QVERIFY(view->isVisible());
+        const QPoint point = view->visualRect(view->indexOfNode(original)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
         QCOMPARE(window.controller()->selectionModel()->selectedNodes(), QList<TreeNode*>{original});
 
-        window.findProjectAction(QStringLiteral("duplicateAction"))->trigger();
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (contextMenu)
+            QVERIFY(chooseInContextMenu(view, point, QStringLiteral("Duplicate")));
+        else
+            QVERIFY(chooseInMenuBar(window, QStringLiteral("projectEditMenu"), QStringLiteral("Duplicate")));
+        QLineEdit* editor = openNameEditor(view);
         QVERIFY(editor);
+        if (!treeInFront && !contextMenu && enterEndsEditing && !renamedAfter) {
+            // The picture of the copy's name editor in the list.
+            QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+            QVERIFY(window.grab().save(QStringLiteral(LX_BINARY_DIR "/screenshots/mainwindow-duplicate-name.png")));
+        }
         if (renamedAfter) {
-            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QApplication::processEvents();
             TreeNode* copy = window.controller()->selectionModel()->selectedNodes().value(0);
             QVERIFY(copy && copy != original);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->indexOfNode(copy)).center());
-            QTest::keyClick(list, Qt::Key_F2);
-            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->indexOfNode(copy)).center());
+            QTest::keyClick(view, Qt::Key_F2);
+            editor = openNameEditor(view);
             QVERIFY(editor);
         }
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("itemTotal"));
+        // The editor opens with its name selected: what the user types replaces it.
+        QVERIFY(editor->hasSelectedText());
+        QCOMPARE(editor->selectedText(), editor->text());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("itemTotal"));
+        QCOMPARE(editor->text(), QStringLiteral("itemTotal"));
         if (enterEndsEditing)
-            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         else
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
         QTRY_VERIFY(window.currentProject()->findNode({"main", "itemTotal"}));
 
         ScriptedDialogAnswerer answers;
@@ -874,6 +973,17 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(expected.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(saved.readAll()), QString::fromUtf8(expected.readAll()));
+        // The other file holds no metadata, and the copy brings it none.
+        QFile german(QDir(folder).filePath(QStringLiteral("l10n/app_de.arb")));
+        QVERIFY(german.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(german.readAll()),
+                 QStringLiteral("{\n"
+                                "  \"@@locale\": \"de\",\n"
+                                "  \"appTitle\": \"Laden\",\n"
+                                "  \"itemCount\": \"{count} Artikel am {day}\",\n"
+                                "  \"itemTotal\": \"{count} Artikel am {day}\",\n"
+                                "  \"menuQuit\": \"Beenden\"\n"
+                                "}\n"));
     }
 
     void clipboardGoesToFocusWidgetOnly()

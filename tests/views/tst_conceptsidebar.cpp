@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -452,10 +453,29 @@ void tst_ConceptSidebar::viewSignalsReachTheCommands()
     QVERIFY(tree->isExpanded(menuIndex));
     QCOMPARE(m_actions.calls.mid(5), (QStringList{"move 1", "move 0"}));
 
-    // Duplicate goes to the tree view.
-    m_selection->setSelection({m_project->findNode({"app", "menu", "alpha"})});
-    m_sidebar->duplicateSelectedItem();
-    QCOMPARE(m_project->findFolder({"app", "menu"})->children()->count(), 4);
+    // Duplicate opens the copy's name in the view in front, with the focus; the other
+    // view opens no editor the user could type into unseen.
+    for (const bool listInFront : {false, true}) {
+        if (listInFront)
+            m_sidebar->showTableView();
+        else
+            m_sidebar->showTreeView();
+        ConceptTreeView* front = listInFront ? list : tree;
+        ConceptTreeView* behind = listInFront ? tree : list;
+        const int before = m_project->findFolder({"app", "menu"})->children()->count();
+        m_selection->setSelection({m_project->findNode({"app", "menu", "alpha"})});
+        m_sidebar->duplicateSelectedItem();
+        QCOMPARE(m_project->findFolder({"app", "menu"})->children()->count(), before + 1);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QVERIFY(front->isAncestorOf(editor));
+        QCOMPARE(editor->text(), m_selection->selectedNodes().value(0)->name());
+        const QList<QLineEdit*> editorsBehind = behind->findChildren<QLineEdit*>();
+        QVERIFY(std::all_of(editorsBehind.cbegin(), editorsBehind.cend(), [](QLineEdit* e) { return e->isHidden(); }));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(editor->isHidden());
+    }
 }
 
 void tst_ConceptSidebar::hiddenListMakesItsRowsWhenShown()
