@@ -454,12 +454,16 @@ void tst_ConceptSidebar::viewSignalsReachTheCommands()
     QCOMPARE(m_actions.calls.mid(5), (QStringList{"move 1", "move 0"}));
 
     // Duplicate opens the copy's name in the view in front, with the focus; the other
-    // view opens no editor the user could type into unseen.
-    for (const bool listInFront : {false, true}) {
-        if (listInFront)
-            m_sidebar->showTableView();
-        else
-            m_sidebar->showTreeView();
+    // view opens no editor the user could type into unseen. A filter by ID brings the list
+    // to the front; the copy of an ID it shows is shown.
+    FilterOptions byId;
+    byId.idSubstring = QStringLiteral("alpha");
+    const QList<std::function<void()>> fronts{[this] { m_sidebar->showTreeView(); },
+                                              [this] { m_sidebar->showTableView(); },
+                                              [this, byId] { m_sidebar->setFilter(byId, true); }};
+    for (const std::function<void()>& bringToFront : fronts) {
+        bringToFront();
+        const bool listInFront = m_sidebar->isListInFront();
         ConceptTreeView* front = listInFront ? list : tree;
         ConceptTreeView* behind = listInFront ? tree : list;
         const int before = m_project->findFolder({"app", "menu"})->children()->count();
@@ -476,6 +480,7 @@ void tst_ConceptSidebar::viewSignalsReachTheCommands()
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(editor->isHidden());
     }
+    QVERIFY(m_sidebar->isListInFront());
 }
 
 void tst_ConceptSidebar::hiddenListMakesItsRowsWhenShown()
