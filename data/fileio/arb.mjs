@@ -2,7 +2,8 @@
 // object of ICU messages; "@@locale" names the file's language, and "@key" holds
 // the metadata of "key": its "description" (the ID's comment) and its
 // "placeholders" (the ID's parameters). The program sends comment and parameters
-// for the source language file only; the metadata of other files is kept as it is.
+// for the source language file only; the metadata of other files is kept as it is, and a
+// copy made there takes the original's.
 
 import { makeJsonFileio } from './common/json-framework.mjs';
 import { stringNode, objectNode, entry, field, quote } from './common/json-doc.mjs';
@@ -132,11 +133,15 @@ function copiedMetadata(meta, root) {
 // Writes the comment and parameters the program sent into the entry "@key".
 function applyMetadata(keyEntry, item, root, style) {
     const meta = item.meta;
-    if (!('comment' in meta) && !('parameters' in meta))
-        return;
     const metaKey = '@' + keyEntry.key;
     let metaEntry = field(root, metaKey);
     const copied = metaEntry ? null : copiedMetadata(meta, root);
+    // A file the program tells no metadata keeps its own: a copy there takes the original's.
+    if (!('comment' in meta) && !('parameters' in meta)) {
+        if (copied)
+            root.entries.push(entry(metaKey, copied, style));
+        return;
+    }
     const old = copied || (metaEntry && metaEntry.value.type === 'object' ? metaEntry.value : null);
     const description = meta.comment === undefined || meta.comment === null ? '' : String(meta.comment);
     const parameters = plainParameters(meta.parameters);

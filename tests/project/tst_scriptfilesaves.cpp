@@ -28,11 +28,13 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -1510,46 +1512,65 @@ private slots:
     void copyStartsFromTheOriginalsMetadata_data()
     {
         QTest::addColumn<Operation>("operation");
-        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QByteArray>("comment");
 
-        QTest::newRow("duplicate") << duplicating("main/total") << QByteArray();
-        QTest::newRow("copy to the same folder") << moving("main/total", "main", true) << QByteArray();
-        QTest::newRow("copy and paste") << pasting("main/total", "main", false) << QByteArray();
-        // What the copy's notes change is written over the original's block.
+        const QString english = QStringLiteral("en-US");
+        const QString german = QStringLiteral("de-DE");
+        QTest::newRow("duplicate") << duplicating("main/total") << english << QByteArray();
+        QTest::newRow("copy to the same folder") << moving("main/total", "main", true) << english << QByteArray();
+        QTest::newRow("copy and paste") << pasting("main/total", "main", false) << english << QByteArray();
+        // The template keeps its metadata when another language is the source: the copy too.
+        QTest::newRow("duplicate, German the source") << duplicating("main/total") << german << QByteArray();
+        // What the copy's notes change is written over the original's block, in the file of
+        // the source language.
         QTest::newRow("duplicate, then a comment")
-            << inTurn({duplicating("main/total"), commenting("main/total2", "The sum")}) << QByteArray("The sum");
+            << inTurn({duplicating("main/total"), commenting("main/total2", "The sum")}) << english
+            << QByteArray("The sum");
+        QTest::newRow("duplicate, then a comment, German the source")
+            << inTurn({duplicating("main/total"), commenting("main/total2", "Die Gesamtsumme")}) << german
+            << QByteArray("Die Gesamtsumme");
     }
-    /// A copy made this session gets the original's "@key" under its own name as the file
-    /// spells it (members and placeholder attributes in its order, its list on one line), and
-    /// the original keeps its own; the other file gets the copy's text alone.
+    /// A copy made this session gets, in each file, the original's text and "@key" under its
+    /// own name as the file spells them (members and placeholder attributes in its order, its
+    /// list on one line), and the original keeps its own.
     void copyStartsFromTheOriginalsMetadata()
     {
         QFETCH(Operation, operation);
-        QFETCH(QByteArray, description);
+        QFETCH(QString, source);
+        QFETCH(QByteArray, comment);
 
+        Files files = arb();
+        if (source != files.first().language)
+            std::reverse(files.begin(), files.end());
         Opened opened;
-        QVERIFY2(opened.open(QStringLiteral("arb"), arb()), qPrintable(opened.errors()));
+        QVERIFY2(opened.open(QStringLiteral("arb"), files, source), qPrintable(opened.errors()));
         QVERIFY(operation(opened.controller, opened.project));
         QVERIFY(nodeAt(opened.project, QStringLiteral("main/total2")));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.runtimesReadFiles());
 
-        const QByteArray bye = "  \"bye\": \"Bye\"\n";
-        const qsizetype from = arbEn.indexOf("  \"@total\": {\n");
-        QVERIFY(from > 0 && arbEn.contains(bye));
-        QByteArray copyMetadata = arbEn.mid(from, arbEn.indexOf(bye) - from);
-        copyMetadata.replace("\"@total\"", "\"@total2\"");
-        if (!description.isEmpty())
-            copyMetadata.replace("    }\n  },\n",
-                                 QByteArray("    },\n    \"description\": \"" + description + "\"\n  },\n"));
-        QByteArray english = arbEn;
-        english.replace(bye, QByteArray("  \"total2\": \"{amount} in all\",\n" + copyMetadata + bye));
-        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(QStringLiteral("app_en.arb"))), english);
-        QByteArray german = arbDe;
-        const QByteArray tschuess = "  \"bye\": \"Tschüss\"\n";
-        QVERIFY(german.contains(tschuess));
-        german.replace(tschuess, QByteArray("  \"total2\": \"{amount} insgesamt\",\n" + tschuess));
-        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(QStringLiteral("app_de.arb"))), german);
+        for (const FileSpec& file : std::as_const(files)) {
+            // The original's text and block, from its key to the next message's.
+            const qsizetype from = file.bytes.indexOf("  \"total\": ");
+            const qsizetype to = file.bytes.indexOf("  \"bye\": ");
+            QVERIFY(from > 0 && to > from);
+            QByteArray copy = file.bytes.mid(from, to - from);
+            copy.replace("\"total\"", "\"total2\"").replace("\"@total\"", "\"@total2\"");
+            if (file.language == source && !comment.isEmpty()) {
+                static const QRegularExpression description(QStringLiteral("\"description\": \"[^\"]*\""));
+                QString text = QString::fromUtf8(copy);
+                const QString given = QStringLiteral("\"description\": \"%1\"").arg(QString::fromUtf8(comment));
+                if (text.contains(description))
+                    text.replace(description, given);
+                else
+                    text.replace(QStringLiteral("    }\n  },\n"), QStringLiteral("    },\n    ") + given + u"\n  },\n");
+                copy = text.toUtf8();
+            }
+            QByteArray expected = file.bytes;
+            expected.insert(to, copy);
+            LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(file.path)), expected);
+        }
     }
 
     /// A switch of the source language leaves every file's metadata as it is: the template

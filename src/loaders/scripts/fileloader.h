@@ -48,8 +48,9 @@ public:
         /// The segments the ID's text had in the file before a rename or move; empty when it
         /// stands where it stood, or is new there.
         QStringList origin;
-        /// For a copy made this session: the segments the file holds the original under, whose
-        /// entry the copy's new one may start from (ARB's "@key"); empty otherwise.
+        /// For a copy made this session in a framework whose copies take what the file holds
+        /// beside the original (ARB's "@key"): the segments the file holds the original under;
+        /// empty otherwise.
         QStringList copiedFrom;
     };
 

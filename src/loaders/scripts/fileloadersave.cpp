@@ -448,6 +448,9 @@ void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const 
     const TranslationIdOrigins origins(project, unit, ids);
     if (!origins.anyMoved())
         return;
+    // An ARB message's "@key" (its description and placeholders) is what a copy of it in the
+    // same file starts from, in every file: the template's is what the app's classes are made of.
+    const bool copiesTakeMetadata = m_frameworkInfo.name() == QLatin1String("arb");
     for (qsizetype i = 0; i < entries.size() && i < items.size(); ++i) {
         const auto* idNode = dynamic_cast<const ConceptNode*>(entries.at(i).node());
         if (!idNode)
@@ -455,7 +458,8 @@ void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const 
         const QStringList& path = idNode->origin().treePath;
         // A copy's original stands in the file under the segments the copy's origin names.
         if (!origins.copiedFromId(idNode).isEmpty()) {
-            items[i].copiedFrom = path.mid(segmentsSkipped(path));
+            if (copiesTakeMetadata)
+                items[i].copiedFrom = path.mid(segmentsSkipped(path));
             continue;
         }
         const QString previous = origins.previousId(idNode);
@@ -543,7 +547,7 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
             script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
         if (!item.origin.isEmpty())
             script.scriptSetSegmentsMetadata(item.segments, QStringLiteral("origin"), item.origin);
-        if (arbMetadata && !item.copiedFrom.isEmpty())
+        if (!item.copiedFrom.isEmpty())
             script.scriptSetSegmentsMetadata(item.segments, QStringLiteral("copiedFrom"), item.copiedFrom);
     }
     return script.scriptGetSaveFile(path, existingContent);
@@ -553,9 +557,9 @@ bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QL
 {
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
-    // So does the key a renamed or moved ID had in the file.
+    // So does the key a renamed or moved ID had in the file, and the one a copy was made from.
     const auto countable = [](const ExportItem& item) {
-        return item.segments.size() <= 0xFFFF && item.origin.isEmpty();
+        return item.segments.size() <= 0xFFFF && item.origin.isEmpty() && item.copiedFrom.isEmpty();
     };
     return hasSaveFile && !savesMetadata(primaryLanguage) && std::all_of(items.cbegin(), items.cend(), countable);
 }
