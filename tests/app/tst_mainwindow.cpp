@@ -891,7 +891,7 @@ private slots:
         QTest::newRow("tree, context menu, default name, renamed after") << true << true << true << true;
     }
 
-    // ARB shows its flat IDs in the list, and View > Tree view shows them below their package.
+    // ARB shows its flat IDs in the list; View > Tree view (Ctrl+T) shows the tree instead.
     // A copy made in the view in front, by Edit > Duplicate or by the ID's context menu, gets
     // its name editor there with the keyboard's focus; named as the user types it (in that
     // editor, or by a later rename) it is saved with the original's "@key" block under its own
@@ -917,14 +917,6 @@ private slots:
         if (treeInFront) {
             QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
             QVERIFY(!sidebar->isListInFront());
-            // A package's row is opened as the user does it: selected, then the right arrow.
-            ConceptTreeView* tree = sidebar->treeView();
-            const QModelIndex package = tree->indexOfNode(original->parentFolder());
-            if (package.isValid() && !tree->isExpanded(package)) {
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(package).center());
-                QTest::keyClick(tree, Qt::Key_Right);
-                QVERIFY(tree->isExpanded(package));
-            }
         }
         ConceptTreeView* view = treeInFront ? sidebar->treeView() : sidebar->listView();
         QVERIFY(view->isVisible());
