@@ -182,6 +182,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
             // or without the project's source texts in its sources, as it is now. Its sources
             // are the file's own, never the texts of the language the source is switched to.
             if (std::shared_ptr<SpanTable> again = readTableNow(m_targetPath, &asLoaded)) {
+                // A file this session made stays one: every ID is still new to it.
+                again->madeNew = loaded->madeNew;
                 loaded = *again;
                 m_spanTables->replaceTable(key, std::move(again));
             } else {
@@ -257,6 +259,9 @@ std::shared_ptr<const SpanTable> FileLoaderXLIFF::newFileTable() const
     table->language = m_fileLanguage;
     table->sourceLanguage = sourceFile;
     table->textsInSources = sourceFile;
+    // As a load of the frame would report it: a translation's file of a project whose source
+    // texts are embedded gives them in its sources.
+    table->reportsSources = !sourceFile && m_project->hasEmbeddedSourceTexts();
     table->madeNew = true;
     return table;
 }
