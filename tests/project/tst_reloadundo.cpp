@@ -10,6 +10,7 @@
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/itemselectionmodel.h"
@@ -105,6 +106,19 @@ QStringList otherFolder(const Project& project, const ConceptNode& id)
     return {};
 }
 
+/// The first ID moved, or copied, to another folder of its package.
+Operation movingToOtherFolder(bool copy)
+{
+    return [copy](ProjectController& controller, const QSharedPointer<Project>& project, const Languages&) {
+        ConceptNode* id = firstId(*project);
+        const QStringList target = id ? otherFolder(*project, *id) : QStringList();
+        if (target.isEmpty())
+            return false;
+        controller.selectionModel()->setSelection({id});
+        return controller.copyOrMoveSelectedIds(target, copy) != nullptr;
+    };
+}
+
 QMap<QString, Operation> operations()
 {
     QMap<QString, Operation> result;
@@ -135,15 +149,29 @@ QMap<QString, Operation> operations()
                       ConceptNode* id = firstId(*project);
                       return id && !controller.renameNode(id, id->name() + QStringLiteral("Renamed")).isSet();
                   });
-    result.insert(QStringLiteral("move"),
+    result.insert(QStringLiteral("move"), movingToOtherFolder(false));
+    // A new ID with a text in each language with files: a unit new to a file takes the file's
+    // own source texts into its source, never those of the language the source is switched to.
+    result.insert(QStringLiteral("add"),
                   [](ProjectController& controller, const QSharedPointer<Project>& project, const Languages&) {
-                      ConceptNode* id = firstId(*project);
-                      const QStringList target = id ? otherFolder(*project, *id) : QStringList();
-                      if (target.isEmpty())
+                      const ConceptNode* id = projectAllowsIdEditing(project.data()) ? firstId(*project) : nullptr;
+                      ConceptNode* added = id ? controller.addTranslationId(id->parentFolder()->treePath()
+                                                                            + QStringList{QStringLiteral("addedId")})
+                                              : nullptr;
+                      if (!added)
                           return false;
-                      controller.selectionModel()->setSelection({id});
-                      return controller.copyOrMoveSelectedIds(target, false) != nullptr;
+                      for (const QString& code : project->languageCodes(LanguageSet::WithFiles)) {
+                          // As the editor offers them: a source text the files cannot hold is not typed.
+                          if (project->isPrimaryLanguage(code) && sourceTextIsReadOnly(project.data(), added))
+                              continue;
+                          Translation* t = added->findTranslation(code, QString());
+                          if (!t)
+                              return false;
+                          t->setText(QStringLiteral("Added ") + code, QStringLiteral("edit translation"));
+                      }
+                      return true;
                   });
+    result.insert(QStringLiteral("copy"), movingToOtherFolder(true));
     result.insert(QStringLiteral("delete"),
                   [](ProjectController& controller, const QSharedPointer<Project>& project, const Languages&) {
                       const ConceptNode* id = firstId(*project);
@@ -293,8 +321,13 @@ private slots:
         QTest::addColumn<QString>("operation");
         for (const char* fixture :
              {"xliff-embedded", "xliff-source-file", "xliff-group-notes", "gettext-tools", "resx-ide", "rails-yaml"}) {
-            for (const QString& operation : operations().keys())
+            for (const QString& operation : operations().keys()) {
+                // RESX writes an ID's comment into the source language's file, which the switch
+                // changes: a new entry's comment goes with it.
+                if (operation == QLatin1String("add") && qstrcmp(fixture, "resx-ide") == 0)
+                    continue;
                 QTest::addRow("%s %s", fixture, qPrintable(operation)) << QString::fromLatin1(fixture) << operation;
+            }
         }
     }
     // The source language switched to a language with files (and back) leaves every file as it

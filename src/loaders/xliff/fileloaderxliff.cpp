@@ -242,6 +242,8 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         table->textsInTargets = textsInTargets;
         table->textsInSources = textsInSources;
         table->reportsSources = reportsSources;
+        QString fileTarget;
+        firstFileLanguages(raw, &table->fileSourceLanguage, &fileTarget);
         return std::move(table);
     };
     StreamedFile streamed;

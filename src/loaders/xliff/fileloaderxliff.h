@@ -140,6 +140,12 @@ private:
     /// The source text of an ID in a project without a source language: the source of its
     /// unit in another language's file, or an empty text.
     QString sourceTextElsewhere(const QString& id);
+    /// The project language whose texts the sources of units new to the file hold: the one the
+    /// file names as its source language (see SpanTable::fileSourceLanguage), the project's
+    /// source language where the file names none or names it in another region's spelling;
+    /// empty where the project has no texts in the file's source language (the source switched
+    /// away from an embedded one). Only for a project with a source language.
+    QString newSourcesLanguage(const xliff::SpanTable& table) const;
     /// plainNames: as Document::plainNames of the unit's document.
     static QString readNotes(const QDomElement& unit, bool plainNames = true);
     /// Appends to the prepared file's notes that units were added without a source text.
@@ -160,6 +166,10 @@ private:
     std::optional<QHash<QString, QString>> m_sourcesElsewhere;
     /// The IDs whose units the save added with an empty source (see noteEmptySources).
     QStringList m_emptySourceIds;
+    /// The IDs whose units the save added with an empty source since the project has no texts
+    /// in the file's source language, and that language as the file names it.
+    QStringList m_unheldSourceIds;
+    QString m_unheldSourceLanguage;
     bool m_shortcuts = true;
     /// The tree's IDs of the last save, shared with the loaders of a save's files.
     std::shared_ptr<KeptConceptIds> m_keptIds;

@@ -112,6 +112,9 @@ struct SpanTable
     bool textsInTargets = false;
     bool textsInSources = false;
     bool reportsSources = false;
+    /// The source language the first file element names ("" for none): the language of the
+    /// texts its units' sources hold, whatever the project's source language is now.
+    QString fileSourceLanguage;
     /// The frame of a file this session made (see FileLoaderXLIFF::newFileTable): every ID is
     /// new to it.
     bool madeNew = false;

@@ -143,6 +143,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
     m_sourcesElsewhere.reset();
     m_emptySourceIds.clear();
+    m_unheldSourceIds.clear();
+    m_unheldSourceLanguage.clear();
 
     m_targetPath = project->translationFilePath(language, node);
     if (m_targetPath.isEmpty())
@@ -262,6 +264,7 @@ std::shared_ptr<const SpanTable> FileLoaderXLIFF::newFileTable() const
     // As a load of the frame would report it: a translation's file of a project whose source
     // texts are embedded gives them in its sources.
     table->reportsSources = !sourceFile && m_project->hasEmbeddedSourceTexts();
+    table->fileSourceLanguage = m_sourceLanguage;
     table->madeNew = true;
     return table;
 }
@@ -319,6 +322,18 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     };
     const auto textOf = [](const Translation* translation) {
         return translation ? translation->text() : QString(QLatin1String(""));
+    };
+    // The sources of new units are in the file's own source language, which after a switch of
+    // the project's source language is another language, or one the project no longer has.
+    const QString sourcesLanguage = m_sourceLanguage.isEmpty() ? QString() : newSourcesLanguage(table);
+    m_unheldSourceLanguage = table.fileSourceLanguage;
+    std::optional<TranslationsOfIds> otherSources;
+    const auto newSourceOf = [&](qsizetype i) {
+        if (sourcesLanguage == m_sourceLanguage)
+            return textOf(sourceOf(i));
+        if (!otherSources)
+            otherSources.emplace(index, ids, sourcesLanguage);
+        return textOf(otherSources->at(i));
     };
     QList<Splice> splices;
     // The edits the file cannot take: the file stays as it is.
@@ -533,20 +548,34 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             QByteArray source;
             QByteArray target;
             bool hasTarget = false;
-            if (textsInSources) {
+            if (textsInSources && (!table.textsInTargets || sourcesLanguage == m_fileLanguage)) {
                 source = contentOf(text);
                 if (table.textsInTargets) {
                     target = source;
                     hasTarget = true;
                 }
             } else {
-                const QString sourceTextOfId =
-                    m_sourceLanguage.isEmpty() ? sourceTextElsewhere(id) : textOf(sourceOf(i));
+                QString sourceTextOfId;
+                if (m_sourceLanguage.isEmpty()) {
+                    sourceTextOfId = sourceTextElsewhere(id);
+                    if (sourceTextOfId.isEmpty())
+                        m_emptySourceIds.append(id);
+                } else if (sourcesLanguage.isEmpty()) {
+                    // The project has no texts in the file's source language any more: a copy
+                    // takes its original's source as the other files hold it.
+                    sourceTextOfId =
+                        copiedFrom.isEmpty() ? QString(QLatin1String("")) : sourceTextElsewhere(copiedFrom);
+                    if (sourceTextOfId.isEmpty())
+                        m_unheldSourceIds.append(id);
+                } else {
+                    sourceTextOfId = newSourceOf(i);
+                    if (sourceTextOfId.isEmpty())
+                        m_emptySourceIds.append(id);
+                }
                 source = contentOf(sourceTextOfId);
-                if (sourceTextOfId.isEmpty())
-                    m_emptySourceIds.append(id);
-                // An empty target would tell programs that read targets that the text is empty.
-                hasTarget = !text.isEmpty();
+                // An empty target would tell programs that read targets that the text is empty;
+                // a file that keeps its own language's texts in targets has one in every unit.
+                hasTarget = textsInSources || !text.isEmpty();
                 if (hasTarget)
                     target = contentOf(text);
             }
@@ -560,6 +589,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     }
     if (!refusals.isEmpty()) {
         m_emptySourceIds.clear();
+        m_unheldSourceIds.clear();
         PreparedTranslationFile prepared;
         prepared.path = m_targetPath;
         prepared.write = false;
@@ -649,6 +679,28 @@ bool FileLoaderXLIFF::leavesOut(const QString& text) const
     return !m_saveEmpty && text.isEmpty();
 }
 
+QString FileLoaderXLIFF::newSourcesLanguage(const SpanTable& table) const
+{
+    const QString& named = table.fileSourceLanguage;
+    const auto names = [&](const QString& code) { return namesLanguage(named, code) || namesLanguage(code, named); };
+    if (named.isEmpty() || names(m_sourceLanguage))
+        return m_sourceLanguage;
+    if (names(m_fileLanguage))
+        return m_fileLanguage;
+    for (const QString& code : m_project->languageCodes(LanguageSet::All)) {
+        if (names(code))
+            return code;
+    }
+    // A file that spells its source language with another region than the project does holds
+    // the project's source texts all the same.
+    const auto language = [](const QString& code) {
+        return code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+    };
+    if (language(named) == language(m_sourceLanguage))
+        return m_sourceLanguage;
+    return QString();
+}
+
 QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
 {
     if (!m_sourcesElsewhere) {
@@ -659,8 +711,18 @@ QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
                 continue;
             StreamedFile file;
             try {
-                if (!readStreamed(FileTools::readFile(path, true), file))
+                const QByteArray data = FileTools::readFile(path, true);
+                if (!readStreamed(data, file)) {
+                    // A file the stream reader does not take (a document type with entities)
+                    // gives its sources as its load reads them.
+                    const std::unique_ptr<Document> document = parse(path, data);
+                    for (const QString& unitId : std::as_const(document->ids)) {
+                        const QDomElement source = document->child(document->units.value(unitId), sourceTag);
+                        if (!source.isNull() && !sources.contains(unitId))
+                            sources.insert(unitId, document->innerMarkup(source));
+                    }
                     continue;
+                }
             } catch (const Error& error) {
                 // A file that cannot be read knows no sources; the next may.
                 GLogStream("xliffSave", WARN) << "sources not taken from" << path << error.text();
@@ -679,20 +741,33 @@ QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
 
 void FileLoaderXLIFF::noteEmptySources(PreparedTranslationFile& prepared)
 {
-    if (m_emptySourceIds.isEmpty())
-        return;
-    QStringList ids;
-    for (const QString& id : std::as_const(m_emptySourceIds))
-        ids.append(u'\'' + id + u'\'');
-    m_emptySourceIds.clear();
+    const auto quoted = [](QStringList& list) {
+        QStringList ids;
+        for (const QString& id : std::as_const(list))
+            ids.append(u'\'' + id + u'\'');
+        list.clear();
+        return ids.join(QStringLiteral(", "));
+    };
     // The unit is written all the same: its target holds the user's text, and XLIFF asks
     // every unit for a source.
-    prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
-        QCoreApplication::translate("FileLoaderXLIFF",
-                                    "The translation units of %1 were added with an empty source: the project has "
-                                    "no source text for them. Type their source texts and save again.")
-            .arg(ids.join(QStringLiteral(", "))),
-        prepared.path, -1));
+    if (!m_emptySourceIds.isEmpty()) {
+        prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
+            QCoreApplication::translate("FileLoaderXLIFF",
+                                        "The translation units of %1 were added with an empty source: the project "
+                                        "has no source text for them. Type their source texts and save again.")
+                .arg(quoted(m_emptySourceIds)),
+            prepared.path, -1));
+    }
+    // Another language's texts in the sources would read back as texts of the language the
+    // file names.
+    if (!m_unheldSourceIds.isEmpty()) {
+        prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
+            QCoreApplication::translate("FileLoaderXLIFF",
+                                        "The translation units of %1 were added with an empty source: the file's "
+                                        "sources are in %2, and the project has no texts in that language.")
+                .arg(quoted(m_unheldSourceIds), m_unheldSourceLanguage),
+            prepared.path, -1));
+    }
 }
 
 FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node) const
