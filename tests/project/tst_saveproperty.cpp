@@ -15,7 +15,7 @@
 // undone), an ID added with a source text only, every text of a folder or file deleted beside
 // values the tree does not show, a language left out at the open and bound on its own as the
 // Add language dialog binds it, a language added with a new file and a text typed there and
-// undone; no action and each single operation run again with "save empty translations" the
+// undone (also after a switch of the source language); no action and each single operation run again with "save empty translations" the
 // other way than the fixture has it (the suffix /save-empty-flipped).
 //
 // The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
@@ -1142,6 +1142,9 @@ QList<Operation> compoundOperations()
         {QStringLiteral("source-switch+edit+save+undo"), {switchingSource, editing, savingBetween, undoingOne}},
         {QStringLiteral("language-add+text+undo"),
          {addingLanguage, savingMadeFiles, typingInNewLanguage, savingBetween, undoingOne, savingMadeFilesAgain}},
+        {QStringLiteral("language-add+source-switch+text+undo"),
+         {addingLanguage, savingMadeFiles, switchingSource, savingMadeFilesAgain, typingInNewLanguage, savingBetween,
+          undoingOne, savingMadeFilesAgain}},
     };
 }
 

@@ -561,10 +561,13 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                     if (sourceTextOfId.isEmpty())
                         m_emptySourceIds.append(id);
                 } else if (sourcesLanguage.isEmpty()) {
-                    // The project has no texts in the file's source language any more: a copy
-                    // takes its original's source as the other files hold it.
-                    sourceTextOfId =
-                        copiedFrom.isEmpty() ? QString(QLatin1String("")) : sourceTextElsewhere(copiedFrom);
+                    // The project has no texts in the file's source language any more: an ID the
+                    // unit's files gave (in a file this session made) takes its source as those
+                    // files hold it, a copy its original's; one the user added has none.
+                    QString key = copiedFrom;
+                    if (key.isEmpty() && conceptNode->origin().readFrom(m_node->serial()))
+                        key = moved ? origins.previousId(conceptNode) : id;
+                    sourceTextOfId = key.isEmpty() ? QString(QLatin1String("")) : sourceTextElsewhere(key);
                     if (sourceTextOfId.isEmpty())
                         m_unheldSourceIds.append(id);
                 } else {
