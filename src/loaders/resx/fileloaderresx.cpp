@@ -447,10 +447,13 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         // change the file for nothing the user did, and an undo would not give the file's bytes
         // back. Nor does any ID while empty translations are not saved, in the neutral file
         // too: an empty value there is what the application shows for every culture without
-        // the name, instead of falling back. A comment, which only the neutral file holds, is
-        // kept all the same.
-        if (!base && text.isEmpty() && (!isSourceFile || idNode->comment().isEmpty())
-            && ((idNode->origin().isSet() && !table->madeNew) || !saveEmpty))
+        // the name, instead of falling back. A comment the user gave, which only the source
+        // file holds, is kept all the same; one the files gave the ID is in the file that held
+        // it (the source language's before a switch of the source).
+        const TranslationNotesDigests& read = idNode->origin().notes;
+        const bool givenComment = isSourceFile && !idNode->comment().isEmpty()
+            && !(read.commentKnown && read.comment == commentDigest(idNode->comment()));
+        if (!base && text.isEmpty() && !givenComment && ((idNode->origin().isSet() && !table->madeNew) || !saveEmpty))
             continue;
         if (base) {
             const bool valueChanged = text != normalizeLineSeparators(base->value);
