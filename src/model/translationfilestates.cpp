@@ -63,6 +63,7 @@ void TranslationFileStates::clear()
     m_contentStates.clear();
     m_fingerprints.clear();
     m_readOrders.clear();
+    m_changedBySave.clear();
 }
 
 std::optional<int> TranslationFileStates::orderReadUnder(const QString& file) const

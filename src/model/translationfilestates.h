@@ -71,6 +71,11 @@ public:
     /// Makes every file one the next save writes: a conversion changed how all are written.
     void forgetFingerprints() { m_fingerprints.clear(); }
 
+    /// A save of this session gave the file other bytes than it held (or removed it): the file
+    /// no longer holds just what its load read, whoever's file it is now.
+    void setChangedBySave(const QString& file) { m_changedBySave.insert(key(file)); }
+    bool changedBySave(const QString& file) const { return m_changedBySave.contains(key(file)); }
+
     /// The name files are known by: the canonical path, or the clean absolute path of a
     /// file that does not exist.
     static QString key(const QString& file);
@@ -84,4 +89,5 @@ private:
     QHash<QString, int> m_readOrders;
     /// The states of the project each file's bytes stand for, the latest last; a few.
     QHash<QString, QList<QByteArray>> m_fingerprints;
+    QSet<QString> m_changedBySave;
 };

@@ -146,7 +146,7 @@ TranslationSaveTools::Plan TranslationSaveTools::savePlan() const
     const bool sourceFirst = loader && loader->writesFromSourceLanguageFile();
     for (const QString& language : m_project->languageCodes(LanguageSet::WithFiles)) {
         if (skipSourceLanguage && m_project->isPrimaryLanguage(language))
-            continue;
+            plan.readOnlySource = language;
         if (sourceFirst && m_project->isPrimaryLanguage(language))
             plan.languages.prepend(language);
         else
@@ -185,6 +185,10 @@ TranslationSaveTools::Selection& TranslationSaveTools::selection()
             if (path.isEmpty())
                 continue;
             const QString key = TranslationFileStates::key(path);
+            // A read-only source file is what the sources' extraction wrote; the program's own
+            // saves are all it takes back (made while another language was the source).
+            if (language == plan.readOnlySource && !states.changedBySave(key))
+                continue;
             // A file without a recorded fingerprint is one the project has not written or
             // read yet: a new binding or language, a new child of a package.
             if (selection.reached.contains(key) || states.holdsFingerprint(key, selection.fingerprints.value(key)))
@@ -326,9 +330,12 @@ bool TranslationSaveTools::saveTranslationFiles()
         const QString& language = plan.languages.at(i);
         if (i == first && i > 0)
             prepareAhead(plan.languages.sliced(first), plan.units);
-        if (saveUnits(plan.units, language))
-            savedLanguages.insert(language);
-        else
+        // The read-only source's files are written only to take back what a save changed: no
+        // language folder of it is cleaned up.
+        if (saveUnits(plan.units, language, language == plan.readOnlySource)) {
+            if (language != plan.readOnlySource)
+                savedLanguages.insert(language);
+        } else
             result = false;
     }
     dropEarly();
@@ -445,13 +452,15 @@ QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
     return translationSaveUnits(*m_project);
 }
 
-bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QString& language)
+bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QString& language, bool readOnlySource)
 {
     bool complete = true;
     TranslationFileStates& states = m_project->translationFileStates();
     for (qsizetype i = 0; i < units.size(); ++i) {
         TreeNode* unit = units.at(i);
         const QString file = m_project->translationFilePath(language, unit);
+        if (readOnlySource && (file.isEmpty() || !states.changedBySave(file)))
+            continue;
         // A file the project did not read holds texts the project does not have: writing it
         // from the tree would lose them. It stays as it is, and the save is not complete.
         const QString blocker = file.isEmpty() ? QString() : states.writeBlocker(file);
@@ -538,6 +547,8 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
             // Bytes the save gave back as they were stand for what they stood for before.
             const std::optional<FileContentState> before = states.contentState(file);
             const bool sameBytes = before && before->exists && *before == written;
+            if (!sameBytes)
+                states.setChangedBySave(file);
             states.setRead(file);
             states.setContentState(file, written);
             const QByteArray fingerprint = m_selection->fingerprints.value(TranslationFileStates::key(file));
@@ -657,6 +668,7 @@ bool TranslationSaveTools::leaveWithoutTexts(const QString& language, const QStr
             }
             states.setContentState(path, FileContentState());
         }
+        states.setChangedBySave(path);
     } catch (const Error& error) {
         if (m_errorReporter)
             m_errorReporter->reportError(LexonError::fromError(error));

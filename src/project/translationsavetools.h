@@ -80,6 +80,10 @@ private:
     {
         QList<TreeNode*> units;
         QStringList languages;
+        /// The source language whose files are read-only, among the languages: a file of it
+        /// is written only where a save of this session changed it while another language
+        /// was the source, so that an undo gives it its bytes back. Empty for none.
+        QString readOnlySource;
     };
 
     /// The units and the languages a save writes now, in the order it writes them.
@@ -109,8 +113,9 @@ private:
     QList<TreeNode*> collectSaveUnits() const;
     /// Writes the units of one language; the first failure is reported and ends it. A unit
     /// whose existing file the project did not read is left alone with a warning; the
-    /// language then counts as not saved completely.
-    bool saveUnits(const QList<TreeNode*>& units, const QString& language);
+    /// language then counts as not saved completely. Of a read-only source language only the
+    /// files a save of this session changed are written.
+    bool saveUnits(const QList<TreeNode*>& units, const QString& language, bool readOnlySource);
     /// When the loader prepares files on worker threads, starts preparing the files of
     /// the languages and units in the order saveUnits writes them; the writes stay on
     /// this thread, in that order.
