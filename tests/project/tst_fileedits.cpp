@@ -88,6 +88,14 @@ Edit renameTo(const QStringList& path, const QString& name)
     };
 }
 
+const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
+const QByteArray resxTitle = "  <data name=\"Title\" xml:space=\"preserve\">\n    <value>Orders</value>\n"
+                             "    <comment>Window title</comment>\n  </data>\n";
+const QByteArray resxSave = "  <data name=\"Save\" xml:space=\"preserve\">\n    <value>Save</value>\n"
+                            "    <comment>Button</comment>\n  </data>\n";
+const QByteArray resxTitleDe = "  <data name=\"Title\" xml:space=\"preserve\">\n    <value>Bestellungen</value>\n"
+                               "  </data>\n";
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoundFiles)
@@ -499,6 +507,47 @@ private slots:
         QFETCH(FileBytes, expected);
         editAndSave(framework, files, edit, expected,
                     [&](const QSharedPointer<Project>& opened) { QVERIFY(conceptAt(opened, result)); });
+    }
+
+    // With the source switched to a translated language, the IDs keep the comments the neutral
+    // resources gave them: the new source's file gains no entry for them, only for a comment the
+    // user gives there.
+    void resxSourceSwitchedToTranslation_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<FileBytes>("expected");
+        const auto switched = [](const Edit& then) -> Edit {
+            return [then](ProjectController& controller, const QSharedPointer<Project>& project) {
+                controller.changeSourceLanguage(QStringLiteral("de-DE"), false);
+                return project->primaryLanguageProperty()->value() == QLatin1String("de-DE")
+                    && then(controller, project);
+            };
+        };
+        QTest::newRow("delete") << switched(removeNode({"main", "Path"}))
+                                << FileBytes{{"Strings.resx", resxHead + resxTitle + resxSave + "</root>\n"}};
+        QTest::newRow("comment typed") << switched([](ProjectController&, const QSharedPointer<Project>& project) {
+            ConceptNode* node = conceptAt(project, {"main", "Save"});
+            node->commentProperty()->setValue(QStringLiteral("Knopf"), QStringLiteral("edit comment"));
+            return true;
+        })
+                                       << FileBytes{
+                                              {"Strings.de.resx",
+                                               resxHead + resxTitleDe
+                                                   + "  <data name=\"Save\" xml:space=\"preserve\">\n    <value/>\n"
+                                                     "    <comment>Knopf</comment>\n  </data>\n</root>\n"}};
+    }
+    void resxSourceSwitchedToTranslation()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(FileBytes, expected);
+        const BoundFiles files{
+            {"en-US", "Strings.resx", "Strings.resx",
+             resxHead + resxTitle + resxSave
+                 + "  <data name=\"Path\" xml:space=\"preserve\">\n    <value>C:\\OrderDesk</value>\n  </data>\n"
+                   "</root>\n"},
+            {"de-DE", "Strings.de.resx", "Strings.de.resx", resxHead + resxTitleDe + "</root>\n"},
+        };
+        editAndSave(QStringLiteral("resx"), files, edit, expected);
     }
 
     // A folder's rename or move takes every value of the folder along, also those the tree does

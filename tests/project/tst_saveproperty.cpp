@@ -1062,25 +1062,9 @@ QString newLanguagePath(const QString& path, const QString& code, const QString&
     return info.dir().filePath(base + u'.' + newCode.section(u'-', 0, 0) + u'.' + info.suffix());
 }
 
-StepResult addingLanguage(Session& s)
+/// Every package's file of the language bound as a new file beside the package's others.
+StepResult bindingNewFiles(Session& s, const QString& code)
 {
-    // A language the project lacks, spelled as its codes are (with a region or without).
-    const QStringList codes = s.project->languageCodes(LanguageSet::All);
-    const bool regions = std::any_of(codes.cbegin(), codes.cend(), [](const QString& c) { return c.contains(u'-'); });
-    QString code;
-    for (const char* candidate : {"fr-FR", "it-IT", "nl-NL", "pt-PT", "sv-SE"}) {
-        const QString full = QLatin1String(candidate);
-        const QString spelled = regions ? full : full.section(u'-', 0, 0);
-        if (!s.project->findLanguage(spelled)) {
-            code = spelled;
-            break;
-        }
-    }
-    if (code.isEmpty())
-        return notApplicable(QStringLiteral("the project has every language this adds"));
-    if (!s.controller->addLanguage(code))
-        return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
-    s.addedLanguage = code;
     const PropertyListT<TranslationPackage>* packages = s.project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
         const TranslationPackage* package = packages->at(i);
@@ -1103,6 +1087,42 @@ StepResult addingLanguage(Session& s)
         s.madeFiles.insert(s.relative(path));
     }
     return {};
+}
+
+StepResult addingLanguage(Session& s)
+{
+    // A language the project lacks, spelled as its codes are (with a region or without).
+    const QStringList codes = s.project->languageCodes(LanguageSet::All);
+    const bool regions = std::any_of(codes.cbegin(), codes.cend(), [](const QString& c) { return c.contains(u'-'); });
+    QString code;
+    for (const char* candidate : {"fr-FR", "it-IT", "nl-NL", "pt-PT", "sv-SE"}) {
+        const QString full = QLatin1String(candidate);
+        const QString spelled = regions ? full : full.section(u'-', 0, 0);
+        if (!s.project->findLanguage(spelled)) {
+            code = spelled;
+            break;
+        }
+    }
+    if (code.isEmpty())
+        return notApplicable(QStringLiteral("the project has every language this adds"));
+    if (!s.controller->addLanguage(code))
+        return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
+    s.addedLanguage = code;
+    return bindingNewFiles(s, code);
+}
+
+/// The embedded source language made one with files of its own (Languages, Add language with
+/// the source's code), each package's bound as a new file.
+StepResult addingSourceWithFiles(Session& s)
+{
+    const QString source = s.project->primaryLanguageProperty()->value();
+    if (!s.project->hasEmbeddedSourceTexts() || source.isEmpty())
+        return notApplicable(QStringLiteral("no embedded source language"));
+    if (!s.controller->addLanguage(source))
+        return {StepResult::Failed, QStringLiteral("add language failed: ") + s.reporter.describe()};
+    if (s.project->hasEmbeddedSourceTexts() || s.project->primaryLanguageProperty()->value() != source)
+        return {StepResult::Failed, QStringLiteral("the source language is not one with files")};
+    return bindingNewFiles(s, source);
 }
 
 QList<Operation> singleOperations()
@@ -1140,6 +1160,18 @@ QList<Operation> compoundOperations()
         {QStringLiteral("source-switch+rename+save+undo"), {switchingSource, renamingId, savingBetween, undoingOne}},
         {QStringLiteral("source-switch+delete+save+undo"), {switchingSource, deleting, savingBetween, undoingOne}},
         {QStringLiteral("source-switch+edit+save+undo"), {switchingSource, editing, savingBetween, undoingOne}},
+        {QStringLiteral("source-switch+move-within+save+undo"),
+         {switchingSource, movingOrCopying(false, false), savingBetween, undoingOne}},
+        {QStringLiteral("source-switch+move-across+save+undo"),
+         {switchingSource, movingOrCopying(false, true), savingBetween, undoingOne}},
+        {QStringLiteral("source-switch+folder-rename+save+undo"),
+         {switchingSource, renamingFolder, savingBetween, undoingOne}},
+        {QStringLiteral("source-switch+folder-move+save+undo"),
+         {switchingSource, movingFolder, savingBetween, undoingOne}},
+        {QStringLiteral("source-switch+delete-file-texts+save+undo"),
+         {switchingSource, deletingFileTexts, savingBetween, undoingOne}},
+        {QStringLiteral("source-with-files"), {addingSourceWithFiles}},
+        {QStringLiteral("source-with-files+edit"), {addingSourceWithFiles, editing}},
         {QStringLiteral("language-add+text+undo"),
          {addingLanguage, savingMadeFiles, typingInNewLanguage, savingBetween, undoingOne, savingMadeFilesAgain}},
         {QStringLiteral("language-add+source-switch+text+undo"),

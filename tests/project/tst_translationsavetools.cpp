@@ -315,6 +315,36 @@ private slots:
         QCOMPARE(loader->calls, calls);
     }
 
+    // A read-only source file is written by no save, but where a save of the session changed
+    // it while another language was the source: what a save wrote is the program's to take back.
+    void readOnlySourceFileASaveChanged()
+    {
+        auto loader = QSharedPointer<FakeLoader>::create(infoText(QStringLiteral("language-file"), true, false));
+        QSharedPointer<Project> project(new Project(loader));
+        addLanguage(project.data(), QStringLiteral("en"));
+        addLanguage(project.data(), QStringLiteral("de"));
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("app"));
+        for (const QString& code : {QStringLiteral("en"), QStringLiteral("de")})
+            addUrl(project.data(), package, code, m_dir.filePath(code + QStringLiteral(".json")));
+        RecordingReporter reporter;
+        TranslationSaveTools tools(project, &reporter);
+        const auto saveWithSource = [&](const char* code) {
+            project->primaryLanguageProperty()->setValueWithoutUndo(QString::fromLatin1(code));
+            loader->calls.clear();
+            const bool saved = tools.saveTranslationFiles();
+            return saved ? loader->calls : QStringList{QStringLiteral("failed")};
+        };
+        QCOMPARE(saveWithSource("en"), QStringList({"de app"}));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("en.json"))));
+        // Switched: the English file is a translation's; the German one, which a save wrote,
+        // is still written as the source's.
+        QCOMPARE(saveWithSource("de"), QStringList({"de app", "en app"}));
+        // Switched back: the English file a save wrote is written again; the German one holds
+        // what it held when English was the source before.
+        QCOMPARE(saveWithSource("en"), QStringList({"en app"}));
+        QCOMPARE(reporter.errorTexts(), QStringList());
+    }
+
     void renamedChildLosesItsFileInSavedLanguagesOnly()
     {
         auto loader = QSharedPointer<FakeLoader>::create(infoText(QStringLiteral("language-dir"), false, true));
