@@ -93,6 +93,8 @@ const QByteArray resxTitle = "  <data name=\"Title\" xml:space=\"preserve\">\n  
                              "    <comment>Window title</comment>\n  </data>\n";
 const QByteArray resxSave = "  <data name=\"Save\" xml:space=\"preserve\">\n    <value>Save</value>\n"
                             "    <comment>Button</comment>\n  </data>\n";
+const QByteArray resxPath =
+    "  <data name=\"Path\" xml:space=\"preserve\">\n    <value>C:\\OrderDesk</value>\n  </data>\n";
 const QByteArray resxTitleDe = "  <data name=\"Title\" xml:space=\"preserve\">\n    <value>Bestellungen</value>\n"
                                "  </data>\n";
 
@@ -525,6 +527,14 @@ private slots:
         };
         QTest::newRow("delete") << switched(removeNode({"main", "Path"}))
                                 << FileBytes{{"Strings.resx", resxHead + resxTitle + resxSave + "</root>\n"}};
+        QByteArray titleRenamed = resxTitle;
+        titleRenamed.replace("Title", "Caption");
+        QByteArray titleDeRenamed = resxTitleDe;
+        titleDeRenamed.replace("Title", "Caption");
+        QTest::newRow("rename") << switched(renameTo({"main", "Title"}, QStringLiteral("Caption")))
+                                << FileBytes{
+                                       {"Strings.resx", resxHead + titleRenamed + resxSave + resxPath + "</root>\n"},
+                                       {"Strings.de.resx", resxHead + titleDeRenamed + "</root>\n"}};
         QTest::newRow("comment typed") << switched([](ProjectController&, const QSharedPointer<Project>& project) {
             ConceptNode* node = conceptAt(project, {"main", "Save"});
             node->commentProperty()->setValue(QStringLiteral("Knopf"), QStringLiteral("edit comment"));
@@ -541,10 +551,7 @@ private slots:
         QFETCH(Edit, edit);
         QFETCH(FileBytes, expected);
         const BoundFiles files{
-            {"en-US", "Strings.resx", "Strings.resx",
-             resxHead + resxTitle + resxSave
-                 + "  <data name=\"Path\" xml:space=\"preserve\">\n    <value>C:\\OrderDesk</value>\n  </data>\n"
-                   "</root>\n"},
+            {"en-US", "Strings.resx", "Strings.resx", resxHead + resxTitle + resxSave + resxPath + "</root>\n"},
             {"de-DE", "Strings.de.resx", "Strings.de.resx", resxHead + resxTitleDe + "</root>\n"},
         };
         editAndSave(QStringLiteral("resx"), files, edit, expected);
