@@ -3,7 +3,6 @@
 #include "loaders/gettext/pluralcategories.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
-#include "model/foldernode.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translationorigin.h"
@@ -15,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -187,13 +187,26 @@ bool savesInSettingOrder(const Project& project, const QString& path, const QStr
 
 namespace {
 
+// The folder of the ID at each tree place, named by the list of children the ID stands in (one
+// a folder): a pointer each node holds, where the folder itself is a cast or two away. Read in
+// one loop, the nodes' memory is asked for many at a time.
+template<typename NodeAt>
+QList<const Property*> folderKeys(qsizetype count, const NodeAt& nodeAt)
+{
+    QList<const Property*> folders(count);
+    for (qsizetype i = 0; i < count; ++i)
+        folders[i] = nodeAt(i)->parent();
+    return folders;
+}
+
 // newEntryPlaces by places: treeOfEntry gives the tree place of the ID that holds each entry
 // (-1 for none), entryOfTree the entry of the ID at each tree place (-1 for none); the place
-// of each new ID by its tree place (no entry for the others). folderOf, where given, names the
-// folder of the ID at a tree place: with "alphabetically" an ID is placed among its siblings.
+// of each new ID by its tree place (no entry for the others). folderAt, where given, names the
+// folder of the ID at each tree place (see folderKeys): with "alphabetically" an ID is placed
+// among its siblings.
 QList<NewEntryPlace> newEntryPlacesAt(int order, const QList<qsizetype>& treeOfEntry,
                                       const QList<qsizetype>& entryOfTree, const std::function<bool(qsizetype)>& isNew,
-                                      const std::function<const FolderNode*(qsizetype)>& folderOf = {})
+                                      const QList<const Property*>* folderAt = nullptr)
 {
     QList<NewEntryPlace> places(entryOfTree.size());
     if (order == EditorConfiguration::Alphabetically) {
@@ -205,11 +218,31 @@ QList<NewEntryPlace> newEntryPlacesAt(int order, const QList<qsizetype>& treeOfE
             QList<qsizetype> entries;
             qsizetype next = 0;
         };
-        QHash<const FolderNode*, Siblings> folders;
-        if (folderOf) {
+        // Only the folders that get new IDs: the others' entries stay where they are.
+        QHash<const Property*, Siblings> folders;
+        if (folderAt) {
+            for (qsizetype i = 0; i < entryOfTree.size(); ++i) {
+                if (isNew(i))
+                    folders.insert(folderAt->at(i), Siblings());
+            }
+        }
+        if (!folders.isEmpty()) {
+            // Mostly one folder's entries stand together: its siblings are looked up once for them.
+            bool looked = false;
+            const Property* last = nullptr;
+            Siblings* lastSiblings = nullptr;
             for (qsizetype e = 0; e < treeOfEntry.size(); ++e) {
-                if (treeOfEntry.at(e) >= 0)
-                    folders[folderOf(treeOfEntry.at(e))].entries.append(e);
+                if (treeOfEntry.at(e) < 0)
+                    continue;
+                const Property* folder = folderAt->at(treeOfEntry.at(e));
+                if (!looked || folder != last) {
+                    const auto found = folders.find(folder);
+                    looked = true;
+                    last = folder;
+                    lastSiblings = found != folders.end() ? &found.value() : nullptr;
+                }
+                if (lastSiblings)
+                    lastSiblings->entries.append(e);
             }
         }
         // The first entry after a new ID only moves on as the new IDs do, in tree order.
@@ -217,7 +250,8 @@ QList<NewEntryPlace> newEntryPlacesAt(int order, const QList<qsizetype>& treeOfE
         for (qsizetype i = 0; i < entryOfTree.size(); ++i) {
             if (!isNew(i))
                 continue;
-            if (const auto folder = folderOf ? folders.find(folderOf(i)) : folders.end(); folder != folders.end()) {
+            if (const auto folder = folders.isEmpty() ? folders.end() : folders.find(folderAt->at(i));
+                folder != folders.end() && !folder->entries.isEmpty()) {
                 Siblings& siblings = folder.value();
                 while (siblings.next < siblings.entries.size()
                        && treeOfEntry.at(siblings.entries.at(siblings.next)) < i)
@@ -267,11 +301,12 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
     QList<qsizetype> entryOfTree(ids.size(), -1);
     for (qsizetype i = 0; i < ids.size(); ++i)
         entryOfTree[i] = entryOf.value(ids.at(i), -1);
+    const QList<const Property*> folderAt = bySiblings && order == EditorConfiguration::Alphabetically
+        ? folderKeys(ids.size(), [&ids](qsizetype i) { return ids.at(i); })
+        : QList<const Property*>();
     const QList<NewEntryPlace> at = newEntryPlacesAt(
         order, treeOfEntry, entryOfTree, [&ids, &isNew](qsizetype i) { return isNew(ids.at(i)); },
-        bySiblings
-            ? std::function<const FolderNode*(qsizetype)>([&ids](qsizetype i) { return ids.at(i)->parentFolder(); })
-            : nullptr);
+        folderAt.isEmpty() ? nullptr : &folderAt);
     QHash<const ConceptNode*, NewEntryPlace> places;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (isNew(ids.at(i)))
@@ -319,6 +354,41 @@ void sortByFilePlace(QList<qsizetype>& places, const SortIdOf& sortIdOf)
 QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const TreeNode* unit, int order,
                                      const std::optional<QSet<const ConceptNode*>>& placedAnew)
 {
+    const quint64 unitSerial = unit ? unit->serial() : 0;
+    const bool sorted = order == EditorConfiguration::Alphabetically;
+    // Where the file held each ID: the first of its translations the file held. The sort ids
+    // of an ID that keeps no place of this file are another file's.
+    const auto keepsPlace = [&](const ConceptNode* node) {
+        return placedAnew ? !placedAnew->contains(node) : keepsFilePlace(*node, unitSerial, sorted);
+    };
+    // Most saves add no ID to a file whose order is the tree's: the entries stay as they are,
+    // which one pass over them tells without a list of the IDs. Where it tells otherwise, the
+    // IDs before the one it stopped at are known to keep their places of this file.
+    qsizetype known = 0;
+    {
+        const TreeNode* node = nullptr;
+        bool ofThisFile = false;
+        int sortId = Translation::NoSortId;
+        int before = std::numeric_limits<int>::min();
+        bool broken = false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const TranslationToSave& entry = entries.at(i);
+            if (entry.node() != node) {
+                broken = node && (sortId == Translation::NoSortId || sortId < before);
+                if (broken)
+                    break;
+                before = node ? sortId : before;
+                node = entry.node();
+                known = i;
+                ofThisFile = keepsPlace(static_cast<const ConceptNode*>(node));
+                sortId = Translation::NoSortId;
+            }
+            if (ofThisFile)
+                sortId = std::min(sortId, entry.sortId());
+        }
+        if (!broken && node && sortId != Translation::NoSortId && sortId >= before)
+            return entries;
+    }
     // The walk gives the translations of one ID one after the other.
     struct Id
     {
@@ -329,8 +399,6 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
     };
     QList<Id> ids;
     ids.reserve(entries.size());
-    const quint64 unitSerial = unit ? unit->serial() : 0;
-    const bool sorted = order == EditorConfiguration::Alphabetically;
     bool ofThisFile = false;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const TranslationToSave& entry = entries.at(i);
@@ -338,10 +406,7 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
             // Every entry is made for an ID (SaveTranslationFileVisitor::addTranslation).
             const auto* conceptNode = static_cast<const ConceptNode*>(entry.node());
             ids.append({conceptNode, i, 0, Translation::NoSortId});
-            // Where the file held the ID: the first of its translations the file held. The
-            // sort ids of an ID that keeps no place of this file are another file's.
-            ofThisFile =
-                placedAnew ? !placedAnew->contains(conceptNode) : keepsFilePlace(*conceptNode, unitSerial, sorted);
+            ofThisFile = i < known || keepsPlace(conceptNode);
         }
         Id& id = ids.last();
         ++id.count;
@@ -350,12 +415,9 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
     }
     QList<qsizetype> held;
     held.reserve(ids.size());
-    bool inOrder = true;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (ids.at(i).sortId == Translation::NoSortId)
-            continue;
-        inOrder = inOrder && (held.isEmpty() || ids.at(held.last()).sortId <= ids.at(i).sortId);
-        held.append(i);
+        if (ids.at(i).sortId != Translation::NoSortId)
+            held.append(i);
     }
     // A file that holds none of them (a new one) has no order of its own: it takes the setting's.
     if (held.isEmpty()) {
@@ -365,9 +427,6 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         }
         return entries;
     }
-    // Most saves add no ID to a file whose order is the tree's: the entries stay as they are.
-    if (inOrder && held.size() == ids.size())
-        return entries;
     sortByFilePlace(held, [&ids](qsizetype i) { return ids.at(i).sortId; });
     // The new IDs by the entry they go before or after (2 e, 2 e + 1), in tree order.
     QList<std::pair<qsizetype, qsizetype>> placed;
@@ -377,8 +436,11 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         for (qsizetype e = 0; e < held.size(); ++e)
             entryOfTree[held.at(e)] = e;
         const auto isNew = [&ids](qsizetype i) { return ids.at(i).sortId == Translation::NoSortId; };
-        const QList<NewEntryPlace> places = newEntryPlacesAt(
-            order, treeOfEntry, entryOfTree, isNew, [&ids](qsizetype i) { return ids.at(i).node->parentFolder(); });
+        const QList<const Property*> folderAt = order == EditorConfiguration::Alphabetically
+            ? folderKeys(ids.size(), [&ids](qsizetype i) { return ids.at(i).node; })
+            : QList<const Property*>();
+        const QList<NewEntryPlace> places =
+            newEntryPlacesAt(order, treeOfEntry, entryOfTree, isNew, folderAt.isEmpty() ? nullptr : &folderAt);
         placed.reserve(ids.size() - held.size());
         for (qsizetype i = 0; i < ids.size(); ++i) {
             if (!isNew(i))
