@@ -181,9 +181,10 @@ private:
     QString plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent,
                           const PlainJson::Placement& placement) const;
     /// The same worked out on the bytes of the file past its byte-order mark, which the caller
-    /// knows to be UTF-8 as the script would see them.
+    /// knows to be UTF-8 as the script would see them; newKeys where some texts likely go to
+    /// keys the bytes do not hold.
     PlainJson::RewrittenBytes plainJsonSaveBytes(const QList<TranslationToSave>& entries, QByteArrayView existing,
-                                                 const PlainJson::Placement& placement) const;
+                                                 const PlainJson::Placement& placement, bool newKeys) const;
     /// The file format the configuration names; empty where it names none.
     static QString configuredFormat(const QList<LoaderScript::ConfigurationMember>& configuration);
     /// What the rewrite is told of the translations to save (see plainJsonSave).

@@ -61,9 +61,18 @@ QString FileLoader::plainJsonSave(const QList<TranslationToSave>& entries, const
 }
 
 PlainJson::RewrittenBytes FileLoader::plainJsonSaveBytes(const QList<TranslationToSave>& entries,
-                                                         QByteArrayView existing,
-                                                         const PlainJson::Placement& placement) const
+                                                         QByteArrayView existing, const PlainJson::Placement& placement,
+                                                         bool newKeys) const
 {
     std::vector<QString> texts;
-    return PlainJson::writeUtf8Texts(existing, savedTexts(entries, &texts), placement);
+    const std::vector<PlainJson::SavedText> saved = savedTexts(entries, &texts);
+    if (!newKeys)
+        return PlainJson::writeUtf8Texts(existing, saved, placement);
+    // The rewrite puts texts only at the keys the file holds, and would read up to the first
+    // new one before it declines, mostly far into the file (a copy brings many): the merge is
+    // asked first. Where both take a file they give the same bytes, the script's.
+    PlainJson::RewrittenBytes merged = PlainJson::mergeUtf8Texts(existing, saved, placement);
+    if (merged.outcome != PlainJson::RewrittenBytes::Outcome::Declined)
+        return merged;
+    return PlainJson::rewriteUtf8Texts(existing, saved);
 }

@@ -200,13 +200,25 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
                                    [](const TranslationToSave& entry) { return !entry.translation()->hasText(); });
     }
     const bool primaryLanguage = project->isPrimaryLanguage(language);
+    // Where the base is the kept bytes, the disk's are let go before those are read, so that a
+    // save holds no more of a file's old bytes than one copy (many files are prepared at once);
+    // the few steps after the new bytes are made that ask for the disk's read them again.
+    const qsizetype diskSize = diskBytes.size();
+    bool diskBytesLetGo = false;
+    const auto diskBytesAgain = [&]() -> const QByteArray& {
+        if (diskBytesLetGo) {
+            diskBytes = FileTools::readFile(path, false);
+            diskBytesLetGo = false;
+        }
+        return diskBytes;
+    };
     // A file that a save from the same inputs gave back as it was stays as it is. Without
     // inputs kept for the file, they are worked out only for a save that gives its bytes back.
     QByteArray inputs;
     const auto workOutInputs = [&] {
         makeItems();
         return saveInputs(configuration, path, language, encoding, primaryLanguage, items,
-                          moved ? folders() : std::nullopt, baseKept ? &loaded->digest : nullptr, diskBytes);
+                          moved ? folders() : std::nullopt, baseKept ? &loaded->digest : nullptr, diskBytesAgain());
     };
     if (modifies && m_keptFiles.has(path)) {
         inputs = workOutInputs();
@@ -232,8 +244,11 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
     if (m_plainJson)
         placement = PlainJson::Placement::of(*m_plainJson, configuredFormat(configuration));
     // The file's shape, read once: what it is written like, whichever road gives its text.
-    if (baseKept)
+    if (baseKept) {
+        diskBytes = QByteArray();
+        diskBytesLetGo = onDisk;
         existingBytes = loaded->unpacked(path);
+    }
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     // A file that holds nothing but blanks stays as it is while no text goes into it: what the
     // writer makes of no texts is nothing the user asked for.
@@ -247,8 +262,21 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
     bool plainMade = false;
     if (plainFromTree && modifies && !converts && shape.holdsScriptTextInUtf8(encoding)) {
         const qsizetype markSize = markLength(shape.mark);
+        // The bytes a load read hold no key of a translation it gave no place (a new ID's), and
+        // mostly none of the IDs that stand elsewhere than the unit's files placed them (copied,
+        // moved in, renamed or moved in their files since).
+        const bool sorted = project->editorConfiguration()->translationOrder() == EditorConfiguration::Alphabetically;
+        const auto placedAnew = [&] {
+            const std::optional<QSet<const ConceptNode*>> ids =
+                node ? TreeSnapshotScope::idsPlacedAnew(project.data(), node, sorted) : std::nullopt;
+            return ids && !ids->isEmpty();
+        };
+        const bool newKeys = loaded
+            && (std::any_of(entries.cbegin(), entries.cend(),
+                            [](const TranslationToSave& entry) { return entry.sortId() == Translation::NoSortId; })
+                || placedAnew());
         const PlainJson::RewrittenBytes rewritten =
-            plainJsonSaveBytes(entries, QByteArrayView(existingBytes).sliced(markSize), placement);
+            plainJsonSaveBytes(entries, QByteArrayView(existingBytes).sliced(markSize), placement, newKeys);
         // A file that holds just the saved texts, in another order (one of another tool), is
         // left as it is: nothing it stores changed, and the order alone is no reason to write it.
         if (rewritten.outcome == PlainJson::RewrittenBytes::Outcome::Unchanged || rewritten.orderOnly)
@@ -317,9 +345,9 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
         m_loadedFiles.keepBefore(path, diskBytes, loaded->digest, prepared.bytes);
     // The bytes on disk tell whether the save changes the file's encoding: once a save wrote
     // them in the project's, a later one does not.
-    const bool diskConverts = onDisk && byteOrderMark(diskBytes) == ByteOrderMark::None
+    const bool diskConverts = converts && onDisk && byteOrderMark(diskBytesAgain()) == ByteOrderMark::None
         && m_fileEncodings.of(path, diskBytes, readEncoding) != encoding;
-    if (converts && prepared.bytes != diskBytes)
+    if (converts && prepared.bytes != diskBytesAgain())
         m_fileEncodings.setPrepared(path, prepared.bytes, encoding);
     if (converts && diskConverts && prepared.bytes != diskBytes) {
         prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
@@ -328,7 +356,8 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
     }
     if (modifies) {
         // A save that told of a text it left out is no save to be skipped next time.
-        const bool kept = onDisk && prepared.bytes == diskBytes && prepared.warningsBeforeWrite.isEmpty();
+        const bool kept = onDisk && prepared.bytes.size() == diskSize && prepared.warningsBeforeWrite.isEmpty()
+            && prepared.bytes == diskBytesAgain();
         // Without the script, the next save finds the file as it is about as fast as it would
         // work out the inputs (an added language's save kept every other file, and worked them
         // out for each): they are kept for files the script made, whose next save they spare.

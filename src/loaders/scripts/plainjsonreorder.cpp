@@ -459,6 +459,15 @@ private:
         return m_spellings;
     }
 
+    // Asked of every literal of the file: a byte search where the file is UTF-8.
+    static bool holdsSlash(const Unit* p, qsizetype n)
+    {
+        if constexpr (std::is_same_v<Unit, uchar>)
+            return n > 0 && std::memchr(p, '/', size_t(n)) != nullptr;
+        else
+            return std::find(p, p + n, Unit(u'/')) != p + n;
+    }
+
     // Whether the literal from `from` to `to` (quotes included) is not the writer's literal of
     // its value, which is m_escaped[escaped] where it has escapes.
     bool ownSpelling(quint32 from, quint32 to, qint32 escaped)
@@ -470,7 +479,7 @@ private:
         // are looked for only where a slash is, a literal's separators only where the file
         // holds one (each asked of the whole file once).
         if (escaped < 0) {
-            return (std::find(p + 1, p + n - 1, Unit(u'/')) != p + n - 1 && this->quoteStyle().escapeSlash)
+            return (holdsSlash(p + 1, n - 2) && this->quoteStyle().escapeSlash)
                 || (fileHoldsLineSeparators() && holdsLineSeparator(p + 1, n - 2));
         }
         return toQString(p, n) != this->quoted(m_escaped[size_t(escaped)]);
