@@ -362,32 +362,63 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         return placedAnew ? !placedAnew->contains(node) : keepsFilePlace(*node, unitSerial, sorted);
     };
     // Most saves add no ID to a file whose order is the tree's: the entries stay as they are,
-    // which one pass over them tells without a list of the IDs. Where it tells otherwise, the
-    // IDs before the one it stopped at are known to keep their places of this file.
+    // which one pass over them tells without a list of the IDs. Where the file holds every ID
+    // in another order, each with one translation (a file of another tool's order), they are
+    // counted out by sort id in one more. Else the IDs before the first one the file did not
+    // hold are known to keep their places of this file.
+    const qsizetype count = entries.size();
     qsizetype known = 0;
     {
         const TreeNode* node = nullptr;
         bool ofThisFile = false;
         int sortId = Translation::NoSortId;
         int before = std::numeric_limits<int>::min();
-        bool broken = false;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
+        bool inOrder = true;
+        bool single = true;
+        int lowest = std::numeric_limits<int>::max();
+        int highest = std::numeric_limits<int>::min();
+        // The ID whose entries end: false where the file did not hold it.
+        const auto held = [&] {
+            if (sortId == Translation::NoSortId)
+                return false;
+            inOrder = inOrder && sortId >= before;
+            before = sortId;
+            lowest = std::min(lowest, sortId);
+            highest = std::max(highest, sortId);
+            return true;
+        };
+        qsizetype i = 0;
+        for (; i < count; ++i) {
             const TranslationToSave& entry = entries.at(i);
             if (entry.node() != node) {
-                broken = node && (sortId == Translation::NoSortId || sortId < before);
-                if (broken)
+                if (node && !held())
                     break;
-                before = node ? sortId : before;
                 node = entry.node();
                 known = i;
                 ofThisFile = keepsPlace(static_cast<const ConceptNode*>(node));
                 sortId = Translation::NoSortId;
+            } else {
+                single = false;
             }
             if (ofThisFile)
                 sortId = std::min(sortId, entry.sortId());
         }
-        if (!broken && node && sortId != Translation::NoSortId && sortId >= before)
-            return entries;
+        if (i == count && node && held()) {
+            if (inOrder)
+                return entries;
+            known = count;
+            if (single && qint64(highest) - lowest + 1 <= 4 * count + 64) {
+                QList<qsizetype> starts(qsizetype(highest) - lowest + 2, 0);
+                for (const TranslationToSave& entry : std::as_const(entries))
+                    ++starts[entry.sortId() - lowest + 1];
+                for (qsizetype k = 1; k < starts.size(); ++k)
+                    starts[k] += starts.at(k - 1);
+                QList<TranslationToSave> result(count, entries.first());
+                for (const TranslationToSave& entry : std::as_const(entries))
+                    result[starts[entry.sortId() - lowest]++] = entry;
+                return result;
+            }
+        }
     }
     // The walk gives the translations of one ID one after the other.
     struct Id
