@@ -117,13 +117,33 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
         m_loadedFiles.forget(path);
         loaded.reset();
     }
+    // Once a save kept the loaded bytes, they are the base whatever the disk holds (where it
+    // holds them again, they are the same bytes): the disk's are read only where a step after
+    // the new bytes are made asks for them, and then once. So a later save holds one old copy
+    // of each file, not two (many files are prepared at once).
     QByteArray diskBytes;
-    if (onDisk && m_frameworkInfo.modifiesExistingFiles())
-        diskBytes = FileTools::readFile(path, false);
+    qsizetype diskSize = 0;
+    bool diskBytesLetGo = false;
+    if (onDisk && m_frameworkInfo.modifiesExistingFiles()) {
+        if (loaded && loaded->kept()) {
+            diskSize = QFileInfo(path).size();
+            diskBytesLetGo = true;
+        } else {
+            diskBytes = FileTools::readFile(path, false);
+            diskSize = diskBytes.size();
+        }
+    }
+    const auto diskBytesAgain = [&]() -> const QByteArray& {
+        if (diskBytesLetGo) {
+            diskBytes = FileTools::readFile(path, false);
+            diskBytesLetGo = false;
+        }
+        return diskBytes;
+    };
     // Until a save writes over them, the disk holds the loaded bytes; where it holds others
     // that no save of this session wrote (another program's, which the save was told to
     // write over), those are the base.
-    const bool diskHoldsLoaded = loaded && LoadedFiles::holdsLoaded(*loaded, diskBytes);
+    const bool diskHoldsLoaded = loaded && !loaded->kept() && LoadedFiles::holdsLoaded(*loaded, diskBytes);
     if (loaded && !loaded->kept() && !diskHoldsLoaded)
         loaded.reset();
     const bool modifies = m_frameworkInfo.modifiesExistingFiles() && (onDisk || removedBySave);
@@ -200,18 +220,6 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
                                    [](const TranslationToSave& entry) { return !entry.translation()->hasText(); });
     }
     const bool primaryLanguage = project->isPrimaryLanguage(language);
-    // Where the base is the kept bytes, the disk's are let go before those are read, so that a
-    // save holds no more of a file's old bytes than one copy (many files are prepared at once);
-    // the few steps after the new bytes are made that ask for the disk's read them again.
-    const qsizetype diskSize = diskBytes.size();
-    bool diskBytesLetGo = false;
-    const auto diskBytesAgain = [&]() -> const QByteArray& {
-        if (diskBytesLetGo) {
-            diskBytes = FileTools::readFile(path, false);
-            diskBytesLetGo = false;
-        }
-        return diskBytes;
-    };
     // A file that a save from the same inputs gave back as it was stays as it is. Without
     // inputs kept for the file, they are worked out only for a save that gives its bytes back.
     QByteArray inputs;
@@ -244,11 +252,8 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
     if (m_plainJson)
         placement = PlainJson::Placement::of(*m_plainJson, configuredFormat(configuration));
     // The file's shape, read once: what it is written like, whichever road gives its text.
-    if (baseKept) {
-        diskBytes = QByteArray();
-        diskBytesLetGo = onDisk;
+    if (baseKept)
         existingBytes = loaded->unpacked(path);
-    }
     const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
     // A file that holds nothing but blanks stays as it is while no text goes into it: what the
     // writer makes of no texts is nothing the user asked for.
