@@ -2,7 +2,7 @@
 
 // The keys of a file as the plain JSON reorderer and merger look them up, and what the
 // document's merge makes of them: hashes of their characters, the keys a project cannot hold,
-// the segments split at the delimiter. Used by src/loaders/plainjsonreorder.cpp only.
+// the segments split at the delimiter. Used by the reorderer (plainjsonreorderer.h) only.
 
 #include "loaders/scripts/plainjsonlayout.h"
 

@@ -2,7 +2,7 @@
 
 // What the plain JSON rewriter and reorderer share: the characters of a file as they are
 // compared and copied, and the reader of a file the writer may have laid out. Used by
-// src/loaders/plainjsonrewrite.cpp and src/loaders/plainjsonreorder.cpp only.
+// plainjsonrewrite.cpp and the reorderer (plainjsonreorderer.h) only.
 
 #include "loaders/scripts/plainjsoninternal.h"
 
