@@ -11,18 +11,28 @@
 
 #include <algorithm>
 
-bool isBlankSegment(const QString& segment)
+bool isBlankSegment(QStringView segment)
 {
     return segment.trimmed().isEmpty();
 }
 
 bool unheldId(const QString& id, bool split, const QString& delimiter)
 {
-    // The tree's own rule for a path a load may bring in.
-    const QStringList segments = split && !delimiter.isEmpty() ? id.split(delimiter) : QStringList{id};
-    return std::any_of(segments.cbegin(), segments.cend(), [](const QString& segment) {
+    // The tree's own rule for a path a load may bring in, on each segment where it stands in
+    // the ID (asked for every entry a load reads).
+    const auto unheld = [](QStringView segment) {
         return isBlankSegment(segment) || firstNonXmlCharacter(segment) >= 0;
-    });
+    };
+    if (!split || delimiter.isEmpty())
+        return unheld(id);
+    for (qsizetype from = 0;;) {
+        const qsizetype at = id.indexOf(delimiter, from);
+        if (unheld(QStringView(id).sliced(from, (at < 0 ? id.size() : at) - from)))
+            return true;
+        if (at < 0)
+            return false;
+        from = at + delimiter.size();
+    }
 }
 
 IsValidPathVisitor::IsValidPathVisitor(const QStringList& path)

@@ -47,7 +47,7 @@ QString isValidPathMessage(const Project* project, PathCheck code);
 /// ID: '%1' (" + the code's message + ")", the ID without its package as the argument.
 LexonError invalidTranslationIdError(const Project* project, const QStringList& path, PathCheck code);
 /// True when the segment is empty after trimming white space.
-bool isBlankSegment(const QString& segment);
+bool isBlankSegment(QStringView segment);
 /// Whether a project cannot hold the ID a file's entry names, so that its load gives the tree
 /// no node for it (a blank segment: "app..title", a blank ID, a character the project file
 /// cannot store). split: the ID is split at the delimiter into segments, as the load splits it.

@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <algorithm>
+
 using namespace xliff;
 
 namespace {
@@ -83,33 +85,56 @@ void reportDuplicate(TranslationImporterObject* importer, const QString& id, int
                          line);
 }
 
+/// Whether a table's units are the units a stream read, in the same order: told by their ids
+/// (read from the bytes, which the table holds while the load reports).
+bool sameUnits(const SpanTable& table, const StreamedFile& streamed)
+{
+    if (table.units.size() != streamed.units.size())
+        return false;
+    for (qsizetype u = 0; u < table.units.size(); ++u) {
+        if (!table.unitIdIs(u, streamed.units.at(u).id))
+            return false;
+    }
+    return true;
+}
+
 /// Reports the units of a file read without a document. fromSource: the texts are the
 /// sources; textsInTargets: the targets, or the source of a unit without target;
 /// sourceTexts: the sources are reported as the project's source texts besides.
-/// What a load reported of each ID: the digests of its text and its source text.
-using ReportedDigests = QHash<QString, std::pair<size_t, size_t>>;
-
-void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
-                         bool textsInTargets, bool sourceTexts, bool split, const QString& delimiter,
-                         ReportedDigests* digests)
+/// table: where given, its units are the streamed ones (see sameUnits); each is given what the
+/// load reported of its id. Returns the number of IDs reported.
+qsizetype reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
+                              bool textsInTargets, bool sourceTexts, bool split, const QString& delimiter,
+                              SpanTable* table)
 {
-    // The unit read of each ID is the last one, reported where the first one stands: for each
-    // unit that is the first of its ID, the last unit of the ID.
-    QHash<QString, qsizetype> firstPlusOne;
-    firstPlusOne.reserve(streamed.units.size());
+    // The unit read of each ID is the last one, reported where the first one stands: the first
+    // unit of each unit's ID (the table knows them by their ids' places), and for each unit
+    // that is the first of its ID, the last unit of the ID.
+    QList<qint32> first;
+    if (table) {
+        first = firstUnitsOfIds(*table);
+    } else {
+        first.resize(streamed.units.size());
+        QHash<QString, qint32> firstPlusOne;
+        firstPlusOne.reserve(streamed.units.size());
+        for (qsizetype i = 0; i < streamed.units.size(); ++i) {
+            qint32& found = firstPlusOne[streamed.units.at(i).id];
+            if (found == 0)
+                found = qint32(i + 1);
+            first[i] = found - 1;
+        }
+    }
     QList<qsizetype> lastOfFirst(streamed.units.size(), -1);
     qsizetype ids = 0;
     for (qsizetype i = 0; i < streamed.units.size(); ++i) {
         const StreamedUnit& unit = streamed.units.at(i);
-        qsizetype& first = firstPlusOne[unit.id];
-        if (first == 0) {
-            first = i + 1;
+        if (first.at(i) == i) {
             lastOfFirst[i] = i;
             ++ids;
             continue;
         }
-        reportDuplicate(importer, unit.id, unit.line, streamed.units.at(first - 1).line);
-        lastOfFirst[first - 1] = i;
+        reportDuplicate(importer, unit.id, unit.line, streamed.units.at(first.at(i)).line);
+        lastOfFirst[first.at(i)] = i;
     }
     importer->expectTranslations(ids);
     for (const qsizetype last : std::as_const(lastOfFirst)) {
@@ -127,11 +152,27 @@ void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* impo
             source = xmltext::shownTextOfCharacters(unit.source, xmltext::Markup::XliffInline);
             importer->setSourceText(idPath, QString(), source, QString());
         }
-        if (digests)
-            digests->insert(unit.id, {textDigest(text), textDigest(source)});
+        if (table) {
+            UnitSpan& span = table->units[last];
+            span.text = textDigest(text);
+            span.source = textDigest(source);
+            span.unheld = unheldId(unit.id, split, delimiter);
+        }
         // Reported once: its texts make room for the next units' records.
         unit.source = unit.target = unit.description = QString();
     }
+    // The other units of an ID have what its last one reported.
+    for (qsizetype i = 0; table && ids < streamed.units.size() && i < streamed.units.size(); ++i) {
+        const qsizetype last = lastOfFirst.at(first.at(i));
+        if (last == i)
+            continue;
+        const UnitSpan& reported = table->units.at(last);
+        UnitSpan& span = table->units[i];
+        span.text = reported.text;
+        span.source = reported.source;
+        span.unheld = reported.unheld;
+    }
+    return ids;
 }
 
 } // namespace
@@ -203,39 +244,18 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         *bytes = onDisk;
     const QByteArray raw = XmlFileEncoding::utf8Of(onDisk);
     QByteArray data = raw;
-    if (data.contains('\r'))
+    const bool carriageReturns = data.contains('\r');
+    if (carriageReturns)
         data.removeIf([](char c) { return c == '\r'; });
+    // The table, where it knows every unit the load reported (ids of them).
     auto table = std::make_shared<SpanTable>();
-    SpanRefusal refusal;
-    if (!scanSpans(raw, *table, &refusal)) {
-        if (!refusal.message.isEmpty())
-            throw LexonError(LexonErrorCode::UnreadableFile, refusal.message, path, refusal.line);
-        table.reset();
-    } else if (raw.size() != onDisk.size() || raw != onDisk)
-        table->reencodes = true;
-    if (table)
-        table->encoding = XmlFileEncoding::of(onDisk);
-    ReportedDigests digests;
-    ReportedDigests* reported = table ? &digests : nullptr;
-    // The table, where it knows every unit the load reported.
-    const auto keepTable = [&](bool sourceLanguage, bool textsInTargets, bool textsInSources,
+    const auto keepTable = [&](qsizetype ids, bool sourceLanguage, bool textsInTargets, bool textsInSources,
                                bool reportsSources) -> std::shared_ptr<SpanTable> {
         if (!table)
             return nullptr;
-        qsizetype lastUnits = 0;
-        for (qsizetype u = 0; u < table->units.size(); ++u) {
-            UnitSpan& unit = table->units[u];
-            // Read from the bytes, which the table holds while the load reports.
-            const QString id = table->unitId(u);
-            const auto found = digests.constFind(id);
-            if (found == digests.cend())
-                return nullptr;
-            unit.text = found->first;
-            unit.source = found->second;
-            unit.unheld = unheldId(id, split, delimiter);
-            lastUnits += unit.lastOfId ? 1 : 0;
-        }
-        if (lastUnits != digests.size())
+        const qsizetype lastUnits = std::count_if(table->units.cbegin(), table->units.cend(),
+                                                  [](const UnitSpan& unit) { return unit.lastOfId; });
+        if (lastUnits != ids)
             return nullptr;
         table->language = importer->language();
         table->sourceLanguage = sourceLanguage;
@@ -260,14 +280,43 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         ownSources = keepsTextsInSources(fileSource, fileTarget, importer->language());
     }
     // Otherwise only the file of the source language takes its texts from the sources.
-    if (m_shortcuts && readStreamed(data, streamed, importer->isSourceLanguage() || sourceTexts || ownSources)) {
+    const bool keepSources = importer->isSourceLanguage() || sourceTexts || ownSources;
+    // A file as saves write it is read once, for the load and for the table alike; the scanner
+    // reads its bytes as they are, and so takes no spans of a file whose line ends it changed.
+    bool streamedRead = false;
+    bool spansRead = false;
+    if (m_shortcuts && !carriageReturns)
+        streamedRead = scanStreamed(data, streamed, keepSources, table.get(), &spansRead);
+    if (!spansRead) {
+        *table = SpanTable();
+        SpanRefusal refusal;
+        if (!scanSpans(raw, *table, &refusal)) {
+            if (!refusal.message.isEmpty())
+                throw LexonError(LexonErrorCode::UnreadableFile, refusal.message, path, refusal.line);
+            table.reset();
+        }
+    }
+    if (table) {
+        table->reencodes = raw.constData() != onDisk.constData() && raw != onDisk;
+        table->encoding = XmlFileEncoding::of(onDisk);
+    }
+    if (m_shortcuts && !streamedRead) {
+        streamed = StreamedFile();
+        // What the scanner read once it need not read again.
+        streamedRead =
+            carriageReturns ? readStreamed(data, streamed, keepSources) : readStreamedByQt(data, streamed, keepSources);
+    }
+    if (streamedRead) {
         // The units hold all that is reported.
         data = QByteArray();
+        if (table && !spansRead && !sameUnits(*table, streamed))
+            table.reset();
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = (importer->isSourceLanguage() && !textsInTargets) || ownSources;
-        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split, delimiter, reported);
-        return keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
+        const qsizetype ids = reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split,
+                                                  delimiter, table.get());
+        return keepTable(ids, importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
     }
 
     // The document is the load's own: loads run on several threads at once.
@@ -279,6 +328,8 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     for (const Document::Duplicate& duplicate : std::as_const(document->duplicates))
         reportDuplicate(importer, duplicate.id, duplicate.line, duplicate.firstLine);
 
+    // What was reported of each ID: the digests of its text and its source text.
+    QHash<QString, std::pair<size_t, size_t>> digests;
     for (const QString& id : std::as_const(document->ids)) {
         const QDomElement unit = document->units.value(id);
         QDomElement textElement = document->child(unit, textTag);
@@ -293,10 +344,20 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
             sourceText = document->innerMarkup(source);
             importer->setSourceText(idPath, QString(), sourceText, QString());
         }
-        if (reported)
-            reported->insert(id, {textDigest(text), textDigest(sourceText)});
+        if (table)
+            digests.insert(id, {textDigest(text), textDigest(sourceText)});
     }
-    return keepTable(importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
+    for (qsizetype u = 0; table && u < table->units.size(); ++u) {
+        UnitSpan& unit = table->units[u];
+        const QString id = table->unitId(u);
+        const auto found = digests.constFind(id);
+        if (found == digests.cend())
+            return nullptr;
+        unit.text = found->first;
+        unit.source = found->second;
+        unit.unheld = unheldId(id, split, delimiter);
+    }
+    return keepTable(digests.size(), importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
 }
 
 bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,

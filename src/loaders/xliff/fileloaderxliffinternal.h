@@ -21,6 +21,8 @@
 
 namespace xliff {
 
+struct SpanTable;
+
 inline const QString unitTag = QStringLiteral("trans-unit");
 inline const QString xmlSpaceAttribute = QStringLiteral("xml:space");
 inline const QString sourceTag = QStringLiteral("source");
@@ -199,7 +201,11 @@ bool readStreamedByQt(const QByteArray& data, StreamedFile& result, bool keepSou
 /// and comments only, with the same result as readStreamedByQt. False, with result in any
 /// state, for whatever it is not sure of: anything else, errors, and whatever Qt's reader
 /// would not read to the end (which that reader then decides).
-bool scanStreamed(const QByteArray& data, StreamedFile& result, bool keepSources = true);
+/// spans, where given (an empty table): filled in the same pass as scanSpans fills it from the
+/// same bytes, where the scan reads them and spansRead is set; spansRead is cleared where
+/// scanSpans would not take them (spans are then in any state).
+bool scanStreamed(const QByteArray& data, StreamedFile& result, bool keepSources = true, SpanTable* spans = nullptr,
+                  bool* spansRead = nullptr);
 
 } // namespace xliff
 

@@ -3,14 +3,17 @@
 // attribute and text; a file as saves write it (UTF-8, elements, attributes, texts and
 // comments) needs far less. Whatever else the scanner meets, or any doubt about what Qt's
 // reader would make of it, is left to that reader, which reads the file again from the start
-// (see readStreamed).
+// (see readStreamed). Where asked, the same pass takes the spans of the file's units for the
+// table a save splices, as scanSpans reads them.
 
 #include "loaders/xliff/fileloaderxliffinternal.h"
+#include "loaders/xliff/fileloaderxliffspans.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -276,16 +279,19 @@ using Attributes = QVarLengthArray<Attribute, 8>;
 class Scanner
 {
 public:
-    Scanner(const QByteArray& data, StreamedFile& result, bool keepSources)
+    Scanner(const QByteArray& data, StreamedFile& result, bool keepSources, SpanTable* spans)
         : m_data(data)
         , m_bytes(data.constData())
         , m_size(data.size())
         , m_result(result)
         , m_keepSources(keepSources)
+        , m_spans(spans)
     {
     }
 
     bool read();
+    /// Whether the spans (where asked) are those scanSpans reads, after a read that succeeded.
+    bool spansRead() const { return m_spans && m_spansSure; }
 
 private:
     /// Reads on to end (where markup that starts before it may end after it).
@@ -297,8 +303,14 @@ private:
     bool endTag();
     bool comment();
     bool text(QByteArrayView raw);
-    bool startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end);
+    bool startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end, bool empty);
     bool endElement(qsizetype end);
+    /// What the spans take of an element's start and end tags (see scanSpans): units, groups
+    /// and the first file's body. id: a unit's id as the scanner read it.
+    void spanStart(QByteArrayView name, const Attributes& attributes, const QString& id, qsizetype start, qsizetype end,
+                   bool empty, FirstFileTracker::Start first);
+    void spanEnd(QByteArrayView name, qsizetype start, qsizetype end);
+    void addSpan(qsizetype end);
     bool startUnit(const QString& id, qsizetype end);
     bool startUnitContent(QByteArrayView name, const Attributes& attributes);
     /// The attribute of that name, or null.
@@ -357,6 +369,21 @@ private:
     bool m_targetSeen = false;
     int m_line = 1;
     qsizetype m_lineCounted = 0;
+
+    /// The spans, where asked for, and whether they are still those scanSpans reads: it takes
+    /// no unit inside a unit (with an id or without), nor places beyond what a table keeps.
+    SpanTable* const m_spans;
+    bool m_spansSure = true;
+    /// Where the blanks in front of the markup being read start: the text before it where that
+    /// is white space alone, else the markup's '<'.
+    qsizetype m_lead = 0;
+    /// The groups open around the place, innermost last.
+    QVarLengthArray<qint32, 16> m_groups;
+    /// The unit open (with an id or without): its depth, its span and id.
+    int m_spanDepth = 0;
+    UnitSpan m_span;
+    QString m_spanId;
+    int m_bodyDepth = -1;
 };
 
 bool Scanner::read()
@@ -377,6 +404,10 @@ bool Scanner::readTo(qsizetype end)
         const qsizetype next = lt ? lt - m_bytes : end;
         if (next > m_at && !text(view(m_at, next)))
             return false;
+        if (m_spans) {
+            const QByteArrayView before = view(m_at, next);
+            m_lead = !before.isEmpty() && std::all_of(before.begin(), before.end(), isSpace) ? m_at : next;
+        }
         m_at = next;
         if (lt && !markup())
             return false;
@@ -516,7 +547,7 @@ bool Scanner::startTag()
         at = close + 1;
     }
     m_at = at;
-    if (!startElement(name, attributes, start, at))
+    if (!startElement(name, attributes, start, at, empty))
         return false;
     return !empty || endElement(at);
 }
@@ -528,7 +559,10 @@ bool Scanner::endTag()
     const qsizetype close = skipSpace(nameStop);
     if (m_open.isEmpty() || close >= m_size || m_bytes[close] != '>' || view(nameStart, nameStop) != m_open.last())
         return false;
+    const qsizetype start = m_at;
     m_at = close + 1;
+    if (m_spans)
+        spanEnd(m_open.last(), start, m_at);
     return endElement(m_at);
 }
 
@@ -574,17 +608,20 @@ bool Scanner::valueOf(const Attributes& attributes, QByteArrayView name, QString
     return appendResolved(value, attribute->raw);
 }
 
-bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end)
+bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end,
+                           bool empty)
 {
     if (m_open.size() == maxXmlNestingDepth || m_inText || (m_open.isEmpty() && m_rootSeen))
         return false;
     m_open.append(name);
     const int depth = int(m_open.size());
+    FirstFileTracker::Start first = FirstFileTracker::Start::Other;
     if (depth == 1) {
         m_rootSeen = true;
         m_rootIsXliff = name == "xliff";
     } else {
-        switch (m_firstFile.start(depth, QLatin1StringView(name))) {
+        first = m_firstFile.start(depth, QLatin1StringView(name));
+        switch (first) {
         case FirstFileTracker::Start::FirstFile:
             if (!valueOf(attributes, "source-language", m_result.sourceLanguage)
                 || !valueOf(attributes, "target-language", m_result.targetLanguage))
@@ -603,12 +640,104 @@ bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qs
         QString id;
         if (!valueOf(attributes, "id", id))
             return false;
+        if (m_spans)
+            spanStart(name, attributes, id, start, end, empty, first);
         if (!id.isEmpty())
             return startUnit(id, end);
-    } else {
-        return startUnitContent(name, attributes);
+        return true;
     }
-    return true;
+    if (m_spans)
+        spanStart(name, attributes, QString(), start, end, empty, first);
+    return startUnitContent(name, attributes);
+}
+
+void Scanner::spanStart(QByteArrayView name, const Attributes& attributes, const QString& id, qsizetype start,
+                        qsizetype end, bool empty, FirstFileTracker::Start first)
+{
+    // Everything inside a unit is the unit's.
+    if (m_spanDepth > 0) {
+        m_spansSure &= name != "trans-unit";
+        return;
+    }
+    const int depth = int(m_open.size());
+    if (name == "trans-unit") {
+        m_span = UnitSpan();
+        m_spanId = id;
+        const Attribute* idAttribute = find(attributes, "id");
+        const qsizetype idAt = idAttribute ? idAttribute->raw.data() - (m_bytes + start) : 0;
+        // Places within a unit are kept in 32 bits.
+        if (start - m_lead > maxSpanSize || idAt > maxSpanSize)
+            m_spansSure = false;
+        m_span.start = start;
+        m_span.leadSize = quint32(start - m_lead);
+        m_span.idAt = quint32(idAt);
+        m_span.idHash = SpanTable::idHash(id);
+        if (!id.isEmpty()) {
+            m_span.plainId = !idAttribute->references;
+            m_span.idSize = quint16(std::min(idAttribute->raw.size(), qsizetype(UnitSpan::noIdSize)));
+        }
+        m_span.group = m_groups.isEmpty() ? -1 : m_groups.last();
+        QString translate;
+        m_span.untranslatable = valueOf(attributes, "translate", translate) && translate == u"no";
+        if (id.isEmpty() && m_span.group >= 0)
+            m_spans->groups[m_span.group].keeps = true;
+        if (!id.isEmpty() && m_spans->unitSpace.isNull()) {
+            QString space;
+            valueOf(attributes, "xml:space", space);
+            m_spans->unitSpace = space.isNull() ? QString(QLatin1String("")) : space;
+        }
+        if (!empty)
+            m_spanDepth = depth;
+        else if (!id.isEmpty())
+            addSpan(end);
+    } else if (name == "group" && !empty) {
+        GroupSpan group;
+        group.lead = m_lead;
+        group.start = start;
+        group.parent = m_groups.isEmpty() ? -1 : m_groups.last();
+        m_groups.append(qint32(m_spans->groups.size()));
+        m_spans->groups.append(group);
+    } else if (name == "bin-unit" && !m_groups.isEmpty()) {
+        m_spans->groups[m_groups.last()].keeps = true;
+    } else if (first == FirstFileTracker::Start::FirstFileBody) {
+        m_spans->bodyLead = view(m_lead, start).toByteArray();
+        if (empty) {
+            m_spans->bodyOpenEnd = start;
+            m_spans->bodyEmptyEnd = end;
+        } else {
+            m_spans->bodyOpenEnd = end;
+            m_bodyDepth = depth;
+        }
+    }
+}
+
+void Scanner::spanEnd(QByteArrayView name, qsizetype start, qsizetype end)
+{
+    const int depth = int(m_open.size());
+    if (m_spanDepth > 0 && depth == m_spanDepth) {
+        m_spanDepth = 0;
+        if (!m_spanId.isEmpty())
+            addSpan(end);
+    } else if (m_spanDepth == 0 && name == "group" && !m_groups.isEmpty()) {
+        m_spans->groups[m_groups.last()].end = end;
+        m_groups.removeLast();
+    } else if (depth == m_bodyDepth) {
+        m_spans->bodyCloseLead = m_lead;
+        m_spans->bodyClose = start;
+        m_bodyDepth = -1;
+    }
+}
+
+void Scanner::addSpan(qsizetype end)
+{
+    if (end - m_span.start > maxSpanSize || m_spans->units.size() >= std::numeric_limits<qint32>::max() - 1) {
+        m_spansSure = false;
+        return;
+    }
+    m_span.size = quint32(end - m_span.start);
+    if (!m_span.plainId)
+        m_spans->spelledIds.insert(qint32(m_spans->units.size()), m_spanId);
+    m_spans->units.append(m_span);
 }
 
 bool Scanner::startUnit(const QString& id, qsizetype end)
@@ -674,9 +803,18 @@ bool Scanner::endElement(qsizetype end)
 
 } // namespace
 
-bool scanStreamed(const QByteArray& data, StreamedFile& result, bool keepSources)
+bool scanStreamed(const QByteArray& data, StreamedFile& result, bool keepSources, SpanTable* spans, bool* spansRead)
 {
-    return Scanner(data, result, keepSources).read();
+    Scanner scanner(data, result, keepSources, spans);
+    const bool read = scanner.read();
+    const bool sure = read && scanner.spansRead() && spans->bodyOpenEnd >= 0;
+    if (sure) {
+        spans->bytes = data;
+        completeSpans(*spans);
+    }
+    if (spansRead)
+        *spansRead = sure;
+    return read;
 }
 
 } // namespace xliff

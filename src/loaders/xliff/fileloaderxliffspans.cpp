@@ -15,9 +15,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace xliff {
@@ -75,15 +77,18 @@ public:
             return true;
         }
         const QByteArrayView rest = m_bytes.sliced(m_at);
-        if (rest.startsWith("<!--"))
-            return skipTo("-->", token);
-        if (rest.startsWith("<![CDATA["))
-            return skipTo("]]>", token);
-        if (rest.startsWith("<?"))
-            return skipTo("?>", token);
-        if (rest.startsWith("<!"))
+        // Most tokens a file holds are tags: the others start "<!" or "<?".
+        const char second = rest.size() > 1 ? rest[1] : 0;
+        if (second == '!' || second == '?') {
+            if (rest.startsWith("<!--"))
+                return skipTo("-->", token);
+            if (rest.startsWith("<![CDATA["))
+                return skipTo("]]>", token);
+            if (rest.startsWith("<?"))
+                return skipTo("?>", token);
             return declaration(token);
-        const bool endTag = rest.startsWith("</");
+        }
+        const bool endTag = second == '/';
         qsizetype at = m_at + (endTag ? 2 : 1);
         const qsizetype nameStart = at;
         while (at < size && !isSpace(m_bytes[at]) && m_bytes[at] != '/' && m_bytes[at] != '>')
@@ -93,21 +98,25 @@ public:
         token.name = m_bytes.sliced(nameStart, at - nameStart);
         const qsizetype colon = token.name.indexOf(':');
         token.local = colon < 0 ? token.name : token.name.sliced(colon + 1);
-        // Attribute values may hold '>' and '/'.
-        char quote = 0;
-        for (; at < size; ++at) {
-            const char c = m_bytes[at];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
+        // Attribute values may hold '>' and '/': the tag ends at the first '>' outside quotes.
+        for (;;) {
+            const char* from = m_bytes.data() + at;
+            const auto* close = static_cast<const char*>(std::memchr(from, '>', std::size_t(size - at)));
+            if (!close)
+                return false;
+            const auto* doubleQuote = static_cast<const char*>(std::memchr(from, '"', std::size_t(close - from)));
+            const auto* singleQuote = static_cast<const char*>(
+                std::memchr(from, '\'', std::size_t((doubleQuote ? doubleQuote : close) - from)));
+            const char* quote = singleQuote ? singleQuote : doubleQuote;
+            if (!quote) {
+                at = close - m_bytes.data();
                 break;
             }
+            const qsizetype end = m_bytes.indexOf(*quote, quote - m_bytes.data() + 1);
+            if (end < 0)
+                return false;
+            at = end + 1;
         }
-        if (at >= size)
-            return false;
         m_at = at + 1;
         token.end = m_at;
         token.kind = endTag ? Token::EndTag : m_bytes[at - 1] == '/' ? Token::EmptyTag : Token::StartTag;
@@ -177,10 +186,13 @@ struct Attribute
     qsizetype valueEnd = 0;
 };
 
-/// The attributes of a start or empty-element tag (offsets into tag).
-QList<Attribute> attributesOf(QByteArrayView tag)
+/// The attributes of a start or empty-element tag (offsets into tag). Read for every unit a
+/// load finds: most tags hold few, kept without a list of their own.
+using Attributes = QVarLengthArray<Attribute, 8>;
+
+Attributes attributesOf(QByteArrayView tag)
 {
-    QList<Attribute> attributes;
+    Attributes attributes;
     qsizetype at = 1;
     const qsizetype size = tag.size();
     while (at < size && !isSpace(tag[at]) && tag[at] != '/' && tag[at] != '>')
@@ -474,9 +486,8 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal)
     int unitDepth = 0;
     UnitSpan unit;
     QString id;
-    constexpr qsizetype maxSpan = std::numeric_limits<quint32>::max();
     const auto addUnit = [&](qsizetype end) {
-        if (end - unit.start > maxSpan)
+        if (end - unit.start > maxSpanSize)
             return false;
         unit.size = quint32(end - unit.start);
         if (!unit.plainId)
@@ -517,7 +528,7 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal)
                 const qsizetype lead = leadOf(view, previous, token.start);
                 unit.start = token.start;
                 // Places within a unit are kept in 32 bits.
-                if (token.start - lead > maxSpan || idAt > maxSpan)
+                if (token.start - lead > maxSpanSize || idAt > maxSpanSize)
                     return false;
                 unit.leadSize = quint32(token.start - lead);
                 unit.idAt = quint32(idAt);
@@ -594,15 +605,31 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal)
     }
     if (token.kind != Token::End || depth != 0 || unitDepth != 0 || table.bodyOpenEnd < 0)
         return false;
+    completeSpans(table);
+    return true;
+}
+
+namespace {
+
+/// How many places a table of the ids of that many units has: a power of two, with room for a
+/// third more ids than there are units, so that the search for one stops soon.
+qsizetype idPlaceCount(qsizetype units)
+{
+    qsizetype count = 1;
+    while (count < units + units / 3 + 1)
+        count *= 2;
+    return count;
+}
+
+} // namespace
+
+void completeSpans(SpanTable& table)
+{
     // Kept for the session, every file's: no room to grow into.
     table.units.squeeze();
     table.groups.squeeze();
-    // Room for a third more ids than there are units, so that the search for one stops soon.
-    qsizetype slotCount = 1;
-    while (slotCount < table.units.size() + table.units.size() / 3 + 1)
-        slotCount *= 2;
-    table.idSlots = QList<qint32>(slotCount, -1);
-    const qsizetype mask = slotCount - 1;
+    table.idSlots = QList<qint32>(idPlaceCount(table.units.size()), -1);
+    const qsizetype mask = table.idSlots.size() - 1;
     for (qsizetype i = 0; i < table.units.size(); ++i) {
         UnitSpan& unit = table.units[i];
         for (qsizetype slot = unit.idHash & mask;; slot = (slot + 1) & mask) {
@@ -621,7 +648,28 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal)
     }
     if (table.unitSpace.isNull())
         table.unitSpace = QString(QLatin1String(""));
-    return true;
+}
+
+QList<qint32> firstUnitsOfIds(const SpanTable& table)
+{
+    QList<qint32> first(table.units.size());
+    // The first unit of the id each place holds, found as the units are in the file.
+    QList<qint32> firstAt(table.idSlots.size(), -1);
+    const qsizetype mask = table.idSlots.size() - 1;
+    for (qsizetype i = 0; i < table.units.size(); ++i) {
+        const UnitSpan& unit = table.units.at(i);
+        for (qsizetype slot = unit.idHash & mask;; slot = (slot + 1) & mask) {
+            const qint32 held = table.idSlots.at(slot);
+            if (held != i && (table.units.at(held).idHash != unit.idHash || !table.sameId(held, i)))
+                continue;
+            qint32& firstOfId = firstAt[slot];
+            if (firstOfId < 0)
+                firstOfId = qint32(i);
+            first[i] = firstOfId;
+            break;
+        }
+    }
+    return first;
 }
 
 size_t textDigest(const QString& text)
@@ -768,7 +816,7 @@ void setAttribute(Replacements& replacements, QByteArrayView bytes, qsizetype ta
 void followResourceName(Replacements& replacements, QByteArrayView unit, qsizetype tagEnd, const UnitEdit& edit)
 {
     const QByteArrayView tag = unit.first(tagEnd);
-    const QList<Attribute> attributes = attributesOf(tag);
+    const Attributes attributes = attributesOf(tag);
     const Attribute* resname = nullptr;
     const Attribute* id = nullptr;
     for (const Attribute& attribute : attributes) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -148,6 +149,14 @@ struct SpanRefusal
     int line = -1;
 };
 bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal = nullptr);
+/// The most a unit's size, the white space in front of it or the place of its id in its start
+/// tag may be (UnitSpan keeps them in 32 bits): a file with more has no table.
+inline constexpr qsizetype maxSpanSize = std::numeric_limits<quint32>::max();
+/// Completes a table whose spans a scan of bytes took: its ids' places, and what a save asks
+/// of the table when the file did not say.
+void completeSpans(SpanTable& table);
+/// For each unit of a completed table, the first unit of its id (itself where it is the first).
+QList<qint32> firstUnitsOfIds(const SpanTable& table);
 
 /// The digest of a text as the model keeps it (line separators made line feeds).
 size_t textDigest(const QString& text);

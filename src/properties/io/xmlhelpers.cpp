@@ -128,7 +128,7 @@ QString shortenedForMessage(const QString& text)
 
 } // namespace
 
-qsizetype firstNonXmlCharacter(const QString& text)
+qsizetype firstNonXmlCharacter(QStringView text)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {

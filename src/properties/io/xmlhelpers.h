@@ -145,7 +145,7 @@ private:
 };
 
 /// The position of the first character that XML 1.0 cannot store in text, or -1.
-qsizetype firstNonXmlCharacter(const QString& text);
+qsizetype firstNonXmlCharacter(QStringView text);
 /// Throws Error "The text '%1' holds a character that XML cannot store (%2)" when text
 /// holds such a character; %1 is the text (shortened, control characters escaped).
 void requireXmlStorable(const QString& text);

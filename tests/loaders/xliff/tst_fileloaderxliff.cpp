@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "loaders/createfileloader.h"
 #include "loaders/xliff/fileloaderxliffinternal.h"
+#include "loaders/xliff/fileloaderxliffspans.h"
 #include "model/collectnodesvisitor.h"
 #include "model/frameworkinfo.h"
 #include "model/treemanipulator.h"
@@ -102,6 +103,52 @@ QStringList describe(const xliff::StreamedFile& file)
         lines << QStringLiteral("unit %1 line %2").arg(unit.id).arg(unit.line)
               << QStringLiteral("  source %1 target %2 description %3")
                      .arg(text(unit.source), text(unit.target), text(unit.description));
+    }
+    return lines;
+}
+
+/// Everything a table of spans holds of a file, one line each; places: with the places of its ids.
+QStringList describe(const xliff::SpanTable& table, bool places = true)
+{
+    QStringList lines{QStringLiteral("body %1 %2 %3 %4 lead '%5' prefix '%6' space '%7' (%8)")
+                          .arg(table.bodyOpenEnd)
+                          .arg(table.bodyCloseLead)
+                          .arg(table.bodyClose)
+                          .arg(table.bodyEmptyEnd)
+                          .arg(QString::fromUtf8(table.bodyLead), QString::fromUtf8(table.prefix), table.unitSpace)
+                          .arg(table.unitSpace.isNull() ? "null" : "set")};
+    for (qsizetype u = 0; u < table.units.size(); ++u) {
+        const xliff::UnitSpan& unit = table.units.at(u);
+        lines << QStringLiteral("unit %1 '%2' at %3 size %4 lead %5 id at %6 size %7 hash %8 group %9")
+                     .arg(u)
+                     .arg(table.unitId(u))
+                     .arg(unit.start)
+                     .arg(unit.size)
+                     .arg(unit.leadSize)
+                     .arg(unit.idAt)
+                     .arg(unit.idSize)
+                     .arg(unit.idHash)
+                     .arg(unit.group)
+                + QStringLiteral(" untranslatable %1 last %2 plain %3 unheld %4 texts %5 %6")
+                      .arg(unit.untranslatable)
+                      .arg(unit.lastOfId)
+                      .arg(unit.plainId)
+                      .arg(unit.unheld)
+                      .arg(unit.text)
+                      .arg(unit.source);
+    }
+    for (const xliff::GroupSpan& group : table.groups) {
+        lines << QStringLiteral("group %1 %2 %3 parent %4 keeps %5")
+                     .arg(group.lead)
+                     .arg(group.start)
+                     .arg(group.end)
+                     .arg(group.parent)
+                     .arg(group.keeps);
+    }
+    lines << QStringLiteral("id places %1").arg(table.idSlots.size());
+    for (qsizetype place = 0; places && place < table.idSlots.size(); ++place) {
+        if (table.idSlots.at(place) >= 0)
+            lines << QStringLiteral("id place %1 unit %2").arg(place).arg(table.idSlots.at(place));
     }
     return lines;
 }
@@ -1017,6 +1064,16 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
             + unit("a", "<source/><target></target>") + unit("", "<source>no id</source>")
             + "<trans-unit><source>none</source></trans-unit></group>\n"
             + unit("a", "<source>again</source>") << true;
+    QTest::newRow("what a save keeps of groups and units")
+        << "text <!-- c --><trans-unit id=\"x\" translate=\"no\"><source>X</source></trans-unit>\n  <group>\n"
+            + unit("a", "<source>A</source>") + "  <bin-unit id=\"b\"/><group>" + unit("c", "<source>C</source>")
+            + "</group>\n<group/></group>\n<group><trans-unit translate=\"yes\" id=\"d\"/></group>\n"
+        << true;
+    QTest::newRow("empty body") << QByteArray("<xliff>\n<file source-language=\"en\">\n  <body/>\n</file>\n</xliff>\n")
+                                << true;
+    QTest::newRow("body of blanks") << QByteArray(
+        "<xliff><file source-language=\"en\"> <body>\n\t</body></file></xliff>")
+                                    << true;
     QTest::newRow("brackets that end nothing")
         << unit("a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>") << true;
     QTest::newRow("references in values and texts at their ends") << unit(
@@ -1122,6 +1179,10 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
     QTest::newRow("space before the declaration") << file(" <?xml version=\"1.0\"?><xliff>") << false;
     QTest::newRow("two dashes in a comment") << units + "<!-- a -- b -->\n" << false;
     QTest::newRow("unit in a unit") << unit("a", "<source>A</source>" + unit("b", "<source>B</source>")) << false;
+    // Read by the scanner; the table of spans refuses a unit inside any unit.
+    QTest::newRow("unit in a unit without id")
+        << QByteArray("<trans-unit><source>A</source>") + unit("b", "<source>B</source>") + "</trans-unit>\n"
+        << true;
     QTest::newRow("nested too deep") << unit(
         "a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300))
                                      << false;
@@ -1142,6 +1203,19 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree()
             QVERIFY(readerRead);
             QCOMPARE(describe(scannedFile), describe(read));
         }
+        // What the scanner takes of the spans in the same pass is what their own scan reads.
+        xliff::StreamedFile withSpans;
+        xliff::SpanTable spans;
+        bool spansRead = false;
+        QCOMPARE(xliff::scanStreamed(data, withSpans, keepSources, &spans, &spansRead), scannerRead);
+        xliff::SpanTable scannedSpans;
+        const bool spansScanned = xliff::scanSpans(data, scannedSpans);
+        if (scannerRead) {
+            QCOMPARE(describe(withSpans), describe(scannedFile));
+            QCOMPARE(spansRead, spansScanned);
+        }
+        if (spansRead)
+            QCOMPARE(describe(spans), describe(scannedSpans));
         // Whichever reads it, readStreamed gives the reader's answer.
         xliff::StreamedFile streamed;
         QCOMPARE(xliff::readStreamed(data, streamed, keepSources), readerRead);
