@@ -209,6 +209,26 @@ QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QStri
 /// (empty where it has none).
 void unitLayout(QByteArrayView unit, QByteArray& childLead, QByteArray& closeLead);
 
+/// A table as the session keeps it (see SpanTables): a save unpacks it. Most of a unit's places
+/// are a few bytes, and so they are kept: every unit of every file the session read has one.
+struct PackedSpanTable
+{
+    /// The table without its units and the places of its ids, and without its bytes.
+    SpanTable frame;
+    /// Per unit in order: its places as numbers of seven bits a byte (where the white space in
+    /// front of it starts, from the end of the unit before; that white space's size; its id's
+    /// place and size; its own size), a byte of its marks, and its group where it is not the
+    /// group of the unit before.
+    QByteArray places;
+    QList<size_t> texts;
+    /// The digests of the units' sources, where any is not that of an empty text.
+    QList<size_t> sources;
+    QList<quint32> idHashes;
+};
+PackedSpanTable packSpans(const SpanTable& table);
+/// The table as it was packed, without bytes.
+SpanTable unpackSpans(const PackedSpanTable& packed);
+
 /// The tables of the files a loader read, by path, for the session: replaced when a file is
 /// read again. The bytes each was read from are not held in memory but in LoadedFiles: on disk
 /// until a save writes over them, then in the loader's scratch folder. Loads and saves on
@@ -247,7 +267,7 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    QHash<QString, std::shared_ptr<const SpanTable>> m_tables;
+    QHash<QString, std::shared_ptr<const PackedSpanTable>> m_tables;
     LoadedFiles m_loaded;
 };
 

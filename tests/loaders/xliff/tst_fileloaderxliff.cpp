@@ -200,6 +200,8 @@ private slots:
     void streamAndDocumentAgree();
     void scannerAndReaderAgree_data();
     void scannerAndReaderAgree();
+    void packedTablesUnpackAsTheyWere_data();
+    void packedTablesUnpackAsTheyWere();
     void escapedTexts_data();
     void escapedTexts();
     void pairFileLoadedForEachRole_data();
@@ -1221,6 +1223,36 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree()
         QCOMPARE(xliff::readStreamed(data, streamed, keepSources), readerRead);
         if (readerRead)
             QCOMPARE(describe(streamed), describe(read));
+    }
+}
+
+void tst_FileLoaderXLIFF::packedTablesUnpackAsTheyWere_data()
+{
+    scannerAndReaderAgree_data();
+}
+
+void tst_FileLoaderXLIFF::packedTablesUnpackAsTheyWere()
+{
+    QFETCH(QByteArray, content);
+    const QByteArray data = wholeFile(content);
+    xliff::SpanTable table;
+    if (!xliff::scanSpans(data, table))
+        return;
+    // What a load reports of the units: with sources of their own, and without.
+    for (const bool sources : {true, false}) {
+        for (qsizetype u = 0; u < table.units.size(); ++u) {
+            xliff::UnitSpan& unit = table.units[u];
+            unit.text = size_t(u) * 0x9e3779b97f4a7c15u;
+            unit.source = sources && u % 2 ? size_t(u) : xliff::textDigest(QString(QLatin1String("")));
+            unit.unheld = u % 3 == 1;
+        }
+        xliff::SpanTable unpacked = xliff::unpackSpans(xliff::packSpans(table));
+        QVERIFY(unpacked.bytes.isNull());
+        unpacked.bytes = table.bytes;
+        QCOMPARE(describe(unpacked, false), describe(table, false));
+        for (qsizetype u = 0; u < table.units.size(); ++u)
+            QCOMPARE(unpacked.lastUnitOf(table.unitId(u)), table.lastUnitOf(table.unitId(u)));
+        QCOMPARE(unpacked.lastUnitOf(u"no such id"), -1);
     }
 }
 
