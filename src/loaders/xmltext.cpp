@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace xmltext {
 
 namespace {
@@ -365,7 +369,24 @@ Reading read(QStringView content, Markup markup)
 /// Whether a text holds nothing that a shown text and its content spell apart.
 bool plain(QStringView text, bool greaterToo)
 {
-    return std::none_of(text.begin(), text.end(), [greaterToo](QChar c) {
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+#ifdef __SSE2__
+    // Eight characters at a time: a load asks this of every text it reads.
+    const __m128i ampersand = _mm_set1_epi16(u'&');
+    const __m128i less = _mm_set1_epi16(u'<');
+    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
+    const __m128i greater = greaterToo ? _mm_set1_epi16(u'>') : ampersand;
+    for (; end - at >= 8; at += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, ampersand), _mm_cmpeq_epi16(v, less)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, greater)));
+        if (_mm_movemask_epi8(found))
+            return false;
+    }
+#endif
+    return std::none_of(at, end, [greaterToo](char16_t c) {
         return c == u'&' || c == u'<' || c == u'\r' || (greaterToo && c == u'>');
     });
 }

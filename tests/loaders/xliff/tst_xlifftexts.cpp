@@ -152,6 +152,26 @@ void tst_XliffTexts::typedTextKeepsWhatStandsAround_data()
          "Hallo <x id=\"n\"/> Welt",
          {}},
         {"a reference typed after an escaped &", "&amp;", "&", "&lt;", "&lt;", "<"},
+        // Texts are looked at eight characters at a time: what must be escaped in a later block
+        // and in the characters after the last one.
+        {"typed < after two blocks",
+         "Sechzehn Zeichen und mehr",
+         "Sechzehn Zeichen und mehr",
+         "Sechzehn Zeichen < und mehr",
+         "Sechzehn Zeichen &lt; und mehr",
+         {}},
+        {"typed ]]> in the third block",
+         "Sechzehn Zeichen und mehr",
+         "Sechzehn Zeichen und mehr",
+         "Sechzehn Zeichen ]]> und mehr",
+         "Sechzehn Zeichen ]]&gt; und mehr",
+         {}},
+        {"escaped & after the last block",
+         "Zw\xc3\xb6lf Zeichen&amp;",
+         "Zw\u00f6lf Zeichen&",
+         "Zw\u00f6lf Zeichen&!",
+         "Zw\xc3\xb6lf Zeichen&amp;!",
+         {}},
         {"a comment", "a<!-- note -->b", "a<!-- note -->b", "a<!-- note -->b & c", "a<!-- note -->b &amp; c", {}},
     };
     for (const bool shortcuts : {true, false}) {
