@@ -423,6 +423,22 @@ QString SpanTable::unitId(qsizetype u) const
     return unit.plainId ? QString::fromUtf8(idBytes(unit)) : spelledIds.value(qint32(u));
 }
 
+quint32 SpanTable::unitIdHash(qsizetype u) const
+{
+    const UnitSpan& unit = units.at(u);
+    if (!unit.plainId)
+        return idHash(spelledIds.value(qint32(u)));
+    // Most ids are ASCII: their characters are their bytes, hashed without a string made.
+    const QByteArrayView id = idBytes(unit);
+    QVarLengthArray<char16_t, 128> characters(id.size());
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        if (uchar(id[i]) >= 0x80)
+            return idHash(QString::fromUtf8(id));
+        characters[i] = char16_t(uchar(id[i]));
+    }
+    return idHash(QStringView(characters.constData(), characters.size()));
+}
+
 bool SpanTable::unitIdIs(qsizetype u, QStringView id) const
 {
     const UnitSpan& unit = units.at(u);
@@ -1043,7 +1059,6 @@ PackedSpanTable packSpans(const SpanTable& table)
     const qsizetype count = table.units.size();
     packed.places.reserve(count * 8);
     packed.texts.reserve(count);
-    packed.idHashes.reserve(count);
     qsizetype previousEnd = 0;
     qint32 group = -1;
     for (const UnitSpan& unit : table.units) {
@@ -1063,7 +1078,6 @@ PackedSpanTable packSpans(const SpanTable& table)
         previousEnd = unit.end();
         group = unit.group;
         packed.texts.append(unit.text);
-        packed.idHashes.append(unit.idHash);
     }
     packed.places.squeeze();
     if (std::any_of(table.units.cbegin(), table.units.cend(),
@@ -1075,9 +1089,10 @@ PackedSpanTable packSpans(const SpanTable& table)
     return packed;
 }
 
-SpanTable unpackSpans(const PackedSpanTable& packed)
+SpanTable unpackSpans(const PackedSpanTable& packed, const QByteArray& bytes)
 {
     SpanTable table = packed.frame;
+    table.bytes = bytes;
     const qsizetype count = packed.texts.size();
     table.units.resize(count);
     const char* at = packed.places.constData();
@@ -1102,8 +1117,8 @@ SpanTable unpackSpans(const PackedSpanTable& packed)
         unit.lastOfId = marks & lastOfIdMark;
         unit.text = packed.texts.at(u);
         unit.source = packed.sources.isEmpty() ? emptyTextDigest() : packed.sources.at(u);
-        unit.idHash = packed.idHashes.at(u);
         previousEnd = unit.end();
+        unit.idHash = table.unitIdHash(u);
     }
     placeIds(table);
     return table;
@@ -1152,9 +1167,7 @@ std::optional<SpanTable> SpanTables::find(const QString& path, const QByteArray&
         return std::nullopt;
     if (asLoaded)
         *asLoaded = *bytes;
-    SpanTable withBytes = unpackSpans(*table);
-    withBytes.bytes = table->frame.reencodes ? XmlFileEncoding::utf8Of(*bytes) : *std::move(bytes);
-    return withBytes;
+    return unpackSpans(*table, table->frame.reencodes ? XmlFileEncoding::utf8Of(*bytes) : *std::move(bytes));
 }
 
 } // namespace xliff

@@ -132,6 +132,8 @@ struct SpanTable
     qsizetype lastUnitOf(QStringView id) const;
     /// The hash an id is found by.
     static quint32 idHash(QStringView id);
+    /// The hash of unit u's id, read from the bytes.
+    quint32 unitIdHash(qsizetype u) const;
 
 private:
     /// The bytes of a plain id's value.
@@ -223,11 +225,11 @@ struct PackedSpanTable
     QList<size_t> texts;
     /// The digests of the units' sources, where any is not that of an empty text.
     QList<size_t> sources;
-    QList<quint32> idHashes;
 };
 PackedSpanTable packSpans(const SpanTable& table);
-/// The table as it was packed, without bytes.
-SpanTable unpackSpans(const PackedSpanTable& packed);
+/// The table as it was packed, with the bytes it was read from (its ids' hashes are read from
+/// them again).
+SpanTable unpackSpans(const PackedSpanTable& packed, const QByteArray& bytes);
 
 /// The tables of the files a loader read, by path, for the session: replaced when a file is
 /// read again. The bytes each was read from are not held in memory but in LoadedFiles: on disk

@@ -1246,9 +1246,7 @@ void tst_FileLoaderXLIFF::packedTablesUnpackAsTheyWere()
             unit.source = sources && u % 2 ? size_t(u) : xliff::textDigest(QString(QLatin1String("")));
             unit.unheld = u % 3 == 1;
         }
-        xliff::SpanTable unpacked = xliff::unpackSpans(xliff::packSpans(table));
-        QVERIFY(unpacked.bytes.isNull());
-        unpacked.bytes = table.bytes;
+        const xliff::SpanTable unpacked = xliff::unpackSpans(xliff::packSpans(table), table.bytes);
         QCOMPARE(describe(unpacked, false), describe(table, false));
         for (qsizetype u = 0; u < table.units.size(); ++u)
             QCOMPARE(unpacked.lastUnitOf(table.unitId(u)), table.lastUnitOf(table.unitId(u)));
