@@ -157,59 +157,14 @@ inline constexpr qsizetype maxSpanSize = std::numeric_limits<quint32>::max();
 /// Completes a table whose spans a scan of bytes took: its ids' places, and what a save asks
 /// of the table when the file did not say.
 void completeSpans(SpanTable& table);
+/// Makes the table of the last unit of each id, for units that know which of them is the last of
+/// its id (each of those is an id of its own).
+void placeIds(SpanTable& table);
 /// For each unit of a completed table, the first unit of its id (itself where it is the first).
 QList<qint32> firstUnitsOfIds(const SpanTable& table);
 
 /// The digest of a text as the model keeps it (line separators made line feeds).
 size_t textDigest(const QString& text);
-
-/// The bytes of a text of the model as an element's content (see xmltext::contentOf): old,
-/// the content the element held (null for none), keeps its bytes where the text still shows
-/// them; false for a character XML cannot hold.
-bool contentBytes(const QString& text, QByteArrayView old, QByteArray& out);
-/// The content of the first direct child of that local name in a unit's bytes; null where the
-/// unit has no such child.
-QByteArrayView childContent(QByteArrayView unit, QByteArrayView local);
-
-/// The bytes of an attribute value between double quotes.
-QByteArray attributeBytes(const QString& value);
-
-/// What a save changes in one unit it writes from its bytes (see editUnit).
-struct UnitEdit
-{
-    /// The unit's new id; null to keep it.
-    QString id;
-    /// The unit is a copy of the one whose bytes it starts from, under the new id.
-    bool copy = false;
-    /// The content of its text element anew; null to keep it.
-    QByteArray target;
-    QByteArray source;
-    /// Whether the target's state follows its new text (see editUnit).
-    bool targetEmptied = false;
-    /// In the source language's file where texts are in targets: the text goes to the
-    /// target, or where the unit has none to its source.
-    bool textToTargetOrSource = false;
-};
-
-/// The unit's bytes with the edit made, everything else as it was: its other children
-/// (notes, alternatives, contexts), attributes and layout. Under a new id, a "resname" that
-/// was the old id becomes the new one; a copy drops any other "resname", which names the
-/// original's resource. A target a unit gains goes after its source, laid out as the unit's
-/// children are. A target whose state asked for a translation is "translated" once it holds
-/// one; one the user emptied no longer claims to be finished.
-QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit);
-
-/// A new unit's bytes: prefix as the file's elements have it, texts as contentBytes gives
-/// them (source null for none, target null for none); childLead and closeLead: the white
-/// space before each child and before the end tag.
-/// spaceFirst: "xml:space" goes before the id, as the file's units have it.
-QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QString& space, const QByteArray* source,
-                        const QByteArray* target, QByteArrayView childLead, QByteArrayView closeLead,
-                        bool spaceFirst = false);
-
-/// The white space before a unit's first child and before its end tag, read from its bytes
-/// (empty where it has none).
-void unitLayout(QByteArrayView unit, QByteArray& childLead, QByteArray& closeLead);
 
 /// A table as the session keeps it (see SpanTables): a save unpacks it. Most of a unit's places
 /// are a few bytes, and so they are kept: every unit of every file the session read has one.

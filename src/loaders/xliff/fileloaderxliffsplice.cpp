@@ -8,6 +8,7 @@
 #include "core/loadedfiles.h"
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
+#include "loaders/xliff/fileloaderxliffunitwriter.h"
 #include "loaders/xmlcontent.h"
 #include "loaders/xmltext.h"
 #include "model/collectnodesvisitor.h"
