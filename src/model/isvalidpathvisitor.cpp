@@ -26,7 +26,8 @@ bool unheldId(const QString& id, bool split, const QString& delimiter)
     if (!split || delimiter.isEmpty())
         return unheld(id);
     for (qsizetype from = 0;;) {
-        const qsizetype at = id.indexOf(delimiter, from);
+        // Most delimiters are one character, found without a search for a string.
+        const qsizetype at = delimiter.size() == 1 ? id.indexOf(delimiter.front(), from) : id.indexOf(delimiter, from);
         if (unheld(QStringView(id).sliced(from, (at < 0 ? id.size() : at) - from)))
             return true;
         if (at < 0)

@@ -52,6 +52,39 @@ private slots:
                  code == 0 || code == 3 || code == 6 || code == 7);
     }
 
+    // Whether a load brings a file's entry into the tree: its ID split as the load splits it,
+    // each segment where it stands.
+    void unheldIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<bool>("unheld");
+        QTest::newRow("segments") << "app.menu.title" << true << "." << false;
+        QTest::newRow("empty segment") << "app..title" << true << "." << true;
+        QTest::newRow("blank segment") << "app. \t.title" << true << "." << true;
+        QTest::newRow("empty first") << ".title" << true << "." << true;
+        QTest::newRow("empty last") << "title." << true << "." << true;
+        QTest::newRow("blank ID") << " " << true << "." << true;
+        QTest::newRow("empty ID") << "" << true << "." << true;
+        QTest::newRow("spaces around a name") << " app . title " << true << "." << false;
+        QTest::newRow("character XML cannot hold") << "app.a\u0001b" << true << "." << true;
+        QTest::newRow("not split") << "app..title" << false << "." << false;
+        QTest::newRow("no delimiter") << "app..title" << true << "" << false;
+        QTest::newRow("delimiter of two characters") << "app::title" << true << "::" << false;
+        QTest::newRow("empty between two-character delimiters") << "app::::title" << true << "::" << true;
+        QTest::newRow("half a delimiter") << "app:title:" << true << "::" << false;
+        QTest::newRow("delimiter at the end") << "app::" << true << "::" << true;
+    }
+    void unheldIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, split);
+        QFETCH(QString, delimiter);
+        QFETCH(bool, unheld);
+        QCOMPARE(unheldId(id, split, delimiter), unheld);
+    }
+
     void validPathMessages_data()
     {
         QTest::addColumn<int>("code");
