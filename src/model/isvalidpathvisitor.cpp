@@ -23,7 +23,24 @@ bool unheldId(const QString& id, bool split, const QString& delimiter)
     const auto unheld = [](QStringView segment) {
         return isBlankSegment(segment) || firstNonXmlCharacter(segment) >= 0;
     };
-    if (!split || delimiter.isEmpty())
+    const bool whole = !split || delimiter.isEmpty();
+    // Most IDs are printable ASCII without spaces, split at one character, if at all: they hold
+    // no character XML cannot store, and a segment of theirs is blank only where it is empty.
+    if (whole || delimiter.size() == 1) {
+        const char16_t at = whole ? 0 : delimiter.front().unicode();
+        char16_t before = at;
+        bool plain = true;
+        bool empty = false;
+        for (const QChar c : id) {
+            const char16_t u = c.unicode();
+            plain &= u > 0x20 && u < 0x7F;
+            empty |= u == at && before == at;
+            before = u;
+        }
+        if (plain)
+            return id.isEmpty() || empty || (!whole && before == at);
+    }
+    if (whole)
         return unheld(id);
     for (qsizetype from = 0;;) {
         // Most delimiters are one character, found without a search for a string.

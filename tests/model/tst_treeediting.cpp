@@ -69,7 +69,10 @@ private slots:
         QTest::newRow("empty ID") << "" << true << "." << true;
         QTest::newRow("spaces around a name") << " app . title " << true << "." << false;
         QTest::newRow("character XML cannot hold") << "app.a\u0001b" << true << "." << true;
+        QTest::newRow("letters beyond ASCII") << "stra\u00dfe.titel" << true << "." << false;
+        QTest::newRow("empty segment beside letters beyond ASCII") << "stra\u00dfe..titel" << true << "." << true;
         QTest::newRow("not split") << "app..title" << false << "." << false;
+        QTest::newRow("empty, not split") << "" << false << "." << true;
         QTest::newRow("no delimiter") << "app..title" << true << "" << false;
         QTest::newRow("delimiter of two characters") << "app::title" << true << "::" << false;
         QTest::newRow("empty between two-character delimiters") << "app::::title" << true << "::" << true;

@@ -9,13 +9,14 @@ namespace xliff {
 
 namespace {
 
-void appendNumber(QByteArray& out, quint64 number)
+/// Writes number at out, seven bits a byte, and moves out past it (ten bytes at most).
+void writeNumber(char*& out, quint64 number)
 {
     while (number >= 0x80) {
-        out.append(char(0x80 | (number & 0x7F)));
+        *out++ = char(0x80 | (number & 0x7F));
         number >>= 7;
     }
-    out.append(char(number));
+    *out++ = char(number);
 }
 
 quint64 readNumber(const char*& at)
@@ -52,28 +53,32 @@ PackedSpanTable packSpans(const SpanTable& table)
     packed.frame.units = QList<UnitSpan>();
     packed.frame.idSlots = QList<qint32>();
     const qsizetype count = table.units.size();
-    packed.places.reserve(count * 8);
+    // At most: ten bytes for the gap, five for each place and the group, three for the id's
+    // size, one for the marks.
+    constexpr qsizetype mostPerUnit = 34;
+    packed.places = QByteArray(count * mostPerUnit, Qt::Uninitialized);
+    char* out = packed.places.data();
     packed.texts.reserve(count);
     qsizetype previousEnd = 0;
     qint32 group = -1;
     for (const UnitSpan& unit : table.units) {
         // Units follow each other in the file: what stands between them is mostly short.
         const qint64 gap = unit.lead() - previousEnd;
-        appendNumber(packed.places, gap >= 0 ? quint64(gap) << 1 : (quint64(-gap) << 1) | 1);
-        appendNumber(packed.places, unit.leadSize);
-        appendNumber(packed.places, unit.idAt);
-        appendNumber(packed.places, unit.idSize);
-        appendNumber(packed.places, unit.size);
-        char marks = (unit.untranslatable ? untranslatableMark : 0) | (unit.unheld ? unheldMark : 0)
-            | (unit.plainId ? plainIdMark : 0) | (unit.lastOfId ? lastOfIdMark : 0)
-            | (unit.group != group ? groupMark : 0);
-        packed.places.append(marks);
+        writeNumber(out, gap >= 0 ? quint64(gap) << 1 : (quint64(-gap) << 1) | 1);
+        writeNumber(out, unit.leadSize);
+        writeNumber(out, unit.idAt);
+        writeNumber(out, unit.idSize);
+        writeNumber(out, unit.size);
+        *out++ = char((unit.untranslatable ? untranslatableMark : 0) | (unit.unheld ? unheldMark : 0)
+                      | (unit.plainId ? plainIdMark : 0) | (unit.lastOfId ? lastOfIdMark : 0)
+                      | (unit.group != group ? groupMark : 0));
         if (unit.group != group)
-            appendNumber(packed.places, quint64(qint64(unit.group) + 1));
+            writeNumber(out, quint64(qint64(unit.group) + 1));
         previousEnd = unit.end();
         group = unit.group;
         packed.texts.append(unit.text);
     }
+    packed.places.truncate(out - packed.places.constData());
     packed.places.squeeze();
     if (std::any_of(table.units.cbegin(), table.units.cend(),
                     [](const UnitSpan& unit) { return unit.source != emptyTextDigest(); })) {
