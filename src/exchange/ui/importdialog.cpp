@@ -240,11 +240,12 @@ QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Projec
         return {};
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
         return {};
+    const ImportResult result = dialog.runImport();
     QList<TreeNode*> nodes;
-    for (ConceptNode* node : dialog.runImport(fileName))
+    for (ConceptNode* node : result.nodes)
         nodes.append(node);
     if (imported && !nodes.isEmpty())
-        *imported = tr("Imported from %1: %2").arg(QDir::toNativeSeparators(fileName), changesText(dialog.lastResult));
+        *imported = tr("Imported from %1: %2").arg(QDir::toNativeSeparators(fileName), changesText(result));
     return nodes;
 }
 
@@ -420,7 +421,7 @@ void ImportDialog::setupMetadataChoices()
     commentsNote->setVisible(!notImported.isEmpty());
 }
 
-QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)
+ImportResult ImportDialog::runImport()
 {
     const QStringList languages = mLanguages->selectedLanguages();
     const bool createMissingIds = importUnknownConcepts->isChecked();
@@ -432,16 +433,15 @@ QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)
         importer->setImportAlteredCells(importAltered->isChecked());
         result = importer->importFile(languages, createMissingIds, importComments, approvedFlag);
     }
-    lastResult = result;
     if (result.error.isSet()) {
         ErrorDialog errors(this);
         errors.showError(result.error);
-        return {};
+        result.nodes.clear();
+        return result;
     }
-    Q_UNUSED(fileName);
     Metrics::track(
         QStringLiteral("lx import"),
         {{QStringLiteral("format"),
           dynamic_cast<const ImporterExcel*>(importer.get()) ? QStringLiteral("xlsx") : QStringLiteral("csv")}});
-    return result.nodes;
+    return result;
 }

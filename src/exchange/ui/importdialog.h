@@ -40,9 +40,9 @@ public:
 
     /// Reads the file into the preview; false after an error, which it has shown.
     bool readFile(const QString& fileName);
-    /// Applies the file with the dialog's choices; the imported IDs, empty after an error,
-    /// which it has shown.
-    QList<ConceptNode*> runImport(const QString& fileName);
+    /// Applies the file with the dialog's choices: the imported IDs (none after an error, which
+    /// it has shown) and what they changed.
+    ImportResult runImport();
 
     /// The tool tip listing IDs under a title: at most 20, then "...".
     static QString idListToolTip(const QString& title, const QStringList& ids);
@@ -71,8 +71,6 @@ private:
 
     QSharedPointer<Project> project;
     std::unique_ptr<Importer> importer;
-    /// What the last runImport changed.
-    ImportResult lastResult;
 
     QLabel* conceptCount = nullptr;
     QLabel* conceptCountText = nullptr;
