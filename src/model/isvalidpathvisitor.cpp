@@ -106,8 +106,7 @@ PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bo
         const QString& space = path.at(1);
         if (isBlankSegment(space))
             return PathCheck::NamespaceRequired;
-        const QString forbidden = forbiddenNameCharacters(info);
-        if (std::any_of(forbidden.cbegin(), forbidden.cend(), [&](QChar c) { return space.contains(c); }))
+        if (holdsForbiddenNameCharacter(info, space))
             return PathCheck::InvalidNamespace;
         firstKey = 2;
     }

@@ -27,11 +27,8 @@ PathCheck Project::validatePath(const QStringList& path) const
             return PathCheck::NamespaceRequired;
         if (n == 3 && isBlankSegment(path.at(2)))
             return PathCheck::NamespaceRequired;
-        const QString forbidden = forbiddenNameCharacters(info);
-        for (const QChar c : forbidden) {
-            if (path.at(1).contains(c))
-                return PathCheck::InvalidNamespace;
-        }
+        if (holdsForbiddenNameCharacter(info, path.at(1)))
+            return PathCheck::InvalidNamespace;
     }
     if (isBlankSegment(path.last()))
         return PathCheck::BlankEnd;

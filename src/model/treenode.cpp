@@ -10,6 +10,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -134,4 +135,10 @@ QString forbiddenNameCharacters(const IFrameworkInfo* info)
             chars += delimiter;
     }
     return chars;
+}
+
+bool holdsForbiddenNameCharacter(const IFrameworkInfo* info, const QString& name)
+{
+    const QString forbidden = forbiddenNameCharacters(info);
+    return std::any_of(forbidden.cbegin(), forbidden.cend(), [&name](QChar c) { return name.contains(c); });
 }

@@ -97,3 +97,5 @@ private:
 /// The characters a package or file name must not contain: nine that file systems or
 /// IDs reserve, followed by the framework's namespace delimiter unless it is ":".
 QString forbiddenNameCharacters(const IFrameworkInfo* info);
+/// Whether the name holds one of forbiddenNameCharacters.
+bool holdsForbiddenNameCharacter(const IFrameworkInfo* info, const QString& name);
