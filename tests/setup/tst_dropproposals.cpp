@@ -2,14 +2,11 @@
 // file the mapping binds to each language, and which source language the project gets.
 // Through the controller's drop with the mapping dialog, offscreen; fixtures in setup/drops.
 
-#include "core/datadirectory.h"
-#include "core/metrics.h"
 #include "loaders/gettext/languagefilefinder.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/customlanguage.h"
 #include "model/customlanguagelist.h"
-#include "model/defaultprototypes.h"
 #include "model/editorconfiguration.h"
 #include "model/foldernode.h"
 #include "model/project.h"
@@ -26,7 +23,7 @@
 #include "support/recordingreporter.h"
 #include "support/settingssandbox.h"
 #include "support/widgettesting.h"
-#include "widgets/iconpaths.h"
+#include "support/windowtests.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -113,10 +110,7 @@ class tst_DropProposals : public QObject
 private slots:
     void initTestCase()
     {
-        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
-        createDefaultPrototypes();
-        initWidgetResources();
-        Metrics::create(QStringLiteral("1"));
+        initWindowTests();
         QVERIFY(m_dir.isValid());
     }
 

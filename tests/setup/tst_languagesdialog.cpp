@@ -1,8 +1,5 @@
-#include "core/datadirectory.h"
-#include "core/metrics.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
-#include "model/defaultprototypes.h"
 #include "model/foldernode.h"
 #include "model/translation.h"
 #include "model/project.h"
@@ -28,8 +25,8 @@
 #include "support/settingssandbox.h"
 #include "support/usageevents.h"
 #include "support/xliffpair.h"
+#include "support/windowtests.h"
 #include "widgets/elidedlabel.h"
-#include "widgets/iconpaths.h"
 
 #include <QApplication>
 #include <QFile>
@@ -158,10 +155,7 @@ class tst_LanguagesDialog : public QObject
 private slots:
     void initTestCase()
     {
-        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
-        createDefaultPrototypes();
-        initWidgetResources();
-        Metrics::create(QStringLiteral("1"));
+        initWindowTests();
         QVERIFY(m_dir.isValid());
     }
 

@@ -1,6 +1,5 @@
 #include "core/datadirectory.h"
 #include "core/metrics.h"
-#include "model/defaultprototypes.h"
 #include "model/project.h"
 #include "project/projectcontroller.h"
 #include "properties/propertystring.h"
@@ -16,10 +15,10 @@
 #include "support/recordingreporter.h"
 #include "support/settingssandbox.h"
 #include "support/widgettesting.h"
+#include "support/windowtests.h"
 #include "views/iprojectuiactions.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/grecentfileprovider.h"
-#include "widgets/iconpaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -171,10 +170,7 @@ class tst_ProjectWizard : public QObject
 private slots:
     void initTestCase()
     {
-        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
-        createDefaultPrototypes();
-        initWidgetResources();
-        Metrics::create(QStringLiteral("1"));
+        initWindowTests();
         QVERIFY(m_dir.isValid());
     }
 

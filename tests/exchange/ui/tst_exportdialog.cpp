@@ -5,13 +5,12 @@
 #include "core/datadirectory.h"
 #include "dialogfixture.h"
 #include "exchange/ui/exportdialog.h"
-#include "model/defaultprototypes.h"
 #include "project/itemselectionmodel.h"
 #include "properties/propertystring.h"
 #include "setup/languageselectionwidget.h"
 #include "shell/globalsettings.h"
 #include "support/settingssandbox.h"
-#include "widgets/iconpaths.h"
+#include "support/windowtests.h"
 
 #include <QLoggingCategory>
 
@@ -46,10 +45,7 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
-        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
-        initWidgetResources();
-        createDefaultPrototypes();
-        Metrics::create(QStringLiteral("1"));
+        initWindowTests();
     }
 
     void init()

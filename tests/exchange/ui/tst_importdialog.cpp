@@ -6,7 +6,6 @@
 #include "core/datadirectory.h"
 #include "dialogfixture.h"
 #include "exchange/ui/importdialog.h"
-#include "model/defaultprototypes.h"
 #include "model/frameworkfileformat.h"
 #include "properties/gundostack.h"
 #include "setup/languageselectionwidget.h"
@@ -14,7 +13,7 @@
 #include "support/desktopstandin.h"
 #include "support/linkclicking.h"
 #include "support/settingssandbox.h"
-#include "widgets/iconpaths.h"
+#include "support/windowtests.h"
 
 #include <QLoggingCategory>
 
@@ -106,10 +105,7 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
-        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
-        initWidgetResources();
-        createDefaultPrototypes();
-        Metrics::create(QStringLiteral("1"));
+        initWindowTests();
     }
 
     void init()
