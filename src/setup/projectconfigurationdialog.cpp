@@ -18,6 +18,7 @@
 #include "project/translationloadtools.h"
 #include "propertyedit/propertystructedit.h"
 #include "setup/customlanguagesdialog.h"
+#include "shell/errorreporter.h"
 #include "shell/globalsettings.h"
 #include "shell/themestylesheets.h"
 #include "translation/translationmessages.h"
@@ -428,8 +429,10 @@ int ProjectConfigurationDialog::exec()
                     result = QDialog::Rejected;
                 } else {
                     // Flat IDs hold what the files' loads had to leave out of the tree: the
-                    // project shows it now, as the next open will.
-                    TranslationLoadTools(m_project, nullptr).takeInLeftOutEntries();
+                    // project shows it now, as the next open will; an entry it cannot add
+                    // is named, as at the open.
+                    ErrorReporter reporter(this);
+                    TranslationLoadTools(m_project, &reporter).takeInLeftOutEntries();
                 }
             } else {
                 const LexonError error = manipulator.buildTree();
