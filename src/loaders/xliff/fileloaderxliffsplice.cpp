@@ -24,7 +24,6 @@
 #include "model/translation.h"
 #include "model/translationorigin.h"
 #include "model/translationsbylanguage.h"
-#include "properties/io/xmlhelpers.h"
 #include "properties/propertybool.h"
 #include "properties/propertystring.h"
 
@@ -358,14 +357,6 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                    .arg(id, action, lines.join(QStringLiteral(", "))),
                lines.first().toInt());
     };
-    // old: the content the element held, whose bytes stay where the text still shows them.
-    const auto contentOf = [](const QString& text, QByteArrayView old = QByteArrayView()) {
-        // A text the file cannot hold stops the save of the file before anything is written.
-        requireXmlStorable(text);
-        QByteArray bytes;
-        contentBytes(text, old, bytes);
-        return bytes;
-    };
 
     // The file's language's text goes where the file keeps it, in place of what unit held there:
     // in its sources where it was written in that language (see keepsTextsInSources).
@@ -374,7 +365,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         QByteArrayView old = childContent(unit, textsInSources && !table.textsInTargets ? "source" : "target");
         if (old.isNull() && textsInSources && table.textsInTargets)
             old = childContent(unit, "source");
-        const QByteArray content = contentOf(text, old);
+        const QByteArray content = contentBytes(text, old);
         if (!textsInSources) {
             edit.target = content;
         } else if (table.textsInTargets) {
@@ -476,7 +467,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         if (textChanged)
             putText(edit, text, unitBytes);
         if (sourceChanged)
-            edit.source = contentOf(textOf(sourceOf(node)), childContent(unitBytes, "source"));
+            edit.source = contentBytes(textOf(sourceOf(node)), childContent(unitBytes, "source"));
         splices.append({unit.start, unit.end(), editUnit(unitBytes, edit), unit.group});
     }
 
@@ -550,7 +541,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             QByteArray target;
             bool hasTarget = false;
             if (textsInSources && (!table.textsInTargets || sourcesLanguage == m_fileLanguage)) {
-                source = contentOf(text);
+                source = contentBytes(text);
                 if (table.textsInTargets) {
                     target = source;
                     hasTarget = true;
@@ -576,12 +567,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                     if (sourceTextOfId.isEmpty())
                         m_emptySourceIds.append(id);
                 }
-                source = contentOf(sourceTextOfId);
+                source = contentBytes(sourceTextOfId);
                 // An empty target would tell programs that read targets that the text is empty;
                 // a file that keeps its own language's texts in targets has one in every unit.
                 hasTarget = textsInSources || !text.isEmpty();
                 if (hasTarget)
-                    target = contentOf(text);
+                    target = contentBytes(text);
             }
             bytes = newUnitBytes(table.prefix, id, table.unitSpace, &source, hasTarget ? &target : nullptr, childLead,
                                  closeLead, spaceFirst);

@@ -13,15 +13,14 @@ namespace xliff {
 
 using namespace markup;
 
-bool contentBytes(const QString& text, QByteArrayView old, QByteArray& out)
+QByteArray contentBytes(const QString& text, QByteArrayView old)
 {
-    if (firstNonXmlCharacter(text) >= 0)
-        return false;
+    requireXmlStorable(text);
     // Never null: a null content is one the edit keeps.
-    out = QByteArray("");
+    QByteArray out("");
     out.append(xmltext::contentOf(text, old.isNull() ? QString() : QString::fromUtf8(old), xmltext::Markup::XliffInline)
                    .toUtf8());
-    return true;
+    return out;
 }
 
 QByteArray attributeBytes(const QString& value)

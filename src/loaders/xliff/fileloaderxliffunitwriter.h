@@ -12,8 +12,9 @@ namespace xliff {
 
 /// The bytes of a text of the model as an element's content (see xmltext::contentOf): old,
 /// the content the element held (null for none), keeps its bytes where the text still shows
-/// them; false for a character XML cannot hold.
-bool contentBytes(const QString& text, QByteArrayView old, QByteArray& out);
+/// them. Throws Error naming the text where it holds a character XML cannot hold: the save of
+/// the file stops there, before anything is written.
+QByteArray contentBytes(const QString& text, QByteArrayView old = QByteArrayView());
 /// The content of the first direct child of that local name in a unit's bytes; null where the
 /// unit has no such child.
 QByteArrayView childContent(QByteArrayView unit, QByteArrayView local);
