@@ -253,7 +253,7 @@ void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& for
     std::shared_ptr<const ResxEntryTable> table;
     try {
         const QByteArray bytes = FileTools::readFile(path, false);
-        auto read = std::make_shared<ResxEntryTable>(*ResxEntryTable::fromBytes(bytes, path));
+        const std::shared_ptr<ResxEntryTable> read = ResxEntryTable::fromBytes(bytes, path);
         for (ResxEntryTable::Entry& entry : read->entries)
             entry.unheld = unheldId(entry.name, split, delimiter);
         table = std::move(read);
@@ -332,7 +332,7 @@ PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPoin
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
             "  <resheader name=\"resmimetype\">\n    <value>text/microsoft-resx</value>\n  </resheader>\n"
             "  <resheader name=\"version\">\n    <value>2.0</value>\n  </resheader>\n</root>\n";
-        const auto frame = std::make_shared<ResxEntryTable>(*ResxEntryTable::fromBytes(newFile, path));
+        const std::shared_ptr<ResxEntryTable> frame = ResxEntryTable::fromBytes(newFile, path);
         frame->madeNew = true;
         // The headers are what the file's load would have read: every later save of the session
         // writes the file from them, as from any load (what a load read there before is gone),

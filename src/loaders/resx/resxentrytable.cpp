@@ -104,7 +104,7 @@ QByteArray ResxEntryTable::bytesOf(const QByteArray& data) const
     return encoding.form == XmlFileEncoding::Utf8 ? data : XmlFileEncoding::utf8OfUtf16(data, encoding.form);
 }
 
-std::shared_ptr<const ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray& data, const QString& path)
+std::shared_ptr<ResxEntryTable> ResxEntryTable::fromBytes(const QByteArray& data, const QString& path)
 {
     auto table = std::make_shared<ResxEntryTable>();
     // Resource files made on Windows end their lines with CR LF, and some are in UTF-16 or

@@ -95,8 +95,8 @@ struct ResxEntryTable
     /// Reads the file at path. Throws Error when it cannot be read, LexonError (code 9, with the
     /// file and line) when it is not well-formed XML or no resource file.
     static std::shared_ptr<const ResxEntryTable> read(const QString& path);
-    /// The same for the bytes of a file at path.
-    static std::shared_ptr<const ResxEntryTable> fromBytes(const QByteArray& data, const QString& path);
+    /// The same for the bytes of a file at path; the caller's own to complete.
+    static std::shared_ptr<ResxEntryTable> fromBytes(const QByteArray& data, const QString& path);
     /// The bytes of a file in this table's encoding as the table holds them (in UTF-8).
     QByteArray bytesOf(const QByteArray& data) const;
 };
