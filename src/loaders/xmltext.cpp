@@ -34,38 +34,60 @@ bool isSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-/// The character a reference's name stands for: a predefined entity or a character
-/// reference; 0 for any other name.
-char32_t referenced(QStringView name)
+char16_t unitOf(QChar c)
 {
-    if (name == u"lt")
+    return c.unicode();
+}
+
+char16_t unitOf(char c)
+{
+    return uchar(c);
+}
+
+template<typename View>
+char32_t referencedIn(View name)
+{
+    const qsizetype size = name.size();
+    const auto spells = [&](const char* word) {
+        qsizetype i = 0;
+        for (; word[i] && i < size; ++i) {
+            if (unitOf(name.at(i)) != char16_t(word[i]))
+                return false;
+        }
+        return !word[i] && i == size;
+    };
+    if (spells("lt"))
         return '<';
-    if (name == u"gt")
+    if (spells("gt"))
         return '>';
-    if (name == u"amp")
+    if (spells("amp"))
         return '&';
-    if (name == u"quot")
+    if (spells("quot"))
         return '"';
-    if (name == u"apos")
+    if (spells("apos"))
         return '\'';
-    if (name.size() < 2 || name.at(0) != u'#')
+    if (size < 2 || unitOf(name.at(0)) != u'#')
         return 0;
-    const bool hex = name.at(1) == u'x';
-    const QStringView digits = name.sliced(hex ? 2 : 1);
-    if (digits.isEmpty() || digits.size() > 8)
+    const bool hex = unitOf(name.at(1)) == u'x';
+    qsizetype i = hex ? 2 : 1;
+    if (i == size)
         return 0;
     char32_t value = 0;
-    for (const QChar c : digits) {
+    for (; i < size; ++i) {
+        const char16_t c = unitOf(name.at(i));
         int digit = 0;
         if (c >= u'0' && c <= u'9')
-            digit = c.unicode() - u'0';
+            digit = c - u'0';
         else if (hex && c >= u'a' && c <= u'f')
-            digit = c.unicode() - u'a' + 10;
+            digit = c - u'a' + 10;
         else if (hex && c >= u'A' && c <= u'F')
-            digit = c.unicode() - u'A' + 10;
+            digit = c - u'A' + 10;
         else
             return 0;
         value = value * (hex ? 16 : 10) + char32_t(digit);
+        // Leading zeros are the reference's to spell; no character lies beyond.
+        if (value > 0x10FFFF)
+            return 0;
     }
     return isXmlCharacter(value) ? value : 0;
 }
@@ -90,7 +112,7 @@ qsizetype referenceEnd(QStringView text, qsizetype at, const QSet<QString>* enti
     if (i >= size || text.at(i) != u';')
         return -1;
     const QStringView name = text.sliced(at + 1, i - at - 1);
-    if (referenced(name) || (entities && entities->contains(name.toString())))
+    if (referencedCharacter(name) || (entities && entities->contains(name.toString())))
         return i + 1;
     return -1;
 }
@@ -305,7 +327,7 @@ Reading read(QStringView content, Markup markup)
         } else if (c == u'&') {
             const qsizetype semicolon = content.indexOf(u';', i + 1);
             const QStringView name = semicolon < 0 ? QStringView() : content.sliced(i + 1, semicolon - i - 1);
-            if (const char32_t character = semicolon < 0 ? 0 : referenced(name)) {
+            if (const char32_t character = semicolon < 0 ? 0 : referencedCharacter(name)) {
                 piece.kind = Piece::Reference;
                 appendCharacter(piece.character, character);
                 piece.to = semicolon + 1;
@@ -426,6 +448,16 @@ void appendLiteral(QList<Token>& tokens, QStringView text, const QSet<QString>* 
 }
 
 } // namespace
+
+char32_t referencedCharacter(QStringView name)
+{
+    return referencedIn(name);
+}
+
+char32_t referencedCharacter(QByteArrayView name)
+{
+    return referencedIn(name);
+}
 
 QString shownText(QStringView content, Markup markup)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -17,6 +18,12 @@
 /// reference, a "<" that opens no well-formed element the format allows there. So what the
 /// editor shows before a save it shows again after the next open.
 namespace xmltext {
+
+/// The character a reference's name (what stands between its "&" and ";") stands for: one of
+/// XML's predefined entities, or a character reference to a character XML holds; 0 for any
+/// other name.
+char32_t referencedCharacter(QStringView name);
+char32_t referencedCharacter(QByteArrayView name);
 
 enum class Markup {
     /// Plain text only (RESX values): every "<" is a character.

@@ -2,6 +2,7 @@
 // places (see fileloaderxliffmarkup.h).
 
 #include "loaders/xliff/fileloaderxliffmarkup.h"
+#include "loaders/xmltext.h"
 
 #include <QStringDecoder>
 
@@ -129,22 +130,7 @@ bool decodeValue(QByteArrayView raw, QString& value, const Entities* entities, i
             return false;
         const QByteArrayView name = raw.sliced(at + 1, semicolon - at - 1);
         at = semicolon;
-        if (name == "amp")
-            bytes.append('&');
-        else if (name == "lt")
-            bytes.append('<');
-        else if (name == "gt")
-            bytes.append('>');
-        else if (name == "quot")
-            bytes.append('"');
-        else if (name == "apos")
-            bytes.append('\'');
-        else if (name.startsWith('#')) {
-            bool ok = false;
-            const uint code = name.startsWith("#x") ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
-            if (!ok || code == 0 || code > 0x10FFFF)
-                return false;
-            const char32_t character = code;
+        if (const char32_t character = xmltext::referencedCharacter(name)) {
             bytes.append(QString::fromUcs4(&character, 1).toUtf8());
         } else if (const auto found = entities ? entities->constFind(name.toByteArray()) : Entities::const_iterator();
                    entities && found != entities->cend() && depth < 8) {

@@ -8,6 +8,7 @@
 
 #include "loaders/xliff/fileloaderxliffinternal.h"
 #include "loaders/xliff/fileloaderxliffspans.h"
+#include "loaders/xmltext.h"
 
 #include <QVarLengthArray>
 
@@ -37,12 +38,6 @@ bool isNameStart(char c)
 bool isNameCharacter(char c)
 {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-}
-
-bool isXmlCharacter(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 /// Whether bytes holds a control character but tab and line feed, and whether it holds a
@@ -162,38 +157,8 @@ char32_t reference(QByteArrayView raw, qsizetype at, qsizetype* end)
     const qsizetype semicolon = findByte(raw, ';', at + 1);
     if (semicolon < 0 || semicolon - at > 12)
         return 0;
-    const QByteArrayView name = raw.sliced(at + 1, semicolon - at - 1);
     *end = semicolon + 1;
-    if (name == "lt")
-        return '<';
-    if (name == "gt")
-        return '>';
-    if (name == "amp")
-        return '&';
-    if (name == "quot")
-        return '"';
-    if (name == "apos")
-        return '\'';
-    if (name.size() < 2 || name.at(0) != '#')
-        return 0;
-    const bool hex = name.at(1) == 'x';
-    const QByteArrayView digits = name.sliced(hex ? 2 : 1);
-    if (digits.isEmpty() || digits.size() > 7)
-        return 0;
-    char32_t value = 0;
-    for (const char c : digits) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return 0;
-        value = value * (hex ? 16 : 10) + char32_t(digit);
-    }
-    return isXmlCharacter(value) ? value : 0;
+    return xmltext::referencedCharacter(raw.sliced(at + 1, semicolon - at - 1));
 }
 
 /// Appends raw with its references resolved; false for a reference the scanner is not sure of.
