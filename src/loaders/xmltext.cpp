@@ -292,16 +292,6 @@ struct Reading
     QSet<QString> entities;
 };
 
-void appendCharacter(QString& out, char32_t c)
-{
-    if (QChar::requiresSurrogates(c)) {
-        out += QChar(QChar::highSurrogate(c));
-        out += QChar(QChar::lowSurrogate(c));
-    } else {
-        out += QChar(char16_t(c));
-    }
-}
-
 Reading read(QStringView content, Markup markup)
 {
     Reading reading;
@@ -329,7 +319,7 @@ Reading read(QStringView content, Markup markup)
             const QStringView name = semicolon < 0 ? QStringView() : content.sliced(i + 1, semicolon - i - 1);
             if (const char32_t character = semicolon < 0 ? 0 : referencedCharacter(name)) {
                 piece.kind = Piece::Reference;
-                appendCharacter(piece.character, character);
+                piece.character = QStringView(QChar::fromUcs4(character)).toString();
                 piece.to = semicolon + 1;
             } else if (semicolon > i + 1) {
                 piece.kind = Piece::Entity;

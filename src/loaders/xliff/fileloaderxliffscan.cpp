@@ -172,12 +172,7 @@ bool appendResolved(QString& out, QByteArrayView raw)
         const char32_t c = reference(raw, at, &end);
         if (!c)
             return false;
-        if (QChar::requiresSurrogates(c)) {
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
-        } else {
-            out += QChar(char16_t(c));
-        }
+        out += QStringView(QChar::fromUcs4(c));
         from = end;
     }
     if (from == 0 && out.isEmpty() && !raw.isEmpty())
