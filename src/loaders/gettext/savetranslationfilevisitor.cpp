@@ -317,35 +317,35 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
 
 namespace {
 
-// Puts the places in the order of their sort ids, those of equal sort ids as they were. The
+// Puts the items in the order of their sort ids, those of equal sort ids as they were. The
 // sort ids of a file's entries are the places the file held them in: mostly a range not much
 // wider than their number, counted out in one pass.
-template<typename SortIdOf>
-void sortByFilePlace(QList<qsizetype>& places, const SortIdOf& sortIdOf)
+template<typename Item, typename SortIdOf>
+void sortByFilePlace(QList<Item>& items, const SortIdOf& sortIdOf)
 {
-    if (places.isEmpty())
+    if (items.isEmpty())
         return;
-    int lowest = sortIdOf(places.first());
+    int lowest = sortIdOf(items.first());
     int highest = lowest;
-    for (const qsizetype place : std::as_const(places)) {
-        lowest = std::min(lowest, sortIdOf(place));
-        highest = std::max(highest, sortIdOf(place));
+    for (const Item& item : std::as_const(items)) {
+        lowest = std::min(lowest, sortIdOf(item));
+        highest = std::max(highest, sortIdOf(item));
     }
     const qint64 range = qint64(highest) - lowest + 1;
-    if (range > 4 * places.size() + 64) {
-        std::stable_sort(places.begin(), places.end(),
-                         [&sortIdOf](qsizetype a, qsizetype b) { return sortIdOf(a) < sortIdOf(b); });
+    if (range > 4 * items.size() + 64) {
+        std::stable_sort(items.begin(), items.end(),
+                         [&sortIdOf](const Item& a, const Item& b) { return sortIdOf(a) < sortIdOf(b); });
         return;
     }
     QList<qsizetype> starts(range + 1, 0);
-    for (const qsizetype place : std::as_const(places))
-        ++starts[sortIdOf(place) - lowest + 1];
+    for (const Item& item : std::as_const(items))
+        ++starts[sortIdOf(item) - lowest + 1];
     for (qsizetype k = 1; k < starts.size(); ++k)
         starts[k] += starts.at(k - 1);
-    QList<qsizetype> sorted(places.size());
-    for (const qsizetype place : std::as_const(places))
-        sorted[starts[sortIdOf(place) - lowest]++] = place;
-    places = std::move(sorted);
+    QList<Item> sorted(items.size(), items.first());
+    for (const Item& item : std::as_const(items))
+        sorted[starts[sortIdOf(item) - lowest]++] = item;
+    items = std::move(sorted);
 }
 
 // The entries in tree order, as the walk gave them, put in the file's own order.
@@ -375,16 +375,12 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
         int before = std::numeric_limits<int>::min();
         bool inOrder = true;
         bool single = true;
-        int lowest = std::numeric_limits<int>::max();
-        int highest = std::numeric_limits<int>::min();
         // The ID whose entries end: false where the file did not hold it.
         const auto held = [&] {
             if (sortId == Translation::NoSortId)
                 return false;
             inOrder = inOrder && sortId >= before;
             before = sortId;
-            lowest = std::min(lowest, sortId);
-            highest = std::max(highest, sortId);
             return true;
         };
         qsizetype i = 0;
@@ -407,16 +403,10 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
             if (inOrder)
                 return entries;
             known = count;
-            if (single && qint64(highest) - lowest + 1 <= 4 * count + 64) {
-                QList<qsizetype> starts(qsizetype(highest) - lowest + 2, 0);
-                for (const TranslationToSave& entry : std::as_const(entries))
-                    ++starts[entry.sortId() - lowest + 1];
-                for (qsizetype k = 1; k < starts.size(); ++k)
-                    starts[k] += starts.at(k - 1);
-                QList<TranslationToSave> result(count, entries.first());
-                for (const TranslationToSave& entry : std::as_const(entries))
-                    result[starts[entry.sortId() - lowest]++] = entry;
-                return result;
+            // Each ID one entry: the entries are the IDs, put in order by their sort ids.
+            if (single) {
+                sortByFilePlace(entries, [](const TranslationToSave& entry) { return entry.sortId(); });
+                return entries;
             }
         }
     }
