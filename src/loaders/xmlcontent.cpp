@@ -52,6 +52,16 @@ bool declaredNameAt(QByteArrayView bytes, qsizetype* at, qsizetype* size)
     return true;
 }
 
+/// The character that starts at text[at], a surrogate pair read as one (a lone surrogate as
+/// the replacement character).
+char32_t characterAt(QStringView text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    return c.isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(c.unicode());
+}
+
 /// Writes each character beyond Latin-1 in text as a character reference where XML reads one
 /// (character data and attribute values), in XML as the writers make it; the position of the
 /// first one that stands where no reference can (a name, a comment, a CDATA section, a
@@ -123,7 +133,7 @@ qsizetype referenceBeyondLatin1(QString& text)
         // Names cannot be written as references.
         if (inTag && quote.isNull())
             return i;
-        const char32_t character = QStringView(text).sliced(i).toUcs4().constFirst();
+        const char32_t character = characterAt(text, i);
         out += QStringLiteral("&#%1;").arg(uint(character));
         if (QChar::requiresSurrogates(character))
             ++i;
@@ -214,7 +224,7 @@ void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const
         QString text = QString::fromUtf8(prepared.bytes);
         const qsizetype beyond = referenceBeyondLatin1(text);
         if (beyond >= 0) {
-            const char32_t character = QStringView(text).sliced(beyond).toUcs4().constFirst();
+            const char32_t character = characterAt(text, beyond);
             throw LexonError(LexonErrorCode::Other,
                              QCoreApplication::translate("XmlFileEncoding",
                                                          "The file was not written: it is encoded in %1, which "

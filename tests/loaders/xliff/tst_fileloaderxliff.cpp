@@ -519,22 +519,26 @@ void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack()
     QCOMPARE(german(QStringLiteral("title"))->text(), QStringLiteral("Übersicht"));
     QCOMPARE(german(QStringLiteral("quit"))->text(), QStringLiteral("Schließen"));
 
-    german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("Schließen später"));
-    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-    LX_COMPARE_TEXT(readBytes(path),
-                    QByteArray(original).replace("\xdf"
-                                                 "en<",
-                                                 "\xdf"
-                                                 "en sp\xe4ter<"));
+    // The file once quit's text is set and saved.
+    const auto savedWith = [&](const QString& text) {
+        german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(text);
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+        return readBytes(path);
+    };
+    // The original with the end of quit's text replaced.
+    const auto originalWith = [&original](const QByteArray& end) {
+        return QByteArray(original).replace("\xdf"
+                                            "en<",
+                                            end);
+    };
+    LX_COMPARE_TEXT(savedWith(QStringLiteral("Schließen später")),
+                    originalWith("\xdf"
+                                 "en sp\xe4ter<"));
 
     // A character Latin-1 cannot hold is written as a character reference, and read back as itself.
-    german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("Schließen € 5"));
-    project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-    LX_COMPARE_TEXT(readBytes(path),
-                    QByteArray(original).replace("\xdf"
-                                                 "en<",
-                                                 "\xdf"
-                                                 "en &#8364; 5<"));
+    LX_COMPARE_TEXT(savedWith(QStringLiteral("Schließen € 5")),
+                    originalWith("\xdf"
+                                 "en &#8364; 5<"));
     {
         auto reread = makeXliffProject(QStringLiteral("en"));
         PackageNode* rereadPackage = addPackage(reread.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
@@ -544,6 +548,11 @@ void tst_FileLoaderXLIFF::latin1FileIsReadAndWrittenBack()
                      ->text(),
                  QStringLiteral("Schließen € 5"));
     }
+
+    // A character beyond the first plane is one reference, not one for each half of its pair.
+    LX_COMPARE_TEXT(savedWith(QStringLiteral("Schließen 😀")),
+                    originalWith("\xdf"
+                                 "en &#128512;<"));
 
     // Where XML reads no reference (a CDATA section), the file is not written.
     german(QStringLiteral("quit"))->textProperty()->setValueWithoutUndo(QStringLiteral("<![CDATA[€]]>"));
