@@ -344,8 +344,7 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     // In the file's order, each new ID where the order setting places it.
-    const QList<TranslationToSave> pairs = index ? collectTranslationsForFile(*index, node, *project, language, path)
-                                                 : collectTranslationsForFile(node, *project, language, path);
+    const QList<TranslationToSave> pairs = collectTranslationsForFile(index, node, *project, language, path);
     const QList<ConceptNode*> withTranslation = idsWithTranslation(index, node, language);
     // Worked out only where a save from the same inputs may leave the file alone, or once this
     // one gave back the file's bytes.

@@ -494,26 +494,21 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
 
 } // namespace
 
-QList<TranslationToSave> collectTranslationsForFile(TreeNode* unit, const Project& project, const QString& language,
-                                                    const QString& path)
-{
-    if (savesInSettingOrder(project, path, language))
-        return collectTranslationsToSave(unit, project, language);
-    SaveTranslationFileVisitor visitor(project, language);
-    if (unit)
-        unit->accept(&visitor);
-    return inFileOrder(visitor.takeEntries(), unit, project.editorConfiguration()->translationOrder(), std::nullopt);
-}
-
-QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, TreeNode* unit,
+QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage* index, TreeNode* unit,
                                                     const Project& project, const QString& language,
                                                     const QString& path)
 {
     if (savesInSettingOrder(project, path, language))
-        return collectTranslationsToSave(index, project, language);
+        return index ? collectTranslationsToSave(*index, project, language)
+                     : collectTranslationsToSave(unit, project, language);
     SaveTranslationFileVisitor visitor(project, language);
-    visitor.addTranslations(index.items(language));
+    if (index)
+        visitor.addTranslations(index->items(language));
+    else if (unit)
+        unit->accept(&visitor);
     const int order = project.editorConfiguration()->translationOrder();
-    return inFileOrder(visitor.takeEntries(), unit, order,
-                       TreeSnapshotScope::idsPlacedAnew(&project, unit, order == EditorConfiguration::Alphabetically));
+    const bool sorted = order == EditorConfiguration::Alphabetically;
+    // The IDs a save found to keep no place of the unit's files; else each ID's origin tells.
+    const auto placedAnew = index ? TreeSnapshotScope::idsPlacedAnew(&project, unit, sorted) : std::nullopt;
+    return inFileOrder(visitor.takeEntries(), unit, order, placedAnew);
 }

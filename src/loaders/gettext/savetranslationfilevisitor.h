@@ -96,10 +96,8 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
 /// `unit` writes them: the setting's order where `savesInSettingOrder` holds; else the order
 /// the file's entries were read in, each ID new to the file (added, copied, moved in from
 /// another unit, or without an entry in this file) placed by `newEntryPlaces`. The entries of
-/// one ID stay together, in the order of its translations.
-QList<TranslationToSave> collectTranslationsForFile(TreeNode* unit, const Project& project, const QString& language,
-                                                    const QString& path);
-/// The same from the translations of the unit grouped by language beforehand.
-QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage& index, TreeNode* unit,
+/// one ID stay together, in the order of its translations. From `index`, the translations of
+/// the unit grouped by language beforehand, where there is one; else from a walk of the unit.
+QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage* index, TreeNode* unit,
                                                     const Project& project, const QString& language,
                                                     const QString& path);

@@ -55,8 +55,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     // In the file's own order, new IDs where the order setting places them; in the setting's
     // order once the user changed it.
-    QList<TranslationToSave> entries = index ? collectTranslationsForFile(*index, node, *project, language, path)
-                                             : collectTranslationsForFile(node, *project, language, path);
+    QList<TranslationToSave> entries = collectTranslationsForFile(index, node, *project, language, path);
     return prepareFile(project, language, node, path, std::move(entries));
 }
 
