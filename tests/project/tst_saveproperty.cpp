@@ -710,65 +710,6 @@ Step movingOrCopying(bool copy, bool otherUnit)
     };
 }
 
-StepResult deleting(Session& s)
-{
-    ConceptNode* id = chosenId(s.project.data());
-    if (!id)
-        return notApplicable(QStringLiteral("no ID"));
-    const QStringList path = id->treePath();
-    touch(s, id);
-    s.controller->selectionModel()->setSelection({id});
-    s.controller->removeSelectedIds();
-    if (s.project->findNode(path))
-        return refusedOrFailed(s, QStringLiteral("delete"));
-    return {};
-}
-
-StepResult adding(Session& s)
-{
-    const QList<FolderNode*> list = containers(s.project.data());
-    if (list.isEmpty())
-        return notApplicable(QStringLiteral("no folder of IDs"));
-    if (!projectAllowsIdEditing(s.project.data()))
-        return notApplicable(QStringLiteral("the project's files give its IDs"));
-    const QStringList path = list.first()->treePath() + QStringList{QStringLiteral("addedId")};
-    ConceptNode* id = s.controller->addTranslationId(path);
-    if (!id)
-        return {StepResult::Failed, QStringLiteral("add failed: ") + s.reporter.describe()};
-    for (const QString& code : s.project->languageCodes(LanguageSet::WithFiles)) {
-        Translation* t = id->findTranslation(code, QString());
-        if (!t)
-            return {StepResult::Failed, QStringLiteral("the added ID has no translation in ") + code};
-        t->setText(QStringLiteral("Added ") + code, QStringLiteral("edit translation"));
-    }
-    touch(s, id);
-    return {};
-}
-
-/// An ID added with a text in the source language only (where the source is embedded, the text
-/// of every file's source).
-StepResult addingSourceOnly(Session& s)
-{
-    const QList<FolderNode*> list = containers(s.project.data());
-    if (list.isEmpty())
-        return notApplicable(QStringLiteral("no folder of IDs"));
-    if (!projectAllowsIdEditing(s.project.data()))
-        return notApplicable(QStringLiteral("the project's files give its IDs"));
-    const QString source = s.project->primaryLanguageProperty()->value();
-    if (source.isEmpty())
-        return notApplicable(QStringLiteral("no source language"));
-    const QStringList path = list.first()->treePath() + QStringList{QStringLiteral("addedSource")};
-    ConceptNode* id = s.controller->addTranslationId(path);
-    if (!id)
-        return {StepResult::Failed, QStringLiteral("add failed: ") + s.reporter.describe()};
-    Translation* t = id->findTranslation(source, QString());
-    if (!t)
-        return {StepResult::Failed, QStringLiteral("the added ID has no translation in ") + source};
-    t->setText(QStringLiteral("Added source"), QStringLiteral("edit translation"));
-    touch(s, id);
-    return {};
-}
-
 /// Deletes the IDs, each file of their units touched.
 StepResult deletingIds(Session& s, const QList<ConceptNode*>& ids)
 {
@@ -787,6 +728,53 @@ StepResult deletingIds(Session& s, const QList<ConceptNode*>& ids)
     if (s.project->findNode(path))
         return refusedOrFailed(s, QStringLiteral("delete"));
     return {};
+}
+
+StepResult deleting(Session& s)
+{
+    ConceptNode* id = chosenId(s.project.data());
+    return deletingIds(s, id ? QList<ConceptNode*>{id} : QList<ConceptNode*>());
+}
+
+/// An ID of the name added to the first folder of IDs, with a text (by its language's code) in
+/// each of the languages.
+StepResult addingId(Session& s, const QString& name, const QStringList& languages,
+                    const std::function<QString(const QString&)>& text)
+{
+    const QList<FolderNode*> list = containers(s.project.data());
+    if (list.isEmpty())
+        return notApplicable(QStringLiteral("no folder of IDs"));
+    if (!projectAllowsIdEditing(s.project.data()))
+        return notApplicable(QStringLiteral("the project's files give its IDs"));
+    const QStringList path = list.first()->treePath() + QStringList{name};
+    ConceptNode* id = s.controller->addTranslationId(path);
+    if (!id)
+        return {StepResult::Failed, QStringLiteral("add failed: ") + s.reporter.describe()};
+    for (const QString& code : languages) {
+        Translation* t = id->findTranslation(code, QString());
+        if (!t)
+            return {StepResult::Failed, QStringLiteral("the added ID has no translation in ") + code};
+        t->setText(text(code), QStringLiteral("edit translation"));
+    }
+    touch(s, id);
+    return {};
+}
+
+StepResult adding(Session& s)
+{
+    return addingId(s, QStringLiteral("addedId"), s.project->languageCodes(LanguageSet::WithFiles),
+                    [](const QString& code) { return QStringLiteral("Added ") + code; });
+}
+
+/// An ID added with a text in the source language only (where the source is embedded, the text
+/// of every file's source).
+StepResult addingSourceOnly(Session& s)
+{
+    const QString source = s.project->primaryLanguageProperty()->value();
+    if (source.isEmpty())
+        return notApplicable(QStringLiteral("no source language"));
+    return addingId(s, QStringLiteral("addedSource"), {source},
+                    [](const QString&) { return QStringLiteral("Added source"); });
 }
 
 /// Every ID of the last folder that holds IDs deleted: an object whose texts all go, beside
@@ -1031,18 +1019,8 @@ StepResult undoingOne(Session& s)
 /// The source language switched to another language with files, and back.
 StepResult switchingSourceAndBack(Session& s)
 {
-    const QString source = s.project->primaryLanguageProperty()->value();
-    const bool embedded = s.project->hasEmbeddedSourceTexts();
-    const QString other = otherThanSource(s);
-    if (source.isEmpty() || other.isEmpty())
-        return notApplicable(QStringLiteral("no source language, or no other language"));
-    s.controller->changeSourceLanguage(other, false);
-    if (s.project->primaryLanguageProperty()->value() != other)
-        return {StepResult::Failed, QStringLiteral("the source language did not change: ") + s.reporter.describe()};
-    s.controller->changeSourceLanguage(source, embedded);
-    if (s.project->primaryLanguageProperty()->value() != source)
-        return {StepResult::Failed, QStringLiteral("the source language did not come back: ") + s.reporter.describe()};
-    return {};
+    const StepResult switched = switchingSource(s);
+    return switched.kind == StepResult::Done ? switchingSourceBack(s) : switched;
 }
 
 /// The name of a new language's file beside a bound one: its language's code in the name
@@ -1244,7 +1222,6 @@ class tst_SaveProperty : public QObject
 private:
     QString m_fixture;
     QString m_operation;
-
     /// One check of the row: passes, or fails with the problem; a check the table lists is
     /// expected to fail. False when the row cannot go on.
     bool check(const char* name, const QString& problem, const char* file, int line)
