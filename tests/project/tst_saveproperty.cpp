@@ -1222,13 +1222,28 @@ class tst_SaveProperty : public QObject
 private:
     QString m_fixture;
     QString m_operation;
+    /// The listed checks this run came to, and the rows it ran through without a failure: a
+    /// listed check such a row never came to is a line the table keeps for nothing.
+    QSet<QString> m_listedReached;
+    QSet<QString> m_rowsPassed;
+
+    QString rowKey() const { return m_fixture + u'\t' + m_operation; }
+
+    /// Notes the row as run through, where nothing failed in it.
+    void notePassed()
+    {
+        if (!QTest::currentTestFailed())
+            m_rowsPassed.insert(rowKey());
+    }
+
     /// One check of the row: passes, or fails with the problem; a check the table lists is
     /// expected to fail. False when the row cannot go on.
     bool check(const char* name, const QString& problem, const char* file, int line)
     {
-        const QString key = m_fixture + u'\t' + m_operation + u'\t' + QLatin1String(name);
+        const QString key = rowKey() + u'\t' + QLatin1String(name);
         const auto reason = expectedFailures().reasons.constFind(key);
         if (reason != expectedFailures().reasons.cend()) {
+            m_listedReached.insert(key);
             // LX_SAVE_PROPERTY_VERBOSE=1 shows what an expected failure found, for the one who mends it.
             if (!problem.isEmpty() && qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
                 qInfo("%s: %s", name, qPrintable(problem));
@@ -1427,6 +1442,7 @@ private slots:
         m_fixture = fixture;
         m_operation = operation.name;
         onEachRoad([&](Session& s) { runOperation(s, folder, operation); });
+        notePassed();
     }
 
     /// Some fixture of a framework with the program's road is in its reach, at the open and
@@ -1481,6 +1497,23 @@ private slots:
         m_fixture = fixture;
         m_operation = QStringLiteral("random-%1").arg(seed);
         onEachRoad([&](Session& s) { runSequence(s, folder, seed); });
+        notePassed();
+    }
+
+    /// Every listed check of a row that ran here was come to: a row that stops before it (at
+    /// another listed check, or where the operation does not apply to the fixture) would keep
+    /// the line without its check, and a mend could never show.
+    void cleanupTestCase()
+    {
+        QStringList stale;
+        for (auto it = expectedFailures().reasons.cbegin(); it != expectedFailures().reasons.cend(); ++it) {
+            if (m_rowsPassed.contains(it.key().section(u'\t', 0, 1)) && !m_listedReached.contains(it.key()))
+                stale.append(QString(it.key()).replace(u'\t', u' '));
+        }
+        stale.sort();
+        QVERIFY2(
+            stale.isEmpty(),
+            qPrintable(QStringLiteral("listed checks the rows never came to: ") + stale.join(QStringLiteral(", "))));
     }
 
 private:
