@@ -485,6 +485,15 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
         const testsupport::SplitFile old = split.value(QStringLiteral("before/") + name);
         const testsupport::SplitFile now =
             after.contains(name) ? split.value(QStringLiteral("after/") + name) : testsupport::SplitFile();
+        const QString missing = old.missing.isEmpty() ? now.missing : old.missing;
+        if (!missing.isEmpty()) {
+            // As the tools' checks: a skip on a developer's machine, a fault where all are set up.
+            if (externalToolsRequired())
+                problems.append(name + QStringLiteral(": cannot be cut into entries without ") + missing);
+            else
+                qInfo("%s is not cut into entries: %s is not installed", qPrintable(name), qPrintable(missing));
+            continue;
+        }
         if (!old.problem.isEmpty() || !now.problem.isEmpty()) {
             problems.append(name + QStringLiteral(": cannot be cut into entries: ") + old.problem + now.problem);
             continue;

@@ -45,6 +45,9 @@ struct SplitFile
     QHash<QString, QString> anchors;
     /// Why the file could not be cut; empty when it was.
     QString problem;
+    /// The program the machine lacks to read the file (php, python3 or its yaml module); the
+    /// file is then not cut, and that is no fault of the file.
+    QString missing;
 };
 
 using SplitFiles = QMap<QString, SplitFile>;
@@ -281,6 +284,11 @@ inline SplitFiles splitByScript(const QMap<QString, QByteArray>& files)
     // The system's own Python: it has python3-yaml, and starts without a shim.
     const QString system = QStringLiteral("/usr/bin/python3");
     process.start(QFileInfo(system).isExecutable() ? system : QStringLiteral("python3"), arguments);
+    if (!process.waitForStarted(30000)) {
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            result[it.value()].missing = QStringLiteral("python3");
+        return result;
+    }
     const bool finished = process.waitForFinished(120000);
     const QByteArray out = process.readAllStandardOutput();
     const QJsonObject all = QJsonDocument::fromJson(out).object();
@@ -290,6 +298,10 @@ inline SplitFiles splitByScript(const QMap<QString, QByteArray>& files)
         if (!finished || process.exitCode() != 0 || one.isEmpty()) {
             split.problem =
                 QStringLiteral("the entries could not be read: ") + QString::fromUtf8(process.readAllStandardError());
+            continue;
+        }
+        if (one.contains(QLatin1String("missing"))) {
+            split.missing = one.value(QLatin1String("missing")).toString();
             continue;
         }
         if (one.contains(QLatin1String("error"))) {

@@ -2,7 +2,8 @@
 """Cuts translation files of the script formats into their entries, for entrysplit.h.
 
 Arguments: the files (JSON, ARB, YAML, properties, PHP), each kind by its extension. Prints one
-JSON object: for each file {"entries": {path: value}, "anchors": {path: key}} or {"error": why}.
+JSON object: for each file {"entries": {path: value}, "anchors": {path: key}}, {"error": why}, or
+{"missing": program} where the machine lacks what reads the file.
 A path is the segments of keys (list items as [n]) joined with U+001F; its value is the JSON of
 what the format's own parser reads there (json, yaml, php), so a number stays a number and a
 list a list. Comments are entries of their own, "comment:<key>:<text>" with the number of times
@@ -125,10 +126,15 @@ def main():
     if php_files:
         code = ("foreach (array_slice($argv, 1) as $f) { $r[$f] = (function($f) { return include $f; })($f); }"
                 " echo json_encode($r, JSON_PRESERVE_ZERO_FRACTION | JSON_UNESCAPED_UNICODE);")
-        run = subprocess.run(["php", "-r", code] + php_files, capture_output=True, text=True)
-        if run.returncode == 0:
+        try:
+            run = subprocess.run(["php", "-r", code] + php_files, capture_output=True, text=True)
+        except FileNotFoundError:
+            run = None
+            for p in php_files:
+                result[p] = {"missing": "php"}
+        if run is not None and run.returncode == 0:
             php_values = json.loads(run.stdout)
-        else:
+        elif run is not None:
             for p in php_files:
                 result[p] = {"error": "php: " + run.stderr + run.stdout}
     for path in sys.argv[1:]:
@@ -144,7 +150,11 @@ def main():
             if path.endswith(".json") or path.endswith(".arb"):
                 flatten(json.loads(text), [], out)
             elif path.endswith(".yaml") or path.endswith(".yml"):
-                import yaml
+                try:
+                    import yaml
+                except ImportError:
+                    result[path] = {"missing": "python3-yaml"}
+                    continue
 
                 flatten(yaml.safe_load(text), [], out)
                 comments(text, lambda s: s.startswith("#"), key_token(YAML_KEY), out, anchors)

@@ -1,6 +1,7 @@
 // The test kit itself: a wrong diff would mislead every failing comparison, a wrong builder
 // would make the tests that use it check another project than they claim.
 
+#include "support/entrysplit.h"
 #include "support/filecompare.h"
 #include "support/projectbuilder.h"
 #include "support/recordingreporter.h"
@@ -9,6 +10,7 @@
 #include "properties/gundostack.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +121,28 @@ private slots:
         QCOMPARE(opener.exitCode(), 3);
         QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("calls.txt"))),
                  QByteArray("xdg-open https://example.org/\n"));
+    }
+
+    /// A file whose reader the machine lacks is told from one that cannot be cut, and the
+    /// other files of the batch are cut all the same.
+    void entriesWithoutTheirReader()
+    {
+        if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
+            QSKIP("the cut's own python3 is not installed");
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", empty.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        const testsupport::SplitFiles split =
+            testsupport::splitEntries({{QStringLiteral("lang/de/app.php"), QByteArray("<?php return ['a' => 'b'];\n")},
+                                       {QStringLiteral("de.json"), QByteArray("{\"a\": \"b\"}\n")}});
+        const testsupport::SplitFile php = split.value(QStringLiteral("lang/de/app.php"));
+        QCOMPARE(php.missing, QStringLiteral("php"));
+        QVERIFY2(php.problem.isEmpty(), qPrintable(php.problem));
+        const testsupport::SplitFile json = split.value(QStringLiteral("de.json"));
+        QVERIFY2(json.problem.isEmpty(), qPrintable(json.problem));
+        QCOMPARE(json.entries.value(QStringLiteral("a")), QByteArray("\"b\""));
     }
 };
 
