@@ -6,7 +6,7 @@ import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, eachValueText,
 import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment, shiftEntry } from './yaml-write.mjs';
 import { TreeMerger, followFolders, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
-import { importer, languageFromFileName, lineCounter } from './util.mjs';
+import { FileSyntaxError, importer, languageFromFileName, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
@@ -66,8 +66,30 @@ export function makeYamlFileio(options) {
         // stays as it is while none goes into it: the document would keep none of its lines.
         if (parsed && s.items.length === 0 && (found ? found.map : doc.root).entries.length === 0)
             return existing;
+        if (parsed && parsed.unsplicable)
+            return unspliced(s, existing, parsed.unsplicable);
         const text = merge(doc, found, s, null);
         return doc.aliases ? writeShared(s, existing, doc, found, text) : text;
+    }
+
+    // A file whose lines the scanner cannot follow stays as it is where the save holds the texts
+    // it gives, in its order; anything else would be the document of its values, without its
+    // comments, quotes and layout, in place of the file: the save is refused, at the line.
+    function unspliced(s, existing, where) {
+        const values = parseValues(existing);
+        const held = [];
+        eachValueText(values && o.languageRoot ? values[Object.keys(values)[0]] : values, (keys, text) => {
+            held.push(keys.join(o.delimiter), text);
+        });
+        let same = held.length === 2 * s.items.length;
+        for (let i = 0; same && i < s.items.length; ++i)
+            same = held[2 * i] === s.items[i].segments.join(o.delimiter) && held[2 * i + 1] === s.items[i].text;
+        if (same)
+            return existing;
+        const line = where.line >= 0 ? where.line + 1 : -1;
+        throw new FileSyntaxError('The file cannot be written entry by entry: ' + (line > 0 ? 'line ' + line : 'the file') +
+                                  ' holds ' + where.what + ', which the writer cannot keep as it is; ' +
+                                  'it was not overwritten', line);
     }
 
     // A file with anchors gives texts at the keys of its aliases and merges too, which the

@@ -6,7 +6,12 @@ import { FileSyntaxError } from './util.mjs';
 export class YamlSyntaxError extends FileSyntaxError {
 }
 
+// What the scanner cannot follow: line (0-based) and what the line holds there.
 class Unsupported {
+    constructor(line, what) {
+        this.line = line;
+        this.what = what;
+    }
 }
 
 // The scanner looks at every line a few times: these answer mostly from the first characters,

@@ -2,14 +2,15 @@
 // line scanner of the block mappings gives what the writer (yaml-write.mjs) needs to hand
 // the file back as it was: comments and blank lines before each key, the raw text of
 // every key line and of every value, and of each entry of a mapping on one line ("{a: x}").
-// Files the scanner does not understand (other flow collections holding texts, several
-// documents) are written afresh from the values, without their comments. A file of the
+// Files the scanner does not understand (flow collections of texts over several lines, '?'
+// keys) are read from the values, and their document says where (unsplicable): the writer
+// puts no document of values in place of the file's lines. A file of the
 // simple kind most are (mappings of one-line texts) has its values read by the
 // simple reader (yaml-simple.mjs) instead of js-yaml, which gives the same values faster.
 
 import { repeat } from './util.mjs';
 import { indentOf, Unsupported, YamlSyntaxError } from './yaml-lines.mjs';
-import { attachValues, holdsText, isPlainObject, loadValues, scan } from './yaml-scan.mjs';
+import { attachValues, disagreement, holdsText, isPlainObject, loadValues, scan } from './yaml-scan.mjs';
 import { fromValue } from './yaml-aliases.mjs';
 
 // The reader's parts, as the modules that read YAML take them from here.
@@ -81,17 +82,24 @@ export function parseYaml(text) {
     if (!isPlainObject(value))
         throw new YamlSyntaxError('the file must hold a mapping of keys to texts', 1);
     let doc = null;
+    // Where the scanner cannot follow the file: the document of its values, which the reader
+    // reads, but which no writer may put in place of the file's lines.
+    let unsplicable = null;
     try {
         doc = scan(text);
-        if (!attachValues(doc.root, value))
+        if (!attachValues(doc.root, value)) {
             doc = null;
+            unsplicable = { line: disagreement(), what: 'a value the writer cannot place' };
+        }
     } catch (e) {
         if (!(e instanceof Unsupported))
             throw e;
         doc = null;
+        unsplicable = { line: e.line, what: e.what };
     }
     if (!doc)
-        doc = { root: fromValue(value), header: [], trailer: [], finalNewline: true, exact: false };
+        doc = { root: fromValue(value), header: [], trailer: [], finalNewline: true, exact: false,
+                unsplicable: unsplicable };
     doc.style = detectStyle(text, doc);
     return doc;
 }

@@ -94,16 +94,16 @@ function flowEnd(lines, start, column) {
             } else if (c === ']' || c === '}') {
                 if (--depth === 0) {
                     if (!/^\s*(#.*)?$/.test(line.slice(j + 1)))
-                        throw new Unsupported();
+                        throw new Unsupported(k, 'more after a collection on one line');
                     return k;
                 }
             }
         }
         // A quoted scalar inside a flow collection may go on over lines; the scanner does not follow it.
         if (quote !== '')
-            throw new Unsupported();
+            throw new Unsupported(k, 'a quoted text inside a collection over several lines');
     }
-    throw new Unsupported();
+    throw new Unsupported(start, 'a collection that does not close');
 }
 
 // The entries of the flow mapping of scalars that opens at s[from] ("{a: x, 'b': "y"}") and
@@ -250,10 +250,10 @@ function scan(text) {
             if (ind < indent)
                 break;
             if (ind > indent || line.charCodeAt(ind) === 9)
-                throw new Unsupported();
+                throw new Unsupported(i, 'a line indented unlike the keys around it');
             const m = keyHead(line);
             if (!m)
-                throw new Unsupported();
+                throw new Unsupported(i, 'no key of a mapping');
             const head = m[0];
             const tail = line.slice(head.length);
             const entry = { key: decodeKey(m[1]), head: head, lead: lead, value: null, line: i };
@@ -265,26 +265,34 @@ function scan(text) {
             for (let c = tail.charCodeAt(0); c === 32 || c === 9; c = tail.charCodeAt(restAt))
                 ++restAt;
             let first = tail.charAt(restAt);
-            // An anchor names the value that follows it; the tail keeps it for the writer.
+            // An anchor names the value that follows it, a tag its type ("! 'text'", "!!str 1"),
+            // in either order; the tail keeps both for the writer.
             let anchor;
-            if (first === '&') {
+            let tag;
+            while ((first === '&' && anchor === undefined) || (first === '!' && tag === undefined)) {
                 let end = restAt + 1;
                 while (end < tail.length && !/[\s,\[\]{}]/.test(tail.charAt(end)))
                     ++end;
-                anchor = tail.slice(restAt + 1, end);
-                if (anchor === '' || (end < tail.length && !/[ \t]/.test(tail.charAt(end))))
-                    throw new Unsupported();
+                if (end < tail.length && !/[ \t]/.test(tail.charAt(end)))
+                    throw new Unsupported(i - 1, first === '&' ? 'an anchor' : 'a tag');
+                if (first === '&') {
+                    anchor = tail.slice(restAt + 1, end);
+                    if (anchor === '')
+                        throw new Unsupported(i - 1, 'an anchor without a name');
+                    aliases = true;
+                } else {
+                    tag = tail.slice(restAt, end);
+                }
                 restAt = end;
                 for (let c = tail.charCodeAt(restAt); c === 32 || c === 9; c = tail.charCodeAt(restAt))
                     ++restAt;
                 first = tail.charAt(restAt);
-                aliases = true;
             }
-            if (first === '*' && anchor === undefined) {
+            if (first === '*' && anchor === undefined && tag === undefined) {
                 // An alias: the value of the anchor it names, written as it is while that stays so.
                 const m = /^\*([^\s,\[\]{}]+)[ \t]*(#.*)?$/.exec(tail.slice(restAt));
                 if (!m)
-                    throw new Unsupported();
+                    throw new Unsupported(i - 1, 'an alias with more after it');
                 entry.value = { type: 'other', tail: tail, more: NO_LINES, alias: m[1] };
                 aliases = true;
                 continue;
@@ -317,13 +325,13 @@ function scan(text) {
                     entry.value = { type: 'other', tail: tail, more: [] };
                 }
             } else if (first === '&' || first === '*' || first === '!') {
-                throw new Unsupported();
+                throw new Unsupported(i - 1, 'an anchor, alias or tag after another');
             } else if (first === '[' || first === '{') {
                 // A flow collection may close on a later line, at any indentation.
                 const last = flowEnd(lines, i - 1, head.length + restAt);
                 entry.value = { type: 'other', tail: tail, more: lines.slice(i, last + 1) };
                 // A mapping of texts on the key's line: its entries are the file's (flowEntries).
-                if (first === '{' && last === i - 1 && anchor === undefined)
+                if (first === '{' && last === i - 1 && anchor === undefined && tag === undefined)
                     entry.value.flow = flowEntries(tail, restAt);
                 i = last + 1;
             } else {
@@ -331,6 +339,8 @@ function scan(text) {
             }
             if (anchor !== undefined)
                 entry.value.anchor = anchor;
+            if (tag !== undefined)
+                entry.value.tag = tag;
         }
         i -= lead.length;
     }
@@ -340,14 +350,21 @@ function scan(text) {
     const trailer = [];
     while (i < n && isTrivia(lines[i]))
         trailer.push(lines[i++]);
+    // The end of the document, with nothing but comments after it.
+    if (i < n && /^\.\.\.[ \t]*(#.*)?$/.test(lines[i])) {
+        trailer.push(lines[i++]);
+        while (i < n && isTrivia(lines[i]))
+            trailer.push(lines[i++]);
+    }
     if (i < n)
-        throw new Unsupported();
+        throw new Unsupported(i, /^(---|\.\.\.)([ \t]|$)/.test(lines[i]) ? 'another document' : 'no key of a mapping');
     return { root: root, header: header, trailer: trailer, finalNewline: finalNewline, exact: true, lines: lines,
              aliases: aliases };
 }
 
 export function isPlainObject(v) {
-    return v !== null && typeof v === 'object' && !Array.isArray(v) && !(v instanceof Date);
+    // The bytes of a "!!binary" value are one value, not a mapping of them.
+    return v !== null && typeof v === 'object' && !Array.isArray(v) && !(v instanceof Date) && !(v instanceof Uint8Array);
 }
 
 function holdsText(value) {
@@ -360,9 +377,19 @@ function holdsText(value) {
     return false;
 }
 
-// Gives the scanned leaves their values; false when scanner and parser disagree. A mapping
-// with merge keys ('<<') keeps the values it takes from them as `inherited`, by key.
+// Set by attachValues where it gives false: the line (0-based) of the entry where scanner and
+// parser disagree, -1 where no entry tells.
+let disagreedAt = -1;
+
+// Gives the scanned leaves their values; false when scanner and parser disagree (disagreedAt
+// tells where). A mapping with merge keys ('<<') keeps the values it takes from them as
+// `inherited`, by key.
 function attachValues(obj, value) {
+    disagreedAt = -1;
+    return attach(obj, value);
+}
+
+function attach(obj, value) {
     if (!isPlainObject(value))
         return false;
     let merges = 0;
@@ -379,12 +406,17 @@ function attachValues(obj, value) {
             continue;
         if (own)
             own[e.key] = true;
-        if (!Object.prototype.hasOwnProperty.call(value, e.key))
+        if (!Object.prototype.hasOwnProperty.call(value, e.key)) {
+            disagreedAt = typeof e.line === 'number' ? e.line : -1;
             return false;
+        }
         const v = value[e.key];
         if (e.value.type === 'object') {
-            if (!attachValues(e.value, v))
+            if (!attach(e.value, v)) {
+                if (disagreedAt < 0 && typeof e.line === 'number')
+                    disagreedAt = e.line;
                 return false;
+            }
         } else if (typeof v === 'string') {
             e.value.type = 'string';
             e.value.value = v;
@@ -394,8 +426,10 @@ function attachValues(obj, value) {
         } else if (isPlainObject(v) && holdsText(v)) {
             // A flow mapping: its texts are placed where its entries are read, else not at all.
             const child = e.value.flow ? flowMapping(e.value, v, e.line) : null;
-            if (!child)
+            if (!child) {
+                disagreedAt = typeof e.line === 'number' ? e.line : -1;
                 return false;
+            }
             e.value = child;
         } else {
             e.value.value = v;
@@ -438,4 +472,9 @@ function flowMapping(node, value, line) {
 }
 
 // What the other parts of the reader take from this one.
-export { attachValues, holdsText, loadValues, scan };
+// The line where the last attachValues that gave false found scanner and parser disagree.
+function disagreement() {
+    return disagreedAt;
+}
+
+export { attachValues, disagreement, holdsText, loadValues, scan };

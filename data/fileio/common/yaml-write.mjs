@@ -12,6 +12,12 @@ export function emptyDocument(indent) {
 }
 
 
+// Characters a YAML file cannot hold as they are, or that a reader would not give back: control
+// characters (line breaks and tabs too), DEL and the C1 controls, the line and paragraph
+// separators, U+FEFF and the noncharacters U+FFFE and U+FFFF. A text with any is written in
+// double quotes, where they are escaped.
+const NOT_RAW = /[\u0000-\u001f\u007f-\u009f\u2028\u2029\ufeff\ufffe\uffff]/;
+
 function isPlainSafe(text) {
     // Words a reader takes for null, a boolean or a merge, and anything that might read back
     // as a number or a date ("+0x1F", "2001-12-14 21:59:43"), are quoted, or the text would
@@ -20,13 +26,24 @@ function isPlainSafe(text) {
         return false;
     if (/^[\s\-?:,\[\]{}#&*!|>'"%@`]/.test(text) || /\s$/.test(text))
         return false;
-    if (/: |:$| #|[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text))
+    if (/: |:$| #/.test(text) || NOT_RAW.test(text))
         return false;
     return true;
 }
 
+const hex = (code, digits) => ('0000' + code.toString(16).toUpperCase()).slice(-digits);
+
 function doubleQuoted(text) {
-    return JSON.stringify(text).replace(/\u2028/g, '\\L').replace(/\u2029/g, '\\P').replace(/\u0085/g, '\\N');
+    return JSON.stringify(text).replace(/[\u007f-\u009f\u2028\u2029\ufeff\ufffe\uffff]/g, c => {
+        const code = c.charCodeAt(0);
+        if (code === 0x85)
+            return '\\N';
+        if (code === 0x2028)
+            return '\\L';
+        if (code === 0x2029)
+            return '\\P';
+        return code <= 0xff ? '\\x' + hex(code, 2) : '\\u' + hex(code, 4);
+    });
 }
 
 /// The key as it is written.
@@ -50,20 +67,20 @@ export function formatText(text, indent, style) {
             lines.push('');
         return { tail: ' |' + chomp, more: lines };
     }
-    if (style.quote === "'" && !/[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029]/.test(text))
+    if (style.quote === "'" && !NOT_RAW.test(text))
         return { tail: " '" + text.replace(/'/g, "''") + "'", more: [] };
     return { tail: ' ' + doubleQuoted(text), more: [] };
 }
 
 function literalSafe(text) {
-    return !/^[ \t]/.test(text) && !/[\r\t\u0000-\u0008\u000b-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text) &&
+    return !/^[ \t]/.test(text) && !NOT_RAW.test(text.replace(/\n/g, '')) &&
         !/[ ]\n|[ ]$/.test(text) && text.replace(/\n+$/, '') !== '';
 }
 
 function formatOther(value, indent, style) {
     if (value === null || value === undefined)
         return { tail: '', more: [] };
-    if (Array.isArray(value) || isPlainObject(value)) {
+    if (Array.isArray(value) || isPlainObject(value) || value instanceof Uint8Array) {
         const text = dump(value, { indent: style.indent.length, lineWidth: -1 }).replace(/\n$/, '');
         return { tail: '', more: text.split('\n').map(l => indent + style.indent + l) };
     }
@@ -176,7 +193,7 @@ function formatFlowKey(key) {
 function formatFlowText(text, style) {
     if (isPlainSafe(text) && !/[,\[\]{}]/.test(text))
         return text;
-    if (style.quote === "'" && !/[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029]/.test(text))
+    if (style.quote === "'" && !NOT_RAW.test(text))
         return "'" + text.replace(/'/g, "''") + "'";
     return doubleQuoted(text);
 }
@@ -193,7 +210,9 @@ function pushValueLines(out, head, v, own, style) {
         formatted = formatOther(v.value, own, style);
     if (typeof v.tail !== 'string' && v.comment && formatted.more.length === 0)
         formatted.tail += v.comment;
-    // A text written anew keeps the anchor its aliases name.
+    // A text written anew keeps its tag, and the anchor its aliases name.
+    if (typeof v.tail !== 'string' && v.tag !== undefined)
+        formatted.tail = ' ' + v.tag + formatted.tail;
     if (typeof v.tail !== 'string' && v.anchor !== undefined)
         formatted.tail = ' &' + v.anchor + formatted.tail;
     out.push(head + formatted.tail);
@@ -236,7 +255,12 @@ export function shiftEntry(e, by) {
 /// with old's trailing comment.
 export function textNode(text, old) {
     return { type: 'string', value: text, tail: null, comment: trailingComment(old),
-             anchor: old ? old.anchor : undefined };
+             anchor: old ? old.anchor : undefined, tag: old && isTextTag(old.tag) ? old.tag : undefined };
+}
+
+// The tags under which any text reads as itself: the non-specific "!" and the string's.
+function isTextTag(tag) {
+    return tag === '!' || tag === '!!str' || tag === '!<tag:yaml.org,2002:str>';
 }
 
 function childIndent(obj, own, style) {

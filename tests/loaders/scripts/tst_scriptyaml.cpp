@@ -5,6 +5,7 @@
 #include "scriptcases.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -30,10 +31,11 @@ private slots:
                                                    "dialog:\n  <<: *defaults\n  title: Dialog\n");
         QTest::newRow("flow mapping") << QStringLiteral("menu: {file: Datei, quit: Beenden}\ntitle: Titel # Kopf\n");
         QTest::newRow("tabs and documents") << QStringLiteral("---\na: b\n...\n");
+        QTest::newRow("tags") << QStringLiteral("a: ! 'b'\nn: !!str 1\nlogo: !!binary |\n  AAEC\n");
     }
 
-    // Files the line scanner cannot follow are still read and written correctly,
-    // only not in their own layout.
+    // Files of anchors, mappings on one line, tags and document markers are read and written
+    // back with the texts they were read with.
     void yamlBeyondTheScanner()
     {
         QFETCH(QString, text);
@@ -135,6 +137,33 @@ private slots:
                        "buttons:  # unten\n  save: Speichern\n  cancel: \"Abbrechen\"\n  back: 'Zurück'\n"
                        "  more:\n    help: Hilfe\n");
         }
+        {
+            const QString file = QStringLiteral("# Tags, wie Rails sie schreibt\n"
+                                                "greeting: ! 'Hallo, Welt'   # oben\n"
+                                                "count: !!str 123\n"
+                                                "days: [Montag, Dienstag]   # kurz\n"
+                                                "nothing: ~\n"
+                                                "empty:\n"
+                                                "logo: !!binary |\n"
+                                                "  AAECAwQFBgcICQoLDA0ODw==\n"
+                                                "named: &name !!str Name\n"
+                                                "status: Bereit\n");
+            QTest::newRow("tags: unchanged") << file << QString() << QString() << file;
+            QTest::newRow("tags: a tagged text keeps its tag and comment")
+                << file << "greeting"
+                << "Servus" << QString(file).replace("! 'Hallo, Welt'", "! Servus");
+            QTest::newRow("tags: a text that must be quoted keeps its tag")
+                << file << "count"
+                << "Zahl: 7" << QString(file).replace("!!str 123", "!!str \"Zahl: 7\"");
+            QTest::newRow("tags: with an anchor")
+                << file << "named"
+                << "Nom" << QString(file).replace("&name !!str Name", "&name !!str Nom");
+            QTest::newRow("tags: a text beside the values the tree does not show")
+                << file << "status"
+                << "Fertig" << QString(file).replace("status: Bereit", "status: Fertig");
+            QTest::newRow("tags: an added text") << file << "+added"
+                                                 << "Neu" << file + QStringLiteral("added: Neu\n");
+        }
     }
 
     void yamlEditsInPlace()
@@ -177,6 +206,41 @@ private slots:
             for (const ImportedEntry& e : again.entries)
                 have.insert(joinPath(e.path), e.text);
             QCOMPARE(have, want);
+        });
+    }
+
+    // A file whose lines the scanner cannot follow is read, and written back only as it was:
+    // the document of its values would lose its comments, quotes and layout. A save that
+    // changes a text of it is refused, naming the line.
+    void yamlFileTheWriterCannotSplice_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("a mapping of texts over lines")
+            << QStringLiteral("# Menü\nmenu: {file: Datei,\n  quit: Beenden}\ntitle: Titel # Kopf\n") << 2;
+        QTest::newRow("a complex key") << QStringLiteral("title: Titel\n? menu\n: Menü\n") << 2;
+    }
+
+    void yamlFileTheWriterCannotSplice()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        withHarness(nestedYaml(), [&](Harness& h) {
+            const Loaded loaded = h.loadText(text);
+            QVERIFY(loaded.errors.isEmpty());
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            QCOMPARE(h.save(QStringLiteral("/tmp/x.yaml"), items, text), text);
+            for (SaveItem& item : items) {
+                if (item.segments == QStringList{QStringLiteral("title")})
+                    item.text = QStringLiteral("Überschrift");
+            }
+            try {
+                h.save(QStringLiteral("/tmp/x.yaml"), items, text);
+                QFAIL("the file was written from its values");
+            } catch (const ScriptFailure& f) {
+                QCOMPARE(f.line, line);
+                QVERIFY2(f.message.contains(QLatin1String("entry by entry")), qPrintable(f.toString()));
+            }
         });
     }
 
@@ -436,21 +500,44 @@ private slots:
         for (const char* text : {"+0x1F", "._5", "2001-12-14T21:59:43Z", "2001-12-14 21:59:43", "1_000", "0o17", ".5e3",
                                  "3 Dateien", "Version 2", "yes", "~", "a: b", "#1", "- item"})
             QTest::newRow(text) << QString::fromUtf8(text);
+        // Characters a YAML file cannot hold as they are: DEL, C1 controls (U+0092, the
+        // apostrophe of a text decoded as Latin-1), U+0085, U+FEFF, the noncharacters.
+        const std::initializer_list<std::pair<const char*, const char16_t*>> odd = {
+            {"DEL", u"a\u007fb"},
+            {"U+0092", u"It\u0092s"},
+            {"U+0085", u"a\u0085b"},
+            {"U+FEFF", u"a\ufeffb"},
+            {"U+FFFE and U+FFFF", u"\ufffe-\uffff"},
+            {"C1 range", u"\u0080\u009f"},
+            {"line separator", u"a\u2028b"},
+            {"several lines", u"Zeile 1\n\u0092Zeile 2\n"}};
+        for (const auto& [name, text] : odd)
+            QTest::newRow(name) << QString::fromUtf16(text);
     }
 
-    // A text the YAML writer writes plainly must read back as that text, not as a number,
-    // a date or anything else.
+    // A text the YAML writer writes must read back as that text, not as a number, a date or
+    // anything else, and must be one a reader accepts: written anew, beside texts in single
+    // quotes and in a file of block texts, each written in that style where it can be.
     void yamlTextsReadBackAsWritten()
     {
         QFETCH(QString, text);
-        withHarness(nestedYaml(), [&](Harness& h) {
-            const QString saved = h.save(QStringLiteral("/tmp/de.yml"),
-                                         {saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)}, QString());
-            const Loaded again = h.loadText(saved);
-            QVERIFY2(again.errors.isEmpty(), qPrintable(saved));
-            QCOMPARE(again.entries.size(), 1);
-            QCOMPARE(again.entries.first().text, text);
-        });
+        for (const QString& existing :
+             {QString(), QStringLiteral("app:\n  s: 'x'\n"), QStringLiteral("app:\n  s: |\n    x\n    y\n")}) {
+            withHarness(nestedYaml(), [&](Harness& h) {
+                QList<SaveItem> items{saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)};
+                if (!existing.isEmpty())
+                    items.prepend(saveItem({QStringLiteral("app"), QStringLiteral("s")},
+                                           existing.contains(u'|') ? QStringLiteral("x\ny\n") : QStringLiteral("x")));
+                const QString saved = h.save(QStringLiteral("/tmp/de.yml"), items, existing);
+                static const QRegularExpression raw(
+                    QStringLiteral("[\\x{7f}-\\x{9f}\\x{2028}\\x{2029}\\x{feff}\\x{fffe}\\x{ffff}]"));
+                QVERIFY2(!saved.contains(raw), qPrintable(saved));
+                const Loaded again = h.loadText(saved);
+                QVERIFY2(again.errors.isEmpty(), qPrintable(saved));
+                QCOMPARE(again.entries.size(), items.size());
+                QCOMPARE(again.entries.last().text, text);
+            });
+        }
     }
 
     // Rails files name their language on top; a new file takes the project's code.
