@@ -781,6 +781,30 @@ private slots:
         QVERIFY(opened.filesAsBound(__LINE__));
     }
 
+    /// A YAML file whose lines the writer cannot follow entry by entry (a mapping of texts over
+    /// two lines) is not written from its values when a text of it changes: the save fails,
+    /// naming the file and the line, and the file keeps its bytes; a tagged text beside it in a
+    /// file the writer follows keeps its tag and the other lines their bytes.
+    void yamlFileTheWriterCannotFollow()
+    {
+        const QByteArray en = "# English\ntitle: ! 'Title'  # top\nmenu: {open: Open,\n  quit: Quit}\n";
+        const QByteArray de = "# Deutsch\ntitle: ! 'Titel'  # oben\nmenu:\n  open: !!str Öffnen\n  quit: Beenden\n";
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("generic-yaml"), {{"en.yaml", "en-US", en}, {"de.yaml", "de-DE", de}}),
+                 qPrintable(opened.errors()));
+        QVERIFY(editing("main/title", "en-US", "Heading")(opened.controller, opened.project));
+        QVERIFY(editing("main/menu/open", "de-DE", "Auf")(opened.controller, opened.project));
+        QVERIFY(!opened.save());
+        QCOMPARE(opened.reporter.errors.size(), 1);
+        const LexonError error = opened.reporter.errors.first();
+        QVERIFY2(error.text().contains(QStringLiteral("en.yaml")), qPrintable(opened.errors()));
+        QVERIFY2(error.text().contains(QStringLiteral("entry by entry")), qPrintable(opened.errors()));
+        QCOMPARE(error.lineNumber(), 3);
+        QCOMPARE(bytesOrMissing(opened.dir.filePath(QStringLiteral("en.yaml"))), en);
+        QCOMPARE(bytesOrMissing(opened.dir.filePath(QStringLiteral("de.yaml"))),
+                 QByteArray(de).replace("!!str Öffnen", "!!str Auf"));
+    }
+
     void sourceFileGainsNoEmptyEntry_data()
     {
         QTest::addColumn<QString>("framework");
