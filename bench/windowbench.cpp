@@ -25,7 +25,7 @@
 #include "services/startupenvironment.h"
 #include "shell/globalsettings.h"
 #include "spellcheck/loader.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "views/conceptsidebar.h"
 #include "views/concepttreeview.h"
 #include "views/editconcepttranslationswidget.h"

@@ -14,7 +14,7 @@
 #include "services/startupenvironment.h"
 #include "shell/globalsettings.h"
 #include "spellcheck/loader.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 
 #include <cstdio>
 

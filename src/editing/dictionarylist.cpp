@@ -4,7 +4,7 @@
 #include "core/filetools.h"
 #include "core/glogstream.h"
 #include "loaders/gettext/languagecodes.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "setup/reactrefinementpage.h"
 
 #include "model/project.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "widgets/linkopening.h"
 
 #include <QGridLayout>

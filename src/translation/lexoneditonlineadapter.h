@@ -1,7 +1,7 @@
 #pragma once
 
 #include "translation/translationserviceadapter.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 
 #include <QJsonObject>
 #include <QMap>

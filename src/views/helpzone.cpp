@@ -8,7 +8,7 @@
 #include "shell/globalsettings.h"
 #include "shell/settingschanges.h"
 #include "spellcheck/loader.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/glinkdispatcher.h"
 #include "widgets/linkopening.h"

@@ -1,7 +1,7 @@
 #include "core/logcapture.h"
 #include "services/uilanguage.h"
 #include "translation/lexoneditonlineadapter.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "servicefixture.h"
 
 #include <memory>

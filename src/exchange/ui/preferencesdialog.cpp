@@ -9,7 +9,7 @@
 #include "shell/globalsettings.h"
 #include "spellcheck/loader.h"
 #include "translation/translationservice.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/grecentfileprovider.h"

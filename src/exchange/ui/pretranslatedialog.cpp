@@ -18,7 +18,7 @@
 #include "shell/themestylesheets.h"
 #include "translation/autotranslator.h"
 #include "translation/translationservice.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gsvgiconengine.h"
 #include "widgets/iconpaths.h"

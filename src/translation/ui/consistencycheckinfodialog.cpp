@@ -3,7 +3,7 @@
 #include "core/filetools.h"
 #include "shell/globalsettings.h"
 #include "translation/ui/translationuiresources.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "widgets/linkopening.h"
 
 #include <QCheckBox>

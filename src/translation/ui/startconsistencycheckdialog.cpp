@@ -9,7 +9,7 @@
 #include "shell/themecolors.h"
 #include "translation/consistencycheckservice.h"
 #include "translation/translationservice.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "widgets/linkopening.h"
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"

@@ -10,7 +10,7 @@
 #include "support/linkcatcher.h"
 #include "support/servicefailures.h"
 #include "support/settingssandbox.h"
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/grecentfileprovider.h"
 

@@ -1,4 +1,4 @@
-#include "translation/urlprovider.h"
+#include "services/urlprovider.h"
 
 #include "core/serviceaddress.h"
 #include "services/networkfailure.h"
