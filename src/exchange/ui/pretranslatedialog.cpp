@@ -443,9 +443,9 @@ bool PreTranslateDialog::preTranslate(QWidget* parent, QSharedPointer<Project> p
     translator->start(dialog.conceptsToTranslate(), dialog.mLanguages->selectedLanguages());
 
     const bool aborted = !translator->isFinished() && runTranslator(parent, *translator);
-    // A run cancelled before any answer changed nothing: it leaves no step, nor a modified project.
-    if (aborted)
-        macro.dropIfEmpty();
+    // A run that brought no text (nothing to send, cancelled before any answer, only errors)
+    // changed nothing: it leaves no step, nor a modified project.
+    macro.dropIfEmpty();
     if (!aborted && translator->hasErrors()) {
         const QStringList errors = translator->errors();
         ErrorDialog report(parent);

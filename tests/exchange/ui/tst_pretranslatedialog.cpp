@@ -421,7 +421,8 @@ private slots:
         QVERIFY(titleDe->isApproved());
     }
 
-    // A run with nothing to send shows no progress and still leaves its (empty) step.
+    // A run with nothing to send shows no progress and, having changed nothing, leaves no
+    // step and the project unmodified.
     void nothingToTranslate()
     {
         serve(jsonReply(account(1000, 0)), jsonReply(EngineLanguages));
@@ -440,8 +441,8 @@ private slots:
         });
         QVERIFY(run());
         QVERIFY(!shown.names.contains(QStringLiteral("preTranslateProgress")));
-        QCOMPARE(project->undoStack()->count(), 1);
-        QCOMPARE(project->undoStack()->text(0), QStringLiteral("pre-translate"));
+        QCOMPARE(project->undoStack()->count(), 0);
+        QVERIFY(project->undoStack()->isClean());
         for (const HttpTestServer::Request& request : server.requests())
             QVERIFY(!request.url().path().contains(QStringLiteral("batch-translate")));
     }
@@ -512,7 +513,9 @@ private slots:
         QVERIFY(run());
         QCOMPARE(answers.dialogsRun(), QStringList({"PreTranslateDialog", "GErrorDialog"}));
         QVERIFY2(report.contains(QStringLiteral("Not enough <credits>")), qPrintable(report));
-        QCOMPARE(project->undoStack()->count(), 1);
+        // No text came: nothing to undo.
+        QCOMPARE(project->undoStack()->count(), 0);
+        QVERIFY(project->undoStack()->isClean());
     }
 
     void errorReport_data()
