@@ -45,6 +45,8 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
     m_warnings.clear();
     m_apostrophesTakenBack.clear();
     m_numberCells.clear();
+    m_booleanCells.clear();
+    m_sheetRows.clear();
     m_alteredCells.clear();
     m_formShowsFix = false;
     m_firstColumn = 0;
@@ -52,11 +54,13 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
         failIf(m_project.isNull(), QStringLiteral("No project to import into."));
         buildIdIndex();
         fillRows();
+        checkByteOrderMarkText();
         mapColumns();
         undoSingleQuoteFix();
         noteColumnsLeftOut();
         checkRefusedCells();
         checkRows();
+        checkMisDecodedTexts();
         noteAlteredCells();
         noteCellsLeftOut();
     } catch (const Error& error) {
@@ -66,6 +70,8 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
         m_warnings.clear();
         m_apostrophesTakenBack.clear();
         m_numberCells.clear();
+        m_booleanCells.clear();
+        m_sheetRows.clear();
         m_alteredCells.clear();
         m_languagesFound.clear();
         m_knownIds.clear();
@@ -118,6 +124,16 @@ QString Importer::rowTranslationId(const QStringList& row, QString* packageOut) 
 int Importer::lineOfRow(qsizetype row) const
 {
     return row < m_rowLines.size() ? m_rowLines.at(row) : int(row) + 1;
+}
+
+int Importer::sheetRowOf(qsizetype row) const
+{
+    return row < m_sheetRows.size() ? m_sheetRows.at(row) : lineOfRow(row);
+}
+
+QString Importer::cellName(qsizetype row, int column) const
+{
+    return QStringLiteral("Cell %1%2").arg(columnName(column)).arg(sheetRowOf(row));
 }
 
 void Importer::mapColumns()
@@ -176,105 +192,6 @@ QStringList Importer::lowerHeader() const
     for (QString& cell : header)
         cell = cell.toLower().trimmed();
     return header;
-}
-
-void Importer::undoSingleQuoteFix()
-{
-    // The CSV export for online spreadsheets puts a "'" before every cell (but the approved
-    // flags) that begins with "'" or "=", so that the spreadsheet takes it as a text. Such a
-    // file may come back as it was, or through a spreadsheet program that kept the
-    // apostrophes, as CSV of any separator or as a workbook; a file of the other export holds
-    // texts that may begin with "''" or "'=" themselves. A cell is taken for the project's
-    // text when it holds it, with or without the fix's apostrophe. The other cells that begin
-    // so (a translator's edits, new IDs) lose the apostrophe only where the file shows the
-    // fix (a text of the project with it, or the file's form: m_formShowsFix) and nothing
-    // against it; where nothing shows it (most projects hold no text that begins with "'" or
-    // "="), they stay as the cell holds them: "''Tis the season" typed in a spreadsheet and
-    // saved as CSV arrives as typed. The cells whose apostrophe is taken back so are listed
-    // (apostrophesTakenBack).
-    const auto mayBeFixed = [](const QString& cell) {
-        return cell.size() >= 2 && cell.at(0) == u'\'' && (cell.at(1) == u'\'' || cell.at(1) == u'=');
-    };
-    const QStringList header = lowerHeader();
-    // The columns the export fixes, with the text the project holds for a row's node.
-    QList<std::pair<int, std::function<QString(const ConceptNode&)>>> textColumns;
-    if (const int description = int(header.indexOf(QStringLiteral("description"))); description >= 0)
-        textColumns.append({description, [](const ConceptNode& node) { return node.description(); }});
-    for (const QString& code : m_project->languageCodes(LanguageSet::All)) {
-        const int column = int(header.indexOf(code.toLower()));
-        if (column < 0)
-            continue;
-        textColumns.append({column, [code](const ConceptNode& node) {
-                                return joinTranslationTexts(&node, node.translationsForLanguage(code));
-                            }});
-    }
-    if (m_commentColumn >= 0)
-        textColumns.append({m_commentColumn, [](const ConceptNode& node) { return node.comment(); }});
-    QSet<QString> packageNames;
-    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
-    for (int i = 0; i < packages->count(); ++i)
-        packageNames.insert(packages->at(i)->name());
-    QSet<std::pair<qsizetype, int>> refused;
-    for (const RefusedCell& cell : std::as_const(m_refusedCells))
-        refused.insert({cell.row, cell.column});
-
-    bool against = false;
-    bool shown = false;
-    QList<std::pair<qsizetype, int>> undecided;
-    // held tells whether the project holds a text for the cell.
-    const auto weigh = [&](qsizetype row, int column, const auto& held) {
-        const QString& cell = std::as_const(m_rows).at(row).at(column);
-        if (cell.isEmpty() || (cell.at(0) != u'\'' && cell.at(0) != u'=')
-            || (!refused.isEmpty() && refused.contains({row, column})))
-            return;
-        // The fix leaves no cell beginning with "=", nor with "'" but before "'" or "=".
-        if (!mayBeFixed(cell) || held(QStringView(cell))) {
-            against = true;
-        } else if (held(QStringView(cell).mid(1))) {
-            shown = true;
-            m_rows[row][column].remove(0, 1);
-        } else {
-            undecided.append({row, column});
-        }
-    };
-    const auto none = [](QStringView) { return false; };
-    for (qsizetype i = 1; i < m_rows.size(); ++i) {
-        if (m_packageColumn >= 0)
-            weigh(i, m_packageColumn, [&](QStringView name) { return packageNames.contains(name.toString()); });
-        QString package;
-        rowTranslationId(m_rows.at(i), &package);
-        weigh(i, m_idColumn, [&](QStringView id) {
-            return !package.isEmpty() && m_idIndex.contains(package + QLatin1Char(':') + id);
-        });
-        const QString id = rowTranslationId(m_rows.at(i));
-        const ConceptNode* node = id.isNull() ? nullptr : m_idIndex.value(id);
-        for (const auto& [column, text] : std::as_const(textColumns)) {
-            if (!node) {
-                weigh(i, column, none);
-                continue;
-            }
-            // The project's text is worked out only for a cell that may hold it with the fix.
-            std::optional<QString> value;
-            weigh(i, column, [&](QStringView candidate) {
-                if (!value)
-                    value = text(*node);
-                return candidate == *value;
-            });
-        }
-    }
-    if (against || !(shown || m_formShowsFix))
-        return;
-    for (const auto& [row, column] : std::as_const(undecided)) {
-        const QString cell = m_rows.at(row).at(column);
-        m_rows[row][column].remove(0, 1);
-        const QString id = rowTranslationId(m_rows.at(row));
-        m_apostrophesTakenBack << QStringLiteral("Cell %1%2 (%3%4): %5 is read as %6.")
-                                      .arg(columnName(column))
-                                      .arg(lineOfRow(row))
-                                      .arg(id.isNull() ? QString() : id + QStringLiteral(", "),
-                                           m_rows.first().at(column).trimmed(), shortQuote(cell),
-                                           shortQuote(cell.mid(1)));
-    }
 }
 
 QString Importer::shortQuote(const QString& text)
@@ -406,66 +323,6 @@ void Importer::noteCellsLeftOut()
     }
 }
 
-void Importer::noteAlteredCells()
-{
-    // The most characters a cell of the common spreadsheet programs holds: a longer text is
-    // cut there without a word.
-    constexpr qsizetype cellLimit = 32767;
-    // The columns whose cells the import writes, with their language (none for the comment).
-    QList<std::pair<int, QString>> columns;
-    for (auto it = m_languageColumns.cbegin(); it != m_languageColumns.cend(); ++it)
-        columns.append({it.value(), it.key()});
-    std::sort(columns.begin(), columns.end());
-    if (m_commentColumn >= 0 && !commentsStayInFiles())
-        columns.append({m_commentColumn, QString()});
-    const QString numberWhy = QStringLiteral("holds the number %1 where a text was exported (a spreadsheet program "
-                                             "makes numbers of texts such as 007, 1.10 or 3/4)");
-    for (qsizetype i = 1; i < m_rows.size(); ++i) {
-        const QStringList& row = m_rows.at(i);
-        const QString id = rowTranslationId(row);
-        if (id.isNull())
-            continue;
-        const ConceptNode* node = m_idIndex.value(id);
-        const auto cellName = [this, i](int column) {
-            return QStringLiteral("Cell %1%2").arg(columnName(column)).arg(lineOfRow(i));
-        };
-        // An ID the project has is the one exported; a number in a new one may not be.
-        if (!node) {
-            for (const int column : {m_packageColumn, m_idColumn}) {
-                if (column < 0 || !m_numberCells.contains({i, column}))
-                    continue;
-                m_alteredCells.insert({i, column});
-                m_warnings << (cellName(column) + QLatin1Char(' ') + numberWhy.arg(row.at(column))
-                               + QStringLiteral(": the row of %1 is not imported.").arg(id));
-            }
-        }
-        for (const auto& [column, code] : std::as_const(columns)) {
-            const QString& cell = row.at(column);
-            const bool number = m_numberCells.contains({i, column});
-            if (!number && cell.size() != cellLimit)
-                continue;
-            // What the project holds already loses nothing.
-            if (node
-                && cell
-                    == (code.isEmpty() ? node->comment()
-                                       : joinTranslationTexts(node, node->translationsForLanguage(code))))
-                continue;
-            m_alteredCells.insert({i, column});
-            const QString why = number ? numberWhy.arg(cell)
-                                       : QStringLiteral("holds 32,767 characters, the most a spreadsheet's cell "
-                                                        "holds: its text may have been cut there");
-            m_warnings << cellName(column)
-                    + QStringLiteral(" (%1, %2) %3: it is not imported.")
-                          .arg(id, m_rows.first().at(column).trimmed(), why);
-        }
-    }
-}
-
-bool Importer::keepsAltered(qsizetype row, int column) const
-{
-    return !m_importAltered && !m_alteredCells.isEmpty() && m_alteredCells.contains({row, column});
-}
-
 void Importer::checkRefusedCells()
 {
     if (m_refusedCells.isEmpty())
@@ -482,9 +339,8 @@ void Importer::checkRefusedCells()
                 && rowTranslationId(m_rows.at(cell.row)).isNull()))
             continue;
         // Cells are named as the file names them: column letters, then the row number.
-        const int line = lineOfRow(cell.row);
-        failIf(true, QStringLiteral("Cell %1%2 holds %3.").arg(columnName(cell.column)).arg(line).arg(cell.holds),
-               line);
+        failIf(true, QStringLiteral("%1 holds %2.").arg(cellName(cell.row, cell.column), cell.holds),
+               lineOfRow(cell.row));
     }
 }
 

@@ -76,9 +76,11 @@ public:
     /// sheets of a workbook the table was not read from. Such a cell is not imported.
     QStringList warnings() const { return m_warnings; }
     /// How many cells of the table a spreadsheet program may have changed from what the export
-    /// wrote, where they differ from the project: a number in a workbook (the export writes
-    /// texts; a spreadsheet program makes numbers of "007", "1.10", "3/4"), a text of exactly
-    /// 32,767 characters (cut at a spreadsheet's limit). Each is named in warnings; the import
+    /// wrote, where they differ from the project: a number or a boolean in a workbook (the
+    /// export writes texts; a spreadsheet program makes numbers of "007", "1.10", "3/4" and a
+    /// boolean of "true"), a text cut at a spreadsheet's limit of 32,767 characters, and in CSV
+    /// a cell that differs from the project's text as the spreadsheet's number guessing or its
+    /// saving of CR LF as LF makes it (see spreadsheetchanges.h). Each is named in warnings; the import
     /// leaves its translation or comment (or, for an ID cell, its row) as the project holds it
     /// unless setImportAlteredCells.
     qsizetype alteredCellCount() const { return m_alteredCells.size(); }
@@ -128,6 +130,14 @@ protected:
     QList<RefusedCell> m_refusedCells;
     /// The cells (row, column) that hold a number in the file, as a workbook can.
     QSet<std::pair<qsizetype, int>> m_numberCells;
+    /// The cells (row, column) that hold a boolean in the file, as a workbook can.
+    QSet<std::pair<qsizetype, int>> m_booleanCells;
+    /// Each row's number in the sheet a spreadsheet program shows of the file, where it is not
+    /// its line (a CSV cell with a line break spans lines, not rows); empty when it is.
+    QList<int> m_sheetRows;
+    /// Whether the file's cells are text a spreadsheet program guesses values from (CSV): a
+    /// number or a line end it changed cannot be seen in the cell itself.
+    bool m_cellsWereGuessed = false;
     /// The file's column of the table's first column (0 for A), to name cells as the file does.
     int m_firstColumn = 0;
     /// How messages name a row: by its line in a text file, by its row in a sheet.
@@ -148,6 +158,21 @@ private:
     /// Takes back the single-quote fix of the CSV export for online spreadsheets where the
     /// file shows it (see apostrophesTakenBack).
     void undoSingleQuoteFix();
+    /// Refuses a header whose cell begins with the byte-order mark of UTF-8 read as
+    /// Windows-1252: a spreadsheet program opened the file in the wrong character set.
+    void checkByteOrderMarkText();
+    /// Refuses a text the import would write that is UTF-8 read as Windows-1252.
+    void checkMisDecodedTexts();
+    /// The columns whose cells the import writes, with their language (none for the comment).
+    QList<std::pair<int, QString>> writtenColumns() const;
+    /// What the project holds for the node in a column of writtenColumns.
+    static QString heldText(const ConceptNode& node, const QString& code);
+    /// Calls `visit` with each row after the header that has a translation ID: its index, the
+    /// row, the ID and the ID's node (null for one the project lacks).
+    void forEachIdRow(
+        const std::function<void(qsizetype, const QStringList&, const QString&, const ConceptNode*)>& visit) const;
+    /// "Cell C5": the cell as the sheet a spreadsheet program shows of the file names it.
+    QString cellName(qsizetype row, int column) const;
     /// Notes every column the import does not read, and why.
     void noteColumnsLeftOut();
     /// Notes every cell of a known ID whose parts do not match the ID's forms.
@@ -170,6 +195,8 @@ private:
     QString rowTranslationId(const QStringList& row, QString* packageOut = nullptr) const;
     /// The file's line (or row) number of a table row, for messages.
     int lineOfRow(qsizetype row) const;
+    /// The row number of a table row in the sheet a spreadsheet program shows of the file.
+    int sheetRowOf(qsizetype row) const;
     /// The flag an approved cell stands for: "true", "yes", "approved" or a number above 0.
     static bool approvedCellValue(const QString& cell);
     /// Applies one row to its node inside the import's macro.

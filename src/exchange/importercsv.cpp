@@ -3,7 +3,6 @@
 #include "core/filetools.h"
 #include "csv/reader.h"
 #include "csv/stringdata.h"
-#include "exchange/tablefile.h"
 
 #include <QBuffer>
 #include <QStringDecoder>
@@ -39,14 +38,8 @@ ImporterCSV::~ImporterCSV() = default;
 LexonError ImporterCSV::read(const QSharedPointer<Project>& project, const QString& filePath)
 {
     return readWith(project, filePath, [this, &filePath]() {
+        // Which files are text is decided by createImporter (tablefile.h).
         QByteArray bytes = FileTools::readFile(filePath, false);
-        // A workbook, whatever its name, is no text: said so, not taken for text in an
-        // encoding of its own.
-        const TableFileKind kind = tableFileKind(bytes.left(256));
-        failIf(kind == TableFileKind::Workbook,
-               QStringLiteral("File is a workbook in the .xlsx format (a ZIP archive), not CSV text: import it as a "
-                              "workbook."));
-        failIf(kind != TableFileKind::Text, unreadableTableFileMessage(kind));
         // Text saved as "Unicode text" is UTF-16 (or UTF-32) with a byte-order mark that says
         // which: read as such.
         const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
@@ -160,4 +153,21 @@ void ImporterCSV::setRows(const QtCSV::StringData& data, const QList<int>& rowLi
 {
     m_rows = data.rows();
     m_rowLines = rowLines;
+    m_cellsWereGuessed = true;
+    // A spreadsheet program shows each record as a row, and each empty line between records
+    // as an empty row; a cell's line breaks are no rows.
+    m_sheetRows.clear();
+    m_sheetRows.reserve(m_rows.size());
+    int sheetRow = 0;
+    int nextLine = 1;
+    for (qsizetype i = 0; i < m_rows.size() && i < m_rowLines.size(); ++i) {
+        sheetRow += 1 + qMax(0, m_rowLines.at(i) - nextLine);
+        m_sheetRows.append(sheetRow);
+        qsizetype breaks = 0;
+        for (const QString& cell : m_rows.at(i))
+            breaks += cell.count(QLatin1Char('\n'));
+        nextLine = m_rowLines.at(i) + int(breaks) + 1;
+    }
+    if (m_sheetRows.size() != m_rows.size())
+        m_sheetRows.clear();
 }

@@ -2,7 +2,6 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
-#include "exchange/tablefile.h"
 #include "exchange/workbooksheet.h"
 
 #include <algorithm>
@@ -19,13 +18,8 @@ ImporterExcel::~ImporterExcel() = default;
 LexonError ImporterExcel::read(const QSharedPointer<Project>& project, const QString& filePath)
 {
     return readWith(project, filePath, [this, &filePath]() {
+        // Which files are workbooks is decided by createImporter (tablefile.h).
         const QByteArray bytes = FileTools::readFile(filePath, false);
-        // The spreadsheet library reads text as CSV of its own, making numbers of texts such
-        // as "007": text is no workbook, whatever its name.
-        const TableFileKind kind = tableFileKind(bytes.left(256));
-        failIf(kind == TableFileKind::Text,
-               QStringLiteral("File is text, not a workbook in the .xlsx format (a ZIP archive): import it as CSV."));
-        failIf(kind != TableFileKind::Workbook, unreadableTableFileMessage(kind));
         try {
             const QJSValue sheet = m_script.importSheet(bytes);
             QList<QStringList> rows;
@@ -149,6 +143,7 @@ void ImporterExcel::setRows(const QJSValue& value)
     m_rows.clear();
     m_refusedCells.clear();
     m_numberCells.clear();
+    m_booleanCells.clear();
     const QString lengthName = QStringLiteral("length");
     const int rowCount = value.property(lengthName).toInt();
     m_rows.reserve(rowCount);
@@ -175,8 +170,10 @@ void ImporterExcel::setRows(const QJSValue& value)
                 }
                 break;
             case QMetaType::Bool:
-                // As a spreadsheet shows it.
+                // As a spreadsheet shows it; noted, as a spreadsheet program makes one of a
+                // typed "true".
                 row.append(cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                m_booleanCells.insert({m_rows.size(), j});
                 continue;
             case QMetaType::UnknownType:
             case QMetaType::Nullptr:

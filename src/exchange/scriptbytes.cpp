@@ -2,6 +2,7 @@
 
 #include "exchange/workbookarchive.h"
 #include "exchange/workbookdeflate.h"
+#include "exchange/workbookmarkup.h"
 #include "exchange/workbooksheet.h"
 
 #include <QHash>
@@ -372,7 +373,9 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
         m_unpackedParts.clear();
         m_unpackError.clear();
         m_isArchive = workbook::looksLikeArchive(zip);
-        if (m_isArchive && !workbook::readArchive(zip, m_unpackedParts, m_unpackError))
+        if (m_isArchive
+            && (!workbook::readArchive(zip, m_unpackedParts, m_unpackError)
+                || !workbook::checkMarkup(m_unpackedParts, m_unpackError)))
             m_unpackedParts.clear();
     }
     parts = m_unpackedParts;

@@ -1,5 +1,7 @@
 #include "exchange/workbookarchive.h"
 
+#include "exchange/workbookmarkup.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -183,6 +185,8 @@ bool readArchive(const QByteArray& zip, QList<Part>& parts, QString& error)
                             .arg(declaredSize)
                             .arg(megabytes(kMaxPartSize)));
         total += qint64(declaredSize);
+        if (!expansionInProportion(total, size, error))
+            return false;
         if (total > kMaxArchiveContent)
             return fail(QStringLiteral("The workbook is too large to read: its parts hold more than %1 MiB "
                                        "together.")

@@ -240,6 +240,23 @@ private slots:
         QTest::newRow("OpenDocument spreadsheet named .csv")
             << "table.csv" << openDocumentSpreadsheetBytes()
             << "File is an OpenDocument spreadsheet (.ods), which cannot be imported." + saveAs;
+        QTest::newRow("flat OpenDocument spreadsheet")
+            << "table.fods"
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                          "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n")
+            << "File is a flat OpenDocument spreadsheet (.fods, one XML file), which cannot be imported." + saveAs;
+        QTest::newRow("web page saved as .xls")
+            << "table.xls"
+            << QByteArray("<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><body><table><tr><td>Package"
+                          "</td><td>Translation ID</td></tr></table></body></html>\n")
+            << "File is a web page (HTML), as a spreadsheet program saves a table under the name .xls, which cannot "
+               "be imported."
+                + saveAs;
+        QTest::newRow("zipped CSV") << "table.zip"
+                                    << zipped({{"translations.csv", "Package;Translation ID;de\napp;t0;x\n"}})
+                                    << "File is a ZIP archive holding the text file \"translations.csv\", not a "
+                                       "workbook: unpack it and import that file.";
         QTest::newRow("binary workbook")
             << "table.xls" << compoundDocumentBytes()
             << "File is a workbook of the older binary format (.xls, \"Excel 97-2003\") or another compound "
@@ -270,25 +287,13 @@ private slots:
         QCOMPARE(imported, (QStringList{"007", "1.10", "1,10", "50%", "$5", "== Ergebnis =="}));
     }
 
-    // Each reader given the other's file says what it holds.
-    void readerOfTheOtherKind()
+    // The kind is told by the file's first bytes.
+    void tableFileKinds()
     {
-        using namespace workbookfixture;
-        const QSharedPointer<Project> project = sampleProject();
-        QTemporaryDir folder;
-        const QString text = folder.filePath(QStringLiteral("text.xlsx"));
-        QVERIFY(writeBytes(text, csv({{"Package", "Translation ID", "de"}, {"app", "a", "007"}})));
-        ImporterExcel workbookReader;
-        QCOMPARE(workbookReader.read(project, text).message(),
-                 QStringLiteral("File is text, not a workbook in the .xlsx format (a ZIP archive): import it as CSV."));
-        const QString workbook = folder.filePath(QStringLiteral("book.csv"));
-        QVERIFY(writeBytes(workbook, workbookBytes(row(1, inlineCell("A1", "Translation ID")))));
-        ImporterCSV textReader;
-        QCOMPARE(textReader.read(project, workbook).message(),
-                 QStringLiteral("File is a workbook in the .xlsx format (a ZIP archive), not CSV text: import it as a "
-                                "workbook."));
         QCOMPARE(tableFileKind(QByteArrayView("PK\x03\x04", 4)), TableFileKind::Workbook);
         QCOMPARE(tableFileKind(QByteArrayView("PK")), TableFileKind::Text);
+        QCOMPARE(tableFileKind(QByteArrayView("<b>Package</b>;Translation ID;de\n")), TableFileKind::Text);
+        QCOMPARE(tableFileKind(QByteArrayView("\xEF\xBB\xBF  <!DOCTYPE HTML>")), TableFileKind::WebPage);
     }
 
     void detectSeparator_data()
@@ -961,8 +966,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("number");
         const QString none;
-        QTest::newRow("boolean TRUE") << "<c r=\"C2\" t=\"b\"><v>1</v></c>" << none << "TRUE" << none << false;
-        QTest::newRow("boolean FALSE") << "<c r=\"C2\" t=\"b\"><v>0</v></c>" << none << "FALSE" << none << false;
+        // A typed "true" comes back so: named and kept like a number.
+        QTest::newRow("boolean TRUE") << "<c r=\"C2\" t=\"b\"><v>1</v></c>" << none << "TRUE" << none << true;
+        QTest::newRow("boolean FALSE") << "<c r=\"C2\" t=\"b\"><v>0</v></c>" << none << "FALSE" << none << true;
         QTest::newRow("number") << "<c r=\"C2\"><v>2</v></c>" << none << "2" << none << true;
         QTest::newRow("decimal number") << "<c r=\"C2\"><v>2.5</v></c>" << none << "2.5" << none << true;
         QTest::newRow("exponent, large") << "<c r=\"C2\"><v>1E+21</v></c>" << none << "1E+21" << none << true;
@@ -1039,10 +1045,10 @@ private slots:
             // The cell names its row.
             QCOMPARE(error.lineNumber(), -1);
         } else {
-            // A number where the export wrote a text is named, and imported only when asked for.
+            // A number or a boolean where the export wrote a text is named, and imported only
+            // when asked for.
             QCOMPARE(importer.alteredCellCount(), number ? 1 : 0);
-            const QStringList named =
-                importer.warnings().filter(QStringLiteral("Cell C2 (app:a, de) holds the number "));
+            const QStringList named = importer.warnings().filter(QStringLiteral("Cell C2 (app:a, de) holds the "));
             QCOMPARE(named.size(), number ? 1 : 0);
             if (number) {
                 QVERIFY2(named.first().endsWith(QStringLiteral(": it is not imported.")), qPrintable(named.first()));
@@ -1234,6 +1240,252 @@ private slots:
             QCOMPARE(conceptAt(project.data(), {"app", "42"})->translationText(QString(), QStringLiteral("de")),
                      QStringLiteral("neu"));
         }
+    }
+
+    // A table a spreadsheet program opened in the wrong character set (the export's UTF-8 read
+    // as Windows-1252) and saved again, as CSV or as a workbook, holds every character beyond
+    // ASCII as two or three, and its byte-order mark as the text "ï»¿" in A1: it is refused
+    // saying which character set was used and how to open the file instead; no text changes.
+    // A text the project holds so, and a plain accented text, are no sign.
+    void wrongCharacterSet_data()
+    {
+        using namespace workbookfixture;
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cell");
+        const auto misread = [](const QString& text) {
+            QString read;
+            for (const char byte : text.toUtf8()) {
+                const auto b = quint8(byte);
+                // The bytes of these texts that Windows-1252 reads otherwise than Latin-1.
+                read += b == 0x80 ? QChar(0x20AC)
+                    : b == 0x9C   ? QChar(0x0153)
+                    : b == 0x9E   ? QChar(0x017E)
+                    : b == 0x9F   ? QChar(0x0178)
+                                  : QChar(b);
+            }
+            return read;
+        };
+        const QString mark = misread(QStringLiteral("\uFEFF"));
+        QCOMPARE(mark, QStringLiteral("\u00EF\u00BB\u00BF"));
+        // As the spreadsheet program saves the ";" CSV it opened so: UTF-8 once more.
+        QTest::newRow("CSV saved back, mark in A1") << ".csv"
+                                                    << QByteArray("\xEF\xBB\xBF")
+                + (mark + QStringLiteral("\"Package\";Translation ID;de\napp;a;")
+                   + misread(QStringLiteral("\u00e9t\u00e9")) + QStringLiteral("\n"))
+                      .toUtf8() << "Cell A1";
+        QTest::newRow("workbook saved back, mark in A1")
+            << ".xlsx"
+            << workbookBytes(textRow(1, {mark + "Package", "Translation ID", "de"})
+                             + textRow(2, {"app", "a", misread(QStringLiteral("\u201Ebald\u201C"))}))
+            << "Cell A1";
+        QTest::newRow("texts alone") << ".csv"
+                                     << (QStringLiteral("Package;Translation ID;de\napp;a;A\napp;b;")
+                                         + misread(QStringLiteral("Gr\u00fc\u00dfe")) + QStringLiteral("\n"))
+                                            .toUtf8()
+                                     << "Cell C3 (app:b, de) holds \u201CGr\u00c3\u00bc\u00c3\u0178e\u201D, which is "
+                                        "\u201CGr\u00fc\u00dfe\u201D";
+        QTest::newRow("an accented text") << ".csv"
+                                          << QByteArray("Package;Translation ID;de\napp;b;Gr\xC3\xBC\xC3\x9F"
+                                                        "e\n")
+                                          << "";
+        QTest::newRow("the project's own text")
+            << ".csv" << QByteArray("Package;Translation ID;de\napp;a;\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9\n") << "";
+    }
+    void wrongCharacterSet()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cell);
+        const QSharedPointer<Project> project = sampleProject();
+        conceptAt(project.data(), {"app", "a"})
+            ->findTranslation(QStringLiteral("de"), QString())
+            ->textProperty()
+            ->setValueWithoutUndo(QStringLiteral("\u00c3\u00a9t\u00c3\u00a9"));
+        const QStringList before = contents(project.data());
+        const QString file = m_dir.filePath(QStringLiteral("charset%1").arg(++m_files) + suffix);
+        QVERIFY(writeBytes(file, bytes));
+        const std::unique_ptr<Importer> importer = createImporter(file);
+        const LexonError error = importer->read(project, file);
+        if (cell.isEmpty()) {
+            QVERIFY2(!error.isSet(), qPrintable(error.text()));
+            return;
+        }
+        QVERIFY(error.isSet());
+        QCOMPARE(error.fileName(), file);
+        QVERIFY2(error.message().startsWith(cell), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("in the character set Windows-1252")),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("choosing the character set \u201CUnicode (UTF-8)\u201D")),
+                 qPrintable(error.message()));
+        QVERIFY(importer->knownIds().isEmpty());
+        QVERIFY(!importer->importFile({"de"}, true, true, Importer::KeepApproved).error.isSet());
+        QCOMPARE(contents(project.data()), before);
+    }
+
+    // A text longer than a spreadsheet's cell comes back cut at 32,767 units; cut inside an
+    // emoji, the spreadsheet drops the pair's first half (32,766 units) or keeps it alone. The
+    // cell is named and left as the project holds it, wherever the cut falls, in a workbook
+    // and in CSV alike.
+    void cutTexts_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("cell");
+        const QString start(32766, QLatin1Char('x'));
+        const QString emoji = QStringLiteral("\U0001F600");
+        QTest::newRow("cut inside a pair, its first half dropped") << start + emoji + "tail" << start;
+        QTest::newRow("cut inside a pair, its first half kept") << start + emoji + "tail" << start + emoji.at(0);
+        QTest::newRow("cut after a pair")
+            << QString(32765, QLatin1Char('x')) + emoji + "tail" << QString(32765, QLatin1Char('x')) + emoji;
+    }
+    void cutTexts()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, cell);
+        using namespace workbookfixture;
+        for (const bool workbook : {true, false}) {
+            const QSharedPointer<Project> project = exchangeProject();
+            addId(project.data(), {"app", "a"}, {{"de", held}});
+            const QString file = m_dir.filePath(QStringLiteral("cut%1").arg(++m_files) + (workbook ? ".xlsx" : ".csv"));
+            QVERIFY(writeBytes(file,
+                               workbook ? workbookBytes(textRow(1, {"Package", "Translation ID", "de"})
+                                                        + textRow(2, {"app", "a", cell}))
+                                        : csv({{"Package", "Translation ID", "de"}, {"app", "a", cell}})));
+            const std::unique_ptr<Importer> importer = createImporter(file);
+            const LexonError error = importer->read(project, file);
+            QVERIFY2(!error.isSet(), qPrintable(error.text()));
+            QCOMPARE(importer->rows().value(1).value(2).size(), cell.size());
+            QCOMPARE(importer->alteredCellCount(), 1);
+            QCOMPARE(importer->warnings().size(), 1);
+            QVERIFY2(importer->warnings().first().startsWith(QStringLiteral("Cell C2 (app:a, de) holds ")),
+                     qPrintable(importer->warnings().first()));
+            QVERIFY(!importer->importFile({"de"}, false, false, Importer::KeepApproved).error.isSet());
+            QCOMPARE(conceptAt(project.data(), {"app", "a"})->translationText(QString(), QStringLiteral("de")), held);
+        }
+    }
+
+    // What a spreadsheet program's number guessing and its CR LF saved as LF make of a CSV
+    // cell cannot be seen in the cell: where it differs from the project's text exactly so, it
+    // is named (by its row in the sheet, not its line in the file) and the project's text kept
+    // unless the user asks for the cells as the file holds them. Other edits are imported.
+    void csvGuesses()
+    {
+        const auto guessedProject = [] {
+            const QSharedPointer<Project> project = exchangeProject();
+            addId(project.data(), {"app", "a"}, {{"de", "two\nlines"}});
+            addId(project.data(), {"app", "b"}, {{"de", "007"}});
+            addId(project.data(), {"app", "c"}, {{"de", "1.10"}});
+            addId(project.data(), {"app", "d"}, {{"de", "1e5"}});
+            addId(project.data(), {"app", "e"}, {{"de", "one\r\ntwo"}});
+            addId(project.data(), {"app", "f"}, {{"de", "007"}});
+            return project;
+        };
+        // An empty line between the rows is a row of the sheet too.
+        const QByteArray bytes = "Package;Translation ID;de\n"
+                                 "app;a;\"two\nlines\"\n"
+                                 "\n"
+                                 "app;b;7\n"
+                                 "app;c;1.1\n"
+                                 "app;d;100000\n"
+                                 "app;e;\"one\ntwo\"\n"
+                                 "app;f;8\n";
+        const QString guessing = QStringLiteral(", as a spreadsheet program's number guessing makes it (007 as 7, 1.10 "
+                                                "as 1.1, 1e5 as 100000): it is not imported.");
+        for (const bool knowingly : {false, true}) {
+            const QSharedPointer<Project> copy = guessedProject();
+            ImporterCSV importer;
+            QVERIFY(!readBytes(importer, copy, bytes).isSet());
+            QCOMPARE(
+                importer.warnings(),
+                (QStringList{
+                    "Cell C4 (app:b, de) holds \u201C7\u201D where the project holds \u201C007\u201D" + guessing,
+                    "Cell C5 (app:c, de) holds \u201C1.1\u201D where the project holds \u201C1.10\u201D" + guessing,
+                    "Cell C6 (app:d, de) holds \u201C100000\u201D where the project holds \u201C1e5\u201D" + guessing,
+                    "Cell C7 (app:e, de) holds line feeds where the project's text has CR LF line ends, "
+                    "as a spreadsheet program saves them: it is not imported."}));
+            importer.setImportAlteredCells(knowingly);
+            const ImportResult result = importer.importFile({"de"}, false, false, Importer::KeepApproved);
+            QVERIFY(!result.error.isSet());
+            QCOMPARE(result.changedTexts, knowingly ? 5 : 1);
+            QCOMPARE(conceptAt(copy.data(), {"app", "b"})->translationText(QString(), QStringLiteral("de")),
+                     knowingly ? QStringLiteral("7") : QStringLiteral("007"));
+            QCOMPARE(conceptAt(copy.data(), {"app", "e"})->translationText(QString(), QStringLiteral("de")),
+                     knowingly ? QStringLiteral("one\ntwo") : QStringLiteral("one\r\ntwo"));
+            QCOMPARE(conceptAt(copy.data(), {"app", "f"})->translationText(QString(), QStringLiteral("de")),
+                     QStringLiteral("8"));
+        }
+    }
+
+    // A workbook part whose markup is not UTF-8, refers to an entity XML does not define, or
+    // declares entities in a DOCTYPE is refused naming the part and its line; no text changes.
+    // A workbook whose parts expand past all proportion is refused before it is expanded.
+    void brokenWorkbookMarkup_data()
+    {
+        using namespace workbookfixture;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString rows = textRow(1, {"Package", "Translation ID", "de"})
+            + textRow(2, {"app", "a"}, QStringLiteral("<c r=\"C2\" t=\"s\"><v>0</v></c>"));
+        const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+        const QString strings = QStringLiteral("xl/sharedStrings.xml");
+        const auto replaced = [&rows](const QString& name, const QByteArray& from, const QByteArray& to) {
+            Parts parts = workbookParts(rows, QStringLiteral("<si><t>neu</t></si>"));
+            for (auto& part : parts) {
+                if (part.first == name) {
+                    Q_ASSERT(part.second.contains(from));
+                    part.second.replace(from, to);
+                }
+            }
+            return zipped(parts);
+        };
+        QTest::newRow("shared strings not UTF-8")
+            << replaced(strings, "<t>neu</t>",
+                        "\n<t>Gr\xFC\xDF"
+                        "e</t>")
+            << "The workbook's part xl/sharedStrings.xml is not UTF-8 text: line 3 holds bytes that are no characters.";
+        QTest::newRow("sheet not UTF-8")
+            << replaced(sheet, "<t>a</t>", "<t>\xC3(</t>")
+            << "The workbook's part xl/worksheets/sheet1.xml is not UTF-8 text: line 2 holds bytes that are no "
+               "characters.";
+        QTest::newRow("undefined entity in the shared strings")
+            << replaced(strings, "<t>neu</t>", "<t>&x;</t>")
+            << "The workbook's part xl/sharedStrings.xml refers to the entity \u201C&x;\u201D, which XML does not "
+               "define (line 2).";
+        QTest::newRow("undefined entity in the sheet")
+            << replaced(sheet, "<t>a</t>", "<t>&nbsp;</t>")
+            << "The workbook's part xl/worksheets/sheet1.xml refers to the entity \u201C&nbsp;\u201D, which XML does "
+               "not define (line 2).";
+        QTest::newRow("entities declared in a DOCTYPE")
+            << replaced(strings, "<sst ", "<!DOCTYPE sst [<!ENTITY x \"neu\">]>\n<sst ")
+            << "The workbook's part xl/sharedStrings.xml declares a document type (<!DOCTYPE ...>), which a workbook "
+               "does not hold; its entities are not read (line 2).";
+        // A hundred million characters in one cell, from a file of some hundred kilobytes.
+        QTest::newRow("a cell out of proportion")
+            << replaced(strings, "<t>neu</t>", "<t>" + QByteArray(100'000'000, 'x') + "</t>")
+            << "The workbook cannot be read: its ";
+        QTest::newRow("defined references") << replaced(strings, "<t>neu</t>", "<t>&lt;&#65;&#x42;&amp;</t>") << "";
+    }
+    void brokenWorkbookMarkup()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QSharedPointer<Project> project = sampleProject();
+        const QStringList before = contents(project.data());
+        const QString file = m_dir.filePath(QStringLiteral("markup%1.xlsx").arg(++m_files));
+        QVERIFY(writeBytes(file, bytes));
+        ImporterExcel importer;
+        const LexonError error = importer.read(project, file);
+        if (reason.isEmpty()) {
+            QVERIFY2(!error.isSet(), qPrintable(error.text()));
+            QCOMPARE(importer.rows().value(1).value(2), QStringLiteral("<AB&"));
+            return;
+        }
+        QVERIFY2(error.fileName() == file, qPrintable(error.text()));
+        const QStringList lines = error.message().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Excel import/export failed: Failed to import translations."));
+        QVERIFY2(lines.value(1).startsWith(reason), qPrintable(error.message()));
+        QVERIFY(!importer.importFile({"de"}, true, true, Importer::KeepApproved).error.isSet());
+        QCOMPARE(contents(project.data()), before);
     }
 };
 

@@ -145,4 +145,13 @@ inline QString row(int number, const QString& cells)
     return QStringLiteral("<row r=\"%1\">%2</row>").arg(number).arg(cells);
 }
 
+/// A row of inline-string cells from column A, one per text, then the markup `more`.
+inline QString textRow(int number, const QStringList& texts, const QString& more = QString())
+{
+    QString cells;
+    for (int i = 0; i < texts.size(); ++i)
+        cells += inlineCell(QChar(u'A' + i) + QString::number(number), texts.at(i));
+    return row(number, cells + more);
+}
+
 } // namespace workbookfixture

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,13 +34,35 @@ namespace {
 const QString WorkbookSuffix = QStringLiteral(".xlsx");
 constexpr int MaxIdsInToolTip = 20;
 constexpr int MaxIdsInLabel = 3;
-constexpr int MaxLeftOutLines = 8;
+// The lines a list of what the import leaves out shows at once; it scrolls beyond.
+constexpr int ListLinesShown = 8;
+// The widest the line of unknown IDs gets, in average characters: longer IDs are elided.
+constexpr int UnknownLineCharacters = 60;
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text)
 {
     auto* widget = new QLabel(text, parent);
     widget->setObjectName(name);
     return widget;
+}
+
+/// A label of plain text lines in a frame that scrolls once it holds more than ListLinesShown
+/// lines; the label is named `name`, the frame `name` + "Scroll".
+QLabel* scrolledList(QWidget* parent, const QString& name, QScrollArea*& area)
+{
+    area = new QScrollArea(parent);
+    area->setObjectName(name + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QLabel* list = label(area, name, QString());
+    list->setTextFormat(Qt::PlainText);
+    list->setWordWrap(true);
+    list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(list);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    area->hide();
+    return list;
 }
 
 QFrame* panel(QWidget* parent, const QString& name)
@@ -111,7 +134,6 @@ QVBoxLayout* ImportDialog::setupContent()
     unknownCountText = label(infoBox, QStringLiteral("unknownCountText"), tr("unknown IDs found"));
     // It names IDs of the file.
     unknownCountText->setTextFormat(Qt::PlainText);
-    unknownCountText->setWordWrap(true);
     // A count and its words read as one line: one space between them, in the labels' font.
     gridLayout->setHorizontalSpacing(conceptCountText->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     importUnknownConcepts = new QCheckBox(tr("Import unknown IDs"), infoBox);
@@ -126,21 +148,16 @@ QVBoxLayout* ImportDialog::setupContent()
     gridLayout->setColumnStretch(1, 1);
     contentLayout->addWidget(infoBox);
     ToolTipOnEnter::install(infoBox);
-    // What the import leaves out, as the file names it: plain text.
-    leftOut = label(this, QStringLiteral("leftOut"), QString());
-    leftOut->setTextFormat(Qt::PlainText);
-    leftOut->setWordWrap(true);
-    leftOut->hide();
-    contentLayout->addWidget(leftOut);
-    importAltered = new QCheckBox(tr("Import these numbers and cut texts as the file holds them"), this);
+    // What the import leaves out, as the file names it: plain text, every line of it, in a
+    // list that scrolls where it is long.
+    leftOut = scrolledList(this, QStringLiteral("leftOut"), leftOutScroll);
+    contentLayout->addWidget(leftOutScroll);
+    importAltered = new QCheckBox(tr("Import these cells as the file holds them"), this);
     importAltered->setObjectName(QStringLiteral("importAltered"));
     importAltered->hide();
     contentLayout->addWidget(importAltered);
-    apostrophes = label(this, QStringLiteral("apostrophes"), QString());
-    apostrophes->setTextFormat(Qt::PlainText);
-    apostrophes->setWordWrap(true);
-    apostrophes->hide();
-    contentLayout->addWidget(apostrophes);
+    apostrophes = scrolledList(this, QStringLiteral("apostrophes"), apostrophesScroll);
+    contentLayout->addWidget(apostrophesScroll);
     return contentLayout;
 }
 
@@ -274,18 +291,12 @@ QString ImportDialog::changesText(const ImportResult& result)
     return text;
 }
 
-void ImportDialog::createImporter(const QString& fileName)
-{
-    // By what the file holds: a CSV file named "table.xlsx" is read as text.
-    importer = ::createImporter(fileName);
-}
-
 bool ImportDialog::readFile(const QString& fileName)
 {
     LexonError error;
     {
         BusyCursor busy;
-        createImporter(fileName);
+        importer = createImporter(fileName);
         error = importer->read(project, fileName);
     }
     if (error.isSet()) {
@@ -315,18 +326,21 @@ void ImportDialog::updateFromImporter()
 
 void ImportDialog::updateLeftOut()
 {
-    const auto list = [](QLabel* label, const QString& heading, const QStringList& items) {
-        QStringList lines = items.mid(0, MaxLeftOutLines);
-        if (items.size() > MaxLeftOutLines)
-            lines << tr("... and %n more.", nullptr, int(items.size() - MaxLeftOutLines));
-        label->setText(heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
-        label->setVisible(!items.isEmpty());
+    const auto list = [](QLabel* label, QScrollArea* area, const QString& heading, const QStringList& items) {
+        label->setText(heading + QLatin1Char('\n') + items.join(QLatin1Char('\n')));
+        // The heading and ListLinesShown lines show at once; the rest scrolls.
+        area->setMaximumHeight((ListLinesShown + 1) * QFontMetrics(label->font()).lineSpacing() + 4);
+        area->setVisible(!items.isEmpty());
     };
-    list(leftOut, tr("Left out:"), importer->warnings());
+    const QStringList warnings = importer->warnings();
+    list(leftOut, leftOutScroll, tr("Left out (%n):", nullptr, int(warnings.size())), warnings);
     importAltered->setChecked(false);
     importAltered->setVisible(importer->alteredCellCount() > 0);
-    list(apostrophes, tr("Apostrophes taken back (the file holds the single-quote fix of the CSV export):"),
-         importer->apostrophesTakenBack());
+    const QStringList taken = importer->apostrophesTakenBack();
+    list(apostrophes, apostrophesScroll,
+         tr("Apostrophes taken back (%n, the file holds the single-quote fix of the CSV export):", nullptr,
+            int(taken.size())),
+         taken);
 }
 
 void ImportDialog::updateKnownIds()
@@ -345,8 +359,15 @@ void ImportDialog::updateUnknownIds()
     unknownCountText->setVisible(!ids.isEmpty());
     unknownCount->setText(QString::number(ids.size()));
     // The IDs themselves, the first few of them: a user sees what the file holds that the
-    // project does not (an ID a spreadsheet program changed, a typing error).
-    QStringList named = ids.mid(0, MaxIdsInLabel);
+    // project does not (an ID a spreadsheet program changed, a typing error). In one line: a
+    // long ID (a gettext message) is elided, whole in the tool tip.
+    const QFontMetrics metrics(unknownCountText->font());
+    const int widest = metrics.averageCharWidth() * UnknownLineCharacters;
+    QStringList named;
+    for (QString id : ids.mid(0, MaxIdsInLabel)) {
+        id.replace(QLatin1Char('\n'), QChar(0x21B5));
+        named << metrics.elidedText(id, Qt::ElideMiddle, widest / int(qMin<qsizetype>(ids.size(), MaxIdsInLabel)));
+    }
     if (ids.size() > MaxIdsInLabel)
         named << tr("and %1 more").arg(ids.size() - MaxIdsInLabel);
     unknownCountText->setText((ids.size() == 1 ? tr("unknown ID found: %1") : tr("unknown IDs found: %1"))

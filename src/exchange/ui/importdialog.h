@@ -17,6 +17,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
 class TreeNode;
@@ -54,7 +55,6 @@ private:
     QVBoxLayout* setupLanguages();
     QVBoxLayout* setupMetadata();
     QHBoxLayout* setupButtons();
-    void createImporter(const QString& fileName);
     void updateFromImporter();
     void updateKnownIds();
     void updateUnknownIds();
@@ -79,12 +79,15 @@ private:
     QGridLayout* gridLayout = nullptr;
     QSpacerItem* unknownSpacer = nullptr;
     QCheckBox* importUnknownConcepts = nullptr;
+    /// What the import leaves out, all of it, in a list that scrolls.
     QLabel* leftOut = nullptr;
+    QScrollArea* leftOutScroll = nullptr;
     /// Takes the cells a spreadsheet program may have changed as the file holds them; shown
     /// only where the file has such cells.
     QCheckBox* importAltered = nullptr;
     /// The cells whose apostrophe the import takes back; hidden where there are none.
     QLabel* apostrophes = nullptr;
+    QScrollArea* apostrophesScroll = nullptr;
     LanguageSelectionWidget* mLanguages = nullptr;
     QComboBox* approvedComboBox = nullptr;
     QComboBox* commentsComboBox = nullptr;

@@ -23,6 +23,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -457,10 +460,11 @@ private slots:
             [&] {
                 const QLabel* leftOut = child<QLabel>(dialog, "leftOut");
                 QVERIFY(leftOut->isVisibleTo(&dialog));
-                QCOMPARE(leftOut->text(),
-                         QStringLiteral("Left out:\nCell C2 (app:a, de) holds the number 1.1 where a text was exported "
-                                        "(a spreadsheet program makes numbers of texts such as 007, 1.10 or 3/4): "
-                                        "it is not imported."));
+                QCOMPARE(
+                    leftOut->text(),
+                    QStringLiteral("Left out (1):\nCell C2 (app:a, de) holds the number 1.1 where a text was exported "
+                                   "(a spreadsheet program makes numbers of texts such as 007, 1.10 or 3/4): "
+                                   "it is not imported."));
                 auto* box = child<QCheckBox>(dialog, "importAltered");
                 QVERIFY(box->isVisibleTo(&dialog));
                 QVERIFY(!box->isChecked());
@@ -501,7 +505,7 @@ private slots:
                 QCOMPARE(
                     apostrophes->text(),
                     QStringLiteral(
-                        "Apostrophes taken back (the file holds the single-quote fix of the CSV export):\n"
+                        "Apostrophes taken back (1, the file holds the single-quote fix of the CSV export):\n"
                         "Cell C3 (app:b, de): \u201c''Tis the season\u201d is read as \u201c'Tis the season\u201d."));
                 QVERIFY(!child<QCheckBox>(dialog, "importAltered")->isVisibleTo(&dialog));
                 QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-apostrophes")));
@@ -522,18 +526,19 @@ private slots:
         QTest::newRow("nothing left out") << csv(idRows({"a"})) << QString();
         QTest::newRow("an unknown language and a heading of markup")
             << csv({{"Package", "Translation ID", "de", "it-IT", "<b>x</b>"}, {"app", "a", "A", "I", "X"}})
-            << "Left out:\nColumn D (\"it-IT\") is left out: it-IT is no language of the project.\n"
+            << "Left out (2):\nColumn D (\"it-IT\") is left out: it-IT is no language of the project.\n"
                "Column E (\"<b>x</b>\") is left out: <b>x</b> is no language of the project.";
+        // Every entry can be read, past the eighth too: the list scrolls.
         Rows many{{"Package", "Translation ID", "de"}};
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 30; ++i)
             many[0] << QStringLiteral("x%1").arg(i);
         many << QStringList{"app", "a", "A"};
-        QString tenColumns = QStringLiteral("Left out:");
-        for (int i = 0; i < 8; ++i)
-            tenColumns += QStringLiteral("\nColumn %1 (\"x%2\") is left out: x%2 is no language of the project.")
-                              .arg(QChar(u'D' + i))
-                              .arg(i);
-        QTest::newRow("more than eight") << csv(many) << tenColumns + QStringLiteral("\n... and 2 more.");
+        QString thirtyColumns = QStringLiteral("Left out (30):");
+        for (int i = 0; i < 30; ++i)
+            thirtyColumns += QStringLiteral("\nColumn %1 (\"x%2\") is left out: x%2 is no language of the project.")
+                                 .arg(i < 23 ? QString(QChar(u'D' + i)) : QStringLiteral("A") + QChar(u'A' + i - 23))
+                                 .arg(i);
+        QTest::newRow("more than eight") << csv(many) << thirtyColumns;
     }
 
     void leftOutShown()
@@ -550,11 +555,64 @@ private slots:
                 if (!shown.isEmpty()) {
                     QCOMPARE(leftOut->textFormat(), Qt::PlainText);
                     QCOMPARE(leftOut->text(), shown);
+                    // The list shows what fits and scrolls to the rest: its last line can be
+                    // brought into view.
+                    auto* area = child<QScrollArea>(dialog, "leftOutScroll");
+                    QVERIFY(area->isVisibleTo(&dialog));
+                    const bool long_ = shown.count(QLatin1Char('\n')) > 8;
+                    QCOMPARE(area->verticalScrollBar()->maximum() > 0, long_);
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                    QVERIFY(leftOut->geometry().bottom() <= area->viewport()->height());
+                    if (long_)
+                        QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-left-out-scrolled")));
                 }
             }();
             return int(QDialog::Rejected);
         });
         QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+    }
+
+    // Three long gettext msgids unknown to the project, beside many columns left out: the IDs
+    // are elided in one line, each whole in the tool tip, and the dialog with its Import
+    // button fits a 1280 x 800 screen.
+    void longIdsFitTheScreen()
+    {
+        addIds({QStringLiteral("a")});
+        QStringList ids;
+        for (int i = 1; i <= 3; ++i) {
+            QString id = QStringLiteral("Message %1:").arg(i);
+            for (int word = 0; word < 80; ++word)
+                id += QStringLiteral(" word%1").arg(word);
+            ids << id;
+        }
+        Rows rows{{"Package", "Translation ID", "de"}, {"app", "a", "A"}};
+        for (int i = 0; i < 12; ++i)
+            rows[0] << QStringLiteral("x%1").arg(i);
+        for (const QString& id : ids)
+            rows.append({"app", id, "x"});
+        ActingAnswerer answers;
+        answers.queueFiles({write(csv(rows))});
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                const QLabel* line = child<QLabel>(dialog, "unknownCountText");
+                QVERIFY2(line->text().contains(QChar(0x2026)), qPrintable(line->text()));
+                QVERIFY(!line->wordWrap());
+                QVERIFY(line->height() < 2 * line->fontMetrics().lineSpacing());
+                for (const QString& id : ids)
+                    QVERIFY(line->toolTip().contains(QStringLiteral("<li>app:") + id + QStringLiteral("</li>")));
+                QVERIFY2(dialog.frameGeometry().height() <= 800 && dialog.frameGeometry().width() <= 1280,
+                         qPrintable(QStringLiteral("%1 x %2")
+                                        .arg(dialog.frameGeometry().width())
+                                        .arg(dialog.frameGeometry().height())));
+                const auto* import = child<QPushButton>(dialog, "importButton");
+                QVERIFY(import->isVisible());
+                QVERIFY(import->mapTo(&dialog, QPoint(0, import->height())).y() <= dialog.height());
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-long-ids")));
+            }();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+        QCOMPARE(answers.dialogsRun(), QStringList({"ImportDialog"}));
     }
 
     // An empty project whose format cannot add IDs is refused before any file is asked for;
@@ -634,6 +692,15 @@ private slots:
         QTest::newRow("no ID column") << csv({{"Package", "Key", "de"}, {"app", "a", "A"}}) << ".csv";
         QTest::newRow("OpenDocument spreadsheet") << workbookfixture::openDocumentSpreadsheetBytes() << ".ods";
         QTest::newRow("binary workbook") << workbookfixture::compoundDocumentBytes() << ".xls";
+        QTest::newRow("flat OpenDocument spreadsheet")
+            << QByteArray("<?xml version=\"1.0\"?>\n<office:document office:mimetype=\"application/"
+                          "vnd.oasis.opendocument.spreadsheet\"/>")
+            << ".fods";
+        QTest::newRow("web page saved as .xls") << QByteArray("<html><body><table></table></body></html>") << ".xls";
+        QTest::newRow("zipped CSV") << workbookfixture::zipped({{"t.csv", csv(idRows({"a"}))}}) << ".zip";
+        // The export's UTF-8 opened as Windows-1252 and saved again.
+        QTest::newRow("wrong character set")
+            << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBFPackage;Translation ID;de\napp;a;A\n") << ".csv";
     }
 
     void readErrors()
@@ -739,6 +806,22 @@ private slots:
                         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
                         "main\"></sst>")
             << "The sheet \"Sheet1\" cannot be read: Cell C2 names shared string 0, which the workbook does not hold";
+        QTest::newRow("an undefined entity")
+            << replaced("xl/sharedStrings.xml",
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                        "main\"><si><t>&x;</t></si></sst>")
+            << "The workbook's part xl/sharedStrings.xml refers to the entity \u201C&x;\u201D, which XML does not "
+               "define (line 1).";
+        QTest::newRow("entities of a DOCTYPE")
+            << replaced("xl/sharedStrings.xml",
+                        "<!DOCTYPE sst [<!ENTITY x \"y\">]><sst xmlns=\"http://schemas.openxmlformats.org/"
+                        "spreadsheetml/2006/main\"><si><t>&x;</t></si></sst>")
+            << "The workbook's part xl/sharedStrings.xml declares a document type";
+        QTest::newRow("not UTF-8") << replaced("xl/sharedStrings.xml",
+                                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                                               "main\"><si><t>Gr\xFC\xDF"
+                                               "e</t></si></sst>")
+                                   << "The workbook's part xl/sharedStrings.xml is not UTF-8 text: line 1";
     }
 
     void damagedWorkbooks()
