@@ -22,6 +22,8 @@ export const info = {
     'runtime-shows-empty-texts': true,
     // Message names become the methods of the generated class: Dart identifiers.
     'identifier-keys': true,
+    // "@key" holds a message's metadata, "@@locale" and the like the file's own.
+    'reserved-key-prefix': '@',
     'save-empty-translations-default': false,
     'translation-order-default': 'primary_language',
     'source-language-is-mandatory': true,

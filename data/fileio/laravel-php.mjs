@@ -7,7 +7,7 @@
 
 import { TreeMerger, followFolders, notedKeys, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
-import { exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './common/export.mjs';
+import { emptiedTextsLeave, exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
 import { lineAt } from './common/util.mjs';
 import { parseWithPhpParser, scanDocument } from './common/php-read.mjs';
@@ -49,7 +49,6 @@ function write(s, existing) {
             isText: isText,
             ignoreKey: () => false,
             delimiter: '.',
-            leavesGone: true,
             makeObject: () => ({ type: 'object', entries: [] }),
             makeEntry: (key, value) => ({ key: key, value: value }),
             renameKey: (e, key) => {
@@ -82,7 +81,8 @@ function write(s, existing) {
             if (moved)
                 e.moved = true;
         },
-        savedKeys: savedKeys(s.items)
+        savedKeys: savedKeys(s.items),
+        dropEmptied: emptiedTextsLeave(s)
     });
     for (let i = 0; i < s.items.length; ++i)
         merger.put(s.items[i].segments, s.items[i].text, s.items[i].meta);

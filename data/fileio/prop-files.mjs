@@ -397,7 +397,12 @@ function serialize(doc, style) {
         // A key alone on its line has no separator: a text written after it would join the key.
         if (written && e.head && findBounds(e.head, 0, e.head.length).keyEnd === e.head.length)
             head += style.sep;
-        const raw = written ? escapeText(e.value.value, false, style) : e.value.raw;
+        let raw = written ? escapeText(e.value.value, false, style) : e.value.raw;
+        // After a separator of blanks alone, a ':' or '=' the value starts with would be read
+        // as the separator's.
+        if (written && (raw.charAt(0) === ':' || raw.charAt(0) === '=') &&
+            !/[:=]/.test(head.slice(findBounds(head, 0, head.length).keyEnd)))
+            raw = '\\' + raw;
         out.push(head + raw);
         pushLines(out, e.trail);
     }

@@ -143,6 +143,7 @@ void FrameworkInfo::readInfo(const QJSValue& info, const QString& definitionFile
     m_saveEmptyTranslationsDefault =
         boolKey(info, QStringLiteral("save-empty-translations-default"), !m_runtimeShowsEmptyTexts);
     m_keysAreIdentifiers = boolKey(info, QStringLiteral("identifier-keys"), false);
+    m_reservedKeyPrefix = stringKey(info, QStringLiteral("reserved-key-prefix"), QString());
 
     m_translationOrderDefault =
         stringKey(info, QStringLiteral("translation-order-default"), QStringLiteral("alphabetically"));

@@ -34,6 +34,7 @@ public:
     bool saveEmptyTranslationsDefault() const override { return m_saveEmptyTranslationsDefault; }
     bool runtimeShowsEmptyTexts() const override { return m_runtimeShowsEmptyTexts; }
     bool keysAreIdentifiers() const override { return m_keysAreIdentifiers; }
+    QString reservedKeyPrefix() const override { return m_reservedKeyPrefix; }
     QString translationOrderDefault() const override { return m_translationOrderDefault; }
     bool sourceLanguageIsMandatory() const override { return m_sourceLanguageIsMandatory; }
     bool sourceLanguageIsReadonly() const override { return m_sourceLanguageIsReadonly; }
@@ -111,6 +112,7 @@ private:
     bool m_saveEmptyTranslationsDefault = true;
     bool m_runtimeShowsEmptyTexts = false;
     bool m_keysAreIdentifiers = false;
+    QString m_reservedKeyPrefix;
     QString m_translationOrderDefault = QStringLiteral("alphabetically");
     bool m_sourceLanguageIsMandatory = false;
     bool m_sourceLanguageIsReadonly = false;

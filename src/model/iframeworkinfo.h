@@ -54,6 +54,9 @@ public:
     /// Keys must be identifiers (letters, digits and underscores, no blank): names the
     /// program makes up, such as a copy's, are formed without blanks or brackets.
     virtual bool keysAreIdentifiers() const = 0;
+    /// The start of the keys a file holds for itself (ARB's "@key" metadata, "@@locale"):
+    /// no ID's name may start so. Empty where every name is a text's.
+    virtual QString reservedKeyPrefix() const = 0;
     /// "alphabetically", "primary_language" or "keep_original".
     virtual QString translationOrderDefault() const = 0;
     virtual bool sourceLanguageIsMandatory() const = 0;

@@ -114,6 +114,9 @@ PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bo
         if (isBlankSegment(path.at(i)))
             return i + 1 == path.size() ? PathCheck::BlankEnd : PathCheck::BlankSegment;
     }
+    const QString reserved = info->reservedKeyPrefix();
+    if (!reserved.isEmpty() && firstKey < path.size() && path.at(firstKey).startsWith(reserved))
+        return PathCheck::ReservedName;
     const FrameworkFileFormat* format = project->fileFormat();
     if (!format)
         return PathCheck::Ok;
@@ -184,6 +187,10 @@ QString isValidPathMessage(const Project* project, PathCheck code)
     case PathCheck::FolderInFlatFiles:
         return QStringLiteral("The translation files of this format hold no folders: the next open would read "
                               "the path as one name");
+    case PathCheck::ReservedName:
+        return QStringLiteral("A name must not start with '%1': the translation files hold their own data "
+                              "under such names, and the next open would read no text there")
+            .arg(info ? info->reservedKeyPrefix() : QString());
     }
     return QStringLiteral("Internal error");
 }

@@ -31,4 +31,7 @@ enum class PathCheck : int {
     /// A folder in a format whose files hold their IDs unnested: the next open would read the
     /// ID's path as one name.
     FolderInFlatFiles = 12,
+    /// A name below the file starts as the keys the files hold for themselves (ARB's "@key"
+    /// metadata): the next open would read no text there.
+    ReservedName = 13,
 };

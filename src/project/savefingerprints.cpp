@@ -67,6 +67,10 @@ struct WriterInputs
     /// such IDs out (which the source language decides too). A PO file keeps every entry it
     /// has: there the setting and the source language decide only whether empty ones are added.
     bool dropsEmpty = true;
+    /// Whether a project without a source language keeps the IDs without a text in every file.
+    /// A script's writer leaves out the empty entries a file does not hold from every file
+    /// alike, with a source language or without.
+    bool emptyBySource = true;
     /// The rest of the editor settings and the list of languages: the writer of a framework
     /// the program does not know may read anything.
     bool everything = true;
@@ -103,6 +107,7 @@ WriterInputs writerInputs(const Project& project)
         // language's ARB file.
         const IFrameworkInfo* info = project.frameworkInfo();
         reads.sourceFile = info && info->name() == QLatin1String("arb");
+        reads.emptyBySource = false;
         break;
     }
     }
@@ -194,10 +199,10 @@ public:
             file.addFlag(m_saveEmpty || noSource || language == m_primary);
             return;
         }
-        // Whether a file keeps the IDs without a text: a source language turns that off for
-        // the other languages' files only where empty translations are not saved, so it
-        // reaches no file where they are.
-        file.addFlag(m_saveEmpty || noSource || language == m_primary);
+        // Whether a file keeps the IDs without a text, the source language's file alike: where
+        // empty translations are no longer saved, the empty entries a save wrote leave every
+        // file (one the file held when read stays in all of them).
+        file.addFlag(m_saveEmpty || (noSource && m_reads.emptyBySource));
         // IDs with a plural suffix are left out of the source language's file too.
         if (m_pluralSuffixes)
             file.addFlag(m_saveEmpty || noSource);

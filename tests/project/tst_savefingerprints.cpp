@@ -239,20 +239,21 @@ private slots:
             {"xliff", "a source text", sourceText, true, true},
             {"resx", "a source text", sourceText, false, true},
             {"generic-json", "a source text", sourceText, false, true},
-            // Without a source language every file keeps its IDs without a text (a PO file
-            // keeps its entries anyway, and gets those of IDs it lacks); RESX writes comments,
-            // and ARB its metadata, into the source language's file alone.
+            // Without a source language every XLIFF and RESX file keeps its IDs without a text
+            // (a PO file keeps its entries anyway, and gets those of IDs it lacks); a script's
+            // files keep only the empty entries they hold either way. RESX writes comments, and
+            // ARB its metadata, into the source language's file alone.
             {"gettext", "no source language", noSource, true, false},
             {"xliff", "no source language", noSource, true, true},
             {"resx", "no source language", noSource, true, true},
-            {"generic-json", "no source language", noSource, true, false},
-            {"arb", "no source language", noSource, true, true},
-            // The source language's file keeps them anyway, except in PO, where IDs the file
-            // lacks are added without a text only where empty translations are saved.
+            {"generic-json", "no source language", noSource, false, false},
+            {"arb", "no source language", noSource, false, true},
+            // The setting decides for the source language's file as for the others: the empty
+            // entries a save wrote leave them all once empty translations are no longer saved.
             {"gettext", "save empty translations", saveEmpty, true, true},
-            {"xliff", "save empty translations", saveEmpty, true, false},
-            {"resx", "save empty translations", saveEmpty, true, false},
-            {"generic-json", "save empty translations", saveEmpty, true, false},
+            {"xliff", "save empty translations", saveEmpty, true, true},
+            {"resx", "save empty translations", saveEmpty, true, true},
+            {"generic-json", "save empty translations", saveEmpty, true, true},
             // XLIFF units keep their places, and new ones follow the unit of the ID before them;
             // PO entries keep theirs too, but the order places the new ones.
             {"gettext", "the source language's order", sourceOrder, true, true},

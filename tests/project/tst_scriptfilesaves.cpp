@@ -384,6 +384,28 @@ const QByteArray arbDe = "{\n"
                          "  \"bye\": \"Tschüss\"\n"
                          "}\n";
 
+// ARB files with a section marker and the metadata of a message long gone.
+const QByteArray arbSectionsEn = "{\n"
+                                 "  \"@@locale\": \"en\",\n"
+                                 "  \"@_PROFILE\": {},\n"
+                                 "  \"a\": \"A\",\n"
+                                 "  \"@a\": {\n"
+                                 "    \"description\": \"The first\"\n"
+                                 "  },\n"
+                                 "  \"@oldKey\": {\n"
+                                 "    \"description\": \"Went long ago\"\n"
+                                 "  },\n"
+                                 "  \"@_SETTINGS\": {},\n"
+                                 "  \"b\": \"B\"\n"
+                                 "}\n";
+const QByteArray arbSectionsDe = "{\n"
+                                 "  \"@@locale\": \"de\",\n"
+                                 "  \"@_PROFILE\": {},\n"
+                                 "  \"a\": \"Ah\",\n"
+                                 "  \"@_SETTINGS\": {},\n"
+                                 "  \"b\": \"Be\"\n"
+                                 "}\n";
+
 Files properties()
 {
     return {{"messages_en.properties", "en-US", propertiesEn}, {"messages_de.properties", "de-DE", propertiesDe}};
@@ -1082,6 +1104,22 @@ private slots:
             << QByteArray("cheeses\nmilk=Milch\n") << editing("main/cheeses", "de-DE", " (edited)")
             << QByteArray("cheeses=\\ (edited)\nmilk=Milch\n") << QByteArray("cheeses= (edited)\nmilk=Milch\n")
             << QString();
+        // After a separator of blanks, a ':' or '=' a text starts with is no separator.
+        QTest::newRow("blank separator, text starting with ':'")
+            << QByteArray("cheeses K\\u00E4se\nmilk Milch\n") << editing("main/cheeses", "de-DE", ":-) Käse")
+            << QByteArray("cheeses \\:-) K\\u00E4se\nmilk Milch\n") << QByteArray("cheeses=:-) Käse\nmilk=Milch\n")
+            << QString();
+        QTest::newRow("blank separator, text starting with '='")
+            << QByteArray("cheeses K\\u00E4se\nmilk Milch\n") << editing("main/milk", "de-DE", "=Milch")
+            << QByteArray("cheeses K\\u00E4se\nmilk \\=Milch\n") << QByteArray("cheeses=Käse\nmilk==Milch\n")
+            << QString();
+        QTest::newRow("key without separator, text starting with ':'")
+            << QByteArray("milk Milch\ncheeses\n") << editing("main/cheeses", "de-DE", ":Käse")
+            << QByteArray("milk Milch\ncheeses \\:K\\u00E4se\n") << QByteArray("cheeses=:Käse\nmilk=Milch\n")
+            << QString();
+        QTest::newRow("separator '=', text starting with '='")
+            << QByteArray("cheeses=Kaese\nmilk=Milch\n") << editing("main/milk", "de-DE", "=Milch")
+            << QByteArray("cheeses=Kaese\nmilk==Milch\n") << QByteArray("cheeses=Kaese\nmilk==Milch\n") << QString();
         // Java keeps the last of two lines of a key: that one is the text and takes the edit.
         QTest::newRow("key twice: edit") << QByteArray("cheeses=Kaese\nmilk=Milch\ncheeses = K\\u00E4se\n")
                                          << editing("main/cheeses", "de-DE", "Hartkäse")
@@ -1126,6 +1164,59 @@ private slots:
             QSKIP("the runtime's reader is not installed");
         QString problem;
         QCOMPARE(runtimeReading(path, &problem), reading);
+    }
+
+    void typedTextComesBack_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("path"); // of the ID whose German text is typed
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("php, a carriage return") << "laravel" << php() << "main/messages/greeting"
+                                                << "Zeile\reins";
+        QTest::newRow("php, CR LF and a quote") << "laravel" << php() << "main/messages/greeting"
+                                                << "Zeile\r\nzwei 'und' \"$drei\" \\";
+        QTest::newRow("php, in a file of CR LF lines")
+            << "laravel"
+            << Files{{"lang/en-US/messages.php", "en-US", "<?php\r\nreturn [\r\n    'a' => 'A',\r\n];\r\n"},
+                     {"lang/de-DE/messages.php", "de-DE", "<?php\r\nreturn [\r\n    'a' => 'Ah',\r\n];\r\n"}}
+            << "main/messages/a"
+            << "eins\rzwei";
+        QTest::newRow("properties, ':' after a blank separator")
+            << "prop-files"
+            << Files{{"messages_en.properties", "en-US", "title Overview\n"},
+                     {"messages_de.properties", "de-DE", "title \\u00DCbersicht\n"}}
+            << "main/title"
+            << ": \u00DCbersicht";
+    }
+    /// A text typed into a file comes back from it as it was typed, at the next open, and the
+    /// file the save wrote can be saved again.
+    void typedTextComesBack()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        QVERIFY(editing(path, QStringLiteral("de-DE"), text)(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.runtimesReadFiles());
+        {
+            RecordingErrorReporter reporter;
+            ProjectController controller(&reporter);
+            const QSharedPointer<Project> again = controller.loadProject(opened.projectPath());
+            QVERIFY2(again && reporter.errorTexts().isEmpty(), qPrintable(reporter.describe()));
+            auto* id = dynamic_cast<ConceptNode*>(nodeAt(again, path));
+            QVERIFY(id);
+            const Translation* translation = id->findTranslation(QStringLiteral("de-DE"), QString());
+            QVERIFY(translation);
+            QCOMPARE(translation->text(), text);
+        }
+        QVERIFY(editing(path, QStringLiteral("de-DE"), text + QStringLiteral("!"))(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
     }
 
     /// A Rails file that holds its language key alone ("de:", as a new file starts) has no
@@ -1469,6 +1560,84 @@ private slots:
         QVERIFY(opened.filesAsBound(__LINE__));
     }
 
+    void heldEmptyTextsStay_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files"); // en-US and de-DE, each with a text and an empty one
+        QTest::addColumn<QString>("folder"); // of the IDs
+
+        const auto json = [](const char* text) -> QByteArray {
+            return QByteArray("{\n  \"a\": \"") + text + "\",\n  \"delim\": \"\"\n}\n";
+        };
+        QTest::newRow("generic json") << "generic-json"
+                                      << Files{{"en.json", "en-US", json("A")}, {"de.json", "de-DE", json("Ah")}}
+                                      << "main";
+        QTest::newRow("vue") << "vue-json" << Files{{"en.json", "en-US", json("A")}, {"de.json", "de-DE", json("Ah")}}
+                             << "main";
+        QTest::newRow("react") << "react-json"
+                               << Files{{"en.json", "en-US", json("A")}, {"de.json", "de-DE", json("Ah")}} << "main";
+        QTest::newRow("i18next") << "i18next"
+                                 << Files{{"locales/en-US/common.json", "en-US", json("A")},
+                                          {"locales/de-DE/common.json", "de-DE", json("Ah")}}
+                                 << "main/common";
+        QTest::newRow("arb")
+            << "arb"
+            << Files{{"app_en.arb", "en-US", "{\n  \"@@locale\": \"en\",\n  \"a\": \"A\",\n  \"delim\": \"\"\n}\n"},
+                     {"app_de.arb", "de-DE", "{\n  \"@@locale\": \"de\",\n  \"a\": \"Ah\",\n  \"delim\": \"\"\n}\n"}}
+            << "main";
+        QTest::newRow("properties") << "prop-files"
+                                    << Files{{"messages_en.properties", "en-US", "a=A\ndelim=\n"},
+                                             {"messages_de.properties", "de-DE", "a=Ah\ndelim=\n"}}
+                                    << "main";
+        QTest::newRow("yaml") << "generic-yaml"
+                              << Files{{"en.yaml", "en-US", "a: A\ndelim: \"\"\n"},
+                                       {"de.yaml", "de-DE", "a: Ah\ndelim: ''\n"}}
+                              << "main";
+        QTest::newRow("rails") << "rails-yaml"
+                               << Files{{"en.yml", "en-US", "en:\n  a: A\n  delim: \"\"\n"},
+                                        {"de.yml", "de-DE", "de:\n  a: Ah\n  delim: \"\"\n"}}
+                               << "main";
+        const QByteArray phpHead = "<?php\n\nreturn [\n";
+        QTest::newRow("php")
+            << "laravel"
+            << Files{{"lang/en-US/messages.php", "en-US", phpHead + "    'a' => 'A',\n    'delim' => '',\n];\n"},
+                     {"lang/de-DE/messages.php", "de-DE", phpHead + "    'a' => 'Ah',\n    'delim' => \"\",\n];\n"}}
+            << "main/messages";
+    }
+    /// With empty translations not saved, an empty text a file holds that nobody touched keeps
+    /// its bytes (a runtime may read it as it stands: a number format's empty delimiter); the
+    /// setting decides for the texts a session empties or adds, in every file alike: the empty
+    /// entries a save wrote while they were saved leave the source language's file too once
+    /// they are not.
+    void heldEmptyTextsStay()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, folder);
+
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        auto* saveEmpty = opened.project->editorConfiguration()->saveEmptyTranslationsProperty();
+        saveEmpty->setValueWithoutUndo(false);
+        const int at = opened.project->undoStack()->index();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+
+        saveEmpty->setValueWithoutUndo(true);
+        QVERIFY(
+            adding(folder + u"/c", QStringLiteral("de-DE"), QStringLiteral("Ce"))(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QString en = opened.dir.filePath(files.first().path);
+        QVERIFY(bytesOrMissing(en) != files.first().bytes);
+        saveEmpty->setValueWithoutUndo(false);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(en), files.first().bytes);
+        QVERIFY(opened.runtimesReadFiles());
+        opened.undoTo(at);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
     void fileWithoutTextsStaysWhenSettingsChange_data()
     {
         QTest::addColumn<QString>("framework");
@@ -1599,6 +1768,67 @@ private slots:
 
     /// A switch of the source language leaves every file's metadata as it is: the template
     /// keeps its "@key" entries with their placeholders, the other file its notes.
+    void arbMetadataWithoutMessageStays_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("expectedEn"); // after the operation's save; empty: as bound
+        QTest::addColumn<QByteArray>("expectedDe");
+
+        QTest::newRow("edit") << editing("main/a", "de-DE", "Neu") << QByteArray()
+                              << QByteArray(arbSectionsDe).replace("\"Ah\"", "\"Neu\"");
+        QTest::newRow("delete") << removing("main/b") << QByteArray(arbSectionsEn).replace(",\n  \"b\": \"B\"", "")
+                                << QByteArray(arbSectionsDe).replace(",\n  \"b\": \"Be\"", "");
+        QTest::newRow("source switch") << Operation([](ProjectController& controller, const QSharedPointer<Project>&) {
+            controller.changeSourceLanguage(QStringLiteral("de-DE"), false);
+            return true;
+        }) << QByteArray() << QByteArray();
+    }
+    /// A metadata entry of an ARB file without a message (a section marker, the metadata of a
+    /// message gone long ago) keeps its bytes through every write of the file.
+    void arbMetadataWithoutMessageStays()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, expectedEn);
+        QFETCH(QByteArray, expectedDe);
+
+        const Files files{{"app_en.arb", "en-US", arbSectionsEn}, {"app_de.arb", "de-DE", arbSectionsDe}};
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("arb"), files), qPrintable(opened.errors()));
+        const int at = opened.project->undoStack()->index();
+        QVERIFY(operation(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(files.first().path)),
+                        expectedEn.isEmpty() ? files.first().bytes : expectedEn);
+        LX_COMPARE_TEXT(bytesOrMissing(opened.dir.filePath(files.last().path)),
+                        expectedDe.isEmpty() ? files.last().bytes : expectedDe);
+        opened.undoTo(at);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    void arbNamesOfMetadataRefused_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("rename") << renaming("main/total", "@sum");
+        QTest::newRow("rename to a global attribute") << renaming("main/total", "@@sum");
+        QTest::newRow("add") << Operation([](ProjectController& controller, const QSharedPointer<Project>&) {
+            return controller.addTranslationId({QStringLiteral("main"), QStringLiteral("@sum")}) != nullptr;
+        });
+    }
+    /// A name an ARB file holds as metadata is no message's: an add or rename to one is refused
+    /// with a message, and the files stay as they are.
+    void arbNamesOfMetadataRefused()
+    {
+        QFETCH(Operation, operation);
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("arb"), arb()), qPrintable(opened.errors()));
+        const int at = opened.project->undoStack()->index();
+        QVERIFY(!operation(opened.controller, opened.project));
+        QCOMPARE(opened.project->undoStack()->index(), at);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
     void sourceSwitchKeepsMetadata()
     {
         // The German file comes first and is the source language when the project opens.

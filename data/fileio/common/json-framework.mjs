@@ -78,7 +78,6 @@ export function makeJsonFileio(options) {
                 isText: o.isText,
                 ignoreKey: o.ignoreKey,
                 delimiter: o.delimiter,
-                leavesGone: true,
                 makeObject: objectNode,
                 makeEntry: (key, value) => entry(key, value, style),
                 renameKey: (e, key) => {

@@ -1,7 +1,7 @@
 // Writing Laravel's PHP array files from the document php-read.mjs gives: entries nobody
 // changed are written back with their own text; new and changed ones in the file's style.
 
-import { lastLineIndent } from './php-read.mjs';
+import { lastLineIndent } from './php-leads.mjs';
 import { repeat } from './util.mjs';
 
 // The head of an entry ("'title' => ") with another key, quoted as the old one was.
@@ -38,7 +38,13 @@ export function shiftValue(v, by) {
 }
 
 function quote(text) {
-    return "'" + String(text).replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
+    const t = String(text);
+    // A carriage return a single-quoted string holds raw is one of the file's line ends to
+    // every reader of lines (and to the next open): a text with one is written double-quoted,
+    // where it is the escape \r.
+    if (t.indexOf('\r') >= 0)
+        return '"' + t.replace(/[\\"$\r]/g, c => (c === '\r' ? '\\r' : '\\' + c)) + '"';
+    return "'" + t.replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
 }
 
 // Whether a suffix holds the comma after its item: /^[ \t]*,/.

@@ -1,18 +1,18 @@
 // Folders of a file whose IDs all went elsewhere (renamed or moved as a whole) follow them
-// before the merge, with what they hold beyond texts; a folder none of whose IDs is left goes.
+// before the merge, with what they hold beyond texts. A folder none of whose IDs is left is
+// the merge's: its texts go one by one, and what it holds beyond them stays where it is.
 
 import { field } from './tree-field.mjs';
 import { leaving } from './tree-lead.mjs';
 
 /// Before a merge into the tree of a file whose format splits IDs at the delimiter: takes each
-/// folder the file holds to where all its IDs went, whole (with what it holds beyond texts),
-/// and drops a folder that held texts of which the project has no ID left, whole. folders:
-/// the file's metadata "folders", paths one after the other, the folder's and where it went
-/// (empty where its IDs went different ways), each the segments joined by '\u0000'; a folder
-/// not among them holds no ID the project has. items: the saved ones. o: isText(node),
-/// ignoreKey(key), delimiter, makeObject(), makeEntry(key, value), renameKey(entry, key),
-/// relayout(entry, depthFrom, depthTo), leavesGone: a folder whose IDs are all gone is left to
-/// the merge, which drops its texts.
+/// folder the file holds to where all its IDs went, whole (with what it holds beyond texts).
+/// A folder whose IDs are all gone is left to the merge, which drops its texts and keeps the
+/// rest. folders: the file's metadata "folders", paths one after the other, the folder's and
+/// where it went (empty where its IDs went different ways), each the segments joined by
+/// '\u0000'; a folder not among them holds no ID the project has. items: the saved ones.
+/// o: isText(node), ignoreKey(key), delimiter, makeObject(), makeEntry(key, value),
+/// renameKey(entry, key), relayout(entry, depthFrom, depthTo).
 export function followFolders(root, folders, items, o) {
     const went = Object.create(null);
     for (let i = 0; i + 1 < folders.length; i += 2)
@@ -27,7 +27,6 @@ export function followFolders(root, folders, items, o) {
             holdsSaved[id] = true;
         }
     }
-    const gone = [];
     const moved = [];
     (function walk(obj, id, objects) {
         for (let i = 0; i < obj.entries.length; ++i) {
@@ -41,11 +40,8 @@ export function followFolders(root, folders, items, o) {
             const path = id === null ? e.key : id + '\u0000' + e.key;
             const to = went[path];
             const within = objects.concat([v]);
-            if (to === undefined) {
-                if (!o.leavesGone && holdsSaved[path] !== true && holdsText(v, o.isText))
-                    gone.push({ entry: e, parent: obj, objects: objects });
+            if (to === undefined)
                 continue;
-            }
             if (to !== '' && to !== path && holdsSaved[path] !== true)
                 moved.push({ entry: e, parent: obj, objects: objects, to: to.split('\u0000'), depth: objects.length - 1 });
             else
@@ -57,26 +53,11 @@ export function followFolders(root, folders, items, o) {
         for (let i = 0; i < objects.length; ++i)
             objects[i].hadText = true;
     };
-    for (let i = 0; i < gone.length; ++i) {
-        const parent = gone[i].parent;
-        leaving(parent, gone[i].entry);
-        parent.entries = parent.entries.filter(e => e !== gone[i].entry);
-        left(gone[i].objects);
-    }
     for (let i = 0; i < moved.length; ++i) {
         const m = moved[i];
         if (moveFolder(root, m, o))
             left(m.objects);
     }
-}
-
-function holdsText(node, isText) {
-    for (let i = 0; i < node.entries.length; ++i) {
-        const v = node.entries[i].value;
-        if (isText(v) || (v.type === 'object' && holdsText(v, isText)))
-            return true;
-    }
-    return false;
 }
 
 // Takes the folder's entry to the path m.to, unless something stands there or on its way.

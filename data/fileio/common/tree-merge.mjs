@@ -348,6 +348,8 @@ export class TreeMerger {
     arrange(obj) {
         const o = this.o;
         const keep = [];
+        // The keys of the texts that leave the object: what is attached to them leaves too.
+        let gone = null;
         // The place of each kept entry (_lxSort), on the entry for the reason above.
         for (let i = 0; i < obj.entries.length; ++i) {
             const entry = obj.entries[i];
@@ -370,6 +372,10 @@ export class TreeMerger {
             } else if (!node.isText) {
                 keep.push(entry);   // an extra
             } else {
+                if (o.attachedKey) {
+                    gone = gone || Object.create(null);
+                    gone[entry.key] = true;
+                }
                 handOnTrail(obj, entry, keep[keep.length - 1]);
             }
         }
@@ -397,8 +403,14 @@ export class TreeMerger {
                 if (target && target._lxSort !== undefined) {
                     entry._lxSort = target._lxSort + 0.5;
                     kept.push(entry);
-                } else if (!target && obj.hadText) {
+                } else if (!target && gone && gone[owner] === true) {
                     continue;   // its translation is gone
+                } else if (!target) {
+                    // It belongs to no text the file holds (a section marker, metadata whose
+                    // message went long ago): it stays right after the entry before it, also
+                    // where that is another text's metadata.
+                    entry._lxSort = kept.length > 0 ? kept[kept.length - 1]._lxSort : previous + 0.25;
+                    kept.push(entry);
                 } else {
                     entry._lxSort = previous + 0.25;
                     kept.push(entry);

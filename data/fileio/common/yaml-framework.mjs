@@ -7,7 +7,7 @@ import { serializeYaml, emptyDocument, textNode, formatKey, trailingComment, shi
 import { TreeMerger, followFolders, heldText, idPath, notedKeys, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { FileSyntaxError, importer, languageFromFileName, lineCounter } from './util.mjs';
-import { exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './export.mjs';
+import { emptiedTextsLeave, exportFunctions, exportFormat, folderMoves, parseExisting, parseGuarded, savedKeys } from './export.mjs';
 
 const isText = node => node.type === 'string';
 
@@ -206,7 +206,6 @@ export function makeYamlFileio(options) {
                 isText: isText,
                 ignoreKey: () => false,
                 delimiter: o.delimiter,
-                leavesGone: true,
                 makeObject: () => ({ type: 'object', entries: [], tail: '' }),
                 makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value }),
                 renameKey: (e, key) => {
@@ -243,7 +242,8 @@ export function makeYamlFileio(options) {
                 e.head = moved ? null : renamedHead(e.head, key);
                 e.key = key;
             },
-            savedKeys: savedKeys(s.items)
+            savedKeys: savedKeys(s.items),
+            dropEmptied: emptiedTextsLeave(s)
         });
         for (let i = 0; i < s.items.length; ++i) {
             const meta = s.items[i].meta || {};

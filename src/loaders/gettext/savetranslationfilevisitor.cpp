@@ -53,7 +53,8 @@ QChar lastCharacterOfId(const QStringList& treePath, const QString& delimiter)
 
 } // namespace
 
-SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, const QString& language)
+SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, const QString& language,
+                                                       HeldEmptyEntries held)
     : m_primaryLanguage(project.primaryLanguageProperty()->value())
     , m_language(language)
     , m_saveEmptyTranslations(project.editorConfiguration()->saveEmptyTranslationsProperty()->value())
@@ -66,6 +67,8 @@ SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, c
         m_delimiter = m_frameworkInfo->delimiter();
         m_pluralSuffixes = m_frameworkInfo->pluralSuffixes();
         m_keepHeldEmptyEntries = m_frameworkInfo->runtimeShowsEmptyTexts();
+        if (held == HeldEmptyEntries::Kept)
+            m_keepHeldEmptyEntries = true;
     }
     m_suffixEnds = QStringLiteral("");
     for (const QString& suffix : std::as_const(m_pluralSuffixes)) {
@@ -155,18 +158,19 @@ QList<TranslationToSave> sortedEntries(SaveTranslationFileVisitor& visitor, cons
 
 } // namespace
 
-QList<TranslationToSave> collectTranslationsToSave(TreeNode* node, const Project& project, const QString& language)
+QList<TranslationToSave> collectTranslationsToSave(TreeNode* node, const Project& project, const QString& language,
+                                                   HeldEmptyEntries held)
 {
-    SaveTranslationFileVisitor visitor(project, language);
+    SaveTranslationFileVisitor visitor(project, language, held);
     if (node)
         node->accept(&visitor);
     return sortedEntries(visitor, project);
 }
 
 QList<TranslationToSave> collectTranslationsToSave(const TranslationsByLanguage& index, const Project& project,
-                                                   const QString& language)
+                                                   const QString& language, HeldEmptyEntries held)
 {
-    SaveTranslationFileVisitor visitor(project, language);
+    SaveTranslationFileVisitor visitor(project, language, held);
     visitor.addTranslations(index.items(language));
     return sortedEntries(visitor, project);
 }
@@ -496,12 +500,12 @@ QList<TranslationToSave> inFileOrder(QList<TranslationToSave> entries, const Tre
 
 QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage* index, TreeNode* unit,
                                                     const Project& project, const QString& language,
-                                                    const QString& path)
+                                                    const QString& path, HeldEmptyEntries held)
 {
     if (savesInSettingOrder(project, path, language))
-        return index ? collectTranslationsToSave(*index, project, language)
-                     : collectTranslationsToSave(unit, project, language);
-    SaveTranslationFileVisitor visitor(project, language);
+        return index ? collectTranslationsToSave(*index, project, language, held)
+                     : collectTranslationsToSave(unit, project, language, held);
+    SaveTranslationFileVisitor visitor(project, language, held);
     if (index)
         visitor.addTranslations(index->items(language));
     else if (unit)

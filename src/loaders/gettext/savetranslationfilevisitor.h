@@ -14,13 +14,19 @@ class IFrameworkInfo;
 class Project;
 class TreeNode;
 
+/// What a save with empty translations not saved does with an empty entry the file holds:
+/// keeps it where the framework's runtime shows an empty text as it stands, or always (a
+/// loader that splices its files, which tells an entry nobody touched by the file's own text).
+enum class HeldEmptyEntries { AsTheRuntimeShows, Kept };
+
 /// Walks the part of the ID tree that one file covers and picks the translations of the
 /// file's language that are to be written, each with the number that orders it.
 class SaveTranslationFileVisitor : public LexonPropertyVisitor
 {
 public:
     /// Reads the project's settings once; later changes do not affect the walk.
-    SaveTranslationFileVisitor(const Project& project, const QString& language);
+    SaveTranslationFileVisitor(const Project& project, const QString& language,
+                               HeldEmptyEntries held = HeldEmptyEntries::AsTheRuntimeShows);
     ~SaveTranslationFileVisitor() override;
 
     void visitConceptNode(ConceptNode* node) override;
@@ -58,10 +64,12 @@ private:
 /// the project's "translation_order": tree order when "alphabetically", else by the
 /// position each had in its file (or in the source-language file, for "primary_language").
 /// Empty texts are left out, except where the source-language file or the settings keep them.
-QList<TranslationToSave> collectTranslationsToSave(TreeNode* node, const Project& project, const QString& language);
+QList<TranslationToSave> collectTranslationsToSave(TreeNode* node, const Project& project, const QString& language,
+                                                   HeldEmptyEntries held = HeldEmptyEntries::AsTheRuntimeShows);
 /// The same from the translations of the node grouped by language beforehand.
 QList<TranslationToSave> collectTranslationsToSave(const TranslationsByLanguage& index, const Project& project,
-                                                   const QString& language);
+                                                   const QString& language,
+                                                   HeldEmptyEntries held = HeldEmptyEntries::AsTheRuntimeShows);
 
 /// Whether a save writes the file at `path` in the order `collectTranslationsToSave` gives: only
 /// once the user changed the order setting since the file was read (an edit of every file, as
@@ -100,4 +108,5 @@ QHash<const ConceptNode*, NewEntryPlace> newEntryPlaces(int order, const QList<c
 /// the unit grouped by language beforehand, where there is one; else from a walk of the unit.
 QList<TranslationToSave> collectTranslationsForFile(const TranslationsByLanguage* index, TreeNode* unit,
                                                     const Project& project, const QString& language,
-                                                    const QString& path);
+                                                    const QString& path,
+                                                    HeldEmptyEntries held = HeldEmptyEntries::AsTheRuntimeShows);

@@ -55,7 +55,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     // In the file's own order, new IDs where the order setting places them; in the setting's
     // order once the user changed it.
-    QList<TranslationToSave> entries = collectTranslationsForFile(index, node, *project, language, path);
+    QList<TranslationToSave> entries =
+        collectTranslationsForFile(index, node, *project, language, path, HeldEmptyEntries::Kept);
     return prepareFile(project, language, node, path, std::move(entries));
 }
 
@@ -160,15 +161,14 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
     const bool converts = readEncoding != encoding;
     // Without empty entries saved, no file gains one the user gave no text, the source
     // language's file included: a runtime reads a key that is missing from the file of
-    // another language (its default file), and one with an empty value as it stands.
-    // Where the runtime falls back to another file's text for a missing key only, a text the
-    // user emptied leaves the file too; where it shows an empty value as it is, an empty
-    // entry the file holds was written on purpose and stays (the script tells which is which).
-    if (!project->editorConfiguration()->saveEmptyTranslationsProperty()->value()) {
-        const bool keepsHeldEmpty = m_frameworkInfo.runtimeShowsEmptyTexts();
-        entries.removeIf([keepsHeldEmpty](const TranslationToSave& entry) {
-            return !entry.translation()->hasText()
-                && (!keepsHeldEmpty || entry.translation()->sortId() == Translation::NoSortId);
+    // another language (its default file), and one with an empty value as it stands. A text
+    // the user emptied leaves the file too; an empty entry the file holds that nobody touched
+    // stays as it is written (a runtime may read it as it stands, a number format's empty
+    // delimiter): the script tells the one from the other by the file's own text.
+    const bool saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
+    if (!saveEmpty) {
+        entries.removeIf([](const TranslationToSave& entry) {
+            return !entry.translation()->hasText() && entry.translation()->sortId() == Translation::NoSortId;
         });
     } else if (node && modifies && readByLoad) {
         // With them saved, an ID the unit's files gave that this file does not hold gets an
@@ -208,12 +208,11 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
             node ? folderMovesForScript(TreeSnapshotScope::folderMoves(project.data(), node)) : QStringList());
     };
     QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
-    // Where the file keeps the empty entries it holds, the script tells them from a text the
-    // user emptied, which leaves the file when empty entries are not saved: the file's own
-    // text decides, so a save with an empty entry goes to the script.
+    // The script tells the empty entries a file holds from a text the user emptied, which
+    // leaves the file when empty entries are not saved: the file's own text decides, so a
+    // save with an empty entry goes to the script.
     bool emptyEntries = false;
-    if (m_frameworkInfo.runtimeShowsEmptyTexts()
-        && !project->editorConfiguration()->saveEmptyTranslationsProperty()->value()) {
+    if (!saveEmpty) {
         configuration.append({QStringLiteral("emptiedTextsLeave"), true});
         emptyEntries = std::any_of(entries.cbegin(), entries.cend(),
                                    [](const TranslationToSave& entry) { return !entry.translation()->hasText(); });
