@@ -92,16 +92,17 @@ char32_t referencedIn(View name)
     return isXmlCharacter(value) ? value : 0;
 }
 
-/// The end of the reference that starts at text[at] ('&'), -1 where it starts none: a
-/// predefined entity, a character reference to a character XML holds, or an entity of
-/// entities (those the element's content spells).
-qsizetype referenceEnd(QStringView text, qsizetype at, const QSet<QString>* entities)
+/// The end of the reference that starts at text[at] ('&') in XML as spelled, -1 where it
+/// starts none: a predefined entity or a character reference to a character XML holds (as
+/// many leading zeros as it spells). The one rule of what is a reference, for what is read and
+/// for the attributes of typed markup.
+qsizetype referenceEnd(QStringView text, qsizetype at)
 {
     qsizetype i = at + 1;
     const qsizetype size = text.size();
     if (i < size && text.at(i) == u'#') {
         ++i;
-        while (i < size && i - at <= 11 && text.at(i).isLetterOrNumber())
+        while (i < size && text.at(i).isLetterOrNumber())
             ++i;
     } else {
         if (i >= size || !isNameStart(text.at(i)))
@@ -112,7 +113,7 @@ qsizetype referenceEnd(QStringView text, qsizetype at, const QSet<QString>* enti
     if (i >= size || text.at(i) != u';')
         return -1;
     const QStringView name = text.sliced(at + 1, i - at - 1);
-    if (referencedCharacter(name) || (entities && entities->contains(name.toString())))
+    if (referencedCharacter(name))
         return i + 1;
     return -1;
 }
@@ -205,7 +206,7 @@ Lexed lexMarkup(QStringView text, qsizetype at, Markup markup)
             if (text.at(i) == u'<')
                 return lexed;
             if (text.at(i) == u'&') {
-                const qsizetype referenceStop = referenceEnd(text, i, nullptr);
+                const qsizetype referenceStop = referenceEnd(text, i);
                 if (referenceStop < 0)
                     return lexed;
                 i = referenceStop;
@@ -239,7 +240,10 @@ struct Piece
     /// A reference's character.
     QString character;
     TagKind tag = TagKind::Other;
+    /// A tag's element name, without the prefix of the text's element where it has it.
     QStringView name;
+    /// A tag that spells that prefix, which the shown text leaves out.
+    bool prefixed = false;
     /// Where it stands in the shown text, and how long it is there.
     qsizetype shownAt = 0;
     qsizetype shownSize = 0;
@@ -289,10 +293,9 @@ struct Reading
 {
     QList<Piece> pieces;
     QString shown;
-    QSet<QString> entities;
 };
 
-Reading read(QStringView content, Markup markup)
+Reading read(QStringView content, QStringView prefix)
 {
     Reading reading;
     QList<Piece>& pieces = reading.pieces;
@@ -314,17 +317,21 @@ Reading read(QStringView content, Markup markup)
         if (c == u'<') {
             piece.kind = Piece::Markup;
             piece.to = markupEnd(content, i, &piece.tag, &piece.name);
+            if (!prefix.isEmpty() && piece.tag != TagKind::Other && piece.name.startsWith(prefix)) {
+                piece.name = piece.name.sliced(prefix.size());
+                piece.prefixed = true;
+            }
         } else if (c == u'&') {
-            const qsizetype semicolon = content.indexOf(u';', i + 1);
+            const qsizetype end = referenceEnd(content, i);
+            const qsizetype semicolon = end >= 0 ? end - 1 : content.indexOf(u';', i + 1);
             const QStringView name = semicolon < 0 ? QStringView() : content.sliced(i + 1, semicolon - i - 1);
-            if (const char32_t character = semicolon < 0 ? 0 : referencedCharacter(name)) {
+            if (end >= 0) {
                 piece.kind = Piece::Reference;
-                piece.character = QStringView(QChar::fromUcs4(character)).toString();
-                piece.to = semicolon + 1;
+                piece.character = QStringView(QChar::fromUcs4(referencedCharacter(name))).toString();
+                piece.to = end;
             } else if (semicolon > i + 1) {
                 piece.kind = Piece::Entity;
                 piece.to = semicolon + 1;
-                reading.entities.insert(name.toString());
             } else {
                 piece.to = i + 1;
             }
@@ -337,44 +344,26 @@ Reading read(QStringView content, Markup markup)
     if (pendingFrom >= 0 && !pieces.isEmpty())
         pieces.last().to = size;
 
-    // The text with every reference shown as its character, then the references whose
-    // character would read as something else there shown as spelled: a '&' first (what a
-    // '<' opens depends on the references in it), then each '<'.
-    const auto assemble = [&] {
-        QString& shown = reading.shown;
-        shown.clear();
-        for (Piece& piece : pieces) {
-            piece.shownAt = shown.size();
-            if (piece.kind == Piece::Reference && !piece.spelled)
-                shown += piece.character;
-            else if (piece.kind == Piece::Markup)
-                shown += content.sliced(piece.at, piece.to - piece.at).toString().remove(u'\r');
-            else
-                shown += content.sliced(piece.at, piece.to - piece.at);
-            piece.shownSize = shown.size() - piece.shownAt;
-        }
-    };
-    for (Piece& piece : pieces)
+    // Every reference is shown as its character, but for a carriage return, which an editor
+    // cannot show beside a line end: it stays as spelled. What the user types is text, so a
+    // character shown here reads as itself whatever follows it.
+    QString& shown = reading.shown;
+    for (Piece& piece : pieces) {
         piece.spelled = piece.kind == Piece::Reference && piece.character == u"\r";
-    assemble();
-    bool respelled = false;
-    for (Piece& piece : pieces) {
-        if (piece.kind == Piece::Reference && !piece.spelled && piece.character == u"&"
-            && referenceEnd(reading.shown, piece.shownAt, &reading.entities) >= 0) {
-            piece.spelled = respelled = true;
-        }
+        piece.shownAt = shown.size();
+        if (piece.kind == Piece::Reference && !piece.spelled)
+            shown += piece.character;
+        else if (piece.kind == Piece::Markup && piece.prefixed)
+            shown += content.sliced(piece.at, piece.to - piece.at)
+                         .toString()
+                         .remove(u'\r')
+                         .remove(piece.tag == TagKind::End ? 2 : 1, prefix.size());
+        else if (piece.kind == Piece::Markup)
+            shown += content.sliced(piece.at, piece.to - piece.at).toString().remove(u'\r');
+        else
+            shown += content.sliced(piece.at, piece.to - piece.at);
+        piece.shownSize = shown.size() - piece.shownAt;
     }
-    if (respelled)
-        assemble();
-    respelled = false;
-    for (Piece& piece : pieces) {
-        if (piece.kind == Piece::Reference && !piece.spelled && piece.character == u"<"
-            && lexMarkup(reading.shown, piece.shownAt, markup).end >= 0) {
-            piece.spelled = respelled = true;
-        }
-    }
-    if (respelled)
-        assemble();
     return reading;
 }
 
@@ -408,6 +397,8 @@ struct Token
 {
     /// What goes into the content; for a tag, its spelling.
     QString content;
+    /// A tag as the text shows it, which is written as text where it has no partner.
+    QString shown;
     bool tag = false;
     TagKind kind = TagKind::Other;
     QStringView name;
@@ -415,18 +406,15 @@ struct Token
     bool greater = false;
 };
 
-/// Appends text as character data: each '<' and each '&' that starts no reference escaped.
-void appendLiteral(QList<Token>& tokens, QStringView text, const QSet<QString>* entities)
+/// Appends text as character data: each '<', each '&' and each carriage return escaped.
+void appendLiteral(QList<Token>& tokens, QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    for (const QChar c : text) {
         Token token;
         if (c == u'<') {
             token.content = QStringLiteral("&lt;");
         } else if (c == u'&') {
-            const qsizetype end = referenceEnd(text, i, entities);
-            token.content = end < 0 ? QStringLiteral("&amp;") : text.sliced(i, end - i).toString();
-            i = end < 0 ? i : end - 1;
+            token.content = QStringLiteral("&amp;");
         } else if (c == u'\r') {
             token.content = QStringLiteral("&#13;");
         } else {
@@ -449,54 +437,45 @@ char32_t referencedCharacter(QByteArrayView name)
     return referencedIn(name);
 }
 
-QString shownText(QStringView content, Markup markup)
+QString shownText(QStringView content, Markup markup, QStringView prefix)
 {
     if (plain(content, false))
         return content.toString();
-    return read(content, markup).shown;
+    return read(content, markup == Markup::None ? QStringView() : prefix).shown;
 }
 
 QString shownTextOfCharacters(const QString& characters, Markup markup)
 {
-    if (plain(characters, false))
+    Q_UNUSED(markup)
+    // Each character is shown as itself but a carriage return (see read).
+    if (!characters.contains(u'\r'))
         return characters;
-    // As the content that spells each of them as a reference would show.
-    QString content;
-    content.reserve(characters.size() + 16);
-    for (const QChar c : characters) {
-        if (c == u'&')
-            content += QLatin1String("&amp;");
-        else if (c == u'<')
-            content += QLatin1String("&lt;");
-        else if (c == u'\r')
-            content += QLatin1String("&#13;");
-        else
-            content += c;
-    }
-    return read(content, markup).shown;
+    return QString(characters).replace(u'\r', QLatin1String("&#13;"));
 }
 
-QString contentOf(const QString& text, QStringView old, Markup markup)
+QString contentOf(const QString& text, QStringView old, Markup markup, QStringView prefix)
 {
+    if (markup == Markup::None)
+        prefix = QStringView();
     // Most texts and what they replace need no look: each character is its own spelling.
     if (plain(text, true) && plain(old, false))
         return text;
-    const Reading before = read(old, markup);
+    const Reading before = read(old, prefix);
     const QString& shown = before.shown;
     const qsizetype size = text.size();
-    qsizetype prefix = 0;
+    qsizetype head = 0;
     const qsizetype common = std::min(size, shown.size());
-    while (prefix < common && text.at(prefix) == shown.at(prefix))
-        ++prefix;
+    while (head < common && text.at(head) == shown.at(head))
+        ++head;
     qsizetype suffix = 0;
-    while (suffix < common - prefix && text.at(size - 1 - suffix) == shown.at(shown.size() - 1 - suffix))
+    while (suffix < common - head && text.at(size - 1 - suffix) == shown.at(shown.size() - 1 - suffix))
         ++suffix;
     // The pieces the user left, by where they stand in the text.
     QList<qsizetype> keptAt(size + 1, -1);
     const qsizetype shift = size - shown.size();
     for (qsizetype p = 0; p < before.pieces.size(); ++p) {
         const Piece& piece = before.pieces.at(p);
-        if (piece.shownAt + piece.shownSize <= prefix)
+        if (piece.shownAt + piece.shownSize <= head)
             keptAt[piece.shownAt] = p;
         else if (piece.shownAt >= shown.size() - suffix)
             keptAt[piece.shownAt + shift] = p;
@@ -504,29 +483,28 @@ QString contentOf(const QString& text, QStringView old, Markup markup)
     QList<Token> tokens;
     for (qsizetype at = 0; at < size;) {
         if (const qsizetype p = keptAt.at(at); p >= 0) {
+            // A piece the user left keeps the file's spelling.
             const Piece& piece = before.pieces.at(p);
-            // A character that the file escapes keeps its escape while it reads as itself here.
-            const bool shownAsCharacter = piece.kind == Piece::Reference && !piece.spelled;
-            const bool stays = !shownAsCharacter
-                || (piece.character == u"&" ? referenceEnd(text, at, &before.entities) < 0
-                                            : piece.character != u"<" || lexMarkup(text, at, markup).end < 0);
-            if (stays) {
-                Token token;
-                token.content = old.sliced(piece.from, piece.to - piece.from).toString();
-                token.tag = piece.kind == Piece::Markup;
-                token.kind = piece.tag;
-                token.name = piece.name;
-                token.greater = token.content == u">";
-                tokens.append(std::move(token));
-                at += piece.shownSize;
-                continue;
-            }
+            Token token;
+            token.content = old.sliced(piece.from, piece.to - piece.from).toString();
+            token.shown = shown.sliced(piece.shownAt, piece.shownSize);
+            token.tag = piece.kind == Piece::Markup;
+            token.kind = piece.tag;
+            token.name = piece.name;
+            token.greater = token.content == u">";
+            tokens.append(std::move(token));
+            at += piece.shownSize;
+            continue;
         }
         // What the user typed.
         if (text.at(at) == u'<') {
             if (const Lexed lexed = lexMarkup(text, at, markup); lexed.end >= 0) {
                 Token token;
-                token.content = text.sliced(at, lexed.end - at);
+                token.shown = text.sliced(at, lexed.end - at);
+                // In the namespace of the text's element, as the file names it.
+                token.content = token.shown;
+                if (lexed.kind != TagKind::Other)
+                    token.content.insert(lexed.kind == TagKind::End ? 2 : 1, prefix.toString());
                 token.tag = true;
                 token.kind = lexed.kind;
                 token.name = lexed.name;
@@ -535,13 +513,8 @@ QString contentOf(const QString& text, QStringView old, Markup markup)
                 continue;
             }
         }
-        qsizetype next = at + 1;
-        if (text.at(at) == u'&') {
-            const qsizetype end = referenceEnd(text, at, &before.entities);
-            next = end < 0 ? next : end;
-        }
-        appendLiteral(tokens, QStringView(text).sliced(at, next - at), &before.entities);
-        at = next;
+        appendLiteral(tokens, QStringView(text).sliced(at, 1));
+        ++at;
     }
 
     // Start and end tags pair up as XML nests them; one without its partner is text.
@@ -575,7 +548,7 @@ QString contentOf(const QString& text, QStringView old, Markup markup)
         const Token& token = tokens.at(t);
         if (literal.at(t)) {
             QList<Token> spelled;
-            appendLiteral(spelled, token.content, &before.entities);
+            appendLiteral(spelled, token.shown);
             for (const Token& piece : std::as_const(spelled))
                 content +=
                     piece.greater && content.endsWith(QLatin1String("]]")) ? QStringLiteral("&gt;") : piece.content;

@@ -10,13 +10,13 @@
 ///
 /// A text is shown as the file spells it, with the escapes that XML needs but a reader does
 /// not: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and character references are shown as their
-/// characters, markup (the format's inline elements, comments, CDATA) as the file spells it. An
-/// escape stays as it is spelled only where its character would read as something else in the
-/// shown text: a "&" before what would be a reference, a "<" that would open markup, a
-/// carriage return. Written back, every part of the text the user left keeps the file's bytes;
-/// what the user typed is escaped alone where it cannot be markup: a "&" that starts no
-/// reference, a "<" that opens no well-formed element the format allows there. So what the
-/// editor shows before a save it shows again after the next open.
+/// characters, markup (the format's inline elements, comments, CDATA) as the file spells it. A
+/// carriage return stays spelled ("&#13;"), beside the line ends an editor shows. What the user
+/// types is text: a typed "&amp;" is five characters, written "&amp;amp;", and comes back as
+/// five; only a "<" that opens a well-formed element the format allows there (paired with its
+/// end tag) is markup. Written back, every part of the text the user left keeps the file's
+/// bytes, a tag whose partner went is written as text as it is shown, and what the user typed
+/// is escaped. So what the editor shows before a save it shows again after the next open.
 namespace xmltext {
 
 /// The character a reference's name (what stands between its "&" and ";") stands for: one of
@@ -35,8 +35,9 @@ enum class Markup {
 
 /// The text shown for an element's content as the file spells it (well-formed XML content:
 /// character data with references, elements, comments). Entities the document declares
-/// stay as spelled.
-QString shownText(QStringView content, Markup markup);
+/// stay as spelled. prefix: that of the element's name with its colon ("x:"), which its
+/// inline elements spell too and the text leaves out.
+QString shownText(QStringView content, Markup markup, QStringView prefix = {});
 
 /// The text shown for character data alone (references resolved, no markup), as a reader
 /// gives it.
@@ -45,7 +46,8 @@ QString shownTextOfCharacters(const QString& characters, Markup markup);
 /// The content (XML, as an element's children are spelled) of a text the editor shows. old:
 /// the content the element held as the file spells it, whose parts the text still shows keep
 /// their spelling; null for a new element. Characters XML cannot hold are left for the
-/// caller to refuse.
-QString contentOf(const QString& text, QStringView old, Markup markup);
+/// caller to refuse. prefix: as for shownText; typed inline elements are written with it, in
+/// the namespace of the element.
+QString contentOf(const QString& text, QStringView old, Markup markup, QStringView prefix = {});
 
 } // namespace xmltext

@@ -65,6 +65,7 @@
 #include "support/foldercopy.h"
 #include "support/recordingreporter.h"
 #include "support/treedump.h"
+#include "support/typedtexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -653,7 +654,9 @@ StepResult refusedOrFailed(Session& s, const QString& what)
     return {StepResult::Failed, what + QStringLiteral(" failed: ") + s.reporter.describe()};
 }
 
-StepResult editing(Session& s)
+/// The text an edit goes to: the first ID's with a text in the edit language (the first ID's,
+/// where none has one) set to the text made of its old one, undoably, as the editor sets it.
+StepResult editingWith(Session& s, const std::function<QString(const QString&)>& text)
 {
     const QString language = editLanguage(s.project.data());
     Translation* chosen = nullptr;
@@ -674,7 +677,7 @@ StepResult editing(Session& s)
     if (!chosen)
         return notApplicable(QStringLiteral("no ID has a text in ") + language);
     s.oldText = chosen->text();
-    s.newText = QStringLiteral("geändert: ") + s.oldText.section(u'\n', 0, 0);
+    s.newText = text(s.oldText);
     s.editedFile = s.relative(s.project->translationFilePath(language, unitOf(s.project.data(), node)));
     touch(s, node, language);
     s.touchedPaths.append(node->treePath());
@@ -682,6 +685,46 @@ StepResult editing(Session& s)
         parent && parent->isPluralizationFolderProperty()->value())
         s.touchedPaths.append(parent->treePath());
     chosen->setText(s.newText, QStringLiteral("edit translation"));
+    return {};
+}
+
+StepResult editing(Session& s)
+{
+    return editingWith(
+        s, [](const QString& old) -> QString { return QStringLiteral("geändert: ") + old.section(u'\n', 0, 0); });
+}
+
+/// A text of the typed-text table typed after the text an edit chooses, in the XLIFF and RESX
+/// fixtures (their texts are XML content): it comes back as typed, the text before it keeps its
+/// bytes, and the file keeps to its schema.
+Step typing(const typedtexts::Row& row)
+{
+    const QString typed = row.typed;
+    return [typed](Session& s) -> StepResult {
+        const QString framework = s.project->frameworkProperty()->value();
+        if (!framework.contains(QLatin1String("xliff")) && framework != QLatin1String("resx"))
+            return notApplicable(QStringLiteral("the texts of its files are no XML content"));
+        return editingWith(s, [&](const QString& old) -> QString { return old.section(u'\n', 0, 0) + u' ' + typed; });
+    };
+}
+
+/// The source text of the ID a copy or move takes, typed anew (where the source is embedded,
+/// the text of every file's source).
+StepResult editingSourceOfChosen(Session& s)
+{
+    const QString source = s.project->primaryLanguageProperty()->value();
+    ConceptNode* id = chosenId(s.project.data());
+    if (source.isEmpty() || !id)
+        return notApplicable(QStringLiteral("no source language, or no ID"));
+    // A PO entry's msgid is its ID: a source text typed anew is refused there, and says so.
+    if (s.project->frameworkProperty()->value() == QLatin1String("gettext"))
+        return notApplicable(QStringLiteral("the source text is the entry's ID"));
+    Translation* t = id->findTranslation(source, QString());
+    if (!t)
+        return {StepResult::Failed, QStringLiteral("the ID has no translation in ") + source};
+    touch(s, id);
+    s.touchedPaths.append(id->treePath());
+    t->setText(QStringLiteral("Neu: ") + t->text().section(u'\n', 0, 0), QStringLiteral("edit translation"));
     return {};
 }
 
@@ -1134,6 +1177,18 @@ QList<Operation> singleOperations()
     };
 }
 
+/// An edit for each text of the typed-text table that comes back as typed ("typed: " and the
+/// row's name).
+QList<Operation> typingOperations()
+{
+    QList<Operation> list;
+    for (const typedtexts::Row& row : typedtexts::rows()) {
+        if (row.reopened.isNull())
+            list.append({QStringLiteral("typed: ") + QLatin1String(row.name), {typing(row)}});
+    }
+    return list;
+}
+
 /// Operations of several steps that only make sense together (the pairs of singles in long mode
 /// do not make them).
 QList<Operation> compoundOperations()
@@ -1159,6 +1214,9 @@ QList<Operation> compoundOperations()
          {switchingSource, deletingFileTexts, savingBetween, undoingOne}},
         {QStringLiteral("source-with-files"), {addingSourceWithFiles}},
         {QStringLiteral("source-with-files+edit"), {addingSourceWithFiles, editing}},
+        {QStringLiteral("source-edit+copy"), {editingSourceOfChosen, movingOrCopying(true, false)}},
+        {QStringLiteral("source-edit+copy+language-add"),
+         {editingSourceOfChosen, movingOrCopying(true, false), addingLanguage}},
         {QStringLiteral("language-add+text+undo"),
          {addingLanguage, savingMadeFiles, typingInNewLanguage, savingBetween, undoingOne, savingMadeFilesAgain}},
         {QStringLiteral("language-add+source-switch+text+undo"),
@@ -1190,6 +1248,7 @@ QList<Operation> operations(bool longMode)
     for (const Operation& op : singles)
         list += withSaveEmptyFlipped(op);
     list += compoundOperations();
+    list += typingOperations();
     if (!longMode) {
         list += pair(named("rename"), named("edit"));
         list += pair(named("move-across"), named("edit"));

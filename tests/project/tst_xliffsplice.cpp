@@ -7,11 +7,13 @@
 #include "core/datadirectory.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
+#include "model/editorconfiguration.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
+#include "properties/propertybool.h"
 #include "support/externaltools.h"
 #include "support/filecompare.h"
 #include "support/foldercopy.h"
@@ -297,6 +299,28 @@ private slots:
         QVERIFY(opened.reporter.errors.first().fileName().endsWith(QLatin1String("messages.de.xlf")));
         for (const QString& name : files)
             LX_COMPARE_TEXT(opened.bytes(name), fixtureBytes(name));
+    }
+
+    /// A language's new file takes the mark of a unit the other files keep from translation, and
+    /// refuses a text there as they do, naming the file.
+    void newFileTakesTheUntranslatableMark()
+    {
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        const QString french = opened.dir.filePath(QStringLiteral("messages.fr.xlf"));
+        QVERIFY(opened.controller.addLanguage(QStringLiteral("fr-FR")));
+        QVERIFY(opened.controller.setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"), french));
+        PropertyBool* saveEmpty = opened.project->editorConfiguration()->saveEmptyTranslationsProperty();
+        saveEmpty->setValue(true, QStringLiteral("change save empty translations"));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QByteArray written = opened.bytes(QStringLiteral("messages.fr.xlf"));
+        QVERIFY2(written.contains("<trans-unit id=\"app.fixed\" translate=\"no\">"), written.constData());
+
+        opened.setText(QStringLiteral("main/app/fixed"), QStringLiteral("fr-FR"), QStringLiteral("Fixe"));
+        QVERIFY(!opened.save());
+        QVERIFY2(opened.errors().contains(QLatin1String("translate=\"no\"")), qPrintable(opened.errors()));
+        QVERIFY(opened.reporter.errors.first().fileName().endsWith(QLatin1String("messages.fr.xlf")));
+        LX_COMPARE_TEXT(opened.bytes(QStringLiteral("messages.fr.xlf")), written);
     }
 
     /// A delete that leaves a group without units takes the group with it (its note too): the

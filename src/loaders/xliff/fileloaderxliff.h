@@ -162,14 +162,21 @@ private:
     TreeNode* m_node = nullptr;
     /// The path of the file the save writes.
     QString m_targetPath;
-    /// The sources of other languages' files by ID, once sourceTextElsewhere needed them.
-    std::optional<QHash<QString, QString>> m_sourcesElsewhere;
+    /// What other languages' files of the node hold by ID, read once a save needs it: their
+    /// sources, and the IDs of their units marked translate="no".
+    struct Elsewhere
+    {
+        QHash<QString, QString> sources;
+        QSet<QString> untranslatable;
+    };
+    const Elsewhere& elsewhere();
+    std::optional<Elsewhere> m_elsewhere;
     /// The IDs whose units the save added with an empty source (see noteEmptySources).
     QStringList m_emptySourceIds;
     /// The IDs whose units the save added with an empty source since the project has no texts
     /// in the file's source language, and that language as the file names it.
-    QStringList m_unheldSourceIds;
-    QString m_unheldSourceLanguage;
+    QStringList m_foreignSourceIds;
+    QString m_foreignSourceLanguage;
     bool m_shortcuts = true;
     /// The tree's IDs of the last save, shared with the loaders of a save's files.
     std::shared_ptr<KeptConceptIds> m_keptIds;

@@ -342,8 +342,12 @@ QString FileLoaderXLIFF::Document::innerMarkup(const QDomElement& element) const
     const QString close = QStringLiteral("</") + wrapperTag + QLatin1Char('>');
     if (!text.startsWith(open) || !text.endsWith(close))
         return QString(QLatin1String("")); // written as an empty element
+    // Inline elements are in the namespace of their text's element, spelled with its prefix,
+    // which the text leaves out.
+    const QString tag = element.tagName();
+    const qsizetype colon = tag.indexOf(u':');
     return xmltext::shownText(QStringView(text).sliced(open.size(), text.size() - open.size() - close.size()),
-                              xmltext::Markup::XliffInline);
+                              xmltext::Markup::XliffInline, QStringView(tag).first(colon + 1));
 }
 
 std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data) const

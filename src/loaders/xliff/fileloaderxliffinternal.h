@@ -176,6 +176,8 @@ struct StreamedUnit
     QString source;
     QString target;
     QString description = QString(QLatin1String(""));
+    /// The unit is marked translate="no".
+    bool untranslatable = false;
 };
 
 /// What a load needs of a file, read in one pass without a document.

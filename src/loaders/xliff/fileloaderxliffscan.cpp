@@ -271,7 +271,7 @@ private:
                    bool empty, FirstFileTracker::Start first);
     void spanEnd(QByteArrayView name, qsizetype start, qsizetype end);
     void addSpan(qsizetype end);
-    bool startUnit(const QString& id, qsizetype end);
+    void startUnit(const QString& id, qsizetype end);
     bool startUnitContent(QByteArrayView name, const Attributes& attributes);
     /// The attribute of that name, or null.
     static const Attribute* find(const Attributes& attributes, QByteArrayView name);
@@ -602,8 +602,11 @@ bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qs
             return false;
         if (m_spans)
             spanStart(name, attributes, id, start, end, empty, first);
-        if (!id.isEmpty())
-            return startUnit(id, end);
+        if (!id.isEmpty()) {
+            startUnit(id, end);
+            QString translate;
+            m_unit->untranslatable = valueOf(attributes, "translate", translate) && translate == u"no";
+        }
         return true;
     }
     if (m_spans)
@@ -700,14 +703,13 @@ void Scanner::addSpan(qsizetype end)
     m_spans->units.append(m_span);
 }
 
-bool Scanner::startUnit(const QString& id, qsizetype end)
+void Scanner::startUnit(const QString& id, qsizetype end)
 {
     m_unit = &m_result.units.emplace_back();
     m_unit->id = id;
     m_unit->line = lineAt(end);
     m_unitDepth = int(m_open.size());
     m_sourceSeen = m_targetSeen = m_descriptionSeen = false;
-    return true;
 }
 
 bool Scanner::startUnitContent(QByteArrayView name, const Attributes& attributes)

@@ -141,10 +141,10 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_sourceLanguage = project->primaryLanguageProperty()->value();
     m_fileLanguage = language;
     m_saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
-    m_sourcesElsewhere.reset();
+    m_elsewhere.reset();
     m_emptySourceIds.clear();
-    m_unheldSourceIds.clear();
-    m_unheldSourceLanguage.clear();
+    m_foreignSourceIds.clear();
+    m_foreignSourceLanguage.clear();
 
     m_targetPath = project->translationFilePath(language, node);
     if (m_targetPath.isEmpty())
@@ -326,7 +326,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     // The sources of new units are in the file's own source language, which after a switch of
     // the project's source language is another language, or one the project no longer has.
     const QString sourcesLanguage = m_sourceLanguage.isEmpty() ? QString() : newSourcesLanguage(table);
-    m_unheldSourceLanguage = table.fileSourceLanguage;
+    m_foreignSourceLanguage = table.fileSourceLanguage;
     std::optional<TranslationsOfIds> otherSources;
     const auto newSourceOf = [&](qsizetype i) {
         if (sourcesLanguage == m_sourceLanguage)
@@ -365,7 +365,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         QByteArrayView old = childContent(unit, textsInSources && !table.textsInTargets ? "source" : "target");
         if (old.isNull() && textsInSources && table.textsInTargets)
             old = childContent(unit, "source");
-        const QByteArray content = contentBytes(text, old);
+        const QByteArray content = contentBytes(text, old, table.prefix);
         if (!textsInSources) {
             edit.target = content;
         } else if (table.textsInTargets) {
@@ -467,7 +467,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         if (textChanged)
             putText(edit, text, unitBytes);
         if (sourceChanged)
-            edit.source = contentBytes(textOf(sourceOf(node)), childContent(unitBytes, "source"));
+            edit.source = contentBytes(textOf(sourceOf(node)), childContent(unitBytes, "source"), table.prefix);
         splices.append({unit.start, unit.end(), editUnit(unitBytes, edit), unit.group});
     }
 
@@ -535,13 +535,29 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             // no text either.
             if (!text.isEmpty() || textsInSources || unit.text != textDigest(text))
                 putText(edit, text, unitBytes);
+            // Where the sources are the project's source texts, the copy's is its own as the
+            // session holds it, which the user may have changed since the load.
+            if (table.reportsSources && textDigest(textOf(sourceOf(i))) != unit.source)
+                edit.source = contentBytes(textOf(sourceOf(i)), childContent(unitBytes, "source"), table.prefix);
             bytes = editUnit(unitBytes, edit);
         } else {
+            // A file this session made takes the mark of a unit the other files keep from
+            // translation, and refuses a text there as they do.
+            const bool untranslatable = table.madeNew && elsewhere().untranslatable.contains(id);
+            if (untranslatable && !textsInSources && !text.isEmpty()) {
+                refuse(QCoreApplication::translate("FileLoaderXLIFF",
+                                                   "The translation of '%1' was not written: its unit is marked "
+                                                   "translate=\"no\", a text not to be translated. Remove that mark in "
+                                                   "the file to translate it.")
+                           .arg(id),
+                       -1);
+                continue;
+            }
             QByteArray source;
             QByteArray target;
             bool hasTarget = false;
             if (textsInSources && (!table.textsInTargets || sourcesLanguage == m_fileLanguage)) {
-                source = contentBytes(text);
+                source = contentBytes(text, {}, table.prefix);
                 if (table.textsInTargets) {
                     target = source;
                     hasTarget = true;
@@ -561,21 +577,21 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                         key = moved ? origins.previousId(conceptNode) : id;
                     sourceTextOfId = key.isEmpty() ? QString(QLatin1String("")) : sourceTextElsewhere(key);
                     if (sourceTextOfId.isEmpty())
-                        m_unheldSourceIds.append(id);
+                        m_foreignSourceIds.append(id);
                 } else {
                     sourceTextOfId = newSourceOf(i);
                     if (sourceTextOfId.isEmpty())
                         m_emptySourceIds.append(id);
                 }
-                source = contentBytes(sourceTextOfId);
+                source = contentBytes(sourceTextOfId, {}, table.prefix);
                 // An empty target would tell programs that read targets that the text is empty;
                 // a file that keeps its own language's texts in targets has one in every unit.
                 hasTarget = textsInSources || !text.isEmpty();
                 if (hasTarget)
-                    target = contentBytes(text);
+                    target = contentBytes(text, {}, table.prefix);
             }
             bytes = newUnitBytes(table.prefix, id, table.unitSpace, &source, hasTarget ? &target : nullptr, childLead,
-                                 closeLead, spaceFirst);
+                                 closeLead, spaceFirst, untranslatable);
         }
         if (anchor >= 0)
             after[anchor] += lead + bytes;
@@ -584,7 +600,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     }
     if (!refusals.isEmpty()) {
         m_emptySourceIds.clear();
-        m_unheldSourceIds.clear();
+        m_foreignSourceIds.clear();
         PreparedTranslationFile prepared;
         prepared.path = m_targetPath;
         prepared.write = false;
@@ -698,40 +714,50 @@ QString FileLoaderXLIFF::newSourcesLanguage(const SpanTable& table) const
 
 QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
 {
-    if (!m_sourcesElsewhere) {
-        QHash<QString, QString> sources;
-        for (const QString& language : m_project->languageCodes(LanguageSet::All)) {
-            const QString path = m_project->translationFilePath(language, m_node);
-            if (path.isEmpty() || QFileInfo(path) == QFileInfo(m_targetPath) || !QFileInfo(path).isFile())
-                continue;
-            StreamedFile file;
-            try {
-                const QByteArray data = FileTools::readFile(path, true);
-                if (!readStreamed(data, file)) {
-                    // A file the stream reader does not take (a document type with entities)
-                    // gives its sources as its load reads them.
-                    const std::unique_ptr<Document> document = parse(path, data);
-                    for (const QString& unitId : std::as_const(document->ids)) {
-                        const QDomElement source = document->child(document->units.value(unitId), sourceTag);
-                        if (!source.isNull() && !sources.contains(unitId))
-                            sources.insert(unitId, document->innerMarkup(source));
-                    }
-                    continue;
+    return elsewhere().sources.value(id, QString(QLatin1String("")));
+}
+
+const FileLoaderXLIFF::Elsewhere& FileLoaderXLIFF::elsewhere()
+{
+    if (m_elsewhere)
+        return *m_elsewhere;
+    Elsewhere found;
+    for (const QString& language : m_project->languageCodes(LanguageSet::All)) {
+        const QString path = m_project->translationFilePath(language, m_node);
+        if (path.isEmpty() || QFileInfo(path) == QFileInfo(m_targetPath) || !QFileInfo(path).isFile())
+            continue;
+        StreamedFile file;
+        try {
+            const QByteArray data = FileTools::readFile(path, true);
+            if (!readStreamed(data, file)) {
+                // A file the stream reader does not take (a document type with entities)
+                // gives its sources as its load reads them.
+                const std::unique_ptr<Document> document = parse(path, data);
+                for (const QString& unitId : std::as_const(document->ids)) {
+                    const QDomElement unit = document->units.value(unitId);
+                    if (unit.attribute(QStringLiteral("translate")) == u"no")
+                        found.untranslatable.insert(unitId);
+                    const QDomElement source = document->child(unit, sourceTag);
+                    if (!source.isNull() && !found.sources.contains(unitId))
+                        found.sources.insert(unitId, document->innerMarkup(source));
                 }
-            } catch (const Error& error) {
-                // A file that cannot be read knows no sources; the next may.
-                GLogStream("xliffSave", WARN) << "sources not taken from" << path << error.text();
                 continue;
             }
-            for (const StreamedUnit& unit : std::as_const(file.units)) {
-                if (unit.source.isNull() || sources.contains(unit.id))
-                    continue;
-                sources.insert(unit.id, xmltext::shownTextOfCharacters(unit.source, xmltext::Markup::XliffInline));
-            }
+        } catch (const Error& error) {
+            // A file that cannot be read knows no sources; the next may.
+            GLogStream("xliffSave", WARN) << "sources not taken from" << path << error.text();
+            continue;
         }
-        m_sourcesElsewhere = std::move(sources);
+        for (const StreamedUnit& unit : std::as_const(file.units)) {
+            if (unit.untranslatable)
+                found.untranslatable.insert(unit.id);
+            if (unit.source.isNull() || found.sources.contains(unit.id))
+                continue;
+            found.sources.insert(unit.id, xmltext::shownTextOfCharacters(unit.source, xmltext::Markup::XliffInline));
+        }
     }
-    return m_sourcesElsewhere->value(id, QString(QLatin1String("")));
+    m_elsewhere = std::move(found);
+    return *m_elsewhere;
 }
 
 void FileLoaderXLIFF::noteEmptySources(PreparedTranslationFile& prepared)
@@ -755,12 +781,12 @@ void FileLoaderXLIFF::noteEmptySources(PreparedTranslationFile& prepared)
     }
     // Another language's texts in the sources would read back as texts of the language the
     // file names.
-    if (!m_unheldSourceIds.isEmpty()) {
+    if (!m_foreignSourceIds.isEmpty()) {
         prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
             QCoreApplication::translate("FileLoaderXLIFF",
                                         "The translation units of %1 were added with an empty source: the file's "
                                         "sources are in %2, and the project has no texts in that language.")
-                .arg(quoted(m_unheldSourceIds), m_unheldSourceLanguage),
+                .arg(quoted(m_foreignSourceIds), m_foreignSourceLanguage),
             prepared.path, -1));
     }
 }

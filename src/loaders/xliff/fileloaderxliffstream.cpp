@@ -126,8 +126,10 @@ bool StreamReader::startElement()
         if (m_unit)
             return false;
         const QString id = attributes.value(idAttribute).toString();
-        if (!id.isEmpty())
+        if (!id.isEmpty()) {
             startUnit(id);
+            m_unit->untranslatable = attributes.value(QLatin1String("translate")) == u"no";
+        }
     } else {
         startUnitContent(name, attributes);
     }

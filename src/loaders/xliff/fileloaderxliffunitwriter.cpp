@@ -13,12 +13,13 @@ namespace xliff {
 
 using namespace markup;
 
-QByteArray contentBytes(const QString& text, QByteArrayView old)
+QByteArray contentBytes(const QString& text, QByteArrayView old, QByteArrayView prefix)
 {
     requireXmlStorable(text);
     // Never null: a null content is one the edit keeps.
     QByteArray out("");
-    out.append(xmltext::contentOf(text, old.isNull() ? QString() : QString::fromUtf8(old), xmltext::Markup::XliffInline)
+    out.append(xmltext::contentOf(text, old.isNull() ? QString() : QString::fromUtf8(old), xmltext::Markup::XliffInline,
+                                  QString::fromLatin1(prefix))
                    .toUtf8());
     return out;
 }
@@ -293,12 +294,15 @@ QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit)
 }
 
 QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QString& space, const QByteArray* source,
-                        const QByteArray* target, QByteArrayView childLead, QByteArrayView closeLead, bool spaceFirst)
+                        const QByteArray* target, QByteArrayView childLead, QByteArrayView closeLead, bool spaceFirst,
+                        bool untranslatable)
 {
     const QByteArray unitName = prefix + "trans-unit";
     const QByteArray idAttribute = " id=\"" + attributeBytes(id) + '"';
     const QByteArray spaceAttribute = space.isEmpty() ? QByteArray() : " xml:space=\"" + attributeBytes(space) + '"';
     QByteArray out = '<' + unitName + (spaceFirst ? spaceAttribute + idAttribute : idAttribute + spaceAttribute);
+    if (untranslatable)
+        out += " translate=\"no\"";
     out += '>';
     const auto element = [&](const char* local, const QByteArray& content) {
         const QByteArray name = prefix + local;

@@ -13,8 +13,10 @@ namespace xliff {
 /// The bytes of a text of the model as an element's content (see xmltext::contentOf): old,
 /// the content the element held (null for none), keeps its bytes where the text still shows
 /// them. Throws Error naming the text where it holds a character XML cannot hold: the save of
-/// the file stops there, before anything is written.
-QByteArray contentBytes(const QString& text, QByteArrayView old = QByteArrayView());
+/// the file stops there, before anything is written. prefix: that of the file's elements
+/// with its colon ("" for none), which typed inline elements take.
+QByteArray contentBytes(const QString& text, QByteArrayView old = QByteArrayView(),
+                        QByteArrayView prefix = QByteArrayView());
 /// The content of the first direct child of that local name in a unit's bytes; null where the
 /// unit has no such child.
 QByteArrayView childContent(QByteArrayView unit, QByteArrayView local);
@@ -50,10 +52,11 @@ QByteArray editUnit(QByteArrayView unit, const UnitEdit& edit);
 /// A new unit's bytes: prefix as the file's elements have it, texts as contentBytes gives
 /// them (source null for none, target null for none); childLead and closeLead: the white
 /// space before each child and before the end tag.
-/// spaceFirst: "xml:space" goes before the id, as the file's units have it.
+/// spaceFirst: "xml:space" goes before the id, as the file's units have it. untranslatable:
+/// the unit is marked translate="no".
 QByteArray newUnitBytes(const QByteArray& prefix, const QString& id, const QString& space, const QByteArray* source,
                         const QByteArray* target, QByteArrayView childLead, QByteArrayView closeLead,
-                        bool spaceFirst = false);
+                        bool spaceFirst = false, bool untranslatable = false);
 
 /// The white space before a unit's first child and before its end tag, read from its bytes
 /// (empty where it has none).

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "model/collectnodesvisitor.h"
 #include "support/filecompare.h"
+#include "support/typedtexts.h"
 #include "xliffproject.h"
 
 #include <QTemporaryDir>
@@ -66,122 +67,8 @@ void tst_XliffTexts::typedTextKeepsWhatStandsAround_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QString>("reopened");
-    struct Row
-    {
-        const char* name;
-        QByteArray spelled;
-        QString shown;
-        QString typed;
-        QByteArray written;
-        QString reopened;
-    };
-    const QList<Row> rows{
-        {"escaped markup, & appended",
-         "&lt;b&gt;%d&lt;/b&gt; Artikel",
-         "<b>%d</b> Artikel",
-         "<b>%d</b> Artikel & Co",
-         "&lt;b&gt;%d&lt;/b&gt; Artikel &amp; Co",
-         {}},
-        {"escaped markup, x appended",
-         "&lt;b&gt;%d&lt;/b&gt; Artikel",
-         "<b>%d</b> Artikel",
-         "<b>%d</b> Artikel x",
-         "&lt;b&gt;%d&lt;/b&gt; Artikel x",
-         {}},
-        {"interpolation, & appended",
-         "Bonjour <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\"/>",
-         "Bonjour <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\"/>",
-         "Bonjour <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\"/> & Co",
-         "Bonjour <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\"/> &amp; Co",
-         {}},
-        {"plain quotes, & appended",
-         "Die E-Mail \"{{ value }}\" ist ungültig.",
-         "Die E-Mail \"{{ value }}\" ist ungültig.",
-         "Die E-Mail \"{{ value }}\" ist ungültig. (Tom & Jerry)",
-         "Die E-Mail \"{{ value }}\" ist ungültig. (Tom &amp; Jerry)",
-         {}},
-        {"escaped quotes keep their spelling",
-         "Sag &quot;Hallo&quot; &gt; 3",
-         "Sag \"Hallo\" > 3",
-         "Sag \"Hallo\" > 3!",
-         "Sag &quot;Hallo&quot; &gt; 3!",
-         {}},
-        {"typed element the format does not allow", "Text", "Text", "<b>fett</b> Text", "&lt;b>fett&lt;/b> Text", {}},
-        {"typed bare & and <", "", "", "a & b < c", "a &amp; b &lt; c", {}},
-        {"typed & before a name", "AT", "AT", "AT&T;", "AT&amp;T;", {}},
-        {"typed ]]>", "a", "a", "a]]>b", "a]]&gt;b", {}},
-        {"typed inline elements",
-         "Text",
-         "Text",
-         "<g id=\"1\">fett</g> <x id=\"2\"/> Text",
-         "<g id=\"1\">fett</g> <x id=\"2\"/> Text",
-         {}},
-        {"typed start tag without its end", "Text", "Text", "<g id=\"1\">Text", "&lt;g id=\"1\">Text",
-         "&lt;g id=\"1\">Text"},
-        {"an end tag deleted", "<g id=\"1\">fett</g> Text", "<g id=\"1\">fett</g> Text", "<g id=\"1\">fett Text",
-         "&lt;g id=\"1\">fett Text", "&lt;g id=\"1\">fett Text"},
-        {"text inside an inline element",
-         "<g id=\"1\">a &amp; b</g>",
-         "<g id=\"1\">a & b</g>",
-         "<g id=\"1\">a & b & c</g>",
-         "<g id=\"1\">a &amp; b &amp; c</g>",
-         {}},
-        {"escaped & before what would be a reference",
-         "&amp;lt; und &amp;amp;",
-         "&amp;lt; und &amp;amp;",
-         "&amp;lt; und &amp;amp; x",
-         "&amp;lt; und &amp;amp; x",
-         {}},
-        {"escaped text that would be an inline element",
-         "&lt;x id=\"1\"/&gt; Text",
-         "&lt;x id=\"1\"/> Text",
-         "&lt;x id=\"1\"/> Text!",
-         "&lt;x id=\"1\"/&gt; Text!",
-         {}},
-        {"character references",
-         "5&#160;&#8364; &#x263A;",
-         "5\u00a0\u20ac \u263a",
-         "5\u00a0\u20ac \u263a!",
-         "5&#160;&#8364; &#x263A;!",
-         {}},
-        {"character references with many leading zeros",
-         "&#x000000041;&#0000000066;",
-         "AB",
-         "AB!",
-         "&#x000000041;&#0000000066;!",
-         {}},
-        {"carriage return", "a&#13;\nb", "a&#13;\nb", "a&#13;\nbc", "a&#13;\nbc", {}},
-        {"an element typed inside the text",
-         "Hallo Welt",
-         "Hallo Welt",
-         "Hallo <x id=\"n\"/> Welt",
-         "Hallo <x id=\"n\"/> Welt",
-         {}},
-        {"a reference typed after an escaped &", "&amp;", "&", "&lt;", "&lt;", "<"},
-        // Texts are looked at eight characters at a time: what must be escaped in a later block
-        // and in the characters after the last one.
-        {"typed < after two blocks",
-         "Sechzehn Zeichen und mehr",
-         "Sechzehn Zeichen und mehr",
-         "Sechzehn Zeichen < und mehr",
-         "Sechzehn Zeichen &lt; und mehr",
-         {}},
-        {"typed ]]> in the third block",
-         "Sechzehn Zeichen und mehr",
-         "Sechzehn Zeichen und mehr",
-         "Sechzehn Zeichen ]]> und mehr",
-         "Sechzehn Zeichen ]]&gt; und mehr",
-         {}},
-        {"escaped & after the last block",
-         "Zw\xc3\xb6lf Zeichen&amp;",
-         "Zw\u00f6lf Zeichen&",
-         "Zw\u00f6lf Zeichen&!",
-         "Zw\xc3\xb6lf Zeichen&amp;!",
-         {}},
-        {"a comment", "a<!-- note -->b", "a<!-- note -->b", "a<!-- note -->b & c", "a<!-- note -->b &amp; c", {}},
-    };
     for (const bool shortcuts : {true, false}) {
-        for (const Row& row : rows) {
+        for (const typedtexts::Row& row : typedtexts::rows()) {
             QTest::addRow("%s, %s", row.name, shortcuts ? "stream" : "document")
                 << shortcuts << row.spelled << row.shown << row.typed << row.written
                 << (row.reopened.isNull() ? row.typed : row.reopened);
