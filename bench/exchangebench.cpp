@@ -14,16 +14,105 @@
 #include "project/projectcontroller.h"
 #include "savebench.h"
 
+#include "exchange/workbookarchive.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <QtGui/private/qzipwriter_p.h>
+
+#include <cstdio>
 
 #include <memory>
 
 namespace {
 
+QByteArray exchangeBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("cannot read ") + path);
+    return file.readAll();
+}
+
 void check(const LexonError& error, const char* what)
 {
     if (error.isSet())
         throw Error(QString::fromLatin1(what) + QStringLiteral(": ") + error.text());
+}
+
+/// The workbook with sheets beside its table, as a user's own workbook holds them: before it a
+/// glossary of `glossaryRows` rows of two texts, after it `smallSheets` sheets of one row.
+QByteArray withSheetsBeside(const QByteArray& workbookBytes, int glossaryRows, int smallSheets)
+{
+    QList<workbook::Part> parts;
+    QString error;
+    if (!workbook::readArchive(workbookBytes, parts, error))
+        throw Error(QStringLiteral("the exported workbook cannot be read: ") + error);
+    const QString sheetType =
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+    const QString relationshipType =
+        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet");
+    const auto sheetMarkup = [](const QString& rows) -> QByteArray {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
+                          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>")
+            + rows.toUtf8() + "</sheetData></worksheet>";
+    };
+    const auto cell = [](const QString& ref, const QString& text) -> QString {
+        return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text);
+    };
+    QString glossary;
+    for (int r = 1; r <= glossaryRows; ++r)
+        glossary += QStringLiteral("<row r=\"%1\">").arg(r)
+            + cell(QStringLiteral("A%1").arg(r), QStringLiteral("term %1").arg(r))
+            + cell(QStringLiteral("B%1").arg(r), QStringLiteral("what term %1 means").arg(r))
+            + QStringLiteral("</row>");
+    QString before;
+    QString after;
+    QString types;
+    QString relationships;
+    QList<workbook::Part> added;
+    for (int i = 0; i <= smallSheets; ++i) {
+        const QString name = QStringLiteral("extra%1.xml").arg(i);
+        const QString id = QStringLiteral("rIdExtra%1").arg(i);
+        const QString element = QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"%3\"/>")
+                                    .arg(i == 0 ? QStringLiteral("Glossary") : QStringLiteral("Notes %1").arg(i))
+                                    .arg(1000 + i)
+                                    .arg(id);
+        (i == 0 ? before : after) += element;
+        types += QStringLiteral("<Override PartName=\"/xl/worksheets/%1\" ContentType=\"%2\"/>").arg(name, sheetType);
+        relationships += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2\" Target=\"worksheets/%3\"/>")
+                             .arg(id, relationshipType, name);
+        added.append(
+            {QStringLiteral("xl/worksheets/") + name,
+             sheetMarkup(i == 0 ? glossary
+                                : QStringLiteral("<row r=\"1\">") + cell(QStringLiteral("A1"), QStringLiteral("note"))
+                                 + QStringLiteral("</row>"))});
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter writer(&buffer);
+    writer.setCompressionPolicy(QZipWriter::AlwaysCompress);
+    for (workbook::Part& part : parts) {
+        QString text = QString::fromUtf8(part.content);
+        if (part.name == QLatin1String("xl/workbook.xml")) {
+            text.replace(QStringLiteral("<sheets>"), QStringLiteral("<sheets>") + before);
+            text.replace(QStringLiteral("</sheets>"), after + QStringLiteral("</sheets>"));
+        } else if (part.name == QLatin1String("[Content_Types].xml")) {
+            text.replace(QStringLiteral("</Types>"), types + QStringLiteral("</Types>"));
+        } else if (part.name == QLatin1String("xl/_rels/workbook.xml.rels")) {
+            text.replace(QStringLiteral("</Relationships>"), relationships + QStringLiteral("</Relationships>"));
+        } else {
+            writer.addFile(part.name, part.content);
+            continue;
+        }
+        writer.addFile(part.name, text.toUtf8());
+    }
+    for (const workbook::Part& part : std::as_const(added))
+        writer.addFile(part.name, part.content);
+    writer.close();
+    return buffer.data();
 }
 
 } // namespace
@@ -68,6 +157,32 @@ void benchExchange(const QSharedPointer<Project>& project, const QString& framew
                             project->undoStack()->undo();
                         }));
     }
+
+    // The table's sheet beside a glossary of 200,000 rows and 2,000 sheets of notes: only the
+    // table's sheet is read, so the import takes about as long as that of the table alone.
+    const QString table = dir.filePath(QStringLiteral("exchange.xlsx"));
+    const QString beside = dir.filePath(QStringLiteral("beside.xlsx"));
+    QFile out(beside);
+    if (!out.open(QIODevice::WriteOnly) || out.write(withSheetsBeside(exchangeBytes(table), 200000, 2000)) < 0)
+        throw Error(QStringLiteral("cannot write ") + beside);
+    out.close();
+    const auto importMs = [&](const QString& file) {
+        std::unique_ptr<Importer> importer;
+        return medianMs(
+            runs, [&] { importer = std::make_unique<ImporterExcel>(); },
+            [&] {
+                check(importer->read(project, file), "import failed");
+                check(importer->importFile(languages, false, false, Importer::ImportApprovedColumn).error,
+                      "import failed");
+                project->undoStack()->undo();
+            });
+    };
+    const double alone = importMs(table);
+    const double withSheets = importMs(beside);
+    printFigure(QStringLiteral("import xlsx, sheets beside it"), size, withSheets);
+    std::printf("%-34s %-22s %12.2f x the table alone (%.1f ms)\n", "  ratio, 200,000 rows + 2,000 sheets",
+                qPrintable(size), alone > 0 ? withSheets / alone : 0.0, alone);
+    std::fflush(stdout);
 }
 
 namespace {

@@ -241,10 +241,12 @@ function holdsHeader(sheet) {
 export function importSheet(data) {
     // A workbook of the plain form this program writes is read by the program, with the
     // values the library reads; any other the library reads itself.
+    // Where the program reads the archive, it hands on the table's sheet alone and names the
+    // others (NativeBytes.sheetChoice).
     if (typeof NativeBytes != 'undefined') {
         var rows = NativeBytes.readSheet(data);
         if (rows)
-            return rows;
+            return withSheetChoice(rows, NativeBytes.sheetChoice());
     }
     // Stubs keep a formula without a value (as libraries that do not compute write them),
     // which would otherwise be no cell at all.
@@ -285,5 +287,15 @@ export function importSheet(data) {
     table.tableFound = found;
     if (book.SheetNames.length > 1)
         table.sheets = book.SheetNames.slice();
+    return typeof NativeBytes != 'undefined' ? withSheetChoice(table, NativeBytes.sheetChoice()) : table;
+}
+
+/// The table with the workbook's sheets as the program chose among them, where it did.
+function withSheetChoice(table, choice) {
+    if (!choice)
+        return table;
+    table.sheets = choice.names;
+    table.sheet = choice.table;
+    table.tableFound = choice.found;
     return table;
 }

@@ -17,9 +17,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-#include <optional>
-
 namespace {
 
 const LexonErrorCode kImporterError = LexonErrorCode::Other;

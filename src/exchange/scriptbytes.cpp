@@ -4,6 +4,7 @@
 #include "exchange/workbookdeflate.h"
 #include "exchange/workbookmarkup.h"
 #include "exchange/workbooksheet.h"
+#include "exchange/workbooktable.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -373,13 +374,32 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
         m_unpackedParts.clear();
         m_unpackError.clear();
         m_isArchive = workbook::looksLikeArchive(zip);
+        m_sheetChoice = workbook::SheetChoice();
         if (m_isArchive
             && (!workbook::readArchive(zip, m_unpackedParts, m_unpackError)
                 || !workbook::checkMarkup(m_unpackedParts, m_unpackError)))
             m_unpackedParts.clear();
+        // The sheets beside the table are not handed on: neither reader reads their rows.
+        if (m_isArchive && m_unpackError.isEmpty())
+            workbook::keepTableSheetOnly(m_unpackedParts, m_sheetChoice);
     }
     parts = m_unpackedParts;
     return m_isArchive;
+}
+
+QJSValue ScriptBytes::sheetChoice()
+{
+    QJSEngine* engine = qjsEngine(this);
+    if (engine == nullptr || m_sheetChoice.table < 0)
+        return QJSValue(QJSValue::NullValue);
+    QJSValue result = engine->newObject();
+    QJSValue names = engine->newArray(quint32(m_sheetChoice.names.size()));
+    for (qsizetype i = 0; i < m_sheetChoice.names.size(); ++i)
+        names.setProperty(quint32(i), m_sheetChoice.names.at(i));
+    result.setProperty(QStringLiteral("names"), names);
+    result.setProperty(QStringLiteral("table"), m_sheetChoice.names.at(m_sheetChoice.table));
+    result.setProperty(QStringLiteral("found"), m_sheetChoice.found);
+    return result;
 }
 
 QJSValue ScriptBytes::readSheet(const QString& base64)

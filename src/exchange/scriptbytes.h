@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/workbookarchive.h"
+#include "exchange/workbooktable.h"
 
 #include <QByteArray>
 #include <QJSValue>
@@ -66,6 +67,11 @@ public:
     /// not a ZIP archive; throws a script error saying what is wrong (naming the part) for an
     /// archive it cannot read.
     Q_INVOKABLE QJSValue unzipBase64(const QString& base64);
+    /// The sheets of the workbook readSheet or unzipBase64 got last, where it has several: an
+    /// object with `names` (all sheets, in order), `table` (the name of the one the table is
+    /// read from, the only one they hand on) and `found` (whether it holds the heading
+    /// "Translation ID"); null for a workbook of one sheet (workbooktable.h).
+    Q_INVOKABLE QJSValue sheetChoice();
 
     /// Forgets the bytes behind the byte strings handed out and the archive offered (after
     /// each call of the script).
@@ -124,5 +130,6 @@ private:
     QString m_unpackedText;
     QList<workbook::Part> m_unpackedParts;
     QString m_unpackError;
+    workbook::SheetChoice m_sheetChoice;
     bool m_isArchive = false;
 };

@@ -46,10 +46,7 @@ bool utf8Markup(const QByteArray& bytes, QByteArray& text, int& badLine)
         return !decoder.hasError() && bytes.size() % 2 == 0;
     }
     text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    // The decoding happens when its result is taken.
-    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = whole.decode(text);
-    if (!whole.hasError())
+    if (QByteArrayView(text).isValidUtf8())
         return true;
     // A line feed never lies inside a sequence: the line at fault is the first that fails.
     qsizetype start = 0;
@@ -73,10 +70,16 @@ QString markupFault(const QByteArray& text, int& line)
         const qsizetype found = text.indexOf(end, at);
         at = found < 0 ? text.size() : found + qsizetype(qstrlen(end));
     };
-    for (qsizetype at = 0; at < text.size();) {
-        const char c = text.at(at);
-        if (c == '<') {
-            const QByteArrayView rest = QByteArrayView(text).sliced(at);
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size;) {
+        // Only markup and references matter: run to the next of them.
+        while (at < size && data[at] != '<' && data[at] != '&')
+            ++at;
+        if (at >= size)
+            break;
+        if (data[at] == '<') {
+            const QByteArrayView rest = QByteArrayView(data + at, size - at);
             if (rest.startsWith("<!--")) {
                 skipTo(at, "-->");
             } else if (rest.startsWith("<![CDATA[")) {
@@ -92,21 +95,16 @@ QString markupFault(const QByteArray& text, int& line)
             }
             continue;
         }
-        if (c == '&') {
-            const qsizetype end = text.indexOf(';', at);
-            const QByteArrayView name =
-                end < 0 || end - at > 32 ? QByteArrayView() : QByteArrayView(text).sliced(at + 1, end - at - 1);
-            if (!isDefinedReference(name)) {
-                line = lineAt(text, at);
-                const QByteArray shown =
-                    end < 0 || end - at > 32 ? text.mid(at, 12) + "..." : text.mid(at, end - at + 1);
-                return QStringLiteral("refers to the entity \u201C%1\u201D, which XML does not define")
-                    .arg(QString::fromUtf8(shown));
-            }
-            at = end + 1;
-            continue;
+        const qsizetype end = text.indexOf(';', at);
+        const QByteArrayView name =
+            end < 0 || end - at > 32 ? QByteArrayView() : QByteArrayView(data + at + 1, end - at - 1);
+        if (!isDefinedReference(name)) {
+            line = lineAt(text, at);
+            const QByteArray shown = end < 0 || end - at > 32 ? text.mid(at, 12) + "..." : text.mid(at, end - at + 1);
+            return QStringLiteral("refers to the entity \u201C%1\u201D, which XML does not define")
+                .arg(QString::fromUtf8(shown));
         }
-        ++at;
+        at = end + 1;
     }
     return QString();
 }

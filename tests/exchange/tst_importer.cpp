@@ -9,6 +9,7 @@
 #include "exchange/importerexcel.h"
 #include "exchange/tablefile.h"
 #include "exchange/workbooksheet.h"
+#include "exchange/workbooktable.h"
 #include "exchangefixture.h"
 #include "workbookfixture.h"
 #include "model/defaultprototypes.h"
@@ -1161,6 +1162,46 @@ private slots:
             refusing.read(project, none).message(),
             QStringLiteral("No sheet of the workbook (\"Notes\", \"More\") holds the column 'Translation ID' in its "
                            "first row."));
+    }
+
+    // Only the table's sheet is handed to the readers: a sheet beside it is read no further
+    // than its first row (here its markup breaks off after it), and is named as left out.
+    void workbookSheetsBesideTheTable()
+    {
+        using namespace workbookfixture;
+        QString glossary = textRow(1, {"Term", "Meaning"});
+        for (int i = 2; i <= 2000; ++i)
+            glossary += textRow(i, {QStringLiteral("term%1").arg(i), QStringLiteral("meaning %1").arg(i)});
+        glossary += QStringLiteral("<row r=\"2001\"><c r=\"A2001\" t=\"s\"><v>");
+        const QString table = textRow(1, {"Package", "Translation ID", "de"}) + textRow(2, {"app", "a", "neu"});
+        const Parts sheets =
+            workbookPartsOfSheets({{"Glossary", glossary, {}}, {"Translations", table, {}}, {"More", glossary, {}}});
+
+        QList<workbook::Part> parts;
+        QString error;
+        QVERIFY2(workbook::readArchive(zipped(sheets), parts, error), qPrintable(error));
+        workbook::SheetChoice choice;
+        QVERIFY(workbook::keepTableSheetOnly(parts, choice));
+        QCOMPARE(choice.names, (QStringList{"Glossary", "Translations", "More"}));
+        QCOMPARE(choice.table, 1);
+        QVERIFY(choice.found);
+        QStringList names;
+        for (const workbook::Part& part : std::as_const(parts))
+            names << part.name;
+        QVERIFY(names.contains(QStringLiteral("xl/worksheets/sheet2.xml")));
+        QVERIFY(!names.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+        QVERIFY(!names.contains(QStringLiteral("xl/worksheets/sheet3.xml")));
+
+        const QSharedPointer<Project> project = sampleProject();
+        const QString file = m_dir.filePath(QStringLiteral("beside%1.xlsx").arg(++m_files));
+        QVERIFY(writeBytes(file, zipped(sheets)));
+        ImporterExcel importer;
+        const LexonError read = importer.read(project, file);
+        QVERIFY2(!read.isSet(), qPrintable(read.text()));
+        QCOMPARE(importer.rows().size(), 2);
+        QCOMPARE(importer.warnings(),
+                 QStringList{
+                     "Sheets \"Glossary\", \"More\" are left out: the table is read from the sheet \"Translations\"."});
     }
 
     // Messages name cells and rows as the sheet does where its table starts elsewhere than A1.
