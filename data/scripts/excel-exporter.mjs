@@ -196,7 +196,11 @@ function sheetRows(sheet) {
     if (cost > allowed)
         throw new Error('The workbook cannot be read: the ' + cells + ' cells of its sheet lie in rows of ' + cost
                         + ' cells in all, more than the ' + allowed + ' it may take.');
+    var report = typeof NativeBytes != 'undefined' && typeof NativeBytes.progress == 'function';
     for (var r = 0; r < held.length; ++r) {
+        // The program shows how far the read has come, and may stop it here.
+        if (report && r % 4096 === 4095)
+            NativeBytes.progress(r, held.length);
         var rowCells = data[held[r][0]];
         var last = held[r][1][held[r][1].length - 1];
         var row = [];

@@ -38,6 +38,7 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
 {
     m_project = project;
     m_filePath = filePath;
+    m_readCancelled = false;
     m_refusedCells.clear();
     m_warnings.clear();
     m_apostrophesTakenBack.clear();
@@ -76,6 +77,14 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
         return LexonError::fromError(error);
     }
     return LexonError::noError;
+}
+
+bool Importer::reportProgress(qint64 done, qint64 total)
+{
+    if (!m_readProgress || m_readProgress(done, total))
+        return true;
+    m_readCancelled = true;
+    return false;
 }
 
 void Importer::failIf(bool condition, const QString& message, int line)

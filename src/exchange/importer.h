@@ -57,6 +57,14 @@ public:
     /// (and the line or row where one is known); then the table and the ID lists are empty.
     virtual LexonError read(const QSharedPointer<Project>& project, const QString& filePath) = 0;
 
+    /// Hears, while a long read goes on, how far it has come (done of total); returning false
+    /// cancels the read, which then fails and readCancelled() tells so.
+    void setReadProgress(std::function<bool(qint64 done, qint64 total)> progress)
+    {
+        m_readProgress = std::move(progress);
+    }
+    bool readCancelled() const { return m_readCancelled; }
+
     /// Writes the texts of the languages (codes of languagesFound), optionally the comments
     /// (not where commentsStayInFiles) and the approved flags, into the IDs of the
     /// table: one undo macro "Import translations".
@@ -111,6 +119,8 @@ protected:
     /// Throws Error(message) when the condition holds (readWith then empties the table and
     /// the lists); the error names the file being read and, when given, the line.
     void failIf(bool condition, const QString& message, int line = -1);
+    /// Passes the read's progress on (see setReadProgress); false when it cancels the read.
+    bool reportProgress(qint64 done, qint64 total);
     /// Adds to what the read found the import will leave out (see warnings).
     void addWarning(const QString& warning) { m_warnings << warning; }
 
@@ -204,6 +214,8 @@ private:
                    ApprovedFlag approvedFlag, ImportResult& result);
 
     QString m_filePath;
+    std::function<bool(qint64, qint64)> m_readProgress;
+    bool m_readCancelled = false;
     QStringList m_languagesFound;
     QStringList m_knownIds;
     QStringList m_newIds;

@@ -20,6 +20,7 @@ LexonError ImporterExcel::read(const QSharedPointer<Project>& project, const QSt
     return readWith(project, filePath, [this, &filePath]() {
         // Which files are workbooks is decided by createImporter (tablefile.h).
         const QByteArray bytes = FileTools::readFile(filePath, false);
+        m_script.setProgress([this](qint64 done, qint64 total) { return reportProgress(done, total); });
         try {
             const QJSValue sheet = m_script.importSheet(bytes);
             QList<QStringList> rows;

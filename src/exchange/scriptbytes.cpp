@@ -375,8 +375,11 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
         m_unpackError.clear();
         m_isArchive = workbook::looksLikeArchive(zip);
         m_sheetChoice = workbook::SheetChoice();
+        const workbook::ReadProgress unpacking = [this](qint64 done, qint64 total) {
+            return !m_progress || m_progress(total > 0 ? done * 400 / total : 0, 1000);
+        };
         if (m_isArchive
-            && (!workbook::readArchive(zip, m_unpackedParts, m_unpackError)
+            && (!workbook::readArchive(zip, m_unpackedParts, m_unpackError, unpacking)
                 || !workbook::checkMarkup(m_unpackedParts, m_unpackError)))
             m_unpackedParts.clear();
         // The sheets beside the table are not handed on: neither reader reads their rows.
@@ -385,6 +388,14 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
     }
     parts = m_unpackedParts;
     return m_isArchive;
+}
+
+void ScriptBytes::progress(double done, double total)
+{
+    if (!m_progress || m_progress(400 + (total > 0 ? qint64(600 * done / total) : 0), 1000))
+        return;
+    if (QJSEngine* engine = qjsEngine(this))
+        engine->throwError(workbook::readCancelledMessage());
 }
 
 QJSValue ScriptBytes::sheetChoice()
@@ -431,6 +442,11 @@ QJSValue ScriptBytes::readSheet(const QString& base64)
     m_rowsRead.clear();
     m_rowsRead.reserve(rows.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (r % 4096 == 4095 && m_progress && !m_progress(400 + 600 * r / rows.size(), 1000)) {
+            m_rowsRead.clear();
+            engine->throwError(workbook::readCancelledMessage());
+            return QJSValue(QJSValue::UndefinedValue);
+        }
         const QList<int>& indexes = rows.at(r);
         QJSValue row = engine->newArray(quint32(indexes.size()));
         QStringList cells;

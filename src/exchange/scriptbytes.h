@@ -72,6 +72,13 @@ public:
     /// read from, the only one they hand on) and `found` (whether it holds the heading
     /// "Translation ID"); null for a workbook of one sheet (workbooktable.h).
     Q_INVOKABLE QJSValue sheetChoice();
+    /// Tells the read's progress how far the script has come with the rows (done of total);
+    /// throws a script error when the progress stops the read.
+    Q_INVOKABLE void progress(double done, double total);
+
+    /// Hears how far a read has come, in thousandths: unpacking the archive the first 400, the
+    /// rows the rest.
+    void setProgress(workbook::ReadProgress progress) { m_progress = std::move(progress); }
 
     /// Forgets the bytes behind the byte strings handed out and the archive offered (after
     /// each call of the script).
@@ -131,5 +138,6 @@ private:
     QList<workbook::Part> m_unpackedParts;
     QString m_unpackError;
     workbook::SheetChoice m_sheetChoice;
+    workbook::ReadProgress m_progress;
     bool m_isArchive = false;
 };

@@ -108,7 +108,12 @@ bool inflateRaw(QByteArrayView stream, qsizetype size, QByteArray& out, QString&
     return ok;
 }
 
-bool readArchive(const QByteArray& zip, QList<Part>& parts, QString& error)
+QString readCancelledMessage()
+{
+    return QStringLiteral("Reading the file was cancelled.");
+}
+
+bool readArchive(const QByteArray& zip, QList<Part>& parts, QString& error, const ReadProgress& progress)
 {
     const auto fail = [&](const QString& text) {
         error = text;
@@ -218,6 +223,8 @@ bool readArchive(const QByteArray& zip, QList<Part>& parts, QString& error)
         if (crc32(content) != crc)
             return damaged(QStringLiteral("CRC mismatch in %1").arg(name));
         parts.append({name, std::move(content)});
+        if (progress && !progress(dataStart + qint64(compressedSize), size))
+            return fail(readCancelledMessage());
     }
     return true;
 }

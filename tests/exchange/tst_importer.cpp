@@ -1204,6 +1204,46 @@ private slots:
                      "Sheets \"Glossary\", \"More\" are left out: the table is read from the sheet \"Translations\"."});
     }
 
+    // A read tells its progress as it goes, and stops where the progress says so: the read
+    // then fails as cancelled and leaves nothing behind.
+    void readProgressAndCancel()
+    {
+        using namespace workbookfixture;
+        QString rows = textRow(1, {"Package", "Translation ID", "de"});
+        for (int i = 2; i <= 9000; ++i)
+            rows += textRow(i, {"app", QStringLiteral("id%1").arg(i), QStringLiteral("text %1").arg(i)});
+        const QString file = m_dir.filePath(QStringLiteral("progress%1.xlsx").arg(++m_files));
+        QVERIFY(writeBytes(file, workbookBytes(rows)));
+        const QSharedPointer<Project> project = sampleProject();
+        for (const int stopAt : {-1, 1, 3}) {
+            ImporterExcel importer;
+            QList<std::pair<qint64, qint64>> told;
+            importer.setReadProgress([&](qint64 done, qint64 total) {
+                told.append({done, total});
+                return told.size() != stopAt;
+            });
+            const LexonError error = importer.read(project, file);
+            QVERIFY(!told.isEmpty());
+            for (qsizetype i = 0; i < told.size(); ++i) {
+                QVERIFY(told.at(i).first <= told.at(i).second);
+                QVERIFY(i == 0 || told.at(i).first >= told.at(i - 1).first);
+            }
+            if (stopAt < 0) {
+                QVERIFY2(!error.isSet(), qPrintable(error.text()));
+                QVERIFY(!importer.readCancelled());
+                // The rows themselves are told of too, past the archive's share.
+                QVERIFY(told.last().first > 400);
+                continue;
+            }
+            QCOMPARE(told.size(), stopAt);
+            QVERIFY(error.isSet());
+            QVERIFY(importer.readCancelled());
+            QVERIFY2(error.message().contains(QStringLiteral("Reading the file was cancelled.")),
+                     qPrintable(error.message()));
+            QVERIFY(importer.rows().isEmpty());
+        }
+    }
+
     // Messages name cells and rows as the sheet does where its table starts elsewhere than A1.
     void workbookTableAwayFromTheCorner()
     {

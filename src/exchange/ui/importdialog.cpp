@@ -25,6 +25,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -291,14 +293,33 @@ QString ImportDialog::changesText(const ImportResult& result)
     return text;
 }
 
+int ImportDialog::progressDelay = 500;
+
 bool ImportDialog::readFile(const QString& fileName)
 {
     LexonError error;
     {
         BusyCursor busy;
         importer = createImporter(fileName);
+        // A long read shows how far it has come and can be cancelled.
+        QProgressDialog progress(tr("Reading %1...").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0, 1000,
+                                 parentWidget());
+        progress.setObjectName(QStringLiteral("importProgress"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(progressDelay);
+        progress.setAutoReset(false);
+        progress.setValue(0);
+        importer->setReadProgress([&progress](qint64 done, qint64 total) {
+            progress.setValue(total > 0 ? int(qMin<qint64>(done * 1000 / total, 999)) : 0);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
         error = importer->read(project, fileName);
+        importer->setReadProgress({});
     }
+    // Cancelled: nothing to tell.
+    if (importer->readCancelled())
+        return false;
     if (error.isSet()) {
         ErrorDialog errors(this);
         errors.showError(error);

@@ -39,8 +39,11 @@ public:
     /// status bar (empty when nothing was).
     static QList<TreeNode*> importFile(QWidget* parent, QSharedPointer<Project> project, QString* imported = nullptr);
 
-    /// Reads the file into the preview; false after an error, which it has shown.
+    /// Reads the file into the preview; false after an error, which it has shown, or when the
+    /// user cancelled the read (a read that lasts shows its progress with a Cancel button).
     bool readFile(const QString& fileName);
+    /// How long a read goes on before its progress shows, in milliseconds.
+    static int progressDelay;
     /// Applies the file with the dialog's choices: the imported IDs (none after an error, which
     /// it has shown) and what they changed.
     ImportResult runImport();

@@ -22,7 +22,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
@@ -613,6 +616,43 @@ private slots:
         });
         QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
         QCOMPARE(answers.dialogsRun(), QStringList({"ImportDialog"}));
+    }
+
+    // A long read shows its progress; Cancel ends the command there, without an error and
+    // without the dialog.
+    void longReadCancelled()
+    {
+        using namespace workbookfixture;
+        addIds({QStringLiteral("a")});
+        QString rows = textRow(1, {"Package", "Translation ID", "de"});
+        for (int i = 2; i <= 20000; ++i)
+            rows += textRow(i, {"app", i == 2 ? QStringLiteral("a") : QStringLiteral("id%1").arg(i), "neu"});
+        const QString file = write(workbookBytes(rows), QStringLiteral(".xlsx"));
+        const int delay = ImportDialog::progressDelay;
+        ImportDialog::progressDelay = 0;
+        ActingAnswerer answers;
+        answers.queueFiles({file});
+        QString label;
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, this, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                if (!progress || progress->objectName() != QLatin1String("importProgress") || !progress->isVisible())
+                    continue;
+                label = progress->labelText();
+                QVERIFY(saveScreenshot(*progress, QStringLiteral("importdialog-reading")));
+                if (QPushButton* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+                canceller.stop();
+            }
+        });
+        canceller.start(0);
+        const QList<TreeNode*> imported = ImportDialog::importFile(nullptr, project);
+        ImportDialog::progressDelay = delay;
+        QVERIFY(imported.isEmpty());
+        QCOMPARE(label, QStringLiteral("Reading %1...").arg(QFileInfo(file).fileName()));
+        QVERIFY(answers.dialogsRun().isEmpty());
+        QCOMPARE(conceptAt(project.data(), {"app", "a"})->translationText(QString(), QStringLiteral("de")), QString());
     }
 
     // An empty project whose format cannot add IDs is refused before any file is asked for;
