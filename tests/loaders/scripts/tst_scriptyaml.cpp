@@ -517,26 +517,35 @@ private slots:
 
     // A text the YAML writer writes must read back as that text, not as a number, a date or
     // anything else, and must be one a reader accepts: written anew, beside texts in single
-    // quotes and in a file of block texts, each written in that style where it can be.
+    // quotes and in a file of block texts, each written in that style where it can be, by each
+    // YAML framework (Rails below its language key).
     void yamlTextsReadBackAsWritten()
     {
         QFETCH(QString, text);
-        for (const QString& existing :
-             {QString(), QStringLiteral("app:\n  s: 'x'\n"), QStringLiteral("app:\n  s: |\n    x\n    y\n")}) {
-            withHarness(nestedYaml(), [&](Harness& h) {
-                QList<SaveItem> items{saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)};
-                if (!existing.isEmpty())
-                    items.prepend(saveItem({QStringLiteral("app"), QStringLiteral("s")},
-                                           existing.contains(u'|') ? QStringLiteral("x\ny\n") : QStringLiteral("x")));
-                const QString saved = h.save(QStringLiteral("/tmp/de.yml"), items, existing);
-                static const QRegularExpression raw(
-                    QStringLiteral("[\\x{7f}-\\x{9f}\\x{2028}\\x{2029}\\x{feff}\\x{fffe}\\x{ffff}]"));
-                QVERIFY2(!saved.contains(raw), qPrintable(saved));
-                const Loaded again = h.loadText(saved);
-                QVERIFY2(again.errors.isEmpty(), qPrintable(saved));
-                QCOMPARE(again.entries.size(), items.size());
-                QCOMPARE(again.entries.last().text, text);
-            });
+        for (const QString& framework :
+             {QStringLiteral("generic-yaml"), QStringLiteral("ember-yaml"), QStringLiteral("rails-yaml")}) {
+            const bool rails = framework == QLatin1String("rails-yaml");
+            for (QString existing :
+                 {QString(), QStringLiteral("app:\n  s: 'x'\n"), QStringLiteral("app:\n  s: |\n    x\n    y\n")}) {
+                if (rails && !existing.isEmpty())
+                    existing =
+                        QStringLiteral("de:\n  ") + existing.chopped(1).replace(u'\n', QStringLiteral("\n  ")) + u'\n';
+                withHarness(scriptCase(framework, QStringLiteral("nested-yaml")), [&](Harness& h) {
+                    QList<SaveItem> items{saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)};
+                    if (!existing.isEmpty())
+                        items.prepend(
+                            saveItem({QStringLiteral("app"), QStringLiteral("s")},
+                                     existing.contains(u'|') ? QStringLiteral("x\ny\n") : QStringLiteral("x")));
+                    const QString saved = h.save(QStringLiteral("/tmp/de.yml"), items, existing);
+                    static const QRegularExpression raw(
+                        QStringLiteral("[\\x{7f}-\\x{9f}\\x{2028}\\x{2029}\\x{feff}\\x{fffe}\\x{ffff}]"));
+                    QVERIFY2(!saved.contains(raw), qPrintable(saved));
+                    const Loaded again = h.loadText(saved);
+                    QVERIFY2(again.errors.isEmpty(), qPrintable(saved));
+                    QCOMPARE(again.entries.size(), items.size());
+                    QCOMPARE(again.entries.last().text, text);
+                });
+            }
         }
     }
 
