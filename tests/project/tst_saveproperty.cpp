@@ -437,9 +437,11 @@ bool entryTouched(const Session& s, const testsupport::SplitFile& split, const Q
         if (name != names.at(i))
             names.append(name);
     }
-    const bool emptyContainer = value == "{}" || value == "[]";
+    // What the format's parser reads there, where the entry is the file's spelling of it.
+    const QByteArray read = split.values.value(key, value);
+    const bool emptyContainer = read == "{}" || read == "[]";
     // A file, or a language's root key, whose texts all went.
-    if ((emptyContainer || value == "null") && key.count(testsupport::entrySeparator) == 0)
+    if ((emptyContainer || read == "null") && key.count(testsupport::entrySeparator) == 0)
         return true;
     for (const QString& name : std::as_const(names)) {
         if (name.isEmpty())
@@ -461,9 +463,29 @@ bool entryTouched(const Session& s, const testsupport::SplitFile& split, const Q
     return false;
 }
 
+/// Whether the operations touched anything at or below the path (or a folder above it), also
+/// without the file's root key.
+bool pathTouched(const Session& s, const QString& path)
+{
+    QStringList names{path};
+    const qsizetype first = path.indexOf(testsupport::entrySeparator);
+    if (first > 0)
+        names.append(path.mid(first + 1));
+    for (const QString& name : std::as_const(names)) {
+        for (const QString& touched : s.touchedNames) {
+            for (const QChar separator : {QChar(testsupport::entrySeparator), QChar(u'.')}) {
+                if (touched == name || touched.startsWith(name + separator) || name.startsWith(touched + separator))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// The entries of the files that no operation touched and that a save changed, took away or
 /// added, in the files the operations may write (the others keep all their bytes: "reach");
-/// an XLIFF group's head may go with its last unit, and come with units all new.
+/// an XLIFF group's head may go with its last unit, and come with units all new; an entry a
+/// YAML alias or merge gives may be spelt anew, reading the same, once its anchor's changed.
 QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before,
                        const QMap<QString, QByteArray>& after)
 {
@@ -512,6 +534,11 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
             const bool isThere = now.entries.contains(key);
             const QByteArray value = wasThere ? old.entries.value(key) : now.entries.value(key);
             if (wasThere && isThere && old.entries.value(key) == now.entries.value(key))
+                continue;
+            // An entry a YAML alias or merge gives may be spelt out in its own map once what
+            // the anchor holds changed, as long as it reads the same.
+            if (wasThere && isThere && old.via.contains(key) && pathTouched(s, old.via.value(key))
+                && old.values.value(key) == now.values.value(key))
                 continue;
             const testsupport::SplitFile& side = wasThere ? old : now;
             if (entryTouched(s, side, key, value))

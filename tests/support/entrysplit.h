@@ -4,9 +4,10 @@
 // test can tell which entries a save changed: PO entries (by context and message), XLIFF units
 // (by id; groups and the file's head as entries of their own), RESX data, header, metadata and
 // assembly elements (by name) as the bytes the file holds; the script formats (JSON, ARB,
-// YAML, properties, Laravel PHP) as the value their own parser reads at each path (python3's
-// json and yaml, php), every value beside the texts included, and their comments by the key
-// they stand above. Paths of segments are joined with entrySeparator.
+// YAML, properties, Laravel PHP) at each path their own parser reads (python3's json and yaml,
+// php), every value beside the texts included, as the file spells them (the keys above, then
+// the entry's line from its key to the end of its value), with the value read there, and their
+// comments by the key they stand above. Paths of segments are joined with entrySeparator.
 //
 //   const testsupport::SplitFiles split = testsupport::splitEntries({{"de.json", bytes}, ...});
 
@@ -33,8 +34,12 @@ inline constexpr char16_t entrySeparator = u'\x1f';
 
 struct SplitFile
 {
-    /// Each entry's bytes, or its value as the format's parser gives it.
+    /// Each entry's bytes.
     QMap<QString, QByteArray> entries;
+    /// The value the format's parser reads at an entry (JSON), where the format has a parser.
+    QMap<QString, QByteArray> values;
+    /// The path of the anchored node that an entry a YAML alias or merge gives comes from.
+    QHash<QString, QString> via;
     /// Other names of an entry (an XLIFF unit's resname, a PO entry's message without its
     /// context): the ID may be spelled either way.
     QHash<QString, QStringList> aliases;
@@ -311,6 +316,12 @@ inline SplitFiles splitByScript(const QMap<QString, QByteArray>& files)
         const QJsonObject entries = one.value(QLatin1String("entries")).toObject();
         for (auto e = entries.constBegin(); e != entries.constEnd(); ++e)
             split.entries.insert(e.key(), e.value().toString().toUtf8());
+        const QJsonObject values = one.value(QLatin1String("values")).toObject();
+        for (auto v = values.constBegin(); v != values.constEnd(); ++v)
+            split.values.insert(v.key(), v.value().toString().toUtf8());
+        const QJsonObject via = one.value(QLatin1String("via")).toObject();
+        for (auto v = via.constBegin(); v != via.constEnd(); ++v)
+            split.via.insert(v.key(), v.value().toString());
         const QJsonObject anchors = one.value(QLatin1String("anchors")).toObject();
         for (auto a = anchors.constBegin(); a != anchors.constEnd(); ++a)
             split.anchors.insert(a.key(), a.value().toString());

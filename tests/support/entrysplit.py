@@ -2,14 +2,19 @@
 """Cuts translation files of the script formats into their entries, for entrysplit.h.
 
 Arguments: the files (JSON, ARB, YAML, properties, PHP), each kind by its extension. Prints one
-JSON object: for each file {"entries": {path: value}, "anchors": {path: key}}, {"error": why}, or
-{"missing": program} where the machine lacks what reads the file.
-A path is the segments of keys (list items as [n]) joined with U+001F; its value is the JSON of
-what the format's own parser reads there (json, yaml, php), so a number stays a number and a
-list a list. Comments are entries of their own, "comment:<key>:<text>" with the number of times
-the file holds them: <key> is the key of the line right below, or empty where a blank line or
-the file's end follows; "anchors" names that key, for the test to know which entry the comment
-belongs to.
+JSON object: for each file {"entries": {path: bytes}, "values": {path: value}, "via": {path:
+path}, "anchors": {path: key}}, {"error": why}, or {"missing": program} where the machine lacks what reads the file.
+A path is the segments of keys (list items as [n]) joined with U+001F, down to each value that
+holds no other (a text, a number, an empty list ...). Its entry is the file's own spelling of it:
+the keys above it as the file spells them (with the brackets of a flow list or map they open),
+then its line from its key, or its indentation where it starts a line, to the end of its value,
+so an escape, a quote, a tag or a number re-spelt by a writer shows although the parser reads
+the same. Its value is the JSON of what the format's own parser reads there (json, yaml, php);
+"via" names, for an entry a YAML alias or merge gives, the path of the anchored node it comes from.
+Comments are entries of their own, "comment:<key>:<text>" with the number of times the file
+holds them: <key> is the key of the line right below, or empty where a blank line or the file's
+end follows; "anchors" names that key, for the test to know which entry the comment belongs to.
+A properties file's entries are each key's logical line with the comment lines right above it.
 """
 
 import json
@@ -33,6 +38,317 @@ def flatten(value, path, out):
             flatten(item, path + ["[%d]" % i], out)
     else:
         out[SEP.join(path)] = json.dumps(value, ensure_ascii=False, default=str)
+
+
+class Spelt:
+    """The entries of one file as it spells them, with the values its parser reads."""
+
+    def __init__(self, text):
+        self.text = text
+        self.entries = {}
+        self.values = {}
+        # The path of the anchored node an alias's or merge's entry stands for.
+        self.via = {}
+
+    def line_start(self, start):
+        """Where the entry's bytes start: its line's indentation where nothing else stands before it."""
+        begin = self.text.rfind("\n", 0, start) + 1
+        return begin if not self.text[begin:start].strip() else start
+
+    def add(self, path, above, start, end, value):
+        name = SEP.join(path)
+        unique = name
+        n = 2
+        while unique in self.entries:
+            unique = "%s#%d" % (name, n)
+            n += 1
+        self.entries[unique] = SEP.join(above + [self.text[self.line_start(start):end]])
+        self.values[unique] = value
+        return unique
+
+
+JSON_SPACE = re.compile(r"[ \t\r\n]*")
+JSON_STRING = re.compile(r'"(?:[^"\\]|\\.)*"', re.S)
+JSON_SCALAR = re.compile(r"-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][-+]?[0-9]+)?|true|false|null")
+
+
+def json_spelt(text):
+    """JSON (ARB too), each value's bytes from its key; the parse itself is json's."""
+    json.loads(text)
+    spelt = Spelt(text)
+
+    def space(i):
+        return JSON_SPACE.match(text, i).end()
+
+    def value(i, path, above, start, key):
+        """Reads the value at i (its entry starting at start, at its key); returns where it ends."""
+        c = text[i]
+        if c in "{[":
+            inside = above + ([key] if key else [])
+            close = "}" if c == "{" else "]"
+            j = space(i + 1)
+            if text[j] == close:
+                spelt.add(path, above, start, j + 1, "{}" if c == "{" else "[]")
+                return j + 1
+            n = 0
+            while True:
+                if c == "{":
+                    key = JSON_STRING.match(text, j)
+                    k = space(space(key.end()) + 1)
+                    j = value(k, path + [json.loads(key.group())], inside, key.start(), key.group())
+                else:
+                    j = value(j, path + ["[%d]" % n], inside, j, "")
+                    n += 1
+                j = space(j)
+                if text[j] == close:
+                    return j + 1
+                j = space(j + 1)
+        m = JSON_STRING.match(text, i) or JSON_SCALAR.match(text, i)
+        spelt.add(path, above, start, m.end(), json.dumps(json.loads(m.group()), ensure_ascii=False))
+        return m.end()
+
+    start = space(0)
+    value(start, [], [], start, "")
+    return spelt
+
+
+def yaml_spelt(text, yaml):
+    """YAML, each value's bytes from its key, anchor and tag included, through the parser's events.
+    An alias and a merge key (<<) give the entries of what they stand for below their own path,
+    as the parser reads them, each spelt as the alias or merge and then as the anchor's entry."""
+    spelt = Spelt(text)
+    events = iter(list(yaml.parse(text, Loader=yaml.SafeLoader)))
+    # Each anchor's path and entries: (the path below the anchored node, bytes, value).
+    anchored = {}
+
+    def plain(event):
+        """What the parser reads from a plain scalar (None for an empty one)."""
+        try:
+            return yaml.safe_load(event.value)
+        except yaml.YAMLError:
+            return event.value
+
+    def key_name(event):
+        if isinstance(event, yaml.ScalarEvent):
+            if event.style is None and event.tag is None:
+                return str(plain(event))
+            return event.value
+        return "?"
+
+    def skip(event):
+        """Skips a node used as a key that is not a scalar; returns its end."""
+        depth = 1
+        while depth:
+            e = next(events)
+            if isinstance(e, (yaml.MappingStartEvent, yaml.SequenceStartEvent)):
+                depth += 1
+            elif isinstance(e, (yaml.MappingEndEvent, yaml.SequenceEndEvent)):
+                depth -= 1
+        return e.end_mark.index
+
+    def add(path, above, start, end, value, made):
+        name = spelt.add(path, above, start, end, value)
+        made.append((path, spelt.entries[name], value))
+
+    def alias(path, above, spelling, anchor, made, taken=()):
+        """The anchor's entries below path, spelt after the alias; none whose first segment
+        the mapping holds itself (taken)."""
+        origin, entries = anchored.get(anchor, ([], []))
+        for below, spelt_there, value in entries:
+            if below[:1] and below[0] in taken:
+                continue
+            name = spelt.add(path + below, above, 0, 0, value)
+            spelt.entries[name] = SEP.join(above + [spelling, spelt_there])
+            spelt.via[name] = SEP.join(origin)
+            made.append((path + below, spelt.entries[name], value))
+
+    def node(event, path, above, start, key, made):
+        own = []
+        if isinstance(event, yaml.AliasEvent):
+            spelling = text[spelt.line_start(start):event.end_mark.index]
+            alias(path, above, spelling, event.anchor, own)
+        elif isinstance(event, (yaml.MappingStartEvent, yaml.SequenceStartEvent)):
+            mapping = isinstance(event, yaml.MappingStartEvent)
+            inside = above + ([key] if key else [])
+            # The anchor and tag of a list or map, as its entries' own are in their bytes.
+            inside += (["&" + event.anchor] if event.anchor else []) + ([event.tag] if event.tag else [])
+            if event.flow_style:
+                inside.append("{" if mapping else "[")
+            n = 0
+            keys = set()
+            merges = []
+            while True:
+                e = next(events)
+                if isinstance(e, (yaml.MappingEndEvent, yaml.SequenceEndEvent)):
+                    break
+                if mapping:
+                    key_end = e.end_mark.index
+                    if isinstance(e, (yaml.MappingStartEvent, yaml.SequenceStartEvent)):
+                        key_end = skip(e)
+                    spelling = text[e.start_mark.index:key_end]
+                    value = next(events)
+                    if isinstance(e, yaml.ScalarEvent) and e.style is None and e.value == "<<":
+                        # Merged after the keys of the map itself, which win.
+                        if isinstance(value, yaml.AliasEvent):
+                            merges.append((text[spelt.line_start(e.start_mark.index):value.end_mark.index],
+                                           [value.anchor]))
+                        else:
+                            anchors = []
+                            while True:
+                                item = next(events)
+                                if isinstance(item, yaml.SequenceEndEvent):
+                                    break
+                                anchors.append(item.anchor)
+                            merges.append((text[spelt.line_start(e.start_mark.index):item.end_mark.index],
+                                           anchors))
+                    else:
+                        keys.add(key_name(e))
+                        node(value, path + [key_name(e)], inside, e.start_mark.index, spelling, own)
+                else:
+                    node(e, path + ["[%d]" % n], inside, e.start_mark.index, "", own)
+                n += 1
+            for spelling, anchors in merges:
+                for anchor in anchors:
+                    merged = []
+                    alias(path, inside, spelling, anchor, merged, keys)
+                    keys.update(below[len(path)] for below, _, _ in merged if len(below) > len(path))
+                    own += merged
+            if n == 0:
+                add(path, above, start, e.end_mark.index, "{}" if mapping else "[]", own)
+        else:
+            read = plain(event) if event.style is None and event.tag is None else event.value
+            add(path, above, start, event.end_mark.index, json.dumps(read, ensure_ascii=False, default=str), own)
+        if getattr(event, "anchor", None) and not isinstance(event, yaml.AliasEvent):
+            anchored[event.anchor] = (path, [(p[len(path):], b.split(SEP, len(above))[-1], v) for p, b, v in own])
+        made += own
+
+    for event in events:
+        if isinstance(event, yaml.DocumentStartEvent):
+            first = next(events)
+            if not isinstance(first, yaml.DocumentEndEvent):
+                node(first, [], [], first.start_mark.index, "", [])
+    return spelt
+
+
+PHP_TOKEN = re.compile(r"""
+    (?P<space>\s+)
+  | (?P<comment>//[^\n]*|\#(?!\[)[^\n]*|/\*.*?\*/)
+  | (?P<open><\?php\b|<\?)
+  | (?P<string>'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*")
+  | (?P<arrow>=>)
+  | (?P<word>[A-Za-z_\\][A-Za-z0-9_\\]*)
+  | (?P<number>[0-9][0-9_]*(?:\.[0-9_]+)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F]+)
+  | (?P<other>::|->|\?\?|[-+*/.%&|^!~<>=?:;,@$(){}\[\]])
+""", re.X | re.S)
+
+PHP_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "v": "\v", "e": "\x1b", "f": "\f", "\\": "\\", "$": "$", '"': '"'}
+
+
+def php_string(token):
+    body = token[1:-1]
+    if token[0] == "'":
+        return re.sub(r"\\([\\'])", r"\1", body)
+    return re.sub(r"\\(u\{[0-9a-fA-F]+\}|x[0-9a-fA-F]{1,2}|[0-7]{1,3}|.)",
+                  lambda m: (chr(int(m.group(1)[2:-1], 16)) if m.group(1).startswith("u{")
+                             else chr(int(m.group(1)[1:], 16)) if m.group(1)[0] == "x"
+                             else chr(int(m.group(1), 8)) if m.group(1)[0] in "01234567"
+                             else PHP_ESCAPES.get(m.group(1), "\\" + m.group(1))), body)
+
+
+def php_spelt(text, values):
+    """Laravel PHP: the array the file returns, each value's bytes from its key; the values are
+    what php itself read (values: path -> JSON)."""
+    spelt = Spelt(text)
+    tokens = []
+    i = 0
+    while i < len(text):
+        m = PHP_TOKEN.match(text, i)
+        if not m:
+            raise ValueError("unexpected %r at offset %d" % (text[i:i + 20], i))
+        if m.lastgroup not in ("space", "comment", "open"):
+            tokens.append((m.lastgroup, m.group(), m.start(), m.end()))
+        i = m.end()
+    at = [next(n for n, t in enumerate(tokens) if t[1].lower() == "return") + 1]
+
+    def array_open(n):
+        kind, token = tokens[n][0], tokens[n][1]
+        if token == "[":
+            return "]", n + 1
+        if kind == "word" and token.lower() == "array" and tokens[n + 1][1] == "(":
+            return ")", n + 2
+        return None, n
+
+    def top_level(n, arrow=False):
+        """The first token from n outside any bracket that ends an expression (a comma, a
+        semicolon, the closing bracket around it) or, with arrow, is a =>."""
+        depth = 0
+        while True:
+            token = tokens[n][1]
+            if token in "([{":
+                depth += 1
+            elif token in ")]}":
+                if depth == 0:
+                    return n
+                depth -= 1
+            elif depth == 0 and (token in (",", ";") or (arrow and tokens[n][0] == "arrow")):
+                return n
+            n += 1
+
+    def top_arrow(n):
+        """The item's => at n, or None where it has no key."""
+        k = top_level(n, True)
+        return k if tokens[k][0] == "arrow" else None
+
+    def key_of(n, end):
+        kind, token = tokens[n][0], tokens[n][1]
+        if end == n + 1 and kind == "string":
+            name = php_string(token)
+            return int(name) if re.fullmatch(r"-?[1-9][0-9]*|0", name) else name
+        if end == n + 1 and kind == "number":
+            return int(token)
+        if end == n + 2 and tokens[n][1] == "-" and tokens[n + 1][0] == "number":
+            return -int(tokens[n + 1][1])
+        return text[tokens[n][2]:tokens[end - 1][3]]
+
+    def value(n, path, above, start, key):
+        close, inner = array_open(n)
+        if close is None:
+            end = top_level(n)
+            name = SEP.join(path)
+            spelt.add(path, above, start, tokens[end - 1][3], values.get(name, text[tokens[n][2]:tokens[end - 1][3]]))
+            return end
+        # The key with the array's opening, [ or array(.
+        own = SEP.join(([key] if key else []) + [text[tokens[n][2]:tokens[inner - 1][3]]])
+        items = []
+        n = inner
+        next_index = 0
+        while tokens[n][1] != close:
+            first = n
+            arrow = top_arrow(n)
+            if arrow is not None:
+                key = key_of(n, arrow)
+                if isinstance(key, int):
+                    next_index = max(next_index, key + 1)
+                n = arrow + 1
+            else:
+                key = next_index
+                next_index += 1
+            items.append((key, first, n))
+            # The values are read once the keys show whether the array is a list, below.
+            n = top_level(n)
+            if tokens[n][1] == ",":
+                n += 1
+        listed = [k for k, _, _ in items] == list(range(len(items)))
+        if not items:
+            spelt.add(path, above, start, tokens[n][3], "[]")
+        for key, first, at_value in items:
+            segment = "[%d]" % key if listed else str(key)
+            spelling = text[tokens[first][2]:tokens[at_value - 1][3]] if at_value > first else ""
+            value(at_value, path + [segment], above + [own], tokens[first][2], spelling)
+        return n + 1
+
+    value(at[0], [], [], tokens[at[0]][2], "")
+    return spelt
 
 
 def comments(text, is_comment, key_of, out, anchors):
@@ -147,8 +463,11 @@ def main():
             encoding = "latin-1" if path.endswith(".properties") else "utf-8-sig"
             with open(path, encoding=encoding, newline="") as f:
                 text = f.read()
+            values = {}
+            via = {}
             if path.endswith(".json") or path.endswith(".arb"):
-                flatten(json.loads(text), [], out)
+                spelt = json_spelt(text)
+                out, values = spelt.entries, spelt.values
             elif path.endswith(".yaml") or path.endswith(".yml"):
                 try:
                     import yaml
@@ -156,16 +475,21 @@ def main():
                     result[path] = {"missing": "python3-yaml"}
                     continue
 
-                flatten(yaml.safe_load(text), [], out)
+                yaml.safe_load(text)
+                spelt = yaml_spelt(text, yaml)
+                out, values, via = spelt.entries, spelt.values, spelt.via
                 comments(text, lambda s: s.startswith("#"), key_token(YAML_KEY), out, anchors)
             elif path.endswith(".php"):
                 if path not in php_values:
                     raise ValueError("php gave no value")
-                flatten(php_values[path], [], out)
+                read = {}
+                flatten(php_values[path], [], read)
+                spelt = php_spelt(text, read)
+                out, values = spelt.entries, spelt.values
                 comments(text, php_comments(), key_token(PHP_KEY), out, anchors)
             elif path.endswith(".properties"):
                 properties(text, out)
-            result[path] = {"entries": out, "anchors": anchors}
+            result[path] = {"entries": out, "values": values, "via": via, "anchors": anchors}
         except Exception as e:  # noqa: BLE001 - every fault of a file is reported as its own
             result[path] = {"error": "%s: %s" % (type(e).__name__, e)}
     json.dump(result, sys.stdout)

@@ -142,7 +142,60 @@ private slots:
         QVERIFY2(php.problem.isEmpty(), qPrintable(php.problem));
         const testsupport::SplitFile json = split.value(QStringLiteral("de.json"));
         QVERIFY2(json.problem.isEmpty(), qPrintable(json.problem));
-        QCOMPARE(json.entries.value(QStringLiteral("a")), QByteArray("\"b\""));
+        QCOMPARE(json.entries.value(QStringLiteral("a")), QByteArray("\"a\": \"b\""));
+        QCOMPARE(json.values.value(QStringLiteral("a")), QByteArray("\"b\""));
+    }
+
+    /// The script formats' entries are the file's own spelling: two files whose parsers read
+    /// the same value at the key give two entries there when a writer would have re-spelt it.
+    void entriesAreTheFilesSpelling_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("key");
+        const QString ab = QStringLiteral("a") + testsupport::entrySeparator + u'b';
+        QTest::newRow("json escape") << "de.json" << QByteArray("{\"a\": \"\\u00dcber\"}")
+                                     << QByteArray("{\"a\": \"\u00dcber\"}") << "a";
+        QTest::newRow("json slash") << "de.json" << QByteArray("{\"a\": \"x\\/y\"}") << QByteArray("{\"a\": \"x/y\"}")
+                                    << "a";
+        QTest::newRow("json key above") << "de.json" << QByteArray("{\"\\u0061\": {\"b\": \"x\"}}")
+                                        << QByteArray("{\"a\": {\"b\": \"x\"}}") << ab;
+        QTest::newRow("json indentation")
+            << "de.json" << QByteArray("{\n  \"a\": \"x\"\n}") << QByteArray("{\n    \"a\": \"x\"\n}") << "a";
+        QTest::newRow("yaml quotes") << "de.yml" << QByteArray("a: 'x'\n") << QByteArray("a: x\n") << "a";
+        QTest::newRow("yaml tag") << "de.yml" << QByteArray("a: !!str 1\n") << QByteArray("a: \"1\"\n") << "a";
+        QTest::newRow("yaml null") << "de.yml" << QByteArray("a: ~\n") << QByteArray("a: null\n") << "a";
+        QTest::newRow("yaml flow list") << "de.yml" << QByteArray("a: [x, y]\n") << QByteArray("a:\n- x\n- y\n")
+                                        << QStringLiteral("a") + testsupport::entrySeparator + QStringLiteral("[0]");
+        QTest::newRow("yaml alias") << "de.yml" << QByteArray("b: &t x\na: *t\n") << QByteArray("b: &t x\na: x\n")
+                                    << "a";
+        QTest::newRow("yaml merge") << "de.yml" << QByteArray("c: &t {b: x}\na:\n  <<: *t\n")
+                                    << QByteArray("c: &t {b: x}\na:\n  b: x\n") << ab;
+        QTest::newRow("php quotes") << "app.php" << QByteArray("<?php return ['a' => 'x'];\n")
+                                    << QByteArray("<?php return ['a' => \"x\"];\n") << "a";
+        QTest::newRow("php array()") << "app.php" << QByteArray("<?php return ['a' => array('b' => 'x')];\n")
+                                     << QByteArray("<?php return ['a' => ['b' => 'x']];\n") << ab;
+        QTest::newRow("properties separator") << "de.properties" << QByteArray("a=x\n") << QByteArray("a = x\n") << "a";
+    }
+    void entriesAreTheFilesSpelling()
+    {
+        if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
+            QSKIP("the cut's own python3 is not installed");
+        QFETCH(QString, name);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, key);
+        const testsupport::SplitFiles split = testsupport::splitEntries(
+            {{QStringLiteral("before/") + name, before}, {QStringLiteral("after/") + name, after}});
+        const testsupport::SplitFile old = split.value(QStringLiteral("before/") + name);
+        const testsupport::SplitFile now = split.value(QStringLiteral("after/") + name);
+        if (!old.missing.isEmpty())
+            QSKIP(qPrintable(old.missing + QStringLiteral(" is not installed")));
+        QVERIFY2(old.problem.isEmpty() && now.problem.isEmpty(), qPrintable(old.problem + now.problem));
+        QVERIFY2(old.entries.contains(key) && now.entries.contains(key), qPrintable(old.entries.keys().join(u' ')));
+        QCOMPARE(old.values.value(key), now.values.value(key));
+        QVERIFY2(old.entries.value(key) != now.entries.value(key), old.entries.value(key).constData());
     }
 };
 
