@@ -383,8 +383,9 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
                 || !workbook::checkMarkup(m_unpackedParts, m_unpackError)))
             m_unpackedParts.clear();
         // The sheets beside the table are not handed on: neither reader reads their rows.
-        if (m_isArchive && m_unpackError.isEmpty())
-            workbook::keepTableSheetOnly(m_unpackedParts, m_sheetChoice);
+        if (m_isArchive && m_unpackError.isEmpty() && !workbook::keepTableSheetOnly(m_unpackedParts, m_sheetChoice))
+            // The readers get every sheet and choose among them themselves.
+            m_sheetChoice = workbook::SheetChoice();
     }
     parts = m_unpackedParts;
     return m_isArchive;
