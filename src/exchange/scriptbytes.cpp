@@ -378,14 +378,17 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
         const workbook::ReadProgress unpacking = [this](qint64 done, qint64 total) {
             return !m_progress || m_progress(total > 0 ? done * 400 / total : 0, 1000);
         };
-        if (m_isArchive
-            && (!workbook::readArchive(zip, m_unpackedParts, m_unpackError, unpacking)
-                || !workbook::checkMarkup(m_unpackedParts, m_unpackError)))
+        if (m_isArchive && workbook::readArchive(zip, m_unpackedParts, m_unpackError, unpacking)) {
+            // The sheets beside the table are not handed on (neither reader reads their rows),
+            // nor is their markup checked.
+            if (!workbook::keepTableSheetOnly(m_unpackedParts, m_sheetChoice))
+                // The readers get every sheet and choose among them themselves.
+                m_sheetChoice = workbook::SheetChoice();
+            if (!workbook::checkMarkup(m_unpackedParts, m_unpackError))
+                m_sheetChoice = workbook::SheetChoice();
+        }
+        if (!m_unpackError.isEmpty())
             m_unpackedParts.clear();
-        // The sheets beside the table are not handed on: neither reader reads their rows.
-        if (m_isArchive && m_unpackError.isEmpty() && !workbook::keepTableSheetOnly(m_unpackedParts, m_sheetChoice))
-            // The readers get every sheet and choose among them themselves.
-            m_sheetChoice = workbook::SheetChoice();
     }
     parts = m_unpackedParts;
     return m_isArchive;
