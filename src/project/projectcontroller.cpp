@@ -317,13 +317,20 @@ bool ProjectController::saveProject(const QString& fileName)
             replaced = setAsideFilesToReplace();
             replacedAny = !replaced.isEmpty();
             complete = m_saveTools->saveTranslationFiles();
+            // A file written in the place of one set aside is the user's file still.
+            QStringList replacedPaths;
+            for (const ReplacedFile& file : std::as_const(replaced))
+                replacedPaths.append(file.path);
+            m_saveTools->forgetMade(replacedPaths);
         }
         // The project file and the files written are saved; what the save could not write
         // has been named, stays unsaved and makes the save's answer false. Another name
         // would not help it: the project keeps the name it was written under.
         m_projectFileWritten = true;
         markSaved(replacedAny, complete);
-        saved = !isModified();
+        // Texts of a unit that has no file in their language are saved nowhere: every save
+        // says so, and none of them answers that all was written.
+        saved = !isModified() && !m_saveTools->failedWithoutFile();
     } catch (const Error& error) {
         if (m_errorReporter)
             m_errorReporter->reportError(LexonError::fromError(error));

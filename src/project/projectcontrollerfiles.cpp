@@ -15,6 +15,7 @@
 #include "model/translation.h"
 #include "model/lexonwarning.h"
 #include "model/translationfiles.h"
+#include "model/translationfilestates.h"
 #include "model/translationurl.h"
 #include "model/ierrorreporter.h"
 #include "project/itemselectionmodel.h"
@@ -260,6 +261,14 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
 {
     if (!requireProject())
         return false;
+    // The file or folder the language has already, or the one the project read for it: the
+    // binding stays as it is, and so does the file.
+    const TranslationUrl* bound = m_project->findTranslationUrl(packageName, languageCode);
+    const QString key = TranslationFileStates::key(filePath);
+    const TranslationFileStates& states = m_project->translationFileStates();
+    const bool current = (bound && !bound->path().isEmpty() && TranslationFileStates::key(bound->path()) == key)
+        || (QFileInfo(filePath).isFile() && states.writeBlocker(filePath).isEmpty() && states.contentState(filePath)
+            && !states.changedSinceRead(filePath));
     bool ok;
     {
         GUndoMacroGuard guard(m_project->undoStack(), tr("set new file"), true);
@@ -275,6 +284,8 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
     // could not be undone. The save writes the file afresh in its place.
     m_filesToReplace.removeIf(
         [&](const NewFileBinding& b) { return b.packageName == packageName && b.languageCode == languageCode; });
+    if (current)
+        return true;
     m_filesToReplace.append({packageName, languageCode, filePath});
     // The file as it is now is no change on disk that asks for a reload.
     if (TranslationUrl* url = m_project->findTranslationUrl(packageName, languageCode))

@@ -36,6 +36,7 @@
 #include "model/translationorigin.h"
 #include "model/treenodelist.h"
 #include "project/savefingerprints.h"
+#include "properties/gundostack.h"
 #include "properties/propertylistt.h"
 
 /// What preparing one file gave: the file, or what the preparation threw.
@@ -71,6 +72,18 @@ void writeAhead(TranslationSaveTools::Prepared& prepared)
     prepared.writtenAhead = FileTools::PendingWrite::begin(file.path, file.bytes, file.textMode);
     if (prepared.writtenAhead)
         file.bytes = QByteArray();
+}
+
+/// Whether some ID below the unit has a text in the language: something a file of the unit
+/// in that language would hold.
+bool holdsTexts(TreeNode* unit, const QString& language)
+{
+    const QList<ConceptNode*> ids = CollectNodesVisitor(unit).conceptNodes();
+    return std::any_of(ids.cbegin(), ids.cend(), [&](const ConceptNode* id) {
+        const QList<Translation*> translations = id->translationsForLanguage(language);
+        return std::any_of(translations.cbegin(), translations.cend(),
+                           [](const Translation* translation) { return translation->hasText(); });
+    });
 }
 
 /// Passes reports on, counting the warnings and errors: each tells of something not written.
@@ -326,20 +339,27 @@ bool TranslationSaveTools::saveTranslationFiles()
     // A source edit no file holds is saved nowhere: the project stays modified for it.
     m_failedWithoutFile = reportSourceEditsNotSaved();
     bool result = !m_failedWithoutFile;
+    const QHash<TreeNode*, QString> heldBack = unitsHeldBack(plan);
     for (qsizetype i = 0; i < plan.languages.size(); ++i) {
         const QString& language = plan.languages.at(i);
         if (i == first && i > 0)
             prepareAhead(plan.languages.sliced(first), plan.units);
         // The read-only source's files are written only to take back what a save changed: no
         // language folder of it is cleaned up.
-        if (saveUnits(plan.units, language, language == plan.readOnlySource)) {
+        if (saveUnits(plan.units, language, language == plan.readOnlySource, heldBack)) {
             if (language != plan.readOnlySource)
                 savedLanguages.insert(language);
         } else
             result = false;
     }
     dropEarly();
-    if (!removeStaleNamespaceFiles(savedLanguages))
+    // The files of a namespace renamed or removed stay while its new files are not made: its
+    // texts would be on disk nowhere, or in some languages' folders only.
+    if (!heldBack.isEmpty())
+        result = false;
+    else if (!removeStaleNamespaceFiles(savedLanguages))
+        result = false;
+    if (!removeMadeFilesUndone(plan))
         result = false;
     markWrittenOrigins(plan);
     return result;
@@ -452,15 +472,77 @@ QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
     return translationSaveUnits(*m_project);
 }
 
-bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QString& language, bool readOnlySource)
+QHash<TreeNode*, QString> TranslationSaveTools::unitsHeldBack(const Plan& plan)
+{
+    QHash<TreeNode*, QString> held;
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (!info || info->fileMode() != FileMode::LanguageDir)
+        return held;
+    for (TreeNode* unit : plan.units) {
+        for (const QString& language : plan.languages) {
+            const QString file = m_project->translationFilePath(language, unit);
+            const QFileInfo fileInfo(file);
+            if (file.isEmpty() || language == plan.readOnlySource || fileInfo.isFile() || isUnreached(file))
+                continue;
+            // A new file: its language's folder must take it. A folder the save makes takes it.
+            const QFileInfo folder(fileInfo.absolutePath());
+            if (!fileInfo.exists() && (!folder.exists() || (folder.isDir() && folder.isWritable())))
+                continue;
+            held.insert(unit, file);
+            break;
+        }
+    }
+    return held;
+}
+
+bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QString& language, bool readOnlySource,
+                                     const QHash<TreeNode*, QString>& heldBack)
 {
     bool complete = true;
     TranslationFileStates& states = m_project->translationFileStates();
+    // In a language's folder that holds files, a namespace with IDs the language has no text
+    // in needs no file of its own: none is made for it, and one a save of this session made
+    // goes again. A new language's folder gets a file for each.
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    const bool languageDir = info && info->fileMode() == FileMode::LanguageDir;
+    QSet<QString> foldersThere;
+    if (languageDir) {
+        for (TreeNode* unit : units) {
+            const QString file = m_project->translationFilePath(language, unit);
+            const QString folder = QFileInfo(file).absolutePath();
+            if (!file.isEmpty() && !foldersThere.contains(folder) && !QDir(folder).entryList(QDir::Files).isEmpty())
+                foldersThere.insert(folder);
+        }
+    }
     for (qsizetype i = 0; i < units.size(); ++i) {
         TreeNode* unit = units.at(i);
         const QString file = m_project->translationFilePath(language, unit);
         if (readOnlySource && (file.isEmpty() || !states.changedBySave(file)))
             continue;
+        if (languageDir && !file.isEmpty() && !CollectNodesVisitor(unit).conceptNodes().isEmpty()
+            && !holdsTexts(unit, language)) {
+            const bool there = QFileInfo::exists(file);
+            if (!there && foldersThere.contains(QFileInfo(file).absolutePath()))
+                continue;
+            if (there && m_made.value(TranslationFileStates::key(file)).inFolderThere) {
+                if (!removeMadeFile(file))
+                    complete = false;
+                continue;
+            }
+        }
+        const bool existed = !file.isEmpty() && QFileInfo::exists(file);
+        // A namespace whose file one language's folder cannot take gets its new file in none:
+        // in some folders only, the next open would read its IDs twice, or in part.
+        if (const auto held = heldBack.constFind(unit); held != heldBack.cend() && !QFileInfo(file).isFile()) {
+            reportNotSaved(file,
+                           held.value() == file ? tr("the file cannot be made there")
+                                                : tr("the file of this namespace cannot be made at %1, and it "
+                                                     "is made in no language's folder until it can be in all")
+                                                      .arg(QDir::toNativeSeparators(held.value())));
+            noteUnwritten(file);
+            complete = false;
+            continue;
+        }
         // A file the project did not read holds texts the project does not have: writing it
         // from the tree would lose them. It stays as it is, and the save is not complete.
         const QString blocker = file.isEmpty() ? QString() : states.writeBlocker(file);
@@ -544,6 +626,8 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
             m_failedWithoutFile = true;
             complete = false;
         } else {
+            if (!existed && QFileInfo::exists(file))
+                noteMade(file, language, foldersThere.contains(QFileInfo(file).absolutePath()));
             // Bytes the save gave back as they were stand for what they stood for before.
             const std::optional<FileContentState> before = states.contentState(file);
             const bool sameBytes = before && before->exists && *before == written;
@@ -679,4 +763,91 @@ bool TranslationSaveTools::leaveWithoutTexts(const QString& language, const QStr
     // The files of the language folders are recorded afresh.
     m_written.reset();
     return true;
+}
+
+void TranslationSaveTools::noteMade(const QString& file, const QString& language, bool inFolderThere)
+{
+    const GUndoStack* stack = m_project->undoStack();
+    const int index = stack->index();
+    m_made.insert(TranslationFileStates::key(file),
+                  {file, language, index > 0 ? stack->command(index - 1) : nullptr, inFolderThere});
+}
+
+void TranslationSaveTools::forgetMade(const QStringList& files)
+{
+    for (const QString& file : files)
+        m_made.remove(TranslationFileStates::key(file));
+}
+
+bool TranslationSaveTools::isUndonePast(const QUndoCommand* step) const
+{
+    if (!step)
+        return false;
+    const GUndoStack* stack = m_project->undoStack();
+    for (int i = 0; i < stack->count(); ++i) {
+        if (stack->command(i) == step)
+            return stack->index() <= i;
+    }
+    // Gone from the history: an undo before it and a new step replaced it. A history cleared
+    // since, or one that dropped its oldest steps at its limit, cannot go back before it.
+    const int limit = stack->undoLimit();
+    return stack->count() > 0 && (limit == 0 || stack->count() < limit);
+}
+
+bool TranslationSaveTools::removeMadeFile(const QString& file)
+{
+    TranslationFileStates& states = m_project->translationFileStates();
+    const QString key = TranslationFileStates::key(file);
+    if (!selection().overwriteChanged && states.changedSinceRead(file)) {
+        reportNotSaved(file, tr("another program changed it since it was written"));
+        noteUnwritten(file);
+        return false;
+    }
+    if (!QFile::remove(file)) {
+        reportNotSaved(file, tr("it cannot be removed"));
+        noteUnwritten(file);
+        return false;
+    }
+    m_made.remove(key);
+    states.setContentState(file, FileContentState());
+    states.setChangedBySave(file);
+    states.forgetFingerprint(file);
+    // The files of the language folders are recorded afresh.
+    m_written.reset();
+    return true;
+}
+
+bool TranslationSaveTools::removeMadeFilesUndone(const Plan& plan)
+{
+    if (m_made.isEmpty())
+        return true;
+    QSet<QString> files;
+    const QStringList languages = m_project->languageCodes(LanguageSet::WithFiles);
+    for (const QString& language : languages) {
+        for (TreeNode* unit : plan.units) {
+            const QString file = m_project->translationFilePath(language, unit);
+            if (!file.isEmpty())
+                files.insert(TranslationFileStates::key(file));
+        }
+    }
+    bool complete = true;
+    const QList<QString> keys = m_made.keys();
+    for (const QString& key : keys) {
+        const MadeFile made = m_made.value(key);
+        // The files of a language the project no longer has are left to the step that took
+        // the language away.
+        if (files.contains(key) || !languages.contains(made.language))
+            continue;
+        if (!QFileInfo::exists(made.path)) {
+            m_made.remove(key);
+            continue;
+        }
+        // A file the project's later steps left behind (a namespace removed, a language
+        // removed) stays, as any file the user's work left does.
+        if (!isUndonePast(made.step))
+            continue;
+        if (!removeMadeFile(made.path))
+            complete = false;
+    }
+    return complete;
 }

@@ -20,6 +20,7 @@
 class IErrorReporter;
 struct PreparedTranslationFile;
 class Project;
+class QUndoCommand;
 class TreeNode;
 
 /// Writes every translation file of a project back from its ID tree through the project's
@@ -65,6 +66,9 @@ public:
     void overwriteChangedFiles();
     /// Drops what changedFilesToWrite worked out: the next save works it out again.
     void forgetSelection();
+    /// The files are the user's, whatever a save wrote into them (files a new binding
+    /// replaced): no undo removes them as files a save made.
+    void forgetMade(const QStringList& files);
     /// Starts working out the files that saveTranslationFiles will write, on worker threads
     /// where the loader can, while the caller goes on (writing the project file). Until
     /// saveTranslationFiles or dropEarly, the tree must not change, nor the files the
@@ -115,7 +119,12 @@ private:
     /// whose existing file the project did not read is left alone with a warning; the
     /// language then counts as not saved completely. Of a read-only source language only the
     /// files a save of this session changed are written.
-    bool saveUnits(const QList<TreeNode*>& units, const QString& language, bool readOnlySource);
+    bool saveUnits(const QList<TreeNode*>& units, const QString& language, bool readOnlySource,
+                   const QHash<TreeNode*, QString>& heldBack);
+    /// In "language-dir" frameworks, the units with a new file that one language's folder
+    /// cannot take (a folder in the file's place, a folder that cannot be written), each with
+    /// the first such file: the save makes their new files in no language.
+    QHash<TreeNode*, QString> unitsHeldBack(const Plan& plan);
     /// When the loader prepares files on worker threads, starts preparing the files of
     /// the languages and units in the order saveUnits writes them; the writes stay on
     /// this thread, in that order.
@@ -143,6 +152,20 @@ private:
     /// Writes the file of a file node the tree holds no more without its texts, or removes it
     /// where it would hold nothing more; false (reported) where it stays as it was.
     bool leaveWithoutTexts(const QString& language, const QString& path);
+    /// Notes a file a save made where there was none: it belongs to the state of the project
+    /// it was written for, and goes again when an undo leaves that state behind.
+    void noteMade(const QString& file, const QString& language, bool inFolderThere);
+    /// Whether the step a made file was written after is undone: the undo index is at or
+    /// before it, or another history replaced it. False for a file made before any step, or
+    /// when the history was cleared since.
+    bool isUndonePast(const QUndoCommand* step) const;
+    /// Removes a file a save of this session made, which the project's state no longer has;
+    /// false (reported) where it stays, because another program changed it or it cannot go.
+    bool removeMadeFile(const QString& file);
+    /// Removes the files the saves of this session made that no file of the project's units
+    /// is any more, in languages the project still has files of, where an undo went back
+    /// before the step they were made for. False (reported) where one stays.
+    bool removeMadeFilesUndone(const Plan& plan);
 
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
@@ -153,4 +176,17 @@ private:
     std::optional<QHash<QString, FileContentState>> m_written;
     QStringList m_unwritten;
     bool m_failedWithoutFile = false;
+    /// The files the saves of this session made where there was none, by
+    /// TranslationFileStates::key: the path, and the last step of the state it was written for
+    /// (null before any step).
+    struct MadeFile
+    {
+        QString path;
+        QString language;
+        const QUndoCommand* step = nullptr;
+        /// Made in a language's folder that was there before (not one the save made for a
+        /// language new to the project).
+        bool inFolderThere = false;
+    };
+    QHash<QString, MadeFile> m_made;
 };

@@ -910,9 +910,9 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.replaced*")}), QStringList());
     }
 
-    // A language bound anew to the file it has is written there afresh, as with any other
-    // file at the new place: not from what the file held.
-    void bindingALanguageToItsOwnFileWritesItAfresh()
+    // A language bound anew to the file it has keeps that file: an edit is written into it as
+    // into any bound file, and what the file holds beside its texts stays.
+    void bindingALanguageToItsOwnFileKeepsIt()
     {
         const QString projectFile = copyCase(QStringLiteral("yaml"));
         const QString german = fileInCase(QStringLiteral("de-DE.yaml"));
@@ -928,7 +928,8 @@ private slots:
         QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
         const QByteArray written = readAll(german);
         QVERIFY2(written.contains("greeting: Servus"), written.constData());
-        QVERIFY2(!written.contains("Kept apart"), written.constData());
+        QVERIFY2(written.contains("# Kept apart from the keys."), written.constData());
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.replaced*")}), QStringList());
     }
 
     // A language bound to a place that holds no file yet keeps its texts, and the save puts
@@ -1596,6 +1597,61 @@ private slots:
         // The project still opens.
         ProjectController second(&reporter);
         QVERIFY(second.loadProject(projectFile));
+    }
+
+    // A language's folder that lacks a namespace the others have keeps lacking it: the first
+    // save after the folders are bound makes no empty file there. A text typed for it makes the
+    // file, and its undo takes the file away again.
+    void boundFolderGetsNoEmptyNamespaceFile_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("common");
+        QTest::addColumn<QByteArray>("extra");
+        QTest::newRow("i18next") << QStringLiteral("i18next") << QStringLiteral("json")
+                                 << QByteArray("{\n  \"hello\": \"Hallo\"\n}\n")
+                                 << QByteArray("{\n  \"bye\": \"Bye\"\n}\n");
+        QTest::newRow("laravel") << QStringLiteral("laravel") << QStringLiteral("php")
+                                 << QByteArray("<?php\n\nreturn [\n    'hello' => 'Hallo',\n];\n")
+                                 << QByteArray("<?php\n\nreturn [\n    'bye' => 'Bye',\n];\n");
+    }
+    void boundFolderGetsNoEmptyNamespaceFile()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, common);
+        QFETCH(QByteArray, extra);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString en = folder.filePath(QStringLiteral("lang/en"));
+        const QString de = folder.filePath(QStringLiteral("lang/de"));
+        QVERIFY(QDir().mkpath(en) && QDir().mkpath(de));
+        writeAll(en + QStringLiteral("/common.") + extension, QByteArray(common).replace("Hallo", "Hello"));
+        writeAll(en + QStringLiteral("/extra.") + extension, extra);
+        writeAll(de + QStringLiteral("/common.") + extension, common);
+        const QString missing = de + QStringLiteral("/extra.") + extension;
+
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.newProject(framework).project;
+        QVERIFY(project);
+        QVERIFY(controller.addPackage(QStringLiteral("main")));
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("en-US"), QStringLiteral("de-DE")},
+                                            {en, de}));
+        const QString projectFile = folder.filePath(QStringLiteral("project.lexon"));
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY(!QFileInfo::exists(missing));
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY(!QFileInfo::exists(missing));
+
+        ConceptNode* bye = conceptAt(project, {"main", "extra", "bye"});
+        QVERIFY(bye);
+        bye->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Tschüss"), QString());
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY(readAll(missing).contains("Tschüss"));
+        project->undoStack()->undo();
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     void firstSaveWhoseProjectFileWouldNotOpenWritesNothing()

@@ -15,8 +15,12 @@
 // undone), an ID added with a source text only, every text of a folder or file deleted beside
 // values the tree does not show, a language left out at the open and bound on its own as the
 // Add language dialog binds it, a language added with a new file and a text typed there and
-// undone (also after a switch of the source language); no action and each single operation run again with "save empty translations" the
-// other way than the fixture has it (the suffix /save-empty-flipped).
+// undone (also after a switch of the source language), a file of a framework with one folder per
+// language renamed or an ID moved or copied into a new one and saved while the save cannot make
+// that file in one language (a folder standing in its place), then undone and saved, and
+// "Set new file..." ending at the file the language already has (with an edit, and without); no
+// action and each single operation run again with "save empty translations" the other way than
+// the fixture has it (the suffix /save-empty-flipped). A save after no action makes no file either.
 //
 // The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
 // folders that its fixtures.txt lists (below tests/data); a fixture's files.txt names files of
@@ -243,6 +247,9 @@ struct Session
     /// The language addingLanguage added.
     QString addedLanguage;
     QList<std::pair<QString, QString>> laterFiles;
+    /// Folders standing where a save would create a file of one language (blockingNewFiles),
+    /// so that the save fails for that language as it would in a folder made read-only.
+    QStringList blockedPaths;
 
     /// What the open gave (loadedTree) and every file after each save, named, for the
     /// comparison of the roads.
@@ -768,17 +775,35 @@ StepResult renamingId(Session& s)
     return {};
 }
 
-Step movingOrCopying(bool copy, bool otherUnit)
+/// Where a move or copy goes: another folder of the ID's unit, a folder of another unit, or a
+/// new file of its package (a new namespace, in frameworks with one folder per language).
+enum class MoveTarget { SameUnit, OtherUnit, NewFile };
+
+Step movingOrCopying(bool copy, MoveTarget where)
 {
     return [=](Session& s) -> StepResult {
         ConceptNode* id = chosenId(s.project.data());
         if (!id)
             return notApplicable(QStringLiteral("no ID"));
-        const QStringList target =
-            otherUnit ? targetInOtherUnit(s.project.data(), id) : targetInSameUnit(s.project.data(), id, copy);
+        QStringList target;
+        QString none;
+        switch (where) {
+        case MoveTarget::SameUnit:
+            target = targetInSameUnit(s.project.data(), id, copy);
+            none = QStringLiteral("no other folder to move to");
+            break;
+        case MoveTarget::OtherUnit:
+            target = targetInOtherUnit(s.project.data(), id);
+            none = QStringLiteral("one file per language only");
+            break;
+        case MoveTarget::NewFile:
+            if (isLanguageDir(s.project.data()))
+                target = QStringList{id->treePath().first(), QStringLiteral("newNamespace")};
+            none = QStringLiteral("one file per language");
+            break;
+        }
         if (target.isEmpty())
-            return notApplicable(otherUnit ? QStringLiteral("one file per language only")
-                                           : QStringLiteral("no other folder to move to"));
+            return notApplicable(none);
         touch(s, id);
         s.controller->selectionModel()->setSelection({id});
         TreeNode* folder = s.controller->copyOrMoveSelectedIds(target, copy);
@@ -1009,19 +1034,24 @@ FolderNode* chosenFolder(const Project* project)
     return list.isEmpty() ? nullptr : list.value(1, list.first());
 }
 
-StepResult renamingFolder(Session& s)
+/// The folder (or file node) renamed, with all below it touched; what names it in a failure.
+StepResult renamingFolderNode(Session& s, FolderNode* folder, const QString& what)
 {
-    FolderNode* folder = chosenFolder(s.project.data());
     if (!folder)
-        return notApplicable(QStringLiteral("no folder"));
+        return notApplicable(QStringLiteral("no ") + what);
     touch(s, folder);
     s.touchedPaths.append(folder->treePath());
     const LexonError error = s.controller->renameNode(folder, folder->name() + QStringLiteral("Renamed"));
     if (error.isSet())
-        return refusedOrFailed(s, QStringLiteral("folder rename: ") + error.text());
+        return refusedOrFailed(s, what + QStringLiteral(" rename: ") + error.text());
     touch(s, folder);
     s.touchedPaths.append(folder->treePath());
     return {};
+}
+
+StepResult renamingFolder(Session& s)
+{
+    return renamingFolderNode(s, chosenFolder(s.project.data()), QStringLiteral("folder"));
 }
 
 StepResult movingFolder(Session& s)
@@ -1182,15 +1212,131 @@ StepResult addingSourceWithFiles(Session& s)
     return bindingNewFiles(s, source);
 }
 
+/// The first file of the first package, in frameworks with one folder per language.
+FolderNode* firstFileNode(const Project* project)
+{
+    if (!isLanguageDir(project))
+        return nullptr;
+    for (TreeNode* node : CollectNodesVisitor(project->folderNode()).nodes()) {
+        if (node->isFile())
+            return dynamic_cast<FolderNode*>(node);
+    }
+    return nullptr;
+}
+
+/// A file of a framework with one folder per language renamed (a namespace, in every
+/// language's folder): each language's file of the new name is made by the save.
+StepResult renamingFile(Session& s)
+{
+    return renamingFolderNode(s, firstFileNode(s.project.data()), QStringLiteral("file node"));
+}
+
+/// Every file the next save would create in the last language with files (not the source) stands blocked by
+/// a folder of its name: the save fails for that language there, while it writes the others
+/// (a folder of the language made read-only; as root a folder's rights stop no write).
+StepResult blockingNewFiles(Session& s)
+{
+    const QStringList codes = s.project->languageCodes(LanguageSet::WithFiles);
+    if (codes.size() < 2)
+        return notApplicable(QStringLiteral("one language with files"));
+    // The last that is not the source, as a translator's folder would be.
+    QString language = codes.last();
+    for (const QString& code : codes) {
+        if (!s.project->isPrimaryLanguage(code))
+            language = code;
+    }
+    for (TreeNode* unit : CollectNodesVisitor(s.project->folderNode()).nodes()) {
+        if (unitOf(s.project.data(), unit) != unit)
+            continue;
+        const QString path = s.project->translationFilePath(language, unit);
+        if (path.isEmpty() || QFileInfo::exists(path))
+            continue;
+        if (!QDir().mkpath(path + QStringLiteral("/blocked")))
+            return {StepResult::Failed, QStringLiteral("cannot block ") + path};
+        s.blockedPaths.append(path);
+    }
+    if (s.blockedPaths.isEmpty())
+        return notApplicable(QStringLiteral("the save makes no new file"));
+    return {};
+}
+
+/// A save that must fail, for the files blockingNewFiles blocked; its errors are expected.
+StepResult savingThatFails(Session& s)
+{
+    const QMap<QString, QByteArray> before = readFiles(s.dir->path());
+    if (s.controller->saveProject(s.projectFile))
+        return {StepResult::Failed,
+                QStringLiteral("the save answered true, though it could not write ")
+                    + s.blockedPaths.join(QStringLiteral(", "))};
+    QStringList unnamed;
+    for (const QString& path : std::as_const(s.blockedPaths)) {
+        if (!s.reporter.describe().contains(QDir::toNativeSeparators(path)))
+            unnamed.append(path);
+    }
+    if (!unnamed.isEmpty())
+        return {StepResult::Failed,
+                QStringLiteral("the failed save does not name ") + unnamed.join(QStringLiteral(", ")) + u'\n'
+                    + s.reporter.describe()};
+    // Nor does it make or remove whole files in the other languages' folders: a namespace in
+    // some of them only would be read twice, or in part.
+    const QMap<QString, QByteArray> after = readFiles(s.dir->path());
+    QStringList whole;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            whole.append(it.key() + QStringLiteral(" is new"));
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            whole.append(it.key() + QStringLiteral(" is gone"));
+    }
+    if (!whole.isEmpty())
+        return {StepResult::Failed, QStringLiteral("the failed save changed whole files: ") + whole.join(u'\n')};
+    s.reporter.clear();
+    return {};
+}
+
+/// The folders blockingNewFiles made are gone: the files can be written again.
+StepResult unblocking(Session& s)
+{
+    for (const QString& path : std::as_const(s.blockedPaths)) {
+        if (!QDir(path).removeRecursively())
+            return {StepResult::Failed, QStringLiteral("cannot unblock ") + path};
+    }
+    s.blockedPaths.clear();
+    return {};
+}
+
+/// "Set new file..." for the edited language of every package, ending at the file or folder the
+/// language already has: the binding stays as it is.
+StepResult settingNewFileToCurrent(Session& s)
+{
+    const QString language = editLanguage(s.project.data());
+    const PropertyListT<TranslationPackage>* packages = s.project->translationPackages();
+    bool any = false;
+    for (int i = 0; i < packages->count(); ++i) {
+        const TranslationPackage* package = packages->at(i);
+        const TranslationUrl* url = package->findTranslationUrl(language);
+        if (!url || url->path().isEmpty())
+            continue;
+        const QString path = QFileInfo(s.projectFile).dir().absoluteFilePath(url->path());
+        if (!s.controller->setNewFile(package->name(), language, path))
+            return {StepResult::Failed, QStringLiteral("set new file failed: ") + s.reporter.describe()};
+        any = true;
+    }
+    if (!any)
+        return notApplicable(QStringLiteral("no file bound for ") + language);
+    return {};
+}
+
 QList<Operation> singleOperations()
 {
     return {
         {QStringLiteral("edit"), {editing}},
         {QStringLiteral("rename"), {renamingId}},
-        {QStringLiteral("move-within"), {movingOrCopying(false, false)}},
-        {QStringLiteral("move-across"), {movingOrCopying(false, true)}},
-        {QStringLiteral("copy"), {movingOrCopying(true, false)}},
-        {QStringLiteral("copy-across"), {movingOrCopying(true, true)}},
+        {QStringLiteral("move-within"), {movingOrCopying(false, MoveTarget::SameUnit)}},
+        {QStringLiteral("move-across"), {movingOrCopying(false, MoveTarget::OtherUnit)}},
+        {QStringLiteral("copy"), {movingOrCopying(true, MoveTarget::SameUnit)}},
+        {QStringLiteral("copy-across"), {movingOrCopying(true, MoveTarget::OtherUnit)}},
         {QStringLiteral("delete"), {deleting}},
         {QStringLiteral("add"), {adding}},
         {QStringLiteral("folder-rename"), {renamingFolder}},
@@ -1201,6 +1347,8 @@ QList<Operation> singleOperations()
         {QStringLiteral("delete-folder-texts"), {deletingFolderTexts}},
         {QStringLiteral("delete-file-texts"), {deletingFileTexts}},
         {QStringLiteral("language-bind"), {bindingLater}, true},
+        {QStringLiteral("file-rename"), {renamingFile}},
+        {QStringLiteral("new-file-current"), {settingNewFileToCurrent}},
     };
 }
 
@@ -1230,9 +1378,9 @@ QList<Operation> compoundOperations()
         {QStringLiteral("source-switch+delete+save+undo"), {switchingSource, deleting, savingBetween, undoingOne}},
         {QStringLiteral("source-switch+edit+save+undo"), {switchingSource, editing, savingBetween, undoingOne}},
         {QStringLiteral("source-switch+move-within+save+undo"),
-         {switchingSource, movingOrCopying(false, false), savingBetween, undoingOne}},
+         {switchingSource, movingOrCopying(false, MoveTarget::SameUnit), savingBetween, undoingOne}},
         {QStringLiteral("source-switch+move-across+save+undo"),
-         {switchingSource, movingOrCopying(false, true), savingBetween, undoingOne}},
+         {switchingSource, movingOrCopying(false, MoveTarget::OtherUnit), savingBetween, undoingOne}},
         {QStringLiteral("source-switch+folder-rename+save+undo"),
          {switchingSource, renamingFolder, savingBetween, undoingOne}},
         {QStringLiteral("source-switch+folder-move+save+undo"),
@@ -1241,14 +1389,22 @@ QList<Operation> compoundOperations()
          {switchingSource, deletingFileTexts, savingBetween, undoingOne}},
         {QStringLiteral("source-with-files"), {addingSourceWithFiles}},
         {QStringLiteral("source-with-files+edit"), {addingSourceWithFiles, editing}},
-        {QStringLiteral("source-edit+copy"), {editingSourceOfChosen, movingOrCopying(true, false)}},
+        {QStringLiteral("source-edit+copy"), {editingSourceOfChosen, movingOrCopying(true, MoveTarget::SameUnit)}},
         {QStringLiteral("source-edit+copy+language-add"),
-         {editingSourceOfChosen, movingOrCopying(true, false), addingLanguage}},
+         {editingSourceOfChosen, movingOrCopying(true, MoveTarget::SameUnit), addingLanguage}},
         {QStringLiteral("language-add+text+undo"),
          {addingLanguage, savingMadeFiles, typingInNewLanguage, savingBetween, undoingOne, savingMadeFilesAgain}},
         {QStringLiteral("language-add+source-switch+text+undo"),
          {addingLanguage, savingMadeFiles, switchingSource, savingMadeFilesAgain, typingInNewLanguage, savingBetween,
           undoingOne, savingMadeFilesAgain}},
+        {QStringLiteral("new-file-current+edit"), {settingNewFileToCurrent, editing}},
+        {QStringLiteral("file-rename+failed-save+undo"),
+         {renamingFile, blockingNewFiles, savingThatFails, unblocking, undoingOne}},
+        {QStringLiteral("move-to-new-file+failed-save+undo"),
+         {movingOrCopying(false, MoveTarget::NewFile), blockingNewFiles, savingThatFails, unblocking, undoingOne}},
+        {QStringLiteral("copy-to-new-file+failed-save+undo"),
+         {movingOrCopying(true, MoveTarget::NewFile), blockingNewFiles, savingThatFails, unblocking, undoingOne}},
+        {QStringLiteral("move-to-new-file"), {movingOrCopying(false, MoveTarget::NewFile)}},
     };
 }
 
@@ -1757,7 +1913,15 @@ private:
         if (noAction) {
             if (!check("save", save(s), __FILE__, __LINE__))
                 return;
-            if (!check("nowrite", reachProblem(s, original, readFiles(s.dir->path())), __FILE__, __LINE__))
+            // Nor is a file made: a language without a file of a namespace stays without it.
+            const QMap<QString, QByteArray> now = readFiles(s.dir->path());
+            QStringList made;
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                if (!original.contains(it.key()))
+                    made.append(it.key() + QStringLiteral(" is new"));
+            }
+            const QString problem = (QStringList{reachProblem(s, original, now)} + made).join(u'\n').trimmed();
+            if (!check("nowrite", problem, __FILE__, __LINE__))
                 return;
             check("reread", rereadProblem(s), __FILE__, __LINE__);
             return;
