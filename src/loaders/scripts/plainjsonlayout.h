@@ -198,27 +198,53 @@ struct QuoteStyle
     bool escapeSlash = false;
 };
 
+// The first backslash from p on, or end.
+template<typename Unit>
+const Unit* nextBackslash(const Unit* p, const Unit* end)
+{
+    if constexpr (std::is_same_v<Unit, uchar>) {
+        const void* found = std::memchr(p, '\\', size_t(end - p));
+        return found ? static_cast<const Unit*>(found) : end;
+    } else {
+        return std::find(p, end, Unit(u'\\'));
+    }
+}
+
+// Whether the text holds nothing beyond ASCII but byte-order marks.
+template<typename Unit>
+bool onlyAsciiOf(const Unit* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const Unit c = p[i];
+        if (c <= 0x7F)
+            continue;
+        if constexpr (std::is_same_v<Unit, uchar>) {
+            // U+FEFF, the only character beyond ASCII such a file may hold.
+            if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBB && p[i + 2] == 0xBF)
+                i += 2;
+            else
+                return false;
+        } else if (c != 0xFEFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every save of a file with a new text asks this of the whole file: the escapes are found
+// from backslash to backslash (a search, not a look at every unit), and the characters beyond
+// ASCII are looked for only where an escape of one makes them matter.
 template<typename Unit>
 QuoteStyle quoteStyleOf(const Unit* p, qsizetype n)
 {
     QuoteStyle style;
     bool asciiEscape = false;
-    bool onlyAscii = true;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Unit c = p[i];
-        if (c > 0x7F) {
-            if constexpr (std::is_same_v<Unit, uchar>) {
-                // U+FEFF, the only character beyond ASCII such a file may hold.
-                if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBB && p[i + 2] == 0xBF)
-                    i += 2;
-                else
-                    onlyAscii = false;
-            } else if (c != 0xFEFF) {
-                onlyAscii = false;
-            }
-        }
-        if (c != u'\\' || i + 1 >= n)
-            continue;
+    const Unit* const end = p + n;
+    for (const Unit* q = nextBackslash(p, end); q < end && !(style.escapeSlash && asciiEscape);
+         q = nextBackslash(q + 1, end)) {
+        const qsizetype i = q - p;
+        if (i + 1 >= n)
+            break;
         if (p[i + 1] == u'/')
             style.escapeSlash = true;
         if (p[i + 1] == u'u' && i + 6 <= n && !asciiEscape) {
@@ -232,7 +258,7 @@ QuoteStyle quoteStyleOf(const Unit* p, qsizetype n)
             asciiEscape = hex && code >= 0x80;
         }
     }
-    style.asciiOnly = asciiEscape && onlyAscii;
+    style.asciiOnly = asciiEscape && onlyAsciiOf(p, n);
     return style;
 }
 

@@ -152,6 +152,9 @@ private slots:
         row("a file of ASCII escapes", "{\n  \"a\": \"caf\\u00e9\",\n  \"b\": \"x\"\n}", {"a=caf\u00e9", "b=\u00fcber"},
             true);
         row("escaped slashes", "{\n  \"u\": \"a\\/b\",\n  \"v\": \"x\"\n}", {"u=a/b", "v=c/d"}, true);
+        row("ASCII escapes beside a raw character, a slash after an escaped backslash",
+            "{\n  \"a\": \"caf\\u00e9\",\n  \"b\": \"x\\\\/\",\n  \"c\": \"\u00fc\"\n}",
+            {"a=caf\u00e9", "b=x\\/", "c=\u00fcber/\u00e9"}, true);
         row("numbers and empty objects stay", "{\n  \"n\": 1.5e3,\n  \"e\": {},\n  \"a\": \"x\",\n  \"t\": null\n}",
             {"a=y"}, true);
         row("space around the document", "\n\n{\n  \"a\": \"x\"\n}\n \n", {"a=y"}, true);
