@@ -289,10 +289,10 @@ export function makeYamlFileio(options) {
         // Two keys that spell one ID are told with their lines, which the document knows.
         const spelling = spellingTracker(o.delimiter);
         imp.hold();
-        const walked = walkValueTexts(map, (keys, text) => {
+        const walked = walkValueTexts(map, (keys, value) => {
             spelling.see(keys);
-            imp.addTranslation(idPath(keys, o.delimiter, split), text);
-        });
+            imp.addTranslation(idPath(keys, o.delimiter, split), value);
+        }, text);
         if (!walked || spelling.mixed()) {
             imp.drop();
             return importThroughDocument(text, format);

@@ -115,6 +115,10 @@ export function parseValues(text) {
     return value;
 }
 
+// Where a text may hold a merge key ("<<:"), in a block or a flow mapping; a text that merely
+// looks so is read through the document, which gives the same texts.
+const MERGE_KEY = /(^|[\s{,])<<[ \t]*:/;
+
 // A key an object puts before all others, whatever the file's order.
 const ARRAY_INDEX = /^(?:0|[1-9][0-9]{0,9})$/;
 
@@ -141,9 +145,11 @@ function keysInFileOrder(obj) {
 /// copies what it keeps). The document's order is the file's, and so is
 /// that of the values' keys unless a key looks like an array index: false then, before fn
 /// is called at all. A mapping without texts is false too (the document may tell it from one
-/// that has some; nothing is to be read from it anyway), and so is what is no mapping.
-export function walkValueTexts(map, fn) {
-    if (!isPlainObject(map) || !holdsText(map) || !keysInFileOrder(map))
+/// that has some; nothing is to be read from it anyway), and so is what is no mapping. So is
+/// the mapping of a text (the values' file) with merge keys: its values put a key that
+/// overrides a merged one where the merged one stands, the document where the file has it.
+export function walkValueTexts(map, fn, text) {
+    if (!isPlainObject(map) || !holdsText(map) || !keysInFileOrder(map) || MERGE_KEY.test(text || ''))
         return false;
     eachValueText(map, fn);
     return true;

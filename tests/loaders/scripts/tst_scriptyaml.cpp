@@ -92,6 +92,13 @@ private slots:
             QTest::newRow("anchors: a text of an aliased mapping, which becomes a merge")
                 << file << "copy/cancel"
                 << "Zurück" << QString(file).replace("copy: *defaults\n", "copy:\n  <<: *defaults\n  cancel: Zurück\n");
+            QTest::newRow("anchors: a key that overrides a merged one after an own key stays in its place")
+                << QStringLiteral("defaults: &defaults\n  save: Speichern\n  cancel: Abbrechen\nmenu:\n  open: Öffnen\n"
+                                  "users:\n  <<: *defaults\n  title: Benutzer\n  save: Benutzer speichern\n")
+                << "menu/open"
+                << "Auf"
+                << QStringLiteral("defaults: &defaults\n  save: Speichern\n  cancel: Abbrechen\nmenu:\n  open: Auf\n"
+                                  "users:\n  <<: *defaults\n  title: Benutzer\n  save: Benutzer speichern\n");
             QTest::newRow("anchors: the merged mapping's text, the merging ones keep theirs")
                 << file << "defaults/ok"
                 << "Okay"
@@ -256,7 +263,11 @@ private slots:
         row("nested", "# head\nb:\n  y: x\n  c: 'y' # tail\n\nd: \"z\"\na: w\n", true);
         row("a flow mapping of texts", "a: {b: x, c: y}\nd: z\n", true);
         row("a flow mapping without texts", "e: {}\nf: {n: 1}\na: x\n", true);
-        row("anchors merged", "base: &b\n  x: 1\n  t: text\nother:\n  u: more\n  <<: *b\n", true);
+        // A key that overrides a merged one stands in the values where the merged one does:
+        // the document gives the file's order.
+        row("anchors merged", "base: &b\n  x: 1\n  t: text\nother:\n  u: more\n  <<: *b\n", false);
+        row("a merged key overridden after an own key",
+            "base: &b\n  t: text\n  x: one\nother:\n  <<: *b\n  u: more\n  t: own\n", false);
         row("quoted keys", "\"a b\": x\n'c''d': y\n", true);
         row("lists, dates, numbers and nulls", "l:\n  - x\n  - y\nd: 2001-12-14\nn: 5\nz: ~\na: x\n", true);
         row("block scalars", "a: |\n  line 1\n  line 2\nb: >-\n  folded\n  text\n", true);
@@ -280,7 +291,7 @@ private slots:
             "    merge.walkTexts(yaml.parseYaml(text).root, node => node.type === 'string',\n"
             "                    (keys, node) => full.push(JSON.stringify(keys) + '=' + node.value));\n"
             "    const walked = yaml.walkValueTexts(yaml.parseValues(text),\n"
-            "                                       (keys, t) => quick.push(JSON.stringify(keys) + '=' + t));\n"
+            "                                       (keys, t) => quick.push(JSON.stringify(keys) + '=' + t), text);\n"
             "    return [walked, full.join('\\n'), quick.join('\\n')];\n"
             "})"));
         const QJSValue result = both.call({yaml.reader, yaml.merge, QJSValue(text)});
