@@ -47,9 +47,16 @@ public:
     /// detached folder is emptied directly, so no step refers to it afterwards.
     void moveContentInto(FolderNode* target);
 
+    /// Whether a move or copy of IDs made this folder as their target: none of the files' folders
+    /// renamed or moved there, so a save takes only the IDs' texts into it. Kept with the node
+    /// through undo and redo; never stored.
+    bool madeForMovedIds() const { return m_madeForMovedIds; }
+    void setMadeForMovedIds(bool made) { m_madeForMovedIds = made; }
+
 private:
     TreeNodeList m_children;
     IsPluralizationFolder m_isPluralizationFolder;
+    bool m_madeForMovedIds = false;
 };
 
 /// Replaces the file node held by node with a new folder node that takes over its content.

@@ -239,7 +239,13 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
         reading.exception = std::current_exception();
         return reading;
     }
+    // The files of a language's folder are files of their own: one that cannot be read hides
+    // only itself, what it gave before its error goes, and the others are read all the same.
+    const bool folderOfFiles = settings.info && settings.info->fileMode() == FileMode::LanguageDir;
     for (const QString& file : std::as_const(reading.files)) {
+        const qsizetype translationsFrom = entry->translations.size();
+        const qsizetype sourceTextsFrom = entry->sourceTexts.size();
+        const qsizetype languagesFrom = reading.sourceTextLanguages.size();
         reading.reports.append({file, std::nullopt, {}, {}, {}});
         // What the loader reads of the file whole is what its records hold.
         FileTools::ReadNotes notes;
@@ -261,8 +267,14 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
             report.readState = FileContentState{true, read->size, read->hash};
         report.warnings = importer.takeWarnings();
         report.errors = errors;
-        if (!errors.isEmpty())
+        if (!errors.isEmpty() && !folderOfFiles)
             break;
+        if (!errors.isEmpty()) {
+            entry->translations.resize(translationsFrom);
+            entry->sourceTexts.resize(sourceTextsFrom);
+            reading.sourceTextLanguages.resize(languagesFrom);
+            report.proposedSourceLanguages.clear();
+        }
     }
     return reading;
 }
@@ -295,6 +307,7 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
         m_fileFormat = reading.fileFormat;
     if (reading.exception && reading.reports.isEmpty())
         std::rethrow_exception(reading.exception);
+    bool failed = false;
     for (const TranslationPathReading::FileReport& report : std::as_const(reading.reports)) {
         for (const QString& proposed : report.proposedSourceLanguages) {
             if (!m_project->hasPrimaryLanguage())
@@ -303,9 +316,17 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
         if (reading.exception && &report == &reading.reports.constLast())
             std::rethrow_exception(reading.exception);
         if (const LexonError failure = takeFileReport(report); failure.isSet()) {
+            const QString reason = tr("it could not be read: %1").arg(failure.text());
+            // A file of a folder whose other files were read is left out alone: the project
+            // holds none of its texts, so it is never written from the project.
+            if (std::any_of(reading.reports.cbegin(), reading.reports.cend(),
+                            [](const TranslationPathReading::FileReport& other) { return other.errors.isEmpty(); })) {
+                m_project->translationFileStates().setUnread(report.file, reason);
+                failed = true;
+                continue;
+            }
             // A path that failed keeps nothing of what it collected, so none of its files
             // may be written from the project: it holds none of their texts.
-            const QString reason = tr("it could not be read: %1").arg(failure.text());
             for (const QString& unread : std::as_const(reading.files))
                 m_project->translationFileStates().setUnread(unread, reason);
             m_entries.erase(path);
@@ -318,7 +339,7 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
             entry->readStates.remove(report.file);
     }
     m_loadedPaths.append(path);
-    return true;
+    return !failed;
 }
 
 LexonError TranslationBuffer::takeFileReport(const TranslationPathReading::FileReport& report)

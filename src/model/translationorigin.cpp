@@ -4,6 +4,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
+#include "model/foldernode.h"
 #include "model/project.h"
 #include "properties/propertystringlist.h"
 
@@ -196,6 +197,18 @@ QList<FolderMove> folderMoves(TreeNode* unit, const QList<ConceptNode*>& ids)
                 moves[*found].to.clear();
             }
         }
+    }
+    // A folder a move of IDs made for them is no folder of the files renamed or moved there,
+    // though all of a folder's IDs went into it: that folder stays where it is, with what it
+    // holds beyond the texts.
+    for (FolderMove& move : moves) {
+        if (move.to.isEmpty() || move.to == move.from)
+            continue;
+        const FolderNode* folder = unit->isFolder() ? static_cast<const FolderNode*>(unit) : nullptr;
+        for (qsizetype k = 0; folder && k < move.to.size(); ++k)
+            folder = folder->findChildFolder(move.to.at(k));
+        if (folder && folder->madeForMovedIds())
+            move.to.clear();
     }
     return moves;
 }

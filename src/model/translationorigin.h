@@ -140,7 +140,7 @@ struct FolderMove
     QStringList from;
     /// The path every ID that stood below `from` stands below now, under the same segments;
     /// `from` itself where it stayed, empty where its IDs went different ways (or to the
-    /// unit's top, or new IDs stand beside them).
+    /// unit's top, or new IDs stand beside them, or into a folder a move of IDs made).
     QStringList to;
 };
 

@@ -94,8 +94,9 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
 {
     const QList<TreeNode*> selected = selection->selectedNodes();
     QList<TreeNode*> nodes = selected;
-    if (nodes.size() == 1 && nodes.first() && nodes.first()->isFolder()
-        && m_project->validatePath(targetPath) == PathCheck::Ok) {
+    const bool folderContent = nodes.size() == 1 && nodes.first() && nodes.first()->isFolder()
+        && m_project->validatePath(targetPath) == PathCheck::Ok;
+    if (folderContent) {
         // Nothing stands at the target yet: the folder's content goes there, which renames the folder.
         const TreeNodeList* children = static_cast<FolderNode*>(nodes.first())->children();
         nodes.clear();
@@ -155,10 +156,24 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
                               true);
         if (!copy)
             removeIds(selection);
+        // The folders the move makes for its IDs are no folders of the files that went there
+        // (a folder's content moved to a free path is that folder, under its new path).
+        qsizetype existing = 0;
+        for (const FolderNode* at = m_project->folderNode(); existing < targetPath.size(); ++existing) {
+            at = at->findChildFolder(targetPath.at(existing));
+            if (!at)
+                break;
+        }
         const FolderPathResult folder = createFolderPath(m_project.data(), targetPath, firstName);
         if (!folder.folder) {
             failure = folder.error;
         } else {
+            FolderNode* made = m_project->folderNode();
+            for (qsizetype i = 0; made && i < targetPath.size(); ++i) {
+                made = made->findChildFolder(targetPath.at(i));
+                if (made && i >= existing && !(folderContent && i + 1 == targetPath.size()))
+                    made->setMadeForMovedIds(true);
+            }
             const TreeNodeClipboard::PasteResult pasted = clipboard.paste(folder.folder);
             if (pasted.error.isSet())
                 failure = pasted.error;

@@ -530,6 +530,94 @@ struct Opened
 Q_DECLARE_METATYPE(Files)
 Q_DECLARE_METATYPE(Operation)
 
+namespace {
+
+/// Rows of deleteKeepsWhatTheProjectDoesNotShow: the last text of an object moved to a
+/// folder the move makes, and renamed in place.
+void addMoveRows()
+{
+    const QByteArray json = "{\n"
+                            "  \"app\": {\n"
+                            "    \"title\": \"Shop\"\n"
+                            "  },\n"
+                            "  \"support\": {\n"
+                            "    \"array\": \"Array\",\n"
+                            "    \"enabled\": true,\n"
+                            "    \"max\": 3,\n"
+                            "    \"list\": [1, 2]\n"
+                            "  }\n"
+                            "}\n";
+    const QByteArray jsonMoved = "{\n"
+                                 "  \"app\": {\n"
+                                 "    \"title\": \"Shop\"\n"
+                                 "  },\n"
+                                 "  \"support\": {\n"
+                                 "    \"enabled\": true,\n"
+                                 "    \"max\": 3,\n"
+                                 "    \"list\": [1, 2]\n"
+                                 "  },\n"
+                                 "  \"moved\": {\n"
+                                 "    \"array\": \"Array\"\n"
+                                 "  }\n"
+                                 "}\n";
+    const QByteArray jsonRenamed = QByteArray(json).replace("\"array\"", "\"list2\"");
+    const QByteArray jsonDe = QByteArray(json).replace("Shop", "Laden").replace("\"Array\"", "\"Feld\"");
+    const auto rows = [&](const char* name, const char* framework, const QString& folder, const Files& files) {
+        QTest::addRow("%s: move", name) << framework << files
+                                        << moving(folder + QStringLiteral("/support/array"),
+                                                  folder + QStringLiteral("/moved"))
+                                        << jsonMoved;
+        QTest::addRow("%s: rename", name)
+            << framework << files << renaming(folder + QStringLiteral("/support/array"), QStringLiteral("list2"))
+            << jsonRenamed;
+    };
+    rows("generic json", "generic-json", QStringLiteral("main"),
+         {{"en.json", "en-US", json}, {"de.json", "de-DE", jsonDe}});
+    rows("vue", "vue-json", QStringLiteral("main"), {{"en.json", "en-US", json}, {"de.json", "de-DE", jsonDe}});
+    rows("i18next", "i18next", QStringLiteral("main/common"),
+         {{"locales/en-US/common.json", "en-US", json}, {"locales/de-DE/common.json", "de-DE", jsonDe}});
+
+    const QByteArray php = "<?php\n"
+                           "\n"
+                           "return [\n"
+                           "    'app' => [\n"
+                           "        'title' => 'Shop',\n"
+                           "    ],\n"
+                           "    'support' => [\n"
+                           "        'array' => 'Array',\n"
+                           "        'enabled' => true,\n"
+                           "        'max' => 3,\n"
+                           "        'list' => [1, 2],\n"
+                           "    ],\n"
+                           "];\n";
+    const QByteArray phpMoved = "<?php\n"
+                                "\n"
+                                "return [\n"
+                                "    'app' => [\n"
+                                "        'title' => 'Shop',\n"
+                                "    ],\n"
+                                "    'support' => [\n"
+                                "        'enabled' => true,\n"
+                                "        'max' => 3,\n"
+                                "        'list' => [1, 2],\n"
+                                "    ],\n"
+                                "    'moved' => [\n"
+                                "        'array' => 'Array',\n"
+                                "    ],\n"
+                                "];\n";
+    const Files phpFiles{{"lang/en-US/messages.php", "en-US", php},
+                         {"lang/de-DE/messages.php", "de-DE", QByteArray(php).replace("'Array'", "'Feld'")}};
+    QTest::newRow("php: move") << "laravel" << phpFiles
+                               << moving(QStringLiteral("main/messages/support/array"),
+                                         QStringLiteral("main/messages/moved"))
+                               << phpMoved;
+    QTest::newRow("php: rename") << "laravel" << phpFiles
+                                 << renaming(QStringLiteral("main/messages/support/array"), QStringLiteral("list2"))
+                                 << QByteArray(php).replace("'array'", "'list2'");
+}
+
+} // namespace
+
 class tst_ScriptFileSaves : public QObject
 {
     Q_OBJECT
@@ -1446,10 +1534,12 @@ private slots:
         QTest::newRow("php: a folder") << "laravel" << phpCart << removing("main/shop/cart")
                                        << QByteArray("<?php\n\nreturn [\n    'cart' => [\n        'max' => 20,\n"
                                                      "    ],\n    'footer' => 'Footer',\n];\n");
+        addMoveRows();
     }
-    /// A delete removes the texts it deletes and nothing else: the numbers, lists and booleans
-    /// beside them stay, with the objects that hold them, on the program's road and on the
-    /// script's alike; an undo gives the files their bytes back.
+    /// A delete removes the texts it deletes and nothing else, and a move or rename takes the
+    /// texts it takes and nothing the tree does not show: the numbers, lists and booleans beside
+    /// them stay, with the objects that hold them (a renamed key keeps its place among them), on
+    /// the program's road and on the script's alike; an undo gives the files their bytes back.
     void deleteKeepsWhatTheProjectDoesNotShow()
     {
         QFETCH(QString, framework);
@@ -1768,6 +1858,53 @@ private slots:
 
     /// A switch of the source language leaves every file's metadata as it is: the template
     /// keeps its "@key" entries with their placeholders, the other file its notes.
+    void unreadableFileOfAFolderHidesOnlyItself_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files"); // the last one cannot be read
+        QTest::addColumn<QString>("path"); // of an ID with a German text in an intact file
+        QTest::addColumn<QString>("text"); // that text
+
+        Files json = i18nextNamespaces();
+        json.last().bytes = "{\n  \"bye\": \"Tschüss\",\n";
+        QTest::newRow("i18next") << "i18next" << json << "main/common/checkout/title"
+                                 << "Kasse";
+        Files php = phpNamespaces();
+        php.last().bytes = "<?php\n\nreturn [\n    'bye' => 'Tschüss'\n    'x' => 'y',\n];\n";
+        QTest::newRow("laravel") << "laravel" << php << "main/messages/greeting"
+                                 << "Hallo";
+    }
+    /// A file of a language's folder that cannot be read is named and left alone; the other
+    /// files of the folder load, and an edit there is saved.
+    void unreadableFileOfAFolderHidesOnlyItself()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+
+        Opened opened;
+        QVERIFY(!opened.open(framework, files));
+        QVERIFY(opened.project);
+        const QString broken = QFileInfo(files.last().path).fileName();
+        QVERIFY2(opened.errors().contains(broken), qPrintable(opened.errors()));
+        auto* id = dynamic_cast<ConceptNode*>(nodeAt(opened.project, path));
+        QVERIFY(id);
+        const Translation* translation = id->findTranslation(QStringLiteral("de-DE"), QString());
+        QVERIFY(translation);
+        QCOMPARE(translation->text(), text);
+
+        opened.reporter.clear();
+        QVERIFY(editing(path, QStringLiteral("de-DE"), QStringLiteral("Neu"))(opened.controller, opened.project));
+        opened.save();
+        QCOMPARE(bytesOrMissing(opened.dir.filePath(files.last().path)), files.last().bytes);
+        QVERIFY2(opened.reporter.errorTexts().isEmpty(), qPrintable(opened.errors()));
+        const QString warnings = opened.reporter.warningTexts().join(u'\n');
+        QVERIFY2(warnings.contains(broken) && warnings.contains(QStringLiteral("Not saved")), qPrintable(warnings));
+        const QByteArray written = bytesOrMissing(opened.dir.filePath(files.at(1).path));
+        QVERIFY2(written.contains("Neu") && !written.contains(text.toUtf8()), written.constData());
+    }
+
     void arbMetadataWithoutMessageStays_data()
     {
         QTest::addColumn<Operation>("operation");

@@ -369,6 +369,35 @@ private slots:
         }
     }
 
+    // Empty entries a save wrote while they were saved leave every file once they are not, the
+    // source language's (RESX's neutral file, the XLIFF file of the source language) too.
+    void emptyEntriesLeaveOnceNotSaved_data()
+    {
+        QTest::addColumn<bool>("resx");
+        QTest::newRow("RESX") << true;
+        QTest::newRow("XLIFF") << false;
+    }
+    void emptyEntriesLeaveOnceNotSaved()
+    {
+        QFETCH(bool, resx);
+        const QList<Bound> files = filesOf(resx);
+        Opened opened;
+        QVERIFY2(opened.open(resx ? "resx" : "xliff", files, "en-US", false, true),
+                 qPrintable(opened.reporter.describe()));
+        QVERIFY(opened.add(QStringLiteral("main/zz_added"), {QStringLiteral("de-DE"), QStringLiteral("Neu")}));
+        QVERIFY(opened.save());
+        QVERIFY(opened.bytes(files.first().path).contains("zz_added"));
+        opened.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        QVERIFY(opened.save());
+        for (const Bound& file : std::as_const(files)) {
+            const QByteArray saved = opened.bytes(file.path);
+            if (QByteArray(file.language) == "de-DE")
+                QVERIFY2(saved.contains("zz_added") && saved.contains("Neu"), saved.constData());
+            else
+                LX_COMPARE_TEXT(saved, file.bytes);
+        }
+    }
+
     // A file this session made (a language added with a new file) is written from its frame in
     // every save, as a file read from its load: a text added, saved, undone and saved leaves
     // the file as the save without the text wrote it, whichever came first. With empty

@@ -83,6 +83,28 @@ function leadComma(lead) {
     return -1;
 }
 
+// Whether the file ends the last entry of its arrays with a comma: as the first array read with
+// entries does (the returned one first); with one in a file of none, as a new file does. An
+// array new to the file, or read without entries, writes its entries so.
+function fileTrailingComma(doc) {
+    if (doc.trailingComma === undefined) {
+        const find = obj => {
+            if (obj.hadEntries === true && obj.entries.length > 0 && typeof obj.trailingComma === 'boolean')
+                return obj.trailingComma;
+            for (let i = 0; i < obj.entries.length; ++i) {
+                const v = obj.entries[i].value;
+                const found = v && v.type === 'object' ? find(v) : undefined;
+                if (found !== undefined)
+                    return found;
+            }
+            return undefined;
+        };
+        const found = find(doc.root);
+        doc.trailingComma = found === undefined ? true : found;
+    }
+    return doc.trailingComma;
+}
+
 // Appends the text of an array to parts, which are joined once at the end: building the file
 // with "+=" would cost the engine an object for every piece.
 function writeArray(obj, indent, doc, parts) {
@@ -94,7 +116,8 @@ function writeArray(obj, indent, doc, parts) {
     }
     if (childIndent === null)
         childIndent = indent + doc.unit;
-    const trailingComma = obj.trailingComma === undefined ? doc.root.trailingComma !== false : obj.trailingComma;
+    const trailingComma = obj.trailingComma === undefined || obj.hadEntries === false ? fileTrailingComma(doc)
+                                                                                      : obj.trailingComma;
     parts.push(obj.open || '[');
     // The lines below an entry that went from the array's start, left where it stood (see handOnTrail).
     if (typeof obj.top === 'string')

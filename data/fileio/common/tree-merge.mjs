@@ -276,7 +276,7 @@ export class TreeMerger {
             const key = segments.join(o.delimiter);
             const entry = o.makeEntry(key, o.makeText(text, null, meta), obj);
             entry._lxNew = true;
-            this.addEntry(obj, entry);
+            this.addBesideOrigin(obj, entry, meta);
             return entry;
         }
         const atoms = o.delimiter ? splitAll(segments, o.delimiter) : segments;
@@ -297,8 +297,29 @@ export class TreeMerger {
         }
         const entry = o.makeEntry(atoms[atoms.length - 1], o.makeText(text, null, meta), obj);
         entry._lxNew = true;
-        this.addEntry(obj, entry);
+        this.addBesideOrigin(obj, entry, meta);
         return entry;
+    }
+
+    /// Adds a new entry to obj: where the item's text stood in the same object under another
+    /// key (a rename the format does not carry), in its place, so that the values after it that
+    /// are no texts stay after it; else at the end.
+    addBesideOrigin(obj, entry, meta) {
+        const origin = meta ? meta.origin || (meta.meta && meta.meta.origin) : null;
+        if (origin && typeof origin.length === 'number' && origin.length > 0) {
+            const from = Array.from(origin, String);
+            const path = this.o.savedKeys && this.o.savedKeys[from.join('\u0000')] === true ? null
+                                                                                          : this.find(from, false);
+            const old = path ? path[path.length - 1] : null;
+            const oldParent = path && path.length > 1 ? path[path.length - 2].value : this.root;
+            const at = old && oldParent === obj && old._lxOrder === undefined ? obj.entries.indexOf(old) : -1;
+            if (at >= 0) {
+                // A new array: the object's index knows the entries of the old one.
+                obj.entries = obj.entries.slice(0, at + 1).concat([entry], obj.entries.slice(at + 1));
+                return;
+            }
+        }
+        this.addEntry(obj, entry);
     }
 
     // Before new objects go into obj for the atoms from `from` on: a key of the file that

@@ -240,21 +240,21 @@ void LoaderScript::throwFailure(const QJSValue& failure, const QString& context,
     // A thrown string or number is as much a failure as an error object; it only names no place.
     const Error error = m_engine->checkError(failure).value_or(Error(failure.toString()));
     QString message = error.message();
-    const QString failureFile = error.fileName();
-    int line = error.lineNumber();
+    // The place a failure names is the file the script read, and its line where the fault is
+    // one of that file's (js-yaml's mark, the script's FileSyntaxError); a failure elsewhere
+    // names the place in the program's own script, which is logged, not shown.
+    int line = -1;
     if (failure.property(QStringLiteral("name")).toString() == QLatin1String("YAMLException")) {
         message = failure.property(QStringLiteral("reason")).toString();
         line = failure.property(QStringLiteral("mark")).property(QStringLiteral("line")).toInt() + 1;
     } else if (!failure.isError() && failure.property(QStringLiteral("line")).isNumber()) {
-        // A fault of the file the script read (its FileSyntaxError) names the file's line.
         line = failure.property(QStringLiteral("line")).toInt();
+    } else if (!error.fileName().isEmpty()) {
+        GLogStream(kFacility, WARN) << context << "failed in" << error.fileName() << "line" << error.lineNumber()
+                                    << "for" << file << ":" << message;
     }
-    QString errorFile = file;
-    if (!failureFile.isEmpty() && failureFile != file)
-        errorFile = QStringLiteral("%1 / %2").arg(file, failureFile);
-    if (errorFile.isEmpty())
-        errorFile = QString();
-    throw LexonError(kLoaderUnusable, context + QStringLiteral(": ") + message, errorFile, line);
+    throw LexonError(kLoaderUnusable, context + QStringLiteral(": ") + message, file.isEmpty() ? QString() : file,
+                     line);
 }
 
 QJSValue LoaderScript::call(const QJSValue& function, const QJSValueList& arguments, const QString& context,

@@ -204,6 +204,8 @@ private slots:
         QCOMPARE(saved, expected);
     }
 
+    // A failure names the file the script read, and its line only where the fault is the file's:
+    // never the place in the program's own script.
     void scriptFailuresBecomeLexonErrors_data()
     {
         QTest::addColumn<QString>("function");
@@ -212,33 +214,28 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("line");
         const QString path = QStringLiteral("/tmp/de.yml");
-        const QString recorder = fixture(QStringLiteral("recorder.mjs"));
         QTest::newRow("error in saveTranslation")
             << "saveTranslation"
             << "error"
-            << "Failed to save translation app.title: Error: boom" << QStringLiteral(" / ") + recorder << 15;
+            << "Failed to save translation app.title: Error: boom" << QString() << -1;
         QTest::newRow("string thrown in importData") << "importData"
                                                      << "plain words"
                                                      << "Failed to import translation file: plain words" << path << -1;
         QTest::newRow("error object returned from getSaveFile")
             << "getSaveFile"
             << "returned"
-            << "Failed to save translation file: TypeError: returned, not thrown"
-            << path + QStringLiteral(" / ") + recorder << 19;
+            << "Failed to save translation file: TypeError: returned, not thrown" << path << -1;
         QTest::newRow("YAML exception in importData")
             << "importData"
             << "yaml"
-            << "Failed to import translation file: bad indentation of a mapping entry"
-            << path + QStringLiteral(" / ") + recorder << 5;
+            << "Failed to import translation file: bad indentation of a mapping entry" << path << 5;
         QTest::newRow("failure in an imported module")
             << "prepareExport"
             << "elsewhere"
-            << "Failed to prepare saving file: Error: failed in a helper module"
-            << path + QStringLiteral(" / ") + fixture(QStringLiteral("helper.mjs")) << 2;
+            << "Failed to prepare saving file: Error: failed in a helper module" << path << -1;
         QTest::newRow("metadata") << "setMetadata"
                                   << "error"
-                                  << "Failed to save metadata for app.title: Error: boom"
-                                  << QStringLiteral(" / ") + recorder << 15;
+                                  << "Failed to save metadata for app.title: Error: boom" << QString() << -1;
         QTest::newRow("inspection") << "inspectFile"
                                     << "no"
                                     << "Failed to inspect translation file: no" << path << -1;

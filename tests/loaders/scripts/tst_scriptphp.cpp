@@ -162,6 +162,15 @@ private slots:
         row("on the next line, entries swapped", nextLine, {"b=y", "a=x"},
             "<?php\nreturn [\n    'b' => 'y',\n    'a' => 'x',\n];\n");
         row("the entry before it dropped", nextLine, {"b=y"}, "<?php\nreturn [\n    'b' => 'y',\n];\n");
+        // Entries written into an array the file holds empty end as the file's other entries do.
+        row("into an empty array", "<?php\nreturn [\n    'a' => 'x',\n    'attributes' => [],\n];\n",
+            {"a=x", "attributes/b=y"},
+            "<?php\nreturn [\n    'a' => 'x',\n    'attributes' => [\n        'b' => 'y',\n    ],\n];\n");
+        row("into an empty array, no trailing commas",
+            "<?php\nreturn array(\n    'a' => 'x',\n    'c' => array()\n);\n", {"a=x", "c/b=y"},
+            "<?php\nreturn array(\n    'a' => 'x',\n    'c' => array(\n        'b' => 'y'\n    )\n);\n");
+        row("into an empty file's array", "<?php\n\nreturn [ ];\n", {"a=x"},
+            "<?php\n\nreturn [\n    'a' => 'x',\n];\n");
         row("in the closing, a text added", "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y' // c\n    ,\n];\n",
             {"a=x", "b=y", "c=z"},
             "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y', // c\n    'c' => 'z'\n    ,\n];\n");
