@@ -106,7 +106,10 @@ private slots:
         QTest::newRow("12") << 12
                             << "The translation files of this format hold no folders: the next open would read the "
                                "path as one name";
-        QTest::newRow("13") << 13 << "Internal error";
+        QTest::newRow("13") << 13
+                            << "A name must not start with '': the translation files hold their own data under such "
+                               "names, and the next open would read no text there";
+        QTest::newRow("14") << 14 << "Internal error";
     }
     void validPathMessages()
     {
