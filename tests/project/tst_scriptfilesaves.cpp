@@ -614,6 +614,34 @@ void addMoveRows()
     QTest::newRow("php: rename") << "laravel" << phpFiles
                                  << renaming(QStringLiteral("main/messages/support/array"), QStringLiteral("list2"))
                                  << QByteArray(php).replace("'array'", "'list2'");
+
+    // A YAML folder whose only text is tagged, as Rails locale files hold it.
+    const QByteArray yamlSupport = "  support:\n"
+                                   "    array:\n"
+                                   "      words_connector: ! ', '\n"
+                                   "      skip_last_comma: false\n"
+                                   "      limit: 3\n"
+                                   "      locales: [de, en]\n";
+    const QByteArray yamlLeft = "  support:\n"
+                                "    array:\n"
+                                "      skip_last_comma: false\n"
+                                "      limit: 3\n"
+                                "      locales: [de, en]\n";
+    const QByteArray yamlBody = "  title: Shop\n" + yamlSupport;
+    const QByteArray yamlMoved = "  title: Shop\n" + yamlLeft + "  moved:\n    words_connector: ! ', '\n";
+    const auto unindented = [](QByteArray text) { return text.replace("\n  ", "\n").mid(2); };
+    QTest::newRow("yaml: move") << "generic-yaml"
+                                << Files{{"en.yaml", "en-US", unindented(yamlBody)},
+                                         {"de.yaml", "de-DE", unindented(QByteArray(yamlBody).replace("Shop", "Laden"))}}
+                                << moving(QStringLiteral("main/support/array/words_connector"),
+                                          QStringLiteral("main/moved"))
+                                << unindented(yamlMoved);
+    QTest::newRow("rails: move") << "rails-yaml"
+                                 << Files{{"en.yml", "en-US", "en:\n" + yamlBody},
+                                          {"de.yml", "de-DE", "de:\n" + QByteArray(yamlBody).replace("Shop", "Laden")}}
+                                 << moving(QStringLiteral("main/support/array/words_connector"),
+                                           QStringLiteral("main/moved"))
+                                 << "en:\n" + yamlMoved;
 }
 
 } // namespace
