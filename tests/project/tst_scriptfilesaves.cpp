@@ -632,7 +632,8 @@ void addMoveRows()
     const auto unindented = [](QByteArray text) { return text.replace("\n  ", "\n").mid(2); };
     QTest::newRow("yaml: move") << "generic-yaml"
                                 << Files{{"en.yaml", "en-US", unindented(yamlBody)},
-                                         {"de.yaml", "de-DE", unindented(QByteArray(yamlBody).replace("Shop", "Laden"))}}
+                                         {"de.yaml", "de-DE",
+                                          unindented(QByteArray(yamlBody).replace("Shop", "Laden"))}}
                                 << moving(QStringLiteral("main/support/array/words_connector"),
                                           QStringLiteral("main/moved"))
                                 << unindented(yamlMoved);
