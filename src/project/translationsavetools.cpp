@@ -74,12 +74,20 @@ void writeAhead(TranslationSaveTools::Prepared& prepared)
         file.bytes = QByteArray();
 }
 
-/// Whether some ID below the unit has a text in the language: something a file of the unit
-/// in that language would hold.
-bool holdsTexts(TreeNode* unit, const QString& language)
+/// Whether the unit holds IDs and none of them has a text in the language: nothing a file of
+/// the unit in that language would hold. Asked of every unit in every language of a save: the
+/// save's index of the unit's translations answers where there is one (made once for all
+/// languages), stopping at the first text, not a walk of the unit for each language.
+bool idsWithoutTexts(const Project* project, TreeNode* unit, const QString& language)
 {
+    if (const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project, unit)) {
+        const TranslationsByLanguage::Items& items = index->items(language);
+        return !index->conceptNodes().isEmpty()
+            && std::none_of(items.cbegin(), items.cend(),
+                            [](const TranslationsByLanguage::Item& item) { return item.translation->hasText(); });
+    }
     const QList<ConceptNode*> ids = CollectNodesVisitor(unit).conceptNodes();
-    return std::any_of(ids.cbegin(), ids.cend(), [&](const ConceptNode* id) {
+    return !ids.isEmpty() && std::none_of(ids.cbegin(), ids.cend(), [&](const ConceptNode* id) {
         const QList<Translation*> translations = id->translationsForLanguage(language);
         return std::any_of(translations.cbegin(), translations.cend(),
                            [](const Translation* translation) { return translation->hasText(); });
@@ -519,8 +527,7 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         const QString file = m_project->translationFilePath(language, unit);
         if (readOnlySource && (file.isEmpty() || !states.changedBySave(file)))
             continue;
-        if (languageDir && !file.isEmpty() && !CollectNodesVisitor(unit).conceptNodes().isEmpty()
-            && !holdsTexts(unit, language)) {
+        if (languageDir && !file.isEmpty() && idsWithoutTexts(m_project.data(), unit, language)) {
             const bool there = QFileInfo::exists(file);
             if (!there && foldersThere.contains(QFileInfo(file).absolutePath()))
                 continue;
