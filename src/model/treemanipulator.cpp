@@ -173,6 +173,9 @@ TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& pa
     conceptNode->nameProperty()->setValueWithoutUndo(name);
     conceptNode->treePathProperty()->setValueWithoutUndo(path);
     ::createEmptyTranslations(m_project, conceptNode);
+    // Where the files give each ID its message as its source text, a new ID shows it at once:
+    // an empty text would be an edit no file can hold, which every save would refuse.
+    giveMessageSourceTexts(conceptNode, folderPath);
     folder.folder->children()->append(static_cast<TreeNode*>(conceptNode), tr("add translation id"));
     return {conceptNode, LexonError::noError};
 }
@@ -312,7 +315,7 @@ void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, QSet<
     QString candidate;
     do {
         const QString id =
-            identifiers ? base + QString::number(number++) : QStringLiteral("%1 (%2)").arg(base).arg(number++);
+            identifiers ? base + QString::number(number++) : base + QStringLiteral(" (%1)").arg(number++);
         candidate = messages ? joinCompositeName(id, parts.pluralId, parts.context) : id;
     } while (taken(candidate));
     node->nameProperty()->setValueWithoutUndo(candidate);

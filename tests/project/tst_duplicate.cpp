@@ -49,6 +49,8 @@ private slots:
     void failedCopyChangesNothing();
     void copiesStartFromTheOriginalsEntries();
     void copyShowsTheSourceTextItsFilesWillGive();
+    void copysNameIsTheOriginalsWithItsSuffix_data();
+    void copysNameIsTheOriginalsWithItsSuffix();
 
 private:
     QTemporaryDir m_dir;
@@ -172,6 +174,33 @@ void tst_Duplicate::copyShowsTheSourceTextItsFilesWillGive()
     QCOMPARE(copy->findTranslation(QStringLiteral("en-US"), QString())->text(), QStringLiteral("files.open (2)"));
     m_project->undoStack()->undo();
     QVERIFY(!m_project->findNode({"main", "files", "open (2)"}));
+}
+
+void tst_Duplicate::copysNameIsTheOriginalsWithItsSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("copy");
+    // Names of messages hold the placeholders of their formats: none of them is filled in.
+    QTest::newRow("numbered placeholders")
+        << QStringLiteral("Exported %1$s to “%2$s”.") << QStringLiteral("Exported %1$s to “%2$s”. (2)");
+    QTest::newRow("bare placeholders") << QStringLiteral("%1 of %2") << QStringLiteral("%1 of %2 (2)");
+    QTest::newRow("a copy's copy") << QStringLiteral("Page %1 (2)") << QStringLiteral("Page %1 (3)");
+    QTest::newRow("printf") << QStringLiteral("%d%% done") << QStringLiteral("%d%% done (2)");
+}
+
+void tst_Duplicate::copysNameIsTheOriginalsWithItsSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, copy);
+    auto* package = static_cast<FolderNode*>(m_project->findNode({"main"}));
+    TreeManipulator manipulator(m_project.get());
+    const TreeManipulator::ConceptResult added = manipulator.addConcept({QStringLiteral("main"), name});
+    QVERIFY2(added.first, qPrintable(added.second.text()));
+    NodeTextCodec codec;
+    TreeNode* duplicated = manipulator.duplicate(added.first, codec);
+    QVERIFY(duplicated);
+    QCOMPARE(duplicated->name(), copy);
+    QVERIFY(childNames(package).contains(copy));
 }
 
 QTEST_GUILESS_MAIN(tst_Duplicate)

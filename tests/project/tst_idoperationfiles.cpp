@@ -158,6 +158,9 @@ private slots:
         // back. Its unused IDs, those without a source text, go from every file.)
         QTest::newRow("copy a plural id to another package")
             << "bulk/po" << QStringList{"main/%d file | %d files"} << movingOrCopying({"extra"}, true) << "po-copy";
+        // Its msgid is a new ID's source text: the ID shows it and the save writes the entry.
+        QTest::newRow("add an id whose message is its source text")
+            << "bulk/po" << QStringList() << adding({"main", "Zebra"}, {"de-DE=Zebra (de)"}) << "po-add";
         QTest::newRow("delete unused translations")
             << "controller/po-keys" << QStringList() << Operation(deletingUnused) << "po-keys-unused";
         QTest::newRow("delete unused translations, json")

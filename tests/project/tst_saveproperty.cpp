@@ -848,7 +848,9 @@ StepResult addingId(Session& s, const QString& name, const QStringList& language
     const QList<FolderNode*> list = containers(s.project.data());
     if (list.isEmpty())
         return notApplicable(QStringLiteral("no folder of IDs"));
-    if (!projectAllowsIdEditing(s.project.data()))
+    // Where the files give each ID its message as its source text, an ID is added by its
+    // message as the controller adds it, though the files give the IDs they hold.
+    if (!projectAllowsIdEditing(s.project.data()) && !sourceTextsAreMessages(s.project.data()))
         return notApplicable(QStringLiteral("the project's files give its IDs"));
     const QStringList path = list.first()->treePath() + QStringList{name};
     ConceptNode* id = s.controller->addTranslationId(path);
@@ -877,6 +879,8 @@ StepResult addingSourceOnly(Session& s)
     const QString source = s.project->primaryLanguageProperty()->value();
     if (source.isEmpty())
         return notApplicable(QStringLiteral("no source language"));
+    if (sourceTextsAreMessages(s.project.data()))
+        return notApplicable(QStringLiteral("an ID's source text is its message"));
     return addingId(s, QStringLiteral("addedSource"), {source},
                     [](const QString&) { return QStringLiteral("Added source"); });
 }
