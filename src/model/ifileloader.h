@@ -172,4 +172,8 @@ public:
     {
         return {};
     }
+    /// The plural forms beyond the singular, named as a load names them ("plural", "plural 1",
+    /// ...), that a file the loader writes afresh for the language holds for an ID with a
+    /// plural, which the next open shows; none by default.
+    virtual QStringList pluralFormsOfNewFile(const QString& language) const { return {}; }
 };

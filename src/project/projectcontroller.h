@@ -266,6 +266,9 @@ private:
     /// The files the language has at the path: the path's own, or in "language-dir"
     /// frameworks those of every child in the folder.
     QStringList filesBelow(const QString& languageCode, const QString& path) const;
+    /// Gives the IDs of the package with a plural the forms of the language that a file the
+    /// loader writes afresh for it holds, at once: the next open would show them.
+    void givePluralFormsOfNewFile(const QString& packageName, const QString& languageCode);
 
     /// A file of a new binding that the next save replaces, and where it waits meanwhile.
     struct ReplacedFile

@@ -9,6 +9,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/ifileloader.h"
 #include "model/frameworkabilities.h"
 #include "model/packagenode.h"
 #include "model/project.h"
@@ -28,6 +29,7 @@
 #include "properties/gfilename.h"
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
+#include "properties/propertylistt.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,8 +204,10 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
         if (loadTranslationFiles({path}, false)) {
             ++added;
             replaced = replaced || hadFile;
-            if (holdsNoFile)
+            if (holdsNoFile) {
                 m_loadTools->noteNewFiles(filesBelow(code, path));
+                givePluralFormsOfNewFile(packageName, code);
+            }
         }
     }
 
@@ -236,6 +240,32 @@ QStringList ProjectController::filesBelow(const QString& languageCode, const QSt
             files.append(file);
     }
     return files;
+}
+
+void ProjectController::givePluralFormsOfNewFile(const QString& packageName, const QString& languageCode)
+{
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    const QStringList forms = loader ? loader->pluralFormsOfNewFile(languageCode) : QStringList();
+    PackageNode* package = forms.isEmpty() ? nullptr : m_project->folderNode()->findChildPackage(packageName);
+    if (!package)
+        return;
+    for (ConceptNode* id : CollectNodesVisitor(package).conceptNodes()) {
+        // An ID with a plural has plural forms in some language (its source text's at least).
+        const PropertyListT<Translation>* translations = id->translations();
+        bool plural = false;
+        for (int i = 0; i < translations->count() && !plural; ++i)
+            plural = !translations->at(i)->pluralFormRef().isEmpty();
+        if (!plural || !id->findTranslation(languageCode, QString()))
+            continue;
+        for (const QString& form : forms) {
+            if (id->findTranslation(languageCode, form))
+                continue;
+            auto* translation = new Translation(m_project.data());
+            translation->setLanguageWithoutUndo(languageCode);
+            translation->setPluralFormWithoutUndo(form);
+            id->translations()->append(translation, tr("add plural form"));
+        }
+    }
 }
 
 QList<ConceptNode*> ProjectController::idsFilledFromFile(const QString& packageName, const QString& languageCode) const
@@ -275,6 +305,7 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
         ok = m_languageTools->checkTranslationPath(packageName, languageCode, filePath);
         if (ok) {
             m_languageTools->ensureTranslationUrl(packageName, languageCode, filePath);
+            givePluralFormsOfNewFile(packageName, languageCode);
             proposeSourceRootDir();
         }
     }

@@ -840,6 +840,28 @@ StepResult deleting(Session& s)
     return deletingIds(s, id ? QList<ConceptNode*>{id} : QList<ConceptNode*>());
 }
 
+/// The last plural form of a gettext message emptied in a language whose file fills every
+/// form: the message keeps texts for some forms only, as a pre-translation that answered one
+/// form leaves it.
+StepResult emptyingPluralForm(Session& s)
+{
+    const IFrameworkInfo* info = s.project->frameworkInfo();
+    if (!info || !info->isGettext())
+        return notApplicable(QStringLiteral("no gettext project"));
+    const QString language = editLanguage(s.project.data());
+    for (ConceptNode* id : CollectNodesVisitor(s.project->folderNode()).conceptNodes()) {
+        const QList<Translation*> forms = id->translationsForLanguage(language);
+        if (forms.size() < 2
+            || std::any_of(forms.cbegin(), forms.cend(), [](const Translation* t) { return !t->hasText(); }))
+            continue;
+        touch(s, id, language);
+        s.touchedPaths.append(id->treePath());
+        forms.last()->setText(QString(), QStringLiteral("edit translation"));
+        return {};
+    }
+    return notApplicable(QStringLiteral("no plural with every form filled in ") + language);
+}
+
 /// An ID of the name added to the first folder of IDs, with a text (by its language's code) in
 /// each of the languages.
 StepResult addingId(Session& s, const QString& name, const QStringList& languages,
@@ -999,6 +1021,30 @@ StepResult typingInNewLanguage(Session& s)
         return {StepResult::Failed, QStringLiteral("the ID has no translation in ") + s.addedLanguage};
     t->setText(QStringLiteral("Neu ") + s.addedLanguage, QStringLiteral("edit translation"));
     return {};
+}
+
+/// Every plural form of a gettext message typed in the added language, as the session shows
+/// them before any save: each form the new file's plural rule gives.
+StepResult typingPluralInNewLanguage(Session& s)
+{
+    const IFrameworkInfo* info = s.project->frameworkInfo();
+    if (!info || !info->isGettext() || s.addedLanguage.isEmpty())
+        return notApplicable(QStringLiteral("no gettext project, or no language added"));
+    const QString source = s.project->primaryLanguageProperty()->value();
+    for (ConceptNode* id : CollectNodesVisitor(s.project->folderNode()).conceptNodes()) {
+        if (!id->findTranslation(source, QStringLiteral("plural")))
+            continue;
+        const QList<Translation*> forms = id->translationsForLanguage(s.addedLanguage);
+        if (forms.size() < 2)
+            return {StepResult::Failed,
+                    QStringLiteral("%1 shows %2 form(s) in the added language %3")
+                        .arg(id->treePath().join(u'/'), QString::number(forms.size()), s.addedLanguage)};
+        for (Translation* form : forms)
+            form->setText(QStringLiteral("Neu %1 [%2]").arg(s.addedLanguage, form->pluralForm()),
+                          QStringLiteral("edit translation"));
+        return {};
+    }
+    return notApplicable(QStringLiteral("no plural message"));
 }
 
 StepResult savingBetween(Session& s);
@@ -1353,6 +1399,7 @@ QList<Operation> singleOperations()
         {QStringLiteral("language-bind"), {bindingLater}, true},
         {QStringLiteral("file-rename"), {renamingFile}},
         {QStringLiteral("new-file-current"), {settingNewFileToCurrent}},
+        {QStringLiteral("plural-form-emptied"), {emptyingPluralForm}},
     };
 }
 
@@ -1396,6 +1443,7 @@ QList<Operation> compoundOperations()
         {QStringLiteral("source-edit+copy"), {editingSourceOfChosen, movingOrCopying(true, MoveTarget::SameUnit)}},
         {QStringLiteral("source-edit+copy+language-add"),
          {editingSourceOfChosen, movingOrCopying(true, MoveTarget::SameUnit), addingLanguage}},
+        {QStringLiteral("language-add+plural-text"), {addingLanguage, typingPluralInNewLanguage}},
         {QStringLiteral("language-add+text+undo"),
          {addingLanguage, savingMadeFiles, typingInNewLanguage, savingBetween, undoingOne, savingMadeFilesAgain}},
         {QStringLiteral("language-add+source-switch+text+undo"),

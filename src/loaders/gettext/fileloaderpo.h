@@ -66,6 +66,7 @@ public:
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
     bool savesFromLoadedEntries() const override { return true; }
+    QStringList pluralFormsOfNewFile(const QString& language) const override;
     void setUnchangedFilesReadAgain(const QSet<QString>& keys) override { m_loadedFiles.setUnchangedReadAgain(keys); }
     /// The entries built from the project and the new bytes beside the file's.
     int preparationBytesPerFileByte() const override { return 7; }

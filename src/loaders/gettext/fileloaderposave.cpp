@@ -85,6 +85,37 @@ bool hasAnyText(const POEntry& entry)
                        [](const QString& text) { return !text.isEmpty(); });
 }
 
+/// A plural that some of its forms fill and others leave empty is written fuzzy: gettext's
+/// tools refuse the file where the msgid is a format string (an empty form lacks its
+/// directives), and a catalogue would give an empty text for the numbers of an empty form.
+/// Fuzzy, gettext gives the msgids for every number until each form has its text; the texts
+/// stay as the user typed them. Of the forms only the rule's count (forms; -1 for a rule not
+/// known): gettext reads no form beyond them. The warning naming the entry, where it was not
+/// fuzzy; line is the file's line of the entry (-1 for a new one).
+std::shared_ptr<const LexonWarning> markPartlyFilledPlural(POEntry& entry, int forms, const QString& path, int line)
+{
+    if (!entry.hasPlural() || entry.hasFlag(POEntry::fuzzyFlag()))
+        return nullptr;
+    const QStringList& texts = entry.msgstr();
+    const auto end = forms > 0 && forms < texts.size() ? texts.cbegin() + forms : texts.cend();
+    const auto empty = [](const QString& text) { return text.isEmpty(); };
+    if (std::none_of(texts.cbegin(), end, empty) || std::all_of(texts.cbegin(), end, empty))
+        return nullptr;
+    entry.addFlag(POEntry::fuzzyFlag());
+    const QString message = entry.msgctxt().isNull()
+        ? QCoreApplication::translate("FileLoaderPO",
+                                      "The translation of \"%1\" has texts for some of its plural forms only: it "
+                                      "is written marked fuzzy, so that gettext shows the untranslated text for "
+                                      "every number until each form has its text.")
+              .arg(entry.msgid())
+        : QCoreApplication::translate("FileLoaderPO",
+                                      "The translation of \"%1\" with the context \"%2\" has texts for some of "
+                                      "its plural forms only: it is written marked fuzzy, so that gettext shows the "
+                                      "untranslated text for every number until each form has its text.")
+              .arg(entry.msgid(), entry.msgctxt());
+    return std::make_shared<const LexonWarning>(message, path, line);
+}
+
 /// The IDs below node with a translation of the language, also those a save leaves out
 /// (empty ones); from the save's index when there is one.
 QList<ConceptNode*> idsWithTranslation(const TranslationsByLanguage* index, TreeNode* node, const QString& language)
@@ -322,6 +353,18 @@ Choice chooseEntryPerMessage(const BuiltEntriesView& built, const POEntryTable* 
 
 } // namespace
 
+QStringList FileLoaderPO::pluralFormsOfNewFile(const QString& language) const
+{
+    // A new file's header gets the language's rule, and its plural entries every form of it.
+    const int forms = pluralFormsOfFile(-1, false, language);
+    if (forms == 2)
+        return {QStringLiteral("plural")};
+    QStringList names;
+    for (int i = 1; i < forms; ++i)
+        names.append(QStringLiteral("plural %1").arg(i));
+    return names;
+}
+
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                        IErrorReporter* reporter)
 {
@@ -423,6 +466,8 @@ void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QS
             continue;
         POEntry entry = built.entries.at(i);
         padPluralForms(entry, pluralFormsCount(forms));
+        if (auto warning = markPartlyFilledPlural(entry, pluralFormsCount(forms), path, -1))
+            prepared.warningsAfterWrite.append(std::move(warning));
         file.appendEntry(entry);
         plural = plural || (built.entries.at(i).hasPlural() && hasAnyText(built.entries.at(i)));
     }
@@ -579,9 +624,12 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         POEntry target = old;
         apply(target);
         padPluralForms(target, ruleForms);
+        std::shared_ptr<const LexonWarning> partly = markPartlyFilledPlural(target, ruleForms, path, kept.line);
         const bool targetFuzzy = target.hasFlag(POEntry::fuzzyFlag());
         if (target.msgstr() == old.msgstr() && targetFuzzy == old.hasFlag(POEntry::fuzzyFlag()))
             return;
+        if (partly)
+            prepared.warningsAfterWrite.append(std::move(partly));
         pluralWritten = pluralWritten || (old.hasPlural() && hasAnyText(target));
         changes.append({position, target.msgstr(), targetFuzzy});
     };
@@ -637,6 +685,8 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         if (!obsoleteMessages || obsolete == obsoleteMessages->constEnd()) {
             appended.append({entry, lastKept, -1});
             padPluralForms(appended.last().entry, ruleForms);
+            if (auto warning = markPartlyFilledPlural(appended.last().entry, ruleForms, path, -1))
+                prepared.warningsAfterWrite.append(std::move(warning));
             pluralWritten = pluralWritten || (entry.hasPlural() && hasAnyText(entry));
             continue;
         }
@@ -646,6 +696,8 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
             continue;
         takeTexts(message, entry);
         padPluralForms(message, ruleForms);
+        if (auto warning = markPartlyFilledPlural(message, ruleForms, path, -1))
+            prepared.warningsAfterWrite.append(std::move(warning));
         revived.append(obsolete.value());
         pluralWritten = pluralWritten || (message.hasPlural() && hasAnyText(message));
         appended.append({std::move(message), lastKept, -1});
@@ -684,7 +736,9 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
                 continue;
             POEntry padded = entryAt(position);
             padPluralForms(padded, ruleForms);
-            changes.append({position, padded.msgstr(), kept.isFuzzy()});
+            if (auto warning = markPartlyFilledPlural(padded, ruleForms, path, kept.line))
+                prepared.warningsAfterWrite.append(std::move(warning));
+            changes.append({position, padded.msgstr(), padded.hasFlag(POEntry::fuzzyFlag())});
         }
     }
     const auto splice = [&](const QString& charset) {

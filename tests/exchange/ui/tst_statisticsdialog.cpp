@@ -1,12 +1,22 @@
 #include "exchange/ui/statisticsdialog.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/project.h"
 #include "model/translation.h"
+#include "project/projectcontroller.h"
 #include "properties/propertybool.h"
 #include "support/actinganswerer.h"
+#include "support/externaltools.h"
+#include "support/foldercopy.h"
 #include "support/projectbuilder.h"
+#include "support/recordingreporter.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -44,6 +54,57 @@ class tst_StatisticsDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { createDefaultPrototypes(); }
+
+    // A language added with a new file shows every plural form the file's rule gives; with
+    // one of them typed the message is no translation, and its file has it fuzzy: the dialog
+    // counts what gettext counts of the written file.
+    void partlyTypedPluralCountsAsItsFileDoes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/bulk/po"), dir.path());
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(dir.filePath(QStringLiteral("project.lexon")));
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        const QString polish = QStringLiteral("pl-PL");
+        QVERIFY(controller.addLanguage(polish));
+        const QString file = dir.filePath(QStringLiteral("main-pl-PL.po"));
+        QVERIFY(controller.setNewFile(QStringLiteral("main"), polish, file));
+        QVERIFY(controller.setNewFile(QStringLiteral("extra"), polish, dir.filePath(QStringLiteral("extra-pl-PL.po"))));
+        auto* files = static_cast<ConceptNode*>(project->findNode({"main", "%d file | %d files"}));
+        QVERIFY(files);
+        const QList<Translation*> forms = files->translationsForLanguage(polish);
+        QCOMPARE(forms.size(), 3);
+        forms.first()->setText(QStringLiteral("%d plik"), QStringLiteral("edit translation"));
+
+        StatisticsDialog dialog(nullptr, project);
+        const QStringList shown = rows(dialog).filter(QRegularExpression(QStringLiteral("^pl-PL ")));
+        QCOMPARE(shown.size(), 1);
+        const QString translated = shown.first().section(u' ', 2, 2);
+        QCOMPARE(translated, QStringLiteral("0"));
+
+        reporter.clear();
+        QVERIFY2(controller.saveProject(dir.filePath(QStringLiteral("project.lexon"))),
+                 qPrintable(reporter.describe()));
+        QCOMPARE(reporter.warningTexts().filter(QStringLiteral("\"%d file\"")).size(), 1);
+        if (!missingProgram({QStringLiteral("msgfmt")}).isEmpty())
+            QSKIP("msgfmt is not installed");
+        const QString complaint = formatToolComplaint(file);
+        QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+        QProcess msgfmt;
+        msgfmt.start(QStringLiteral("msgfmt"),
+                     {QStringLiteral("--statistics"), QStringLiteral("-o"), QStringLiteral("/dev/null"), file});
+        QVERIFY(msgfmt.waitForFinished(60000));
+        const QString statistics = QString::fromLocal8Bit(msgfmt.readAllStandardError());
+        const QRegularExpressionMatch counted =
+            QRegularExpression(QStringLiteral("(\\d+) translated messages?")).match(statistics);
+        QVERIFY2(counted.hasMatch(), qPrintable(statistics));
+        QCOMPARE(counted.captured(1), translated);
+        QVERIFY2(statistics.contains(QStringLiteral("1 fuzzy translation")), qPrintable(statistics));
+    }
+
     void countsPerLanguage_data()
     {
         QTest::addColumn<QString>("text");

@@ -498,10 +498,11 @@ private slots:
         ConceptNode* apple = conceptNamed(f.package, QStringLiteral("apple | apples"));
         apple->translations()->at(0)->textProperty()->setValueWithoutUndo(QString());
         f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        // A plural with one form left is written fuzzy: gettext gives the msgids for it.
         const QByteArray expected = header
             + "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
               "\nmsgid \"Cleared\"\nmsgstr \"\"\n"
-              "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"\"\nmsgstr[1] \"Äpfel\"\n";
+              "\n#, fuzzy\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"\"\nmsgstr[1] \"Äpfel\"\n";
         QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
     }
 

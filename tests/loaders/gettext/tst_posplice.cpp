@@ -278,14 +278,17 @@ private slots:
             << oneLine + entries << "de" << oneLine + forms + translated << QString() << 2;
         QTest::newRow("no header") << entries.mid(1) << "de-AT" << plainHeader + forms + translated << QString() << 2;
         // The rule added has three forms: every entry with a plural gets them all, the one
-        // translated and the one that held msgstr[0] alone, which nobody changed.
+        // translated and the one that held msgstr[0] alone, which nobody changed. The one
+        // translated has a text for two of them: it is written fuzzy.
         const QByteArray single = "\nmsgid \"%d dir\"\nmsgid_plural \"%d dirs\"\nmsgstr[0] \"\"\n";
         const QByteArray three = "\"Plural-Forms: " + gettextPluralForms("ru").toUtf8() + "\\n\"\n";
         QTest::newRow("a language of three forms") << plainHeader + entries + single << "ru"
                                                    << plainHeader + three
-                + QByteArray(translated).replace("msgstr[1] \"viele\"\n", "msgstr[1] \"viele\"\nmsgstr[2] \"\"\n")
+                + QByteArray(translated)
+                      .replace("msgstr[1] \"viele\"\n", "msgstr[1] \"viele\"\nmsgstr[2] \"\"\n")
+                      .replace("\nmsgid \"%d file\"", "\n#, fuzzy\nmsgid \"%d file\"")
                 + QByteArray(single).replace("msgstr[0] \"\"\n", "msgstr[0] \"\"\nmsgstr[1] \"\"\nmsgstr[2] \"\"\n")
-                                                   << QString() << 3;
+                                                   << "has texts for some of its plural forms only" << 3;
         QTest::newRow("a language of unknown rules")
             << plainHeader + entries << "xx-unknown" << plainHeader + translated
             << "The file holds plural translations, but its header names no plural rule" << 2;
