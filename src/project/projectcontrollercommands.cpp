@@ -154,9 +154,13 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
         }
     }
     const bool bound = addLanguageFiles(mapping.packageName, codes, files);
-    const SourceLanguageTools::Proposal named = !hadSourceLanguage && m_project->hasPrimaryLanguage()
+    // The language the files name as their source comes first where a load set one, and where
+    // none did but the language has a file bound (an extracted XLIFF file of sources alone).
+    SourceLanguageTools::Proposal named = !hadSourceLanguage
         ? sourceTools.namedSourceLanguage(mapping.filePaths, mapping.languageCodes)
         : SourceLanguageTools::Proposal();
+    if (!m_project->hasPrimaryLanguage() && (named.embedded || !mapping.languageCodes.contains(named.code)))
+        named = SourceLanguageTools::Proposal();
     if (!named.code.isEmpty()) {
         if (m_project->primaryLanguageProperty()->value() != named.code
             || m_project->hasEmbeddedSourceTexts() != named.embedded)

@@ -176,6 +176,41 @@ private slots:
         QCOMPARE(m_reporter->errorTexts(), QStringList());
     }
 
+    // The file an extraction writes (sources alone, no target language) is the file of the
+    // language its sources are in: it becomes the source language's, beside the German one.
+    void angularTakesTheExtractedFileAsTheSourceLanguages()
+    {
+        Shown shown;
+        const QSharedPointer<Project> project = drop(QStringLiteral("ng-xliff"), fixture("angular"), shown);
+        QVERIFY(project);
+        QStringList rows = shown.rows;
+        rows.sort();
+        QCOMPARE(rows, QStringList({"messages.de.xlf=de-DE", "messages.xlf=en-US"}));
+        QCOMPARE(shown.notes, QStringList());
+        QCOMPARE(boundFile(*project, QStringLiteral("en-US")), QStringLiteral("messages.xlf"));
+        QCOMPARE(boundFile(*project, QStringLiteral("de-DE")), QStringLiteral("messages.de.xlf"));
+        QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+        QVERIFY(!project->hasEmbeddedSourceTexts());
+        QCOMPARE(m_reporter->errorTexts(), QStringList());
+    }
+
+    // msgids of one word each are the source texts all the same, too few words to tell their
+    // language by: the German file stays the German translation, the source is the msgids'.
+    void gettextOfSingleWordsKeepsItsLanguageATarget()
+    {
+        Shown shown;
+        const QSharedPointer<Project> project = drop(QStringLiteral("gettext"), fixture("gettext-words"), shown);
+        QVERIFY(project);
+        QCOMPARE(shown.rows, QStringList({"de.po=de-DE"}));
+        QCOMPARE(boundFile(*project, QStringLiteral("de-DE")), QStringLiteral("de.po"));
+        QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+        QVERIFY(project->hasEmbeddedSourceTexts());
+        QStringList english = textsOf(*project, QStringLiteral("en-US"));
+        english.sort();
+        QCOMPARE(english, QStringList({"Open", "Quit", "Save"}));
+        QCOMPARE(m_reporter->errorTexts(), QStringList());
+    }
+
     // The source-language dialog of a project without one proposes the language its files
     // name: the template of l10n.yaml, the XLIFF files' source-language.
     void sourceLanguageDialogProposesTheNamedLanguage_data()

@@ -144,7 +144,9 @@ bool FileLoaderPO::inspectTranslationFileText(const QString& path, const QString
                 scanned->appendId(entry.msgid());
             scanned->language = POFile::headerLanguage(file.header());
         }
-        const bool isText = classifyIdsBySpaces(scanned->ids(), m_frameworkInfo->delimiter()) == 0;
+        // A gettext msgid is its message's source text: single words ("Open", "Save") are texts
+        // too, and only IDs that hold the delimiter as keys do are taken for keys.
+        const bool isText = classifyIdsBySpaces(scanned->ids(), m_frameworkInfo->delimiter()) != 1;
         QString text;
         if (isText) {
             text = std::move(scanned->joinedIds);

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -368,7 +369,13 @@ bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString&
     // The language a file's sources are written in; which language its targets hold is the
     // project's to say, by the file it binds to each language.
     QString fileTarget;
-    firstFileLanguages(FileTools::readFile(path, true), &sourceLanguage, &fileTarget);
+    const QByteArray bytes = FileTools::readFile(path, true);
+    firstFileLanguages(bytes, &sourceLanguage, &fileTarget);
+    // A file of sources alone, as an extraction writes it (no target language, no target), is
+    // the source language's file.
+    static const QRegularExpression target(QStringLiteral("<([A-Za-z_][\\w.-]*:)?target[\\s/>]"));
+    if (fileTarget.isEmpty() && !sourceLanguage.isEmpty() && !target.match(QString::fromUtf8(bytes)).hasMatch())
+        targetLanguage = sourceLanguage;
     return true;
 }
 

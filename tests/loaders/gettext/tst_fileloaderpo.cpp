@@ -204,6 +204,10 @@ private slots:
                               << true << false << QStringLiteral("untouched") << codes.normalizeCode("de");
         QTest::newRow("no header") << QByteArray("msgid \"menu.file\"\nmsgstr \"\"\n") << true << false
                                    << QStringLiteral("untouched") << QString();
+        // Too few words for the language to be known: texts all the same, whose language the
+        // file does not say (its own is the target's).
+        QTest::newRow("single words") << header + "\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\nmsgid \"Save\"\nmsgstr \"\"\n"
+                                      << true << true << QString() << codes.normalizeCode("de");
         QTest::newRow("syntax error") << header + "\nmsgid \"a\"\nmsgstr \"b\"\nnonsense\n"
                                       << false << false << QStringLiteral("untouched") << QStringLiteral("untouched");
         QTest::newRow("unterminated") << QByteArray("msgid \"a\nmsgstr \"b\"\n") << false << false

@@ -334,14 +334,21 @@ void tst_FileLoaderXLIFF::inspection_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("inspected");
-    QTest::newRow("pair file") << xliffpair::german() << "en" << true;
-    QTest::newRow("no source language") << wholeFile("").replace(" source-language=\"en\"", "") << "" << true;
+    // A file of sources alone (no target language, no target) is its source language's.
+    QTest::addColumn<QString>("target");
+    QTest::newRow("pair file") << xliffpair::german() << "en" << true << "";
+    QTest::newRow("no source language") << wholeFile("").replace(" source-language=\"en\"", "") << "" << true << "";
     // Read no further than the file element: what breaks later does not count.
     QTest::newRow("broken after the file element")
         << QByteArray("<?xml version=\"1.0\"?>\n<xliff version=\"1.2\">\n<file source-language=\"fr-CA\">\n<body>\n")
-        << "fr-CA" << true;
-    QTest::newRow("no XML") << QByteArray("msgid \"\"\n") << "" << true;
-    QTest::newRow("no file") << QByteArray() << "" << false;
+        << "fr-CA" << true << "fr-CA";
+    QTest::newRow("sources alone, a target in a prefixed file")
+        << QByteArray("<?xml version=\"1.0\"?>\n<x:xliff xmlns:x=\"urn:oasis:names:tc:xliff:document:1.2\" "
+                      "version=\"1.2\">\n<x:file source-language=\"en\">\n<x:body><x:trans-unit id=\"a\">"
+                      "<x:source>A</x:source><x:target>B</x:target></x:trans-unit></x:body></x:file></x:xliff>\n")
+        << "en" << true << "";
+    QTest::newRow("no XML") << QByteArray("msgid \"\"\n") << "" << true << "";
+    QTest::newRow("no file") << QByteArray() << "" << false << "";
 }
 
 void tst_FileLoaderXLIFF::inspection()
@@ -349,19 +356,22 @@ void tst_FileLoaderXLIFF::inspection()
     QFETCH(QByteArray, content);
     QFETCH(QString, source);
     QFETCH(bool, inspected);
+    QFETCH(QString, target);
     const QString path = m_dir.filePath(QStringLiteral("inspected.xlf"));
     QFile::remove(path);
     if (inspected)
         QVERIFY(writeBytes(path, content));
     FileLoaderXLIFF loader(QStringLiteral("xliff"));
-    QString sourceLanguage = QStringLiteral("x"), target = QStringLiteral("y"), format = QStringLiteral("z");
+    QString sourceLanguage = QStringLiteral("x"), targetLanguage = QStringLiteral("y"), format = QStringLiteral("z");
     bool textIds = true;
-    QCOMPARE(loader.inspectTranslationFile(path, QString(), sourceLanguage, target, format, textIds), inspected);
+    QCOMPARE(loader.inspectTranslationFile(path, QString(), sourceLanguage, targetLanguage, format, textIds),
+             inspected);
     if (!inspected)
         return;
     // The targets' language is the project's to say, by the file it binds to a language.
     QCOMPARE(sourceLanguage, source);
-    QVERIFY(target.isEmpty() && format.isEmpty() && !textIds);
+    QCOMPARE(targetLanguage, target);
+    QVERIFY(format.isEmpty() && !textIds);
 }
 
 void tst_FileLoaderXLIFF::load_data()
