@@ -73,10 +73,6 @@ void IsValidPathVisitor::visitFolderNode(FolderNode* node)
         return;
     }
     const QString segment = m_remaining.takeFirst();
-    if (isBlankSegment(segment)) {
-        m_result = PathCheck::BlankSegment;
-        return;
-    }
     if (ConceptNode* conceptNode = node->findChildConcept(segment)) {
         conceptNode->accept(this);
         return;
@@ -85,8 +81,7 @@ void IsValidPathVisitor::visitFolderNode(FolderNode* node)
         folder->accept(this);
         return;
     }
-    m_result =
-        std::any_of(m_remaining.cbegin(), m_remaining.cend(), isBlankSegment) ? PathCheck::BlankSegment : PathCheck::Ok;
+    m_result = PathCheck::Ok;
 }
 
 void IsValidPathVisitor::visitConceptNode(ConceptNode*)
@@ -94,14 +89,14 @@ void IsValidPathVisitor::visitConceptNode(ConceptNode*)
     m_result = m_remaining.isEmpty() ? PathCheck::ExistingId : PathCheck::BelowExistingId;
 }
 
-PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bool folder)
+PathCheck checkNames(const Project* project, const QStringList& path)
 {
-    const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
     // The package's name is the project file's alone.
-    if (!info || path.size() < 2)
+    if (!project || path.size() < 2)
         return PathCheck::Ok;
+    const IFrameworkInfo* info = project->frameworkInfo();
     qsizetype firstKey = 1;
-    if (info->fileMode() == FileMode::LanguageDir) {
+    if (info && info->fileMode() == FileMode::LanguageDir) {
         // The namespace names a file in every language's folder.
         const QString& space = path.at(1);
         if (isBlankSegment(space))
@@ -111,9 +106,27 @@ PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bo
         firstKey = 2;
     }
     for (qsizetype i = firstKey; i < path.size(); ++i) {
-        if (isBlankSegment(path.at(i)))
-            return i + 1 == path.size() ? PathCheck::BlankEnd : PathCheck::BlankSegment;
+        if (!isBlankSegment(path.at(i)))
+            continue;
+        if (i + 1 == path.size())
+            return PathCheck::BlankEnd;
+        return i == firstKey ? PathCheck::BlankStart : PathCheck::BlankSegment;
     }
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        if (firstNonXmlCharacter(path.at(i)) >= 0)
+            return PathCheck::UnstorableCharacter;
+    }
+    return PathCheck::Ok;
+}
+
+PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bool folder)
+{
+    const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
+    if (!info || path.size() < 2)
+        return PathCheck::Ok;
+    if (const PathCheck names = checkNames(project, path); names != PathCheck::Ok)
+        return names;
+    const qsizetype firstKey = info->fileMode() == FileMode::LanguageDir ? 2 : 1;
     const QString reserved = info->reservedKeyPrefix();
     if (!reserved.isEmpty() && firstKey < path.size() && path.at(firstKey).startsWith(reserved))
         return PathCheck::ReservedName;
@@ -175,7 +188,7 @@ QString isValidPathMessage(const Project* project, PathCheck code)
     case PathCheck::ExistingFolder:
         return QStringLiteral("ID is already part of another translation's ID.");
     case PathCheck::BlankStart:
-        return QStringLiteral("ID must not start with '%1'").arg(namespaceDelimiter);
+        return QStringLiteral("ID must not start with '%1'").arg(delimiter);
     case PathCheck::BlankEnd:
         return QStringLiteral("ID must not end with '%1'").arg(delimiter);
     case PathCheck::UnstorableCharacter:

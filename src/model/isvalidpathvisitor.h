@@ -31,12 +31,18 @@ private:
 
 class TreeNode;
 
+/// The rules every name of a path in the tree keeps, whoever makes it (a load, an edit): Ok,
+/// or the first it breaks: a blank name (BlankStart, BlankSegment, BlankEnd), a namespace
+/// (the file below a language's folder) that is blank or holds a character no file name may
+/// (NamespaceRequired, InvalidNamespace), a character the project file cannot store
+/// (UnstorableCharacter). The package's name is not asked.
+PathCheck checkNames(const Project* project, const QStringList& path);
 /// Whether the project's translation files hold the names of the path so that the next open
 /// reads them back as the same path (folder: the path ends at a folder, else at an ID): Ok,
-/// or the first thing they cannot hold. A name the files would split into folders, a folder
-/// a format of unnested keys would join into its ID's name, a namespace that is no file's
-/// name, or a blank name. Every operation that names a place in the tree (add, rename, move,
-/// copy, paste) asks this before it changes anything.
+/// or the first thing they cannot hold: what checkNames refuses, a name the files would split
+/// into folders, a folder a format of unnested keys would join into its ID's name. Every
+/// operation that names a place in the tree (add, rename, move, copy, paste) asks this before
+/// it changes anything.
 PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bool folder);
 /// checkNamesForFiles for the node and everything below it, placed into the folder at folderPath.
 PathCheck checkNodeNamesForFiles(const Project* project, const QStringList& folderPath, const TreeNode* node);

@@ -19,23 +19,12 @@ PathCheck Project::validatePath(const QStringList& path) const
         return PathCheck::EmptyId;
     if (n == 2 && isBlankSegment(path.at(1)))
         return PathCheck::EmptyId;
-    if (isBlankSegment(path.at(1)))
-        return PathCheck::BlankStart;
+    // An ID in a framework of language folders names its namespace and its key.
     const IFrameworkInfo* info = frameworkInfo();
-    if (info && info->fileMode() == FileMode::LanguageDir) {
-        if (n == 2)
-            return PathCheck::NamespaceRequired;
-        if (n == 3 && isBlankSegment(path.at(2)))
-            return PathCheck::NamespaceRequired;
-        if (holdsForbiddenNameCharacter(info, path.at(1)))
-            return PathCheck::InvalidNamespace;
-    }
-    if (isBlankSegment(path.last()))
-        return PathCheck::BlankEnd;
-    for (const QString& segment : path) {
-        if (firstNonXmlCharacter(segment) >= 0)
-            return PathCheck::UnstorableCharacter;
-    }
+    if (info && info->fileMode() == FileMode::LanguageDir && (n == 2 || (n == 3 && isBlankSegment(path.at(2)))))
+        return PathCheck::NamespaceRequired;
+    if (const PathCheck names = checkNames(this, path); names != PathCheck::Ok)
+        return names;
     IsValidPathVisitor visitor(path);
     folderNode()->accept(&visitor);
     return visitor.result();

@@ -100,7 +100,7 @@ private slots:
         QTest::newRow("5") << 5 << "Namespace required (e.g. <namespace>:<id>)";
         QTest::newRow("6") << 6 << "A translation for this ID already exists.";
         QTest::newRow("7") << 7 << "ID is already part of another translation's ID.";
-        QTest::newRow("8") << 8 << "ID must not start with ':'";
+        QTest::newRow("8") << 8 << "ID must not start with '.'";
         QTest::newRow("9") << 9 << "ID must not end with '.'";
         QTest::newRow("11") << 11 << "A name must not contain '.': the translation files would read it as a new level";
         QTest::newRow("12") << 12
@@ -492,6 +492,41 @@ private slots:
         QTest::newRow("folder for folder")
             << QStringList{"app", "other"} << "menu" << 3 << "A folder with this name already exists!";
         QTest::newRow("case differs") << QStringList{"app", "title"} << "Title" << 0 << "";
+        // A name is checked by the rules of every path, the project file's among them.
+        const QString unstorable = QStringLiteral("bad") + QChar(0xD800);
+        QTest::newRow("unstorable character")
+            << QStringList{"app", "title"} << unstorable << 6
+            << QStringLiteral("Invalid name '%1': ID holds a character that the project file cannot store, such as an "
+                              "unpaired surrogate")
+                   .arg(unstorable);
+    }
+
+    // The rules of names hold in one place: what a load's path check and the check for the
+    // files say of a name is one answer, with one reason.
+    void nameRulesAnswerOnce_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<int>("code");
+        QTest::newRow("blank first") << 0 << QStringList{"app", " ", "a"} << 8;
+        QTest::newRow("blank inside") << 0 << QStringList{"app", "a", "", "b"} << 2;
+        QTest::newRow("blank last") << 0 << QStringList{"app", "a", " "} << 9;
+        QTest::newRow("unstorable") << 0 << QStringList{"app", QStringLiteral("a") + QChar(0xDC00)} << 10;
+        QTest::newRow("blank namespace, dir mode") << 1 << QStringList{"app", " ", "a"} << 5;
+        QTest::newRow("slash in namespace, dir mode") << 1 << QStringList{"app", "a/b", "x"} << 4;
+        QTest::newRow("blank first key, dir mode") << 1 << QStringList{"app", "ns", " ", "x"} << 8;
+        QTest::newRow("fine") << 0 << QStringList{"app", "new", "x"} << 0;
+    }
+    void nameRulesAnswerOnce()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(QStringList, path);
+        QFETCH(int, code);
+        auto project = makeProject(QStringLiteral("json"), FileMode(fileMode));
+        addPackage(project.data(), "app");
+        QCOMPARE(int(checkNames(project.data(), path)), code);
+        QCOMPARE(int(project->validatePath(path)), code);
+        QCOMPARE(int(checkNamesForFiles(project.data(), path, false)), code);
     }
     void renameChecks()
     {
