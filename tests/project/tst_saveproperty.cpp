@@ -3,8 +3,9 @@
 // after every operation, pair and random sequence, each entry no operation touched keeps its
 // bytes in every file, the files the operations reached included ("entries": the files cut into
 // entries by ID with support/entrysplit.h, the values the tree does not show beside the texts,
-// notes and comments with them), and an edit changes only the lines of its entry; an
-// operation, save, undo and save gives every file its bytes again (and redo, save the
+// notes and comments with them), an entry a rename or move wrote under its new key keeps all
+// it holds beside its key (its notes, comments and metadata), and an edit changes only the
+// lines of its entry; an operation, save, undo and save gives every file its bytes again (and redo, save the
 // operation's bytes again); the files read back give the tree that was saved; each written
 // file is accepted by its format's own tool. Entries are found through their nodes' origins
 // alone (TranslationIdOrigins::setPathLookup(false)): an undo that brought an ID back without
@@ -15,7 +16,9 @@
 // undone), an ID added with a source text only, every text of a folder or file deleted beside
 // values the tree does not show, a language left out at the open and bound on its own as the
 // Add language dialog binds it, a language added with a new file and a text typed there and
-// undone (also after a switch of the source language), a file of a framework with one folder per
+// undone (also after a switch of the source language), a source text typed anew before a copy,
+// each text of the typed-text table (support/typedtexts.h) typed after a text of the XLIFF and
+// RESX fixtures, a file of a framework with one folder per
 // language renamed or an ID moved or copied into a new one and saved while the save cannot make
 // that file in one language (a folder standing in its place), then undone and saved, and
 // "Set new file..." ending at the file the language already has (with an edit, and without); no
@@ -250,6 +253,9 @@ struct Session
     /// Folders standing where a save would create a file of one language (blockingNewFiles),
     /// so that the save fails for that language as it would in a folder made read-only.
     QStringList blockedPaths;
+    /// An operation copied, added or deleted IDs: an entry gone and one new beside it are not
+    /// one entry under a new key.
+    bool entriesMadeOrTaken = false;
 
     /// What the open gave (loadedTree) and every file after each save, named, for the
     /// comparison of the roads.
@@ -489,6 +495,77 @@ bool pathTouched(const Session& s, const QString& path)
     return false;
 }
 
+/// The lines of an entry that name none of the touched IDs (its key or place) and hold no text
+/// an edit changed: what it holds beside them, its notes, comments and metadata, sorted.
+QList<QByteArray> linesBesideKeys(const Session& s, const QByteArray& value)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& raw : value.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const QString text = QString::fromUtf8(line);
+        const auto names = [&](const QSet<QString>& set) {
+            return std::any_of(set.cbegin(), set.cend(),
+                               [&](const QString& n) { return !n.isEmpty() && text.contains(n); });
+        };
+        const auto edited = [&](const QString& edit) {
+            const QStringList parts = edit.split(u'\n');
+            return std::any_of(parts.cbegin(), parts.cend(), [&](const QString& part) {
+                return !part.trimmed().isEmpty() && text.contains(part.trimmed());
+            });
+        };
+        if (!line.isEmpty() && !names(s.touchedNames) && !names(s.touchedLastSegments) && !edited(s.oldText)
+            && !edited(s.newText))
+            lines.append(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+/// A touched entry the save took away (gone) and wrote under another key (came), as a rename
+/// or move does, holds all it held beside its key: paired one to one, or by the key's last
+/// name where several went.
+QStringList heldBesideKeyProblems(const Session& s, const QString& file, const testsupport::SplitFile& old,
+                                  const testsupport::SplitFile& now, const QStringList& gone, const QStringList& came)
+{
+    const auto leaf = [](const QString& key) {
+        const qsizetype at = std::max(key.lastIndexOf(testsupport::entrySeparator), key.lastIndexOf(u'.'));
+        return key.mid(at + 1);
+    };
+    QList<std::pair<QString, QString>> pairs;
+    // Formats whose entries hold more than their value and key (notes, comments, metadata) in
+    // their own bytes; a JSON or YAML entry's bytes are its value and the keys above it.
+    static const QStringList holding{QStringLiteral("xlf"), QStringLiteral("xliff"), QStringLiteral("resx"),
+                                     QStringLiteral("po"),  QStringLiteral("pot"),   QStringLiteral("properties")};
+    if (s.entriesMadeOrTaken || !holding.contains(QFileInfo(file).suffix()))
+        return {};
+    // A rename keeps the name in front of what it adds.
+    if (gone.size() == 1 && came.size() == 1 && leaf(came.first()).startsWith(leaf(gone.first()))) {
+        pairs.append({gone.first(), came.first()});
+    } else {
+        for (const QString& key : gone) {
+            QStringList same;
+            for (const QString& other : came) {
+                if (leaf(other) == leaf(key))
+                    same.append(other);
+            }
+            if (same.size() == 1)
+                pairs.append({key, same.first()});
+        }
+    }
+    QStringList problems;
+    for (const auto& [from, to] : std::as_const(pairs)) {
+        const QByteArray before = old.entries.value(from);
+        const QByteArray after = now.entries.value(to);
+        if (linesBesideKeys(s, before) != linesBesideKeys(s, after))
+            problems.append(QStringLiteral("%1: entry %2, written as %3, lost or changed what it holds beside its "
+                                           "key:\n%4")
+                                .arg(file, QString(from).replace(testsupport::entrySeparator, u'.'),
+                                     QString(to).replace(testsupport::entrySeparator, u'.'),
+                                     QString::fromUtf8(testsupport::unifiedDiff(before + '\n', after + '\n'))));
+    }
+    return problems;
+}
+
 /// The entries of the files that no operation touched and that a save changed, took away or
 /// added, in the files the operations may write (the others keep all their bytes: "reach");
 /// an XLIFF group's head may go with its last unit, and come with units all new; an entry a
@@ -536,6 +613,9 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
             if (!old.entries.contains(key))
                 keys.append(key);
         }
+        // The touched entries a save took away and wrote anew: a renamed or moved ID's.
+        QStringList gone;
+        QStringList came;
         for (const QString& key : std::as_const(keys)) {
             const bool wasThere = old.entries.contains(key);
             const bool isThere = now.entries.contains(key);
@@ -548,8 +628,13 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
                 && old.values.value(key) == now.values.value(key))
                 continue;
             const testsupport::SplitFile& side = wasThere ? old : now;
-            if (entryTouched(s, side, key, value))
+            if (entryTouched(s, side, key, value)) {
+                if (!isThere)
+                    gone.append(key);
+                else if (!wasThere)
+                    came.append(key);
                 continue;
+            }
             if (side.members.contains(key)) {
                 // A group goes with its last unit, and comes with new units only.
                 const QStringList members = side.members.value(key);
@@ -573,6 +658,7 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
                                          QString::fromUtf8(testsupport::unifiedDiff(old.entries.value(key) + '\n',
                                                                                     now.entries.value(key) + '\n'))));
         }
+        problems += heldBesideKeyProblems(s, name, old, now, gone, came);
     }
     if (!problems.isEmpty()) {
         QStringList touched = s.touchedNames.values();
@@ -805,6 +891,7 @@ Step movingOrCopying(bool copy, MoveTarget where)
         if (target.isEmpty())
             return notApplicable(none);
         touch(s, id);
+        s.entriesMadeOrTaken = s.entriesMadeOrTaken || copy;
         s.controller->selectionModel()->setSelection({id});
         TreeNode* folder = s.controller->copyOrMoveSelectedIds(target, copy);
         if (!folder)
@@ -824,6 +911,7 @@ StepResult deletingIds(Session& s, const QList<ConceptNode*>& ids)
         touch(s, id);
         nodes.append(id);
     }
+    s.entriesMadeOrTaken = true;
     const QStringList path = ids.first()->treePath();
     if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
         qInfo("deleting %lld IDs, the first %s", static_cast<long long>(ids.size()), qPrintable(path.join(u'/')));
@@ -875,6 +963,7 @@ StepResult addingId(Session& s, const QString& name, const QStringList& language
     if (!projectAllowsIdEditing(s.project.data()) && !sourceTextsAreMessages(s.project.data()))
         return notApplicable(QStringLiteral("the project's files give its IDs"));
     const QStringList path = list.first()->treePath() + QStringList{name};
+    s.entriesMadeOrTaken = true;
     ConceptNode* id = s.controller->addTranslationId(path);
     if (!id)
         return {StepResult::Failed, QStringLiteral("add failed: ") + s.reporter.describe()};

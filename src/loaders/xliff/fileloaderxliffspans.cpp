@@ -105,25 +105,8 @@ void placeIds(SpanTable& table)
     table.idSlots = QList<qint32>(idPlaceCount(table.units.size()), -1);
     const qsizetype mask = table.idSlots.size() - 1;
     for (qsizetype i = 0; i < table.units.size(); ++i) {
-        const UnitSpan& unit = table.units.at(i);
-        if (!unit.lastOfId)
-            continue;
-        qsizetype slot = unit.idHash & mask;
-        while (table.idSlots.at(slot) >= 0)
-            slot = (slot + 1) & mask;
-        table.idSlots[slot] = qint32(i);
-    }
-}
-
-void completeSpans(SpanTable& table)
-{
-    // Kept for the session, every file's: no room to grow into.
-    table.units.squeeze();
-    table.groups.squeeze();
-    table.idSlots = QList<qint32>(idPlaceCount(table.units.size()), -1);
-    const qsizetype mask = table.idSlots.size() - 1;
-    for (qsizetype i = 0; i < table.units.size(); ++i) {
         UnitSpan& unit = table.units[i];
+        unit.lastOfId = true;
         for (qsizetype slot = unit.idHash & mask;; slot = (slot + 1) & mask) {
             qint32& held = table.idSlots[slot];
             if (held < 0) {
@@ -138,6 +121,14 @@ void completeSpans(SpanTable& table)
             }
         }
     }
+}
+
+void completeSpans(SpanTable& table)
+{
+    // Kept for the session, every file's: no room to grow into.
+    table.units.squeeze();
+    table.groups.squeeze();
+    placeIds(table);
     if (table.unitSpace.isNull())
         table.unitSpace = QString(QLatin1String(""));
 }

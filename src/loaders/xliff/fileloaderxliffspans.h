@@ -154,11 +154,11 @@ bool scanSpans(const QByteArray& bytes, SpanTable& table, SpanRefusal* refusal =
 /// The most a unit's size, the white space in front of it or the place of its id in its start
 /// tag may be (UnitSpan keeps them in 32 bits): a file with more has no table.
 inline constexpr qsizetype maxSpanSize = std::numeric_limits<quint32>::max();
-/// Completes a table whose spans a scan of bytes took: its ids' places, and what a save asks
-/// of the table when the file did not say.
+/// Completes a table whose spans a scan of bytes took: its ids' places (placeIds), and what a
+/// save asks of the table when the file did not say.
 void completeSpans(SpanTable& table);
-/// Makes the table of the last unit of each id, for units that know which of them is the last of
-/// its id (each of those is an id of its own).
+/// Makes the table of the last unit of each id, and marks each unit whether it is the last of
+/// its id: the one builder of the id slots, for a table a scan made and one unpacked alike.
 void placeIds(SpanTable& table);
 /// For each unit of a completed table, the first unit of its id (itself where it is the first).
 QList<qint32> firstUnitsOfIds(const SpanTable& table);

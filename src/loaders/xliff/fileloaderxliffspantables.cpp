@@ -34,7 +34,6 @@ quint64 readNumber(const char*& at)
 constexpr char untranslatableMark = 1;
 constexpr char unheldMark = 2;
 constexpr char plainIdMark = 4;
-constexpr char lastOfIdMark = 8;
 constexpr char groupMark = 16;
 
 size_t emptyTextDigest()
@@ -70,8 +69,7 @@ PackedSpanTable packSpans(const SpanTable& table)
         writeNumber(out, unit.idSize);
         writeNumber(out, unit.size);
         *out++ = char((unit.untranslatable ? untranslatableMark : 0) | (unit.unheld ? unheldMark : 0)
-                      | (unit.plainId ? plainIdMark : 0) | (unit.lastOfId ? lastOfIdMark : 0)
-                      | (unit.group != group ? groupMark : 0));
+                      | (unit.plainId ? plainIdMark : 0) | (unit.group != group ? groupMark : 0));
         if (unit.group != group)
             writeNumber(out, quint64(qint64(unit.group) + 1));
         previousEnd = unit.end();
@@ -114,7 +112,6 @@ SpanTable unpackSpans(const PackedSpanTable& packed, const QByteArray& bytes)
         unit.untranslatable = marks & untranslatableMark;
         unit.unheld = marks & unheldMark;
         unit.plainId = marks & plainIdMark;
-        unit.lastOfId = marks & lastOfIdMark;
         unit.text = packed.texts.at(u);
         unit.source = packed.sources.isEmpty() ? emptyTextDigest() : packed.sources.at(u);
         previousEnd = unit.end();
