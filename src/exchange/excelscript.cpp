@@ -93,6 +93,9 @@ QJSValue ExcelScript::importSheet(const QByteArray& bytes)
     const QString data = QString::fromLatin1(bytes.toBase64());
     m_bytes.offerArchive(data, bytes);
     const QJSValue result = guardedCall(m_importFunction, QJSValue(data), threw);
+    // Stopped, whatever the library made of it (it may take the stop for a sheet it cannot read).
+    if (m_bytes.readCancelled())
+        fail(kImportContext + QLatin1Char('\n') + workbook::readCancelledMessage());
     checkResult(result, kImportContext);
     if (threw || !result.isArray()) {
         gLog("ExcelScript", WARN) << "importSheet returned no array of rows:" << result.toString();

@@ -42,7 +42,8 @@ public:
     /// The rows of a sheet importSheet returned as the program read them, when the script
     /// returned the program's reading unchanged (see ScriptBytes::takeRowsRead).
     bool takeRowsRead(const QJSValue& sheet, QList<QStringList>& rows) { return m_bytes.takeRowsRead(sheet, rows); }
-    /// Hears how far importSheet has come, in thousandths; false stops it (it then throws).
+    /// Hears how far importSheet has come, in thousandths (the library's parse of the table's
+    /// sheet among it); false stops it: it then throws Error with readCancelledMessage().
     void setProgress(workbook::ReadProgress progress) { m_bytes.setProgress(std::move(progress)); }
     /// The data folder's path of the script.
     static QString scriptPath();

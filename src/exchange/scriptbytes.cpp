@@ -7,6 +7,7 @@
 #include "exchange/workbooktable.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QJSEngine>
 #include <QVariantList>
@@ -199,6 +200,8 @@ void ScriptBytes::offerArchive(const QString& base64, const QByteArray& bytes)
 {
     m_offeredText = base64;
     m_offeredBytes = bytes;
+    m_rowsFrom = 400;
+    m_cancelled = false;
 }
 
 QByteArray ScriptBytes::archiveOf(const QString& base64) const
@@ -378,14 +381,40 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
         const workbook::ReadProgress unpacking = [this](qint64 done, qint64 total) {
             return !m_progress || m_progress(total > 0 ? done * 400 / total : 0, 1000);
         };
-        if (m_isArchive && workbook::readArchive(zip, m_unpackedParts, m_unpackError, unpacking)) {
-            // The sheets beside the table are not handed on (neither reader reads their rows),
-            // nor is their markup checked.
-            if (!workbook::keepTableSheetOnly(m_unpackedParts, m_sheetChoice))
+        workbook::ArchiveReader archive;
+        if (m_isArchive && archive.open(zip)) {
+            // The sheets beside the table are neither inflated nor handed on (neither reader
+            // reads their rows), nor is their markup checked.
+            QSet<QString> leftOut;
+            QByteArray workbookPart;
+            const bool chosen = workbook::chooseTableSheet(archive, m_sheetChoice, leftOut, workbookPart);
+            if (!chosen) {
                 // The readers get every sheet and choose among them themselves.
                 m_sheetChoice = workbook::SheetChoice();
-            if (!workbook::checkMarkup(m_unpackedParts, m_unpackError))
+                leftOut.clear();
+            }
+            const QList<workbook::Entry>& entries = archive.entries();
+            for (qsizetype i = 0; i < entries.size() && archive.error().isEmpty(); ++i) {
+                const workbook::Entry& entry = entries.at(i);
+                if (leftOut.contains(entry.name))
+                    continue;
+                QByteArray content;
+                if (chosen && entry.name == QLatin1String("xl/workbook.xml"))
+                    content = workbookPart;
+                else if (!archive.take(i, content))
+                    break;
+                m_unpackedParts.append({entry.name, std::move(content)});
+                if (!unpacking(entry.dataStart + entry.compressedSize, zip.size())) {
+                    m_unpackError = workbook::readCancelledMessage();
+                    break;
+                }
+            }
+            if (m_unpackError.isEmpty())
+                m_unpackError = archive.error();
+            if (m_unpackError.isEmpty() && !workbook::checkMarkup(m_unpackedParts, m_unpackError))
                 m_sheetChoice = workbook::SheetChoice();
+        } else if (m_isArchive) {
+            m_unpackError = archive.error();
         }
         if (!m_unpackError.isEmpty())
             m_unpackedParts.clear();
@@ -396,8 +425,23 @@ bool ScriptBytes::unpacked(const QString& base64, QList<workbook::Part>& parts)
 
 void ScriptBytes::progress(double done, double total)
 {
-    if (!m_progress || m_progress(400 + (total > 0 ? qint64(600 * done / total) : 0), 1000))
+    if (!m_cancelled
+        && (!m_progress
+            || m_progress(m_rowsFrom + (total > 0 ? qint64(double(1000 - m_rowsFrom) * done / total) : 0), 1000)))
         return;
+    m_cancelled = true;
+    if (QJSEngine* engine = qjsEngine(this))
+        engine->throwError(workbook::readCancelledMessage());
+}
+
+void ScriptBytes::sheetProgress(double done, double total)
+{
+    // The library catches what a sheet's parse throws and may parse it again: once stopped,
+    // every later call stops it too.
+    m_rowsFrom = 700;
+    if (!m_cancelled && (!m_progress || m_progress(400 + (total > 0 ? qint64(300 * done / total) : 0), 1000)))
+        return;
+    m_cancelled = true;
     if (QJSEngine* engine = qjsEngine(this))
         engine->throwError(workbook::readCancelledMessage());
 }
@@ -447,6 +491,7 @@ QJSValue ScriptBytes::readSheet(const QString& base64)
     m_rowsRead.reserve(rows.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
         if (r % 4096 == 4095 && m_progress && !m_progress(400 + 600 * r / rows.size(), 1000)) {
+            m_cancelled = true;
             m_rowsRead.clear();
             engine->throwError(workbook::readCancelledMessage());
             return QJSValue(QJSValue::UndefinedValue);

@@ -75,10 +75,16 @@ public:
     /// Tells the read's progress how far the script has come with the rows (done of total);
     /// throws a script error when the progress stops the read.
     Q_INVOKABLE void progress(double done, double total);
+    /// Tells the read's progress how far the library has come parsing the table's sheet (done
+    /// of total pieces of its markup); throws a script error when the progress stops the read,
+    /// and again at every later call once it has.
+    Q_INVOKABLE void sheetProgress(double done, double total);
 
     /// Hears how far a read has come, in thousandths: unpacking the archive the first 400, the
-    /// rows the rest.
+    /// library's parse of the sheet (where it parses it) up to 700, the rows the rest.
     void setProgress(workbook::ReadProgress progress) { m_progress = std::move(progress); }
+    /// Whether the progress stopped the last read (until the next archive is offered).
+    bool readCancelled() const { return m_cancelled; }
 
     /// Forgets the bytes behind the byte strings handed out and the archive offered (after
     /// each call of the script).
@@ -140,4 +146,7 @@ private:
     workbook::SheetChoice m_sheetChoice;
     workbook::ReadProgress m_progress;
     bool m_isArchive = false;
+    /// Where the rows' share of the progress starts (after the sheet's parse, where there is one).
+    qint64 m_rowsFrom = 400;
+    bool m_cancelled = false;
 };

@@ -49,9 +49,17 @@ bool isHeading(const QString& text)
 }
 
 /// Whether the first row of the sheet markup that holds cells has the heading; reads the
-/// markup only up to the end of that row. `strings` gives a shared string's text.
-bool firstRowHoldsHeading(const QByteArray& sheet, const std::function<QString(int)>& strings)
+/// markup only up to the end of that row. `strings` gives a shared string's text. `sheet` is
+/// the head of the markup, the whole of it where `complete`; none where the head ends before
+/// the answer.
+std::optional<bool> firstRowHoldsHeading(const QByteArray& sheet, const std::function<QString(int)>& strings,
+                                         bool complete)
 {
+    const auto noAnswer = [&](const QXmlStreamReader& xml) -> std::optional<bool> {
+        if (!complete && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return std::nullopt;
+        return false;
+    };
     QXmlStreamReader xml(sheet);
     bool inRow = false;
     bool rowHasCells = false;
@@ -84,6 +92,8 @@ bool firstRowHoldsHeading(const QByteArray& sheet, const std::function<QString(i
                         }
                     }
                 }
+                if (xml.hasError())
+                    return noAnswer(xml);
                 if (isHeading(text))
                     return true;
             }
@@ -95,7 +105,7 @@ bool firstRowHoldsHeading(const QByteArray& sheet, const std::function<QString(i
             return false;
         }
     }
-    return false;
+    return noAnswer(xml);
 }
 
 /// The raw elements between "<sheets>" and "</sheets>" of the workbook markup and where that
@@ -120,16 +130,11 @@ std::optional<std::pair<qsizetype, qsizetype>> sheetList(const QString& workbook
 
 } // namespace
 
-bool keepTableSheetOnly(QList<Part>& parts, SheetChoice& choice)
+bool chooseTableSheet(ArchiveReader& archive, SheetChoice& choice, QSet<QString>& leftOut, QByteArray& workbookPart)
 {
     choice = SheetChoice();
-    QHash<QString, qsizetype> byName;
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        byName.insert(parts.at(i).name, i);
-    const auto part = [&](const QString& name) -> const QByteArray* {
-        const auto it = byName.constFind(name);
-        return it == byName.cend() ? nullptr : &parts.at(it.value()).content;
-    };
+    leftOut.clear();
+    const auto part = [&](const QString& name) { return archive.part(name); };
     const QByteArray* workbookBytes = part(QStringLiteral("xl/workbook.xml"));
     const QByteArray* relationshipBytes = part(QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!workbookBytes || !relationshipBytes)
@@ -189,13 +194,31 @@ bool keepTableSheetOnly(QList<Part>& parts, SheetChoice& choice)
     QHash<QString, qsizetype> sheetOfPath;
     for (const SheetEntry& sheet : std::as_const(sheets)) {
         const QString target = targets.value(sheet.relationship);
-        if (target.isEmpty() || !byName.contains(pathOf(target)) || sheetOfPath.contains(pathOf(target)))
+        if (target.isEmpty() || !archive.has(pathOf(target)) || sheetOfPath.contains(pathOf(target)))
             return false;
         sheetOfPath.insert(pathOf(target), paths.size());
         paths.append(pathOf(target));
     }
     for (qsizetype i = 0; i < sheets.size() && !choice.found; ++i) {
-        if (firstRowHoldsHeading(*part(paths.at(i)), sharedString)) {
+        // The head is read again each time it has doubled, so that a long head costs its
+        // length twice at most.
+        QByteArray head;
+        qsizetype readTo = 0;
+        std::optional<bool> holds;
+        if (!archive.head(paths.at(i), [&](QByteArrayView piece) {
+                head.append(piece);
+                if (head.size() < 2 * readTo)
+                    return true;
+                readTo = head.size();
+                holds = firstRowHoldsHeading(head, sharedString, false);
+                return !holds.has_value();
+            }))
+            return false;
+        if (!holds)
+            holds = firstRowHoldsHeading(head, sharedString, true);
+        if (!archive.error().isEmpty())
+            return false;
+        if (*holds) {
             choice.table = int(i);
             choice.found = true;
         }
@@ -216,15 +239,10 @@ bool keepTableSheetOnly(QList<Part>& parts, SheetChoice& choice)
         workbook.remove(names, namesEnd + 15 - names);
     else if (workbook.contains(QLatin1String("definedName")))
         return false;
-    parts[byName.value(QStringLiteral("xl/workbook.xml"))].content = workbook.toUtf8();
-    QList<Part> kept;
-    kept.reserve(parts.size() - sheets.size() + 1);
-    for (Part& each : parts) {
-        const qsizetype sheet = sheetOfPath.value(each.name, -1);
-        if (sheet < 0 || sheet == choice.table)
-            kept.append(std::move(each));
-    }
-    parts = std::move(kept);
+    workbookPart = workbook.toUtf8();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (i != choice.table)
+            leftOut.insert(paths.at(i));
     return true;
 }
 

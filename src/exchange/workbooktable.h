@@ -3,6 +3,7 @@
 #include "exchange/workbookarchive.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 /// The sheet of a workbook the table is read from, found without reading the others: a sheet
@@ -22,9 +23,11 @@ struct SheetChoice
 };
 
 /// Chooses the table's sheet (the first whose first row holds the heading, else the first),
-/// reading each sheet only up to its first row that holds cells, and leaves in the parts only
-/// that sheet: the other sheets' parts go and the workbook part lists the one sheet. False,
-/// with the parts unchanged, for a workbook of a single sheet or of a form not told so.
-bool keepTableSheetOnly(QList<Part>& parts, SheetChoice& choice);
+/// inflating each sheet only up to its first row that holds cells (and the shared strings
+/// only when such a row names one). On success `leftOut` names the parts of the other
+/// sheets, which need not be inflated at all, and `workbookPart` is the workbook part that
+/// lists the table's sheet alone. False for a workbook of a single sheet or of a form not
+/// told so, and where a part cannot be inflated (archive.error() then says why).
+bool chooseTableSheet(ArchiveReader& archive, SheetChoice& choice, QSet<QString>& leftOut, QByteArray& workbookPart);
 
 } // namespace workbook

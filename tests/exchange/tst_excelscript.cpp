@@ -885,7 +885,7 @@ private slots:
         QTest::addColumn<int>("damage");
         QTest::addColumn<QString>("reason");
         QTest::newRow("cut in half") << 0 << "its directory is missing";
-        QTest::newRow("compressed data changed") << 1 << "xl/_rels/workbook.xml.rels";
+        QTest::newRow("data and a local header changed") << 1 << "the local header of xl/theme/theme1.xml is missing";
         QTest::newRow("no directory") << 2 << "its directory is missing";
         QTest::newRow("sizes wrong")
             << 3

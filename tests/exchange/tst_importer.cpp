@@ -1177,31 +1177,42 @@ private slots:
         const Parts sheets =
             workbookPartsOfSheets({{"Glossary", glossary, {}}, {"Translations", table, {}}, {"More", glossary, {}}});
 
-        QList<workbook::Part> parts;
-        QString error;
-        QVERIFY2(workbook::readArchive(zipped(sheets), parts, error), qPrintable(error));
+        const QByteArray zip = zipped(sheets);
+        workbook::ArchiveReader archive;
+        QVERIFY2(archive.open(zip), qPrintable(archive.error()));
         workbook::SheetChoice choice;
-        QVERIFY(workbook::keepTableSheetOnly(parts, choice));
+        QSet<QString> leftOut;
+        QByteArray workbookPart;
+        QVERIFY(workbook::chooseTableSheet(archive, choice, leftOut, workbookPart));
         QCOMPARE(choice.names, (QStringList{"Glossary", "Translations", "More"}));
         QCOMPARE(choice.table, 1);
         QVERIFY(choice.found);
-        QStringList names;
-        for (const workbook::Part& part : std::as_const(parts))
-            names << part.name;
-        QVERIFY(names.contains(QStringLiteral("xl/worksheets/sheet2.xml")));
-        QVERIFY(!names.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
-        QVERIFY(!names.contains(QStringLiteral("xl/worksheets/sheet3.xml")));
+        QCOMPARE(leftOut, (QSet<QString>{"xl/worksheets/sheet1.xml", "xl/worksheets/sheet3.xml"}));
+        QVERIFY(workbookPart.contains("name=\"Translations\""));
+        QVERIFY(!workbookPart.contains("name=\"Glossary\""));
 
         const QSharedPointer<Project> project = sampleProject();
         const QString file = m_dir.filePath(QStringLiteral("beside%1.xlsx").arg(++m_files));
         QVERIFY(writeBytes(file, zipped(sheets)));
         ImporterExcel importer;
+        workbook::inflationCount() = {};
         const LexonError read = importer.read(project, file);
         QVERIFY2(!read.isSet(), qPrintable(read.text()));
         QCOMPARE(importer.rows().size(), 2);
         QCOMPARE(importer.warnings(),
                  QStringList{
                      "Sheets \"Glossary\", \"More\" are left out: the table is read from the sheet \"Translations\"."});
+        // The sheets beside the table are not inflated: the glossary's head up to its first
+        // row and the table's sheet's are, "More" not at all.
+        const workbook::InflationCount counted = workbook::inflationCount();
+        QVERIFY(counted.whole.contains(QStringLiteral("xl/worksheets/sheet2.xml")));
+        QVERIFY(counted.whole.contains(QStringLiteral("xl/workbook.xml")));
+        QVERIFY2(!counted.whole.contains(QStringLiteral("xl/worksheets/sheet1.xml")),
+                 qPrintable(counted.whole.join(' ')));
+        QVERIFY(!counted.whole.contains(QStringLiteral("xl/worksheets/sheet3.xml")));
+        QCOMPARE(counted.whole.count(QStringLiteral("xl/worksheets/sheet2.xml")), 1);
+        QVERIFY(glossary.size() > 8 * workbook::kHeadPiece);
+        QVERIFY2(counted.headBytes <= 2 * workbook::kHeadPiece, qPrintable(QString::number(counted.headBytes)));
     }
 
     // A read tells its progress as it goes, and stops where the progress says so: the read
@@ -1231,8 +1242,11 @@ private slots:
             if (stopAt < 0) {
                 QVERIFY2(!error.isSet(), qPrintable(error.text()));
                 QVERIFY(!importer.readCancelled());
-                // The rows themselves are told of too, past the archive's share.
-                QVERIFY(told.last().first > 400);
+                // The rows themselves are told of too, past the archive's share, and the library's
+                // parse of the sheet (a workbook of inline strings) before them.
+                QVERIFY(told.last().first > 700);
+                QVERIFY(std::any_of(told.cbegin(), told.cend(),
+                                    [](const auto& at) { return at.first >= 400 && at.first < 700; }));
                 continue;
             }
             QCOMPARE(told.size(), stopAt);
@@ -1242,6 +1256,31 @@ private slots:
                      qPrintable(error.message()));
             QVERIFY(importer.rows().isEmpty());
         }
+
+        // The library's parse of a sheet is told of as it goes: here of rows that hold no cell
+        // (formatted rows below the table, their cells empty), which give no rows to take. Stopped there (the
+        // library takes what the stop throws for a sheet it cannot read), the read ends as
+        // cancelled and is told of no more.
+        QString formatted = textRow(1, {"Package", "Translation ID", "de"}) + textRow(2, {"app", "a", "neu"});
+        for (int i = 3; i <= 20000; ++i)
+            formatted +=
+                QStringLiteral("<row r=\"%1\" ht=\"20\" customHeight=\"1\"><c r=\"A%1\" s=\"0\"/></row>").arg(i);
+        const QString formattedFile = m_dir.filePath(QStringLiteral("progress%1.xlsx").arg(++m_files));
+        QVERIFY(writeBytes(formattedFile, workbookBytes(formatted)));
+        ImporterExcel importer;
+        QList<qint64> told;
+        importer.setReadProgress([&](qint64 done, qint64) {
+            told.append(done);
+            return done < 400;
+        });
+        const LexonError error = importer.read(project, formattedFile);
+        QVERIFY(!told.isEmpty());
+        QVERIFY2(told.last() >= 400 && told.last() < 700, qPrintable(QString::number(told.last())));
+        QVERIFY(importer.readCancelled());
+        QCOMPARE(error.message(),
+                 QStringLiteral("Excel import/export failed: Failed to import translations.\n"
+                                "Reading the file was cancelled."));
+        QVERIFY(importer.rows().isEmpty());
     }
 
     // Messages name cells and rows as the sheet does where its table starts elsewhere than A1.

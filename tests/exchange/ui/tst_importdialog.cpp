@@ -655,6 +655,49 @@ private slots:
         QCOMPARE(conceptAt(project.data(), {"app", "a"})->translationText(QString(), QStringLiteral("de")), QString());
     }
 
+    // Cancel while the library parses the table's sheet (a workbook of inline strings, with a
+    // sheet beside it, and formatted rows below the table whose cells are empty, so that there are
+    // no rows to take after the parse) ends the command there too, without an error and
+    // without the dialog.
+    void cancelledWhileTheSheetIsParsed()
+    {
+        using namespace workbookfixture;
+        addIds({QStringLiteral("a")});
+        QString rows = textRow(1, {"Package", "Translation ID", "de"}) + textRow(2, {"app", "a", "neu"});
+        for (int i = 3; i <= 40000; ++i)
+            rows += QStringLiteral("<row r=\"%1\" ht=\"20\" customHeight=\"1\"><c r=\"A%1\" s=\"0\"/></row>").arg(i);
+        const QString file =
+            write(zipped(workbookPartsOfSheets({{"Notes", textRow(1, {"note"}), {}}, {"Translations", rows, {}}})),
+                  QStringLiteral(".xlsx"));
+        const int delay = ImportDialog::progressDelay;
+        ImportDialog::progressDelay = 0;
+        ActingAnswerer answers;
+        answers.queueFiles({file});
+        int cancelledAt = -1;
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, this, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                if (!progress || progress->objectName() != QLatin1String("importProgress") || !progress->isVisible()
+                    || progress->value() < 400 || cancelledAt >= 0)
+                    continue;
+                cancelledAt = progress->value();
+                if (QPushButton* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+            }
+        });
+        canceller.start(0);
+        const QList<TreeNode*> imported = ImportDialog::importFile(nullptr, project);
+        canceller.stop();
+        ImportDialog::progressDelay = delay;
+        QVERIFY(imported.isEmpty());
+        // The parse of the sheet has the share from 400 to 700.
+        QVERIFY2(cancelledAt >= 400 && cancelledAt < 700, qPrintable(QString::number(cancelledAt)));
+        QVERIFY(answers.dialogsRun().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(conceptAt(project.data(), {"app", "a"})->translationText(QString(), QStringLiteral("de")), QString());
+    }
+
     // An empty project whose format cannot add IDs is refused before any file is asked for;
     // one that can add IDs may import.
     void emptyProject_data()
