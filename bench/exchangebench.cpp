@@ -182,6 +182,21 @@ void benchExchange(const QSharedPointer<Project>& project, const QString& framew
     printFigure(QStringLiteral("import xlsx, sheets beside it"), size, withSheets);
     std::printf("%-34s %-22s %12.2f x the table alone (%.1f ms)\n", "  ratio, 200,000 rows + 2,000 sheets",
                 qPrintable(size), alone > 0 ? withSheets / alone : 0.0, alone);
+    // Thousands of small sheets beside the table: each costs its first row, so 20,000 cost
+    // twice what 10,000 do.
+    double manySheets[2] = {0, 0};
+    for (const int count : {10000, 20000}) {
+        const QString many = dir.filePath(QStringLiteral("sheets%1.xlsx").arg(count));
+        QFile manyOut(many);
+        if (!manyOut.open(QIODevice::WriteOnly) || manyOut.write(withSheetsBeside(exchangeBytes(table), 1, count)) < 0)
+            throw Error(QStringLiteral("cannot write ") + many);
+        manyOut.close();
+        manySheets[count == 20000] = importMs(many);
+    }
+    printFigure(QStringLiteral("import xlsx, 20,000 sheets beside"), size, manySheets[1]);
+    std::printf("%-34s %-22s %12.2f x the table alone; beyond it, %.2f x the cost of 10,000 sheets\n",
+                "  ratio, 20,000 sheets", qPrintable(size), alone > 0 ? manySheets[1] / alone : 0.0,
+                manySheets[0] - alone > 0 ? (manySheets[1] - alone) / (manySheets[0] - alone) : 0.0);
     std::fflush(stdout);
 }
 
