@@ -43,6 +43,10 @@ MainWindow::MainWindow()
     m_errorReporter = new ErrorReporter(this);
     m_projectController = new ProjectController(m_errorReporter, this);
     connect(m_projectController, &ProjectController::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(m_projectController, &ProjectController::undoStartsAtSetUpChanged, this, [this](bool atSetUp) {
+        if (m_undoLimitAction)
+            m_undoLimitAction->setVisible(atSetUp);
+    });
     // A save whose project file another program changed may open it again, at the user's word.
     connect(m_projectController, &ProjectController::projectReopened, this, &MainWindow::setNewProject);
     const QSharedPointer<ItemSelectionModel> selectionModel = m_projectController->selectionModel();

@@ -73,6 +73,7 @@ public:
     GToolBar* projectToolBar() const { return m_toolBar; }
     QMenu* projectEditMenu() const { return m_projectEditMenu; }
     QAction* undoAction() const { return m_undoAction; }
+    QAction* undoLimitAction() const { return m_undoLimitAction; }
     QAction* redoAction() const { return m_redoAction; }
     GLinkDispatcher* linkDispatcher() const { return m_linkDispatcher; }
     /// The window's own action of the given object name (its member's name, e.g.
@@ -159,6 +160,8 @@ private:
     QAction* m_undoRedoAnchor = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
+    /// Says, while it is so, that the undo history begins at a set-up step.
+    QAction* m_undoLimitAction = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_projectEditMenu = nullptr;
     QMenu* m_findMenu = nullptr;

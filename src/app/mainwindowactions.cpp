@@ -217,6 +217,13 @@ void MainWindow::createMenus()
     m_projectEditMenu = menuBar()->addMenu(tr("&Edit"));
     m_projectEditMenu->setObjectName(QStringLiteral("projectEditMenu"));
     m_undoRedoAnchor = m_projectEditMenu->addSeparator();
+    // Undo and Redo come before it: the undo history ends at a change of the languages and
+    // files, whose files were bound and read at once.
+    m_undoLimitAction = new QAction(tr("Undo stops at the last change of languages and files"), this);
+    m_undoLimitAction->setObjectName(QStringLiteral("undoLimitAction"));
+    m_undoLimitAction->setEnabled(false);
+    m_undoLimitAction->setVisible(m_projectController->undoStartsAtSetUp());
+    m_projectEditMenu->insertAction(m_undoRedoAnchor, m_undoLimitAction);
     m_projectEditMenu->addAction(m_addIdAction);
     m_projectEditMenu->addAction(m_addIdsFromSourceAction);
     m_projectEditMenu->addAction(m_removeIdsAction);
@@ -325,6 +332,7 @@ void MainWindow::createUndoRedoActions()
     m_redoAction->setShortcuts(QKeySequence::Redo);
     m_projectEditMenu->insertAction(m_undoRedoAnchor, m_undoAction);
     m_projectEditMenu->insertAction(m_undoRedoAnchor, m_redoAction);
+    m_projectEditMenu->insertAction(m_undoRedoAnchor, m_undoLimitAction);
 }
 
 void MainWindow::updateProjectState()

@@ -225,6 +225,7 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         m_project->undoStack()->setClean();
         m_project->undoStack()->clear();
         upgradeArbProject(this);
+        setUndoStartsAtSetUp(false);
         // The open's buffers are freed by now, or soon; hand their pages back to the system
         // instead of keeping the resident memory at the open's peak for the life of the project.
         releaseInBackground();
@@ -254,6 +255,7 @@ NewProjectResult ProjectController::newProject(const QString& frameworkId)
     m_encodingOnDisk = m_project->encoding();
     bindProject();
     m_project->undoStack()->clear();
+    setUndoStartsAtSetUp(false);
     return {m_project, LexonError::noError};
 }
 
@@ -586,17 +588,27 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
 {
     if (!requireProject())
         return;
-    GUndoMacroGuard guard(m_project->undoStack(), tr("change source language"), true);
-    SourceLanguageTools tools(m_project);
-    bool needsReload = false;
-    // The files read again for the new source language that hold what the project held before
-    // it: what they were first read as stays the base of their saves.
-    m_loadTools->noteUnchangedFilesBeforeReload();
-    tools.setSourceLanguage(languageCode, embeddedSourceTexts, needsReload);
-    if (needsReload)
-        reloadTranslationFiles();
-    else
-        m_loadTools->forgetUnchangedFilesBeforeReload();
+    const SetUpStep step(*this);
+    GUndoStack* stack = m_project->undoStack();
+    const int before = stack->index();
+    bool refused = false;
+    {
+        GUndoMacroGuard guard(stack, tr("change source language"), true);
+        SourceLanguageTools tools(m_project);
+        bool needsReload = false;
+        // The files read again for the new source language that hold what the project held
+        // before it: what they were first read as stays the base of their saves.
+        m_loadTools->noteUnchangedFilesBeforeReload();
+        tools.setSourceLanguage(languageCode, embeddedSourceTexts, needsReload);
+        if (needsReload)
+            refused = !reloadTranslationFiles();
+        else
+            m_loadTools->forgetUnchangedFilesBeforeReload();
+    }
+    // Files that cannot give the texts of the new source language (they name one ID with
+    // two source texts) refuse it, as the load said: the project stays as it was.
+    if (refused && stack->index() > before && !stack->isInMacro())
+        stack->undoAndDiscard();
 }
 
 void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
@@ -604,6 +616,7 @@ void ProjectController::setSourceLanguage(const QStringList& filePaths, const QS
 {
     if (!requireProject())
         return;
+    const SetUpStep step(*this);
     GUndoMacroGuard guard(m_project->undoStack(), tr("set source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;

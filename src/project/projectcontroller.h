@@ -26,6 +26,7 @@ class ProjectTools;
 class TranslationLoadTools;
 class TranslationSaveTools;
 class TreeNode;
+class QUndoCommand;
 class XrefDatabase;
 
 /// Dropped translation files as the user mapped them to a package and languages (the
@@ -199,6 +200,10 @@ public:
     bool hasUnsavedChanges() const;
     /// Whether the undo stack is away from its clean state by more than selection changes.
     bool isModified() const;
+    /// Whether the undo history begins at a set-up step: a change of the project's languages,
+    /// packages, bound files or source language ends the history before it, as nothing the
+    /// files then hold could be undone with it.
+    bool undoStartsAtSetUp() const { return m_undoStartsAtSetUp; }
 
 signals:
     /// A save reopened the project file another program had changed (the user chose to
@@ -206,8 +211,29 @@ signals:
     void projectReopened(QSharedPointer<Project> project);
     /// isModified changed: an edit, a save, an undo back to the saved state, another project.
     void modifiedChanged(bool modified);
+    /// undoStartsAtSetUp changed.
+    void undoStartsAtSetUpChanged(bool atSetUp);
 
 private:
+    /// A step that sets the project up (languages, packages, bound files, source language):
+    /// where it changed the project, the undo history ends with it when the outermost one
+    /// ends, and the project counts as modified. Its files are bound and read at once, so an
+    /// undo across it would leave them holding what the tree no longer shows.
+    class SetUpStep
+    {
+    public:
+        explicit SetUpStep(ProjectController& controller);
+        ~SetUpStep();
+        SetUpStep(const SetUpStep&) = delete;
+        SetUpStep& operator=(const SetUpStep&) = delete;
+
+    private:
+        ProjectController& m_controller;
+        int m_index;
+        const QUndoCommand* m_top;
+    };
+    void setUndoStartsAtSetUp(bool atSetUp);
+
     /// Follows the undo stack of the project now held and announces a change of isModified.
     void watchUndoStack();
     void updateModified();
@@ -325,4 +351,7 @@ private:
     QString m_encodingOnDisk;
     /// The folder of the first files dropped on the project (newProjectFolder).
     QString m_droppedFolder;
+    /// The set-up steps running, nested.
+    int m_setUpDepth = 0;
+    bool m_undoStartsAtSetUp = false;
 };

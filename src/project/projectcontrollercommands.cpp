@@ -119,6 +119,8 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
         result.outcome = DroppedFilesResult::Outcome::Failed;
         return result;
     }
+    // The files bound and the source language they propose are one set-up step.
+    const SetUpStep step(*this);
     LanguageFileFinder finder(m_project);
     const QStringList found = finder.findLanguageFilesForProject(paths);
     if (found.isEmpty()) {
@@ -184,6 +186,9 @@ QString ProjectController::newProjectFolder() const
 
 void ProjectController::setIdsAsSourceTexts(const QString& languageCode)
 {
+    if (!requireProject())
+        return;
+    const SetUpStep step(*this);
     GUndoMacroGuard guard(m_project->undoStack(), tr("set source language"), true);
     bool needsReload = false;
     SourceLanguageTools(m_project).setSourceLanguage(languageCode, true, needsReload);

@@ -24,6 +24,7 @@
 #include "project/projecttools.h"
 #include "project/savefingerprints.h"
 #include "project/translationloadtools.h"
+#include "project/translationsavetools.h"
 #include "project/undomacroinfo.h"
 #include "properties/genericundocommandbase.h"
 #include "properties/gfilename.h"
@@ -106,12 +107,47 @@ void ProjectController::recordTranslationFileStates()
     m_loadTools->recordFileStates();
 }
 
+ProjectController::SetUpStep::SetUpStep(ProjectController& controller)
+    : m_controller(controller)
+{
+    const GUndoStack* stack = controller.m_project->undoStack();
+    m_index = stack->index();
+    m_top = m_index > 0 ? stack->command(m_index - 1) : nullptr;
+    ++controller.m_setUpDepth;
+}
+
+ProjectController::SetUpStep::~SetUpStep()
+{
+    if (--m_controller.m_setUpDepth > 0 || !m_controller.m_project)
+        return;
+    GUndoStack* stack = m_controller.m_project->undoStack();
+    // A step that changed nothing (a refused path, a switch rolled back) keeps the history.
+    const int index = stack->index();
+    if (stack->isInMacro() || (index == m_index && (index == 0 || stack->command(index - 1) == m_top)))
+        return;
+    if (m_controller.m_saveTools)
+        m_controller.m_saveTools->settleMadeForClearedHistory();
+    stack->clear();
+    stack->resetClean();
+    m_controller.setUndoStartsAtSetUp(true);
+    m_controller.updateModified();
+}
+
+void ProjectController::setUndoStartsAtSetUp(bool atSetUp)
+{
+    if (atSetUp == m_undoStartsAtSetUp)
+        return;
+    m_undoStartsAtSetUp = atSetUp;
+    emit undoStartsAtSetUpChanged(atSetUp);
+}
+
 bool ProjectController::addLanguage(const QString& languageCode)
 {
     if (!requireProject())
         return false;
     if (!m_languageTools->checkNewLanguage(languageCode))
         return false;
+    const SetUpStep step(*this);
     m_languageTools->addLanguage(languageCode);
     return true;
 }
@@ -120,6 +156,7 @@ void ProjectController::removeLanguage(const QString& languageCode)
 {
     if (!requireProject())
         return;
+    const SetUpStep step(*this);
     m_languageTools->removeLanguage(languageCode);
 }
 
@@ -129,6 +166,7 @@ bool ProjectController::addPackage(const QString& name)
         return false;
     if (!m_languageTools->checkPackageName(name))
         return false;
+    const SetUpStep step(*this);
     m_languageTools->addPackage(name);
     return true;
 }
@@ -137,6 +175,7 @@ bool ProjectController::renamePackage(const QString& oldName, const QString& new
 {
     if (!requireProject())
         return false;
+    const SetUpStep step(*this);
     return m_languageTools->renamePackage(oldName, newName);
 }
 
@@ -158,7 +197,11 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
         if (!m_languageTools->checkTranslationPath(packageName, languageCodes.at(i), filePaths.at(i)))
             return false;
     }
+    // Nothing to bind is no set-up step: the undo history stays.
+    if (n == 0)
+        return true;
 
+    const SetUpStep step(*this);
     GUndoMacroGuard guard(m_project->undoStack(), tr("set translation files"), true);
     // The files are bound one by one, each its own load; what the loads before found out
     // about the tree's IDs and languages is not worked out again for each.
@@ -299,6 +342,7 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
     const bool current = (bound && !bound->path().isEmpty() && TranslationFileStates::key(bound->path()) == key)
         || (QFileInfo(filePath).isFile() && states.writeBlocker(filePath).isEmpty() && states.contentState(filePath)
             && !states.changedSinceRead(filePath));
+    const SetUpStep step(*this);
     bool ok;
     {
         GUndoMacroGuard guard(m_project->undoStack(), tr("set new file"), true);
@@ -390,6 +434,7 @@ void ProjectController::removePackage(const QString& name)
         if (path.isEmpty() || path.first() != name)
             remaining.append(node);
     }
+    const SetUpStep step(*this);
     m_selectionModel->setSelection(remaining);
     m_languageTools->removePackage(name);
 }

@@ -786,6 +786,14 @@ void TranslationSaveTools::forgetMade(const QStringList& files)
         m_made.remove(TranslationFileStates::key(file));
 }
 
+void TranslationSaveTools::settleMadeForClearedHistory()
+{
+    for (MadeFile& made : m_made) {
+        made.undone = made.undone || isUndonePast(made.step);
+        made.step = nullptr;
+    }
+}
+
 bool TranslationSaveTools::isUndonePast(const QUndoCommand* step) const
 {
     if (!step)
@@ -851,7 +859,7 @@ bool TranslationSaveTools::removeMadeFilesUndone(const Plan& plan)
         }
         // A file the project's later steps left behind (a namespace removed, a language
         // removed) stays, as any file the user's work left does.
-        if (!isUndonePast(made.step))
+        if (!made.undone && !isUndonePast(made.step))
             continue;
         if (!removeMadeFile(made.path))
             complete = false;

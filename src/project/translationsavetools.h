@@ -69,6 +69,9 @@ public:
     /// The files are the user's, whatever a save wrote into them (files a new binding
     /// replaced): no undo removes them as files a save made.
     void forgetMade(const QStringList& files);
+    /// Before the undo history is cleared: a made file whose step is undone already stays one
+    /// to remove, the others can no longer be undone past.
+    void settleMadeForClearedHistory();
     /// Starts working out the files that saveTranslationFiles will write, on worker threads
     /// where the loader can, while the caller goes on (writing the project file). Until
     /// saveTranslationFiles or dropEarly, the tree must not change, nor the files the
@@ -187,6 +190,8 @@ private:
         /// Made in a language's folder that was there before (not one the save made for a
         /// language new to the project).
         bool inFolderThere = false;
+        /// The undo went back before its step when the history was cleared.
+        bool undone = false;
     };
     QHash<QString, MadeFile> m_made;
 };

@@ -15,6 +15,9 @@ public:
     /// the current one leaves the document unmodified.
     bool isEffectivelyClean() const;
 
+    /// Whether a macro is open: its commands are pushed into it, and nothing can be undone.
+    bool isInMacro() const { return index() > 0 && !canUndo(); }
+
     /// Undoes the current command and removes it, together with the redo history.
     /// Does nothing while a macro is open or when there is nothing to undo.
     void undoAndDiscard();

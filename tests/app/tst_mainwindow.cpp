@@ -4,6 +4,7 @@
 #include "core/datadirectory.h"
 #include "core/metrics.h"
 #include "model/collectnodesvisitor.h"
+#include "model/editorconfiguration.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/iframeworkinfo.h"
@@ -102,6 +103,21 @@ bool chooseInMenuBar(MainWindow& window, const QString& menuName, const QString&
     QMenuBar* bar = window.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     return QTest::qWaitFor([menu] { return menu->isVisible(); }) && clickMenuEntry(menu, entry);
+}
+
+/// Shows the window and drops the folder on its start page, the mapping of the files found
+/// accepted: true when the editor shows the project set up from them.
+bool dropOnStartPage(MainWindow& window, ScriptedDialogAnswerer& answers, const QString& folder)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    answers.queueDialogResult(QDialog::Accepted);
+    auto* start = qobject_cast<ProjectWizardPage*>(window.projectWizard()->page(QStringLiteral("NewProject")));
+    if (!start)
+        return false;
+    start->dropFiles({folder});
+    return window.pages()->currentIndex() == 1;
 }
 
 /// A right click at the point of the view, then a click on the entry of that text of the
@@ -248,13 +264,8 @@ private slots:
             contents.insert(path, text);
         }
         MainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
         ScriptedDialogAnswerer answers;
-        answers.queueDialogResult(QDialog::Accepted);
-        auto* start = qobject_cast<ProjectWizardPage*>(window.projectWizard()->page(QStringLiteral("NewProject")));
-        start->dropFiles({folder});
-        QCOMPARE(window.pages()->currentIndex(), 1);
+        QVERIFY(dropOnStartPage(window, answers, folder));
         QCOMPARE(window.currentProject()->frameworkProperty()->value(), QStringLiteral("gettext"));
         QCOMPARE(window.currentProject()->languageCodes(LanguageSet::WithFiles),
                  (QStringList{"de-DE", "fr-FR", "pt-BR"}));
@@ -285,19 +296,111 @@ private slots:
                        + language.toUtf8() + "\\n\"\n\nmsgid \"Open\"\nmsgstr \"" + language.toUtf8() + " open\"\n");
         }
         MainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
         ScriptedDialogAnswerer answers;
-        answers.queueDialogResult(QDialog::Accepted);
-        auto* start = qobject_cast<ProjectWizardPage*>(window.projectWizard()->page(QStringLiteral("NewProject")));
-        start->dropFiles({folder});
-        QCOMPARE(window.pages()->currentIndex(), 1);
+        QVERIFY(dropOnStartPage(window, answers, folder));
         GlobalSettings().setShowInfoOnSave(false);
         answers.queueFiles({});
         window.save();
         QCOMPARE(answers.fileRequests().size(), 1);
         QCOMPARE(answers.fileRequests().first().kind, FileDialogRequest::SaveFile);
         QCOMPARE(answers.fileRequests().first().directory, folder);
+    }
+
+    // Files dropped on the start page set the project up: Ctrl+Z after an edit and a save
+    // undoes the edit and stops there, as the Edit menu says; Ctrl+S gives every file its
+    // bytes again and keeps the languages bound.
+    void undoStopsAtDropSetUp_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<QByteArray>>("bytes");
+        QTest::addColumn<QString>("framework");
+        QList<QByteArray> catalogues;
+        for (const char* language : {"de", "fr"})
+            catalogues << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: "
+                    + QByteArray(language) + "\\n\"\n\nmsgid \"Open\"\nmsgstr \"" + language
+                    + " open\"\n\nmsgid \"Quit\"\nmsgstr \"\"\n";
+        QTest::newRow("po") << QStringList{QStringLiteral("de.po"), QStringLiteral("fr.po")} << catalogues
+                            << QStringLiteral("gettext");
+        QList<QByteArray> resources;
+        for (const char* name : {"Resources.resx", "Resources.de.resx"}) {
+            QFile file(QStringLiteral(LX_TEST_DATA_DIR "/saveproperty/resx-ide/") + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            resources << file.readAll();
+        }
+        QTest::newRow("resx") << QStringList{QStringLiteral("Resources.resx"), QStringLiteral("Resources.de.resx")}
+                              << resources << QStringLiteral("resx");
+    }
+    void undoStopsAtDropSetUp()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<QByteArray>, bytes);
+        QFETCH(QString, framework);
+        const QString folder =
+            m_dir.filePath(QStringLiteral("undo-drop-") + QString::fromLatin1(QTest::currentDataTag()));
+        QDir().mkpath(folder);
+        QHash<QString, QByteArray> contents;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString path = QDir(folder).filePath(names.at(i));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes.at(i));
+            contents.insert(path, bytes.at(i));
+        }
+        MainWindow window;
+        ScriptedDialogAnswerer answers;
+        QVERIFY(dropOnStartPage(window, answers, folder));
+        const QSharedPointer<Project> project = window.currentProject();
+        QCOMPARE(project->frameworkProperty()->value(), framework);
+        const QStringList languages = project->languageCodes(LanguageSet::WithFiles);
+        QCOMPARE(languages.size(), 2);
+        QVERIFY(window.undoLimitAction()->isVisible());
+        QVERIFY(!window.undoAction()->isEnabled());
+        QVERIFY(menuTexts(menuNamed(window, QStringLiteral("projectEditMenu")))
+                    .contains(QStringLiteral("Undo stops at the last change of languages and files")));
+
+        // A text typed in the language that is not the source, and saved.
+        Translation* typed = nullptr;
+        for (ConceptNode* id : collectConceptNodes(project->folderNode())) {
+            for (const QString& code : languages) {
+                if (!project->isPrimaryLanguage(code) && (typed = id->findTranslation(code, QString())))
+                    break;
+            }
+            if (typed)
+                break;
+        }
+        QVERIFY(typed);
+        typed->setText(QStringLiteral("getippt"), QStringLiteral("edit translation"));
+        GlobalSettings().setShowInfoOnSave(false);
+        const QString projectFile = QDir(folder).filePath(QStringLiteral("app.lexon"));
+        answers.queueFiles({projectFile});
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(window.documentPath(), projectFile);
+        QVERIFY(!window.isWindowModified());
+
+        // Undo past the edit: the set-up stays.
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(project->languageCodes(LanguageSet::WithFiles), languages);
+        QVERIFY(!window.undoAction()->isEnabled());
+        QVERIFY(window.isWindowModified());
+        const int questions = answers.fileRequests().size();
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(answers.fileRequests().size(), questions);
+        QVERIFY(!window.isWindowModified());
+        for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+            QFile file(it.key());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), it.value());
+        }
+        QFile saved(projectFile);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray projectText = saved.readAll();
+        for (const QString& code : languages)
+            QVERIFY2(projectText.contains(QByteArray("<code>" + code.toUtf8() + "</code>")), qPrintable(code));
+
+        // Opened again, the history starts there and the Edit menu no longer says so.
+        QVERIFY(window.loadDocument(projectFile));
+        QVERIFY(!window.undoLimitAction()->isVisible());
     }
 
     void newWindowShowsStartPage()
@@ -385,8 +488,9 @@ private slots:
                  QStringList(
                      {"&Pre-Translate...", "Verilux...", "&Fill empty translations...", "Change approved flags..."}));
         const QStringList edit = menuTexts(window.projectEditMenu());
+        QCOMPARE(edit.at(2), QStringLiteral("Undo stops at the last change of languages and files"));
         QCOMPARE(
-            edit.mid(2),
+            edit.mid(3),
             QStringList({"--", "Add &ID...", "Add IDs from source code...", "&Remove IDs", "Remove unused IDs...", "--",
                          "Convert case", "Remove whitespace", "--", "Cut", "Copy", "Paste", "Duplicate", "--"}));
         QCOMPARE(window.projectEditMenu()->actions().at(0), window.undoAction());
@@ -426,7 +530,8 @@ private slots:
         showEditorWith(window, QStringLiteral("generic-json"));
         QVERIFY(window.undoAction() != firstUndo);
         QCOMPARE(window.projectEditMenu()->actions().at(0), window.undoAction());
-        window.controller()->addLanguage(QStringLiteral("de-DE"));
+        PropertyBool* saveEmpty = window.currentProject()->editorConfiguration()->saveEmptyTranslationsProperty();
+        saveEmpty->setValue(!saveEmpty->value(), QStringLiteral("change save empty translations"));
         QVERIFY(window.undoAction()->isEnabled());
         // The copy-ID shortcuts are made anew, not added to.
         int copyShortcuts = 0;
@@ -680,11 +785,11 @@ private slots:
         QTRY_COMPARE(window.windowTitle(), QStringLiteral("demo.lexon[*]"));
         QVERIFY(!window.isWindowModified());
 
+        // A set-up step marks the title; the undo history ends with it, so no undo clears the mark.
         QVERIFY(window.controller()->addLanguage(QStringLiteral("fr-FR")));
         QVERIFY(window.isWindowModified());
+        QVERIFY(!window.undoAction()->isEnabled());
         window.undoAction()->trigger();
-        QVERIFY(!window.isWindowModified());
-        window.redoAction()->trigger();
         QVERIFY(window.isWindowModified());
         QVERIFY(
             window.controller()->setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
@@ -696,12 +801,21 @@ private slots:
         }
         QVERIFY(!window.isWindowModified());
 
-        QVERIFY(window.controller()->addLanguage(QStringLiteral("it-IT")));
+        // An edit sets the mark, undoing it back to the saved state clears it, a redo sets it.
+        Translation* text = collectConceptNodes(window.currentProject()->folderNode())
+                                .first()
+                                ->findTranslation(QStringLiteral("fr-FR"), QString());
+        QVERIFY(text);
+        text->setText(QStringLiteral("Bonjour"), QStringLiteral("edit translation"));
+        QVERIFY(window.isWindowModified());
+        window.undoAction()->trigger();
+        QVERIFY(!window.isWindowModified());
+        window.redoAction()->trigger();
         QVERIFY(window.isWindowModified());
         window.undoAction()->trigger();
         QVERIFY(!window.isWindowModified());
         window.undoAction()->trigger();
-        QVERIFY(window.isWindowModified());
+        QVERIFY(!window.isWindowModified());
     }
 
     // A project whose folder of translation files was moved away opens behind one box that

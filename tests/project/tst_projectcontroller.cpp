@@ -182,7 +182,6 @@ private:
             return {QStringLiteral("<not opened>")};
         if (prepare)
             prepare(project);
-        const QStringList before = dumpTree(project);
         QStringList outcome;
         if (together) {
             outcome
@@ -196,12 +195,12 @@ private:
         const QStringList bound = dumpTree(project);
         outcome << reporter.errorTexts() << reporter.warningTexts() << bound;
         if (together) {
+            // The binding ends the undo history: an undo leaves the files bound.
+            if (project->undoStack()->count() != 0 || !controller.undoStartsAtSetUp())
+                outcome.prepend(QStringLiteral("<history not ended>"));
             project->undoStack()->undo();
-            if (dumpTree(project) != before)
-                outcome.prepend(QStringLiteral("<undo differs>"));
-            project->undoStack()->redo();
             if (dumpTree(project) != bound)
-                outcome.prepend(QStringLiteral("<redo differs>"));
+                outcome.prepend(QStringLiteral("<undo crossed the binding>"));
         }
         return outcome;
     }
@@ -799,32 +798,53 @@ private slots:
         QVERIFY(other);
         ConceptNode* kept = conceptAt(project, {"main", "greeting"});
         controller.selectionModel()->setSelection({other, kept});
-        const int before = project->undoStack()->count();
 
         controller.removePackage(QStringLiteral("extra"));
         QCOMPARE(controller.selectionModel()->selectedNodes(), QList<TreeNode*>{kept});
         QVERIFY(!project->findTranslationPackage(QStringLiteral("extra")));
-        // The deselection merges into the selection step before it; the removal is its own step.
-        QCOMPARE(project->undoStack()->count(), before + 1);
-        QCOMPARE(project->undoStack()->command(before - 1)->text(), QStringLiteral("selection changed"));
+        // The removal ends the undo history: an undo brings back neither package nor selection.
+        QCOMPARE(project->undoStack()->count(), 0);
         project->undoStack()->undo();
-        QVERIFY(project->findTranslationPackage(QStringLiteral("extra")));
+        QVERIFY(!project->findTranslationPackage(QStringLiteral("extra")));
         QCOMPARE(controller.selectionModel()->selectedNodes(), QList<TreeNode*>{kept});
     }
 
-    void changingSourceLanguageIsOneStep()
+    void changingSourceLanguageEndsTheUndoHistory()
     {
         const QString projectFile = copyCase(QStringLiteral("json"));
         RecordingReporter reporter;
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY(project);
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Servus"), QString());
+        QVERIFY(!controller.undoStartsAtSetUp());
+        QSignalSpy announced(&controller, &ProjectController::undoStartsAtSetUpChanged);
         controller.changeSourceLanguage(QStringLiteral("de-DE"), false);
         QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("de-DE"));
-        QCOMPARE(project->undoStack()->count(), 1);
-        QCOMPARE(project->undoStack()->text(0), QStringLiteral("change source language"));
+        QCOMPARE(project->undoStack()->count(), 0);
+        QVERIFY(controller.undoStartsAtSetUp());
+        QCOMPARE(announced.size(), 1);
+        QVERIFY(controller.isModified());
         project->undoStack()->undo();
-        QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+        QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("de-DE"));
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Servus"));
+
+        // The same language again changes nothing, and an edit after it is undone as any.
+        controller.changeSourceLanguage(QStringLiteral("de-DE"), false);
+        QCOMPARE(announced.size(), 1);
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Grüß Gott"), QString());
+        QCOMPARE(project->undoStack()->count(), 1);
+        project->undoStack()->undo();
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Servus"));
+
+        // Opened again, the history no longer starts at a set-up step.
+        QVERIFY(controller.loadProject(projectFile));
+        QVERIFY(!controller.undoStartsAtSetUp());
+        QCOMPARE(announced.size(), 2);
     }
 
     void ptfSaveKeepsXmlBackup()
@@ -894,11 +914,10 @@ private slots:
         QCOMPARE(readAll(existing), old);
         QVERIFY(!controller.translationFilesChanged());
 
-        // Undone, the binding goes and the file is still there.
+        // The binding ends the undo history: it stays, and the file is still there.
         project->undoStack()->undo();
-        QVERIFY(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"))->path().isEmpty());
+        QCOMPARE(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"))->path(), existing);
         QCOMPARE(readAll(existing), old);
-        project->undoStack()->redo();
 
         conceptAt(project, {"main", "greeting"})
             ->findTranslation(QStringLiteral("fr-FR"), QString())
@@ -981,10 +1000,11 @@ private slots:
         // IDs with texts in another language stay.
         QCOMPARE(textOf(project, {"main", "app", "quit"}, QStringLiteral("en-US")), QStringLiteral("Quit"));
 
-        // The whole binding is one undo step.
+        // The binding ends the undo history: an undo leaves it, and the add before it.
         project->undoStack()->undo();
-        QVERIFY(conceptAt(project, {"main", "onlyGerman"}));
-        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+        QVERIFY(!conceptAt(project, {"main", "onlyGerman"}));
+        QVERIFY(conceptAt(project, {"main", "justAdded"}));
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Guten Tag"));
     }
 
     void bindingManyFilesEqualsBindingThemOneByOne()
@@ -1155,12 +1175,13 @@ private slots:
                                 + QString::number(properties.value(QStringLiteral("count")).toInt(-1));
                 });
 
-        // Nothing to add: an empty step, and true.
+        // Nothing to add: no step, the history kept, and true.
+        QVERIFY(controller.addTranslationId({"main", "kept"}));
         const int before = project->undoStack()->count();
         QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {}, {}));
         QCOMPARE(events, QStringList{QStringLiteral("lx language file prepare add 0")});
-        QCOMPARE(project->undoStack()->count(), before + 1);
-        QCOMPARE(project->undoStack()->text(before), QStringLiteral("set translation files"));
+        QCOMPARE(project->undoStack()->count(), before);
+        QVERIFY(!controller.undoStartsAtSetUp());
 
         // One of two files is broken: both are bound, one is loaded.
         events.clear();

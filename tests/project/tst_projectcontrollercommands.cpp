@@ -273,7 +273,9 @@ private slots:
         QVERIFY(!controller.renameNode(package, QStringLiteral("app")).isSet());
         QCOMPARE(package->name(), QStringLiteral("app"));
         QVERIFY(project->findTranslationPackage(QStringLiteral("app")));
-        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("rename package"));
+        // A package rename is a set-up step: the undo history ends with it.
+        QCOMPARE(project->undoStack()->count(), 0);
+        QVERIFY(controller.undoStartsAtSetUp());
     }
 
     void renameWithoutProjectReports()

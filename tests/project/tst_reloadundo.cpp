@@ -290,26 +290,39 @@ private slots:
         GUndoStack* stack = m_project->undoStack();
         const int start = stack->index();
         const QString language = firstOther(*m_project);
-        ConceptNode* id = idWithText(language);
-        QVERIFY(id);
-        if (copy) {
+        // A copy of an ID with a text beside it, or an edit of that text.
+        const auto operate = [&](const QString& text) {
+            ConceptNode* id = idWithText(language);
+            if (!id)
+                return false;
+            if (!copy) {
+                id->findTranslation(language, QString())->setText(text, QStringLiteral("edit"));
+                return true;
+            }
             m_controller->selectionModel()->setSelection({id});
-            QVERIFY2(m_controller->copyOrMoveSelectedIds(id->parentFolder()->treePath(), true),
-                     qPrintable(m_reporter.describe()));
-        } else {
-            id->findTranslation(language, QString())->setText(QStringLiteral("Geändert"), QStringLiteral("edit"));
-        }
+            return m_controller->copyOrMoveSelectedIds(id->parentFolder()->treePath(), true) != nullptr;
+        };
+        QVERIFY2(operate(QStringLiteral("Geändert")), qPrintable(m_reporter.describe()));
         save();
         const QMap<QString, QByteArray> afterOperation = readFiles(m_dir.path());
         QVERIFY(afterOperation != original);
+        // The switch ends the undo history: the operation before it stays.
         switchSourceAwayAndBack();
         save();
         QCOMPARE(readFiles(m_dir.path()), afterOperation);
+        stack->setIndex(0);
+        save();
+        QCOMPARE(readFiles(m_dir.path()), afterOperation);
 
-        stack->setIndex(start);
+        // Undone after the reload, the operation gives every file its bytes again.
+        QVERIFY(stack->count() == 0 && start == 0);
+        QVERIFY2(operate(QStringLiteral("Nochmal")), qPrintable(m_reporter.describe()));
+        save();
+        QVERIFY(readFiles(m_dir.path()) != afterOperation);
+        stack->setIndex(0);
         save();
         const QMap<QString, QByteArray> undone = readFiles(m_dir.path());
-        for (auto it = original.cbegin(); it != original.cend(); ++it)
+        for (auto it = afterOperation.cbegin(); it != afterOperation.cend(); ++it)
             QVERIFY2(undone.value(it.key()) == it.value(),
                      qPrintable(it.key() + u'\n'
                                 + QString::fromUtf8(testsupport::unifiedDiff(it.value(), undone.value(it.key())))));
@@ -378,7 +391,7 @@ private slots:
         save();
         QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
 
-        // Back, with the operation's work in the files.
+        // Back, with the operation's work in the files; the switch ends the undo history.
         m_controller->changeSourceLanguage(source, embedded);
         QCOMPARE(m_project->primaryLanguageProperty()->value(), source);
         QVERIFY2(m_reporter.errors.isEmpty(), qPrintable(m_reporter.describe()));
@@ -386,13 +399,21 @@ private slots:
         QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
         stack->setIndex(start);
         save();
-        QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
+        QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
+        cleanup();
 
-        // After the round, the operation as without it.
+        // After the round, the operation as without it, and undone.
+        open(fixture);
+        stack = m_project->undoStack();
+        m_controller->changeSourceLanguage(languages.switched, false);
+        m_controller->changeSourceLanguage(source, embedded);
+        QCOMPARE(m_project->primaryLanguageProperty()->value(), source);
+        save();
+        QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
         QVERIFY(operate(*m_controller, m_project, languages));
         save();
         QVERIFY2(filesAre(operated).isEmpty(), qPrintable(filesAre(operated)));
-        stack->setIndex(start);
+        stack->setIndex(0);
         save();
         QVERIFY2(filesAre(original).isEmpty(), qPrintable(filesAre(original)));
     }

@@ -24,6 +24,14 @@
 // "Set new file..." ending at the file the language already has (with an edit, and without); no
 // action and each single operation run again with "save empty translations" the other way than
 // the fixture has it (the suffix /save-empty-flipped). A save after no action makes no file either.
+// The undo goes as far as the stack goes: across a bind of a language left out at the open and
+// a text typed in it, across a language added with a new file, saved, and a text typed there,
+// across a move or copy with an edit after a switch of the source language; a file such a step
+// made may stay, with the bytes a save gave it before the text, but holds nothing the tree no
+// longer shows. Where a step ends the undo history (a set-up step), the undo goes back to it,
+// and the files are judged against what a save gave them then. The source language is switched
+// back with files made meanwhile, or made the language of a new file; the embedded source
+// language removed and set again before an ID is added and undone.
 //
 // The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
 // folders that its fixtures.txt lists (below tests/data); a fixture's files.txt names files of
@@ -331,6 +339,8 @@ struct Operation
     bool languageLeftOut = false;
     /// The row runs with "save empty translations" the other way than the fixture has it.
     bool saveEmptyFlipped = false;
+    /// With languageLeftOut: the binding is one of the steps undone, not the row's start.
+    bool bindUndone = false;
 };
 
 /// The suffix of the name of an operation run with "save empty translations" flipped.
@@ -1136,6 +1146,21 @@ StepResult typingPluralInNewLanguage(Session& s)
     return notApplicable(QStringLiteral("no plural message"));
 }
 
+/// A text typed in the language the open left out and bindingLater bound, for the first ID chosen.
+StepResult typingInLaterLanguage(Session& s)
+{
+    ConceptNode* id = chosenId(s.project.data());
+    if (!id || s.laterLanguage.isEmpty())
+        return notApplicable(QStringLiteral("no ID, or no language bound later"));
+    Translation* t = id->findTranslation(s.laterLanguage, QString());
+    if (!t)
+        return {StepResult::Failed, QStringLiteral("the ID has no translation in ") + s.laterLanguage};
+    touch(s, id, s.laterLanguage);
+    s.touchedPaths.append(id->treePath());
+    t->setText(QStringLiteral("Neu ") + s.laterLanguage, QStringLiteral("edit translation"));
+    return {};
+}
+
 StepResult savingBetween(Session& s);
 
 /// A save that keeps the bytes of the files the operations made.
@@ -1246,6 +1271,59 @@ StepResult switchingSourceBack(Session& s)
     s.controller->changeSourceLanguage(s.switchedFrom, s.switchedFromEmbedded);
     if (s.project->primaryLanguageProperty()->value() != s.switchedFrom)
         return {StepResult::Failed, QStringLiteral("the source language did not come back: ") + s.reporter.describe()};
+    return {};
+}
+
+/// The source language switched back to the one switchingSource left, or refused: a refusal
+/// names why and leaves the project as it was (source, languages and texts).
+StepResult switchingSourceBackOrRefused(Session& s)
+{
+    const QString switched = s.project->primaryLanguageProperty()->value();
+    const QStringList tree = loadedTree(s.project.data());
+    const QStringList languages = s.project->languageCodes(LanguageSet::All);
+    s.controller->changeSourceLanguage(s.switchedFrom, s.switchedFromEmbedded);
+    if (s.project->primaryLanguageProperty()->value() == s.switchedFrom)
+        return {};
+    if (s.reporter.errors.isEmpty())
+        return {StepResult::Failed, QStringLiteral("the switch back neither went through nor said why")};
+    if (s.project->primaryLanguageProperty()->value() != switched
+        || s.project->languageCodes(LanguageSet::All) != languages)
+        return {StepResult::Failed,
+                QStringLiteral("the refused switch back changed the languages: ") + s.reporter.describe()};
+    const QStringList now = loadedTree(s.project.data());
+    if (now != tree)
+        return {StepResult::Failed,
+                QStringLiteral("the refused switch back changed the texts (%1):\n%2")
+                    .arg(s.reporter.describe(), dumpDifference(tree, now))};
+    qInfo("the switch back was refused: %s", qPrintable(s.reporter.describe()));
+    s.reporter.clear();
+    return {};
+}
+
+/// The language the last addingLanguage added made the source language (not embedded).
+StepResult switchingSourceToAdded(Session& s)
+{
+    if (s.addedLanguage.isEmpty())
+        return notApplicable(QStringLiteral("no language added"));
+    s.switchedFrom = s.project->primaryLanguageProperty()->value();
+    s.switchedFromEmbedded = s.project->hasEmbeddedSourceTexts();
+    s.controller->changeSourceLanguage(s.addedLanguage, false);
+    if (s.project->primaryLanguageProperty()->value() != s.addedLanguage)
+        return {StepResult::Failed, QStringLiteral("the source language did not change: ") + s.reporter.describe()};
+    return {};
+}
+
+/// The embedded source language removed (Languages, Remove language with the source's code).
+StepResult removingEmbeddedSource(Session& s)
+{
+    const QString source = s.project->primaryLanguageProperty()->value();
+    if (!s.project->hasEmbeddedSourceTexts() || source.isEmpty())
+        return notApplicable(QStringLiteral("no embedded source language"));
+    s.switchedFrom = source;
+    s.switchedFromEmbedded = true;
+    s.controller->removeLanguage(source);
+    if (!s.project->primaryLanguageProperty()->value().isEmpty())
+        return {StepResult::Failed, QStringLiteral("the source language stayed: ") + s.reporter.describe()};
     return {};
 }
 
@@ -1546,6 +1624,25 @@ QList<Operation> compoundOperations()
         {QStringLiteral("copy-to-new-file+failed-save+undo"),
          {movingOrCopying(true, MoveTarget::NewFile), blockingNewFiles, savingThatFails, unblocking, undoingOne}},
         {QStringLiteral("move-to-new-file"), {movingOrCopying(false, MoveTarget::NewFile)}},
+        // Undone as far as the undo goes: across the add, where it goes so far.
+        {QStringLiteral("language-add+save+text"), {addingLanguage, savingMadeFiles, typingInNewLanguage}},
+        {QStringLiteral("source-switch+language-add+save+text"),
+         {switchingSource, addingLanguage, savingMadeFiles, typingInNewLanguage}},
+        {QStringLiteral("source-switch+language-add+save+switch-back"),
+         {switchingSource, addingLanguage, savingMadeFiles, switchingSourceBackOrRefused}},
+        {QStringLiteral("language-add+save+source-to-new"), {addingLanguage, savingMadeFiles, switchingSourceToAdded}},
+        {QStringLiteral("language-add+save+source-to-new+edit"),
+         {addingLanguage, savingMadeFiles, switchingSourceToAdded, editing}},
+        {QStringLiteral("source-switch+move-within+edit"),
+         {switchingSource, movingOrCopying(false, MoveTarget::SameUnit), editing}},
+        {QStringLiteral("source-switch+move-across+edit"),
+         {switchingSource, movingOrCopying(false, MoveTarget::OtherUnit), editing}},
+        {QStringLiteral("source-switch+copy+edit"),
+         {switchingSource, movingOrCopying(true, MoveTarget::SameUnit), editing}},
+        {QStringLiteral("source-remove+source-set+add+save+undo"),
+         {removingEmbeddedSource, switchingSourceBack, adding, savingBetween, undoingOne}},
+        // The language the open left out bound inside the steps undone, and a text typed in it.
+        {QStringLiteral("language-bind+text"), {bindingLater, typingInLaterLanguage}, true, false, true},
     };
 }
 
@@ -1660,6 +1757,24 @@ private:
         if (!saved || !s.reporter.errors.isEmpty())
             return QStringLiteral("the save answered %1\n%2").arg(saved).arg(s.reporter.describe());
         return QString();
+    }
+
+    /// After an undo and a save: every file has the bytes it had at the point undone to. A file
+    /// an operation made may stay (its language is bound there), but only with the bytes a save
+    /// gave it before any text was typed there (savingMadeFiles), or gone.
+    static QString undoProblem(const Session& s, const QMap<QString, QByteArray>& then)
+    {
+        const QMap<QString, QByteArray> now = readFiles(s.dir->path());
+        QStringList problems;
+        const QString difference = differingFiles(then, now, s.madeFiles.isEmpty());
+        if (!difference.isEmpty())
+            problems.append(difference);
+        for (auto it = s.madeBytes.cbegin(); it != s.madeBytes.cend(); ++it) {
+            if (!then.contains(it.key()) && now.contains(it.key()) && now.value(it.key()) != it.value())
+                problems.append(it.key() + QStringLiteral(" holds what the tree no longer shows:\n")
+                                + QString::fromUtf8(testsupport::unifiedDiff(it.value(), now.value(it.key()))));
+        }
+        return problems.join(u'\n');
     }
 
     /// The files read back by a new controller give the tree as it was saved.
@@ -1944,7 +2059,8 @@ private:
         if (!open(s, folder))
             return;
         const QMap<QString, QByteArray> original = readFiles(s.dir->path());
-        const int start = s.project->undoStack()->index();
+        int start = s.project->undoStack()->index();
+        QMap<QString, QByteArray> floorFiles = original;
         const int count = 3 + int(random.bounded(4));
         for (int i = 0; i < count; ++i) {
             const Operation& op = singles.at(int(random.bounded(qsizetype(singles.size()))));
@@ -1957,8 +2073,15 @@ private:
                     return;
             }
             noteTouched(s, pathsBefore);
+            const bool floor = s.project->undoStack()->count() == 0;
             if (!check("save", save(s), __FILE__, __LINE__) || !check("reread", rereadProblem(s), __FILE__, __LINE__))
                 return;
+            if (floor) {
+                // The operation ended the undo history: the undo goes back to here, to what
+                // the save just gave the files.
+                start = 0;
+                floorFiles = readFiles(s.dir->path());
+            }
             const QMap<QString, QByteArray> now = readFiles(s.dir->path());
             if (!check("reach", reachProblem(s, original, now), __FILE__, __LINE__)
                 || !check("entries", entriesProblem(s, original, now), __FILE__, __LINE__))
@@ -1967,7 +2090,7 @@ private:
         s.project->undoStack()->setIndex(start);
         if (!check("save", save(s), __FILE__, __LINE__))
             return;
-        check("undo", differingFiles(original, readFiles(s.dir->path()), s.madeFiles.isEmpty()), __FILE__, __LINE__);
+        check("undo", undoProblem(s, floorFiles), __FILE__, __LINE__);
     }
 
     /// Copies the fixture and opens it; false (after a failed check) when it does not open.
@@ -2072,7 +2195,7 @@ private:
         // A language bound after the open is part of the row's start: the binding reaches no
         // file, and the undo goes back to it.
         qsizetype first = 0;
-        if (operation.languageLeftOut && !steps.isEmpty()) {
+        if (operation.languageLeftOut && !operation.bindUndone && !steps.isEmpty()) {
             const StepResult result = runStep(s, steps.first());
             if (result.kind == StepResult::NotApplicable) {
                 qInfo("not applicable to this fixture: %s", qPrintable(result.why));
@@ -2082,10 +2205,13 @@ private:
                 return;
             first = 1;
         }
-        const int start = stack->index();
+        int start = stack->index();
+        // Where a step ends the undo history, the undo goes back to it: the files as they are then.
+        QMap<QString, QByteArray> atStart = original;
         const QSet<QStringList> pathsBefore = idPaths(s.project.data());
         QString failed;
         for (const Step& step : steps.mid(first)) {
+            const bool unsaved = s.controller->isModified();
             const StepResult result = runStep(s, step);
             if (result.kind == StepResult::NotApplicable) {
                 qInfo("not applicable to this fixture: %s", qPrintable(result.why));
@@ -2094,6 +2220,14 @@ private:
             if (result.kind == StepResult::Failed) {
                 failed = result.why;
                 break;
+            }
+            if (stack->count() == 0) {
+                // What the files hold at that point: what is on disk, or, after changes not
+                // saved yet, what a save then gives them.
+                start = 0;
+                if (unsaved && !check("floor-save", save(s), __FILE__, __LINE__))
+                    return;
+                atStart = readFiles(s.dir->path());
             }
         }
         if (!check("op", failed, __FILE__, __LINE__))
@@ -2129,8 +2263,7 @@ private:
         stack->setIndex(start);
         if (!check("undo-save", save(s), __FILE__, __LINE__))
             return;
-        const bool noNewFiles = s.madeFiles.isEmpty();
-        if (!check("undo", differingFiles(original, readFiles(s.dir->path()), noNewFiles), __FILE__, __LINE__))
+        if (!check("undo", undoProblem(s, atStart), __FILE__, __LINE__))
             return;
         stack->setIndex(done);
         if (!check("redo-save", save(s), __FILE__, __LINE__))
@@ -2140,7 +2273,7 @@ private:
         stack->setIndex(start);
         if (!check("undo-again-save", save(s), __FILE__, __LINE__))
             return;
-        check("undo-again", differingFiles(original, readFiles(s.dir->path()), noNewFiles), __FILE__, __LINE__);
+        check("undo-again", undoProblem(s, atStart), __FILE__, __LINE__);
     }
 };
 

@@ -296,7 +296,6 @@ private slots:
         const QString odd = QStringLiteral("main/x..y");
         QCOMPARE(opened.project->fileFormat()->isFlat(), clashAtOpen);
         QCOMPARE(opened.text(odd, "de-DE"), clashAtOpen ? QStringLiteral("Seltsam") : QStringLiteral("<none>"));
-        const QStringList treeBeforeBinding = testsupport::readBackTree(opened.project.data());
 
         testsupport::writeAll(opened.path(frFile), fr);
         QVERIFY(opened.controller->addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR")},
@@ -327,11 +326,12 @@ private slots:
         LX_COMPARE_TEXT(opened.bytes(deFile), QByteArray(edited).replace("Seltsam", "Merkwürdig"));
         LX_COMPARE_TEXT(opened.bytes(qPrintable(frFile)), fr);
 
-        // The two edits, then the binding.
+        // The two edits; the binding ended the undo history, so the IDs stay flat.
         for (int i = 0; i < 3; ++i)
             opened.project->undoStack()->undo();
-        QCOMPARE(opened.project->fileFormat()->isFlat(), clashAtOpen);
-        QCOMPARE(testsupport::readBackTree(opened.project.data()), treeBeforeBinding);
+        QVERIFY(opened.project->fileFormat()->isFlat());
+        QCOMPARE(opened.text(odd, "fr-FR"), QStringLiteral("Bizarre"));
+        QCOMPARE(opened.text(odd, "de-DE"), QStringLiteral("Seltsam"));
         QVERIFY2(opened.save(), qPrintable(opened.reporter.describe()));
         LX_COMPARE_TEXT(opened.bytes(deFile), de);
         LX_COMPARE_TEXT(opened.bytes(qPrintable(frFile)), fr);

@@ -10,6 +10,8 @@
 #include "properties/gundostack.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
+#include "model/editorconfiguration.h"
+#include "properties/propertybool.h"
 #include "setup/configurelanguagesdialog.h"
 #include "setup/languagecombobox.h"
 #include "setup/languageselectionwidget.h"
@@ -144,6 +146,14 @@ class tst_LanguagesDialog : public QObject
         return project;
     }
 
+    /// A step of the dialog changed the project and ended the undo history with it: nothing to
+    /// undo, and the project to be saved.
+    bool historyEndsAtSetUp(const Project& project) const
+    {
+        return project.undoStack()->count() == 0 && m_controller->undoStartsAtSetUp()
+            && !project.undoStack()->isClean();
+    }
+
     QStringList undoTexts(const Project& project) const
     {
         QStringList texts;
@@ -189,7 +199,7 @@ private slots:
         QCOMPARE(m_answers->pendingActs(), 0);
         QCOMPARE(namesOfPackages(*p), QStringList{"main"});
         QCOMPARE(p->languageCodes(LanguageSet::All), QStringList{"de-DE"});
-        QCOMPARE(undoTexts(*p), (QStringList{"add package", "add language"}));
+        QVERIFY(historyEndsAtSetUp(*p));
         // The list follows the model: one frame, its row without a path.
         QCOMPARE(frames(dialog).size(), 1);
         auto* path = frames(dialog).first()->findChild<ElidedLabel*>(QStringLiteral("path_de-DE"));
@@ -218,7 +228,7 @@ private slots:
         });
         QTest::mouseClick(dialog.removeLanguageButton(), Qt::LeftButton);
         QCOMPARE(p->languageCodes(LanguageSet::All), (QStringList{"de-DE", "en-US"}));
-        QCOMPARE(undoTexts(*p), QStringList{"remove language"});
+        QVERIFY(historyEndsAtSetUp(*p));
         // Cancel changes nothing.
         m_answers->queueAct([](QDialog&) { return int(QDialog::Rejected); });
         QTest::mouseClick(dialog.removeLanguageButton(), Qt::LeftButton);
@@ -344,13 +354,14 @@ private slots:
     void closingClearsTheHistoryOnlyAfterChanges()
     {
         const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"main"}, {"de-DE"});
-        QVERIFY(m_controller->addLanguage(QStringLiteral("fr-FR")));
+        PropertyBool* saveEmpty = p->editorConfiguration()->saveEmptyTranslationsProperty();
+        saveEmpty->setValue(!saveEmpty->value(), QStringLiteral("change save empty translations"));
         p->undoStack()->setClean();
         {
             ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
             dialog.reject();
         }
-        QCOMPARE(undoTexts(*p), QStringList{"add language"});
+        QCOMPARE(undoTexts(*p), QStringList{"change save empty translations"});
         QVERIFY(p->undoStack()->isClean());
         {
             ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
@@ -454,7 +465,7 @@ private slots:
         QCOMPARE(m_answers->pendingActs(), 0);
         QVERIFY2(m_reporter->errors.isEmpty(), qPrintable(m_reporter->describe()));
         QCOMPARE(p->findTranslationUrl(QStringLiteral("main"), added)->path(), expectedPath);
-        QCOMPARE(undoTexts(*p), (QStringList{"add language", step}));
+        QVERIFY(historyEndsAtSetUp(*p));
         auto* label = frames(dialog).first()->findChild<ElidedLabel*>(QStringLiteral("path_") + added);
         QVERIFY(label);
         QCOMPARE(label->text(), expectedPath);
@@ -540,8 +551,8 @@ private slots:
         m_answers->queueFiles({de});
         dialog.setExistingFileClicked(QStringLiteral("main"), QStringLiteral("de-DE"));
         QCOMPARE(p->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de-DE"))->path(), de);
-        // Without a source language the file also gives the project one: two steps.
-        QCOMPARE(undoTexts(*p), (QStringList{"set translation files", "set source language"}));
+        // The binding ends the undo history.
+        QVERIFY(historyEndsAtSetUp(*p));
         QVERIFY(dialog.emptyPathsHint()->isHidden());
         auto* path = frames(dialog).first()->findChild<ElidedLabel*>(QStringLiteral("path_de-DE"));
         QCOMPARE(path->text(), de);
@@ -549,7 +560,7 @@ private slots:
         // The same file again: nothing at all.
         m_answers->queueFiles({de});
         dialog.setExistingFileClicked(QStringLiteral("main"), QStringLiteral("de-DE"));
-        QCOMPARE(p->undoStack()->count(), 2);
+        QCOMPARE(p->undoStack()->count(), 0);
         // A row that no longer exists: nothing asked.
         dialog.setExistingFileClicked(QStringLiteral("main"), QStringLiteral("xx"));
         QCOMPARE(m_answers->fileRequests().size(), 2);
@@ -565,7 +576,7 @@ private slots:
         dialog.setNewFileClicked(QStringLiteral("main"), QStringLiteral("de-DE"));
         QCOMPARE(m_answers->fileRequests().first().kind, FileDialogRequest::SaveFile);
         QCOMPARE(p->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de-DE"))->path(), path);
-        QCOMPARE(undoTexts(*p), QStringList{"set new file"});
+        QVERIFY(historyEndsAtSetUp(*p));
     }
 
     void xliffPairSetUpSavesOnlyTheEdits()
