@@ -37,7 +37,7 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
     paths.append(buffer->distinctIdPaths());
 
     TreeManipulator manipulator(project);
-    const QString report = manipulator.findIdConflicts(paths);
+    const QString report = manipulator.findIdConflicts(paths, buffer);
     if (report.isEmpty())
         return true;
 

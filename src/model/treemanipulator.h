@@ -13,6 +13,7 @@ class ConceptNode;
 class FolderNode;
 class INodeTextCodec;
 class Project;
+class TranslationBuffer;
 class TreeNode;
 
 /// The operations that restructure the ID tree of a project. A value over a non-owning
@@ -84,9 +85,10 @@ public:
     LexonError flattenTree();
     void moveConceptsToTopLevel(FolderNode* topNode);
     LexonError checkTreeBuildable() const;
-    /// The IDs of the paths that are also folders of others, one line each ("  - a / a.*");
-    /// empty when there are none.
-    QString findIdConflicts(const QList<QStringList>& paths) const;
+    /// The IDs of the paths that are also folders of others, one line each ("  - a / a.*"),
+    /// with the files of the buffer that hold them ("  - a / a.* (in de.json)"); empty when
+    /// there are none.
+    QString findIdConflicts(const QList<QStringList>& paths, const TranslationBuffer* buffer = nullptr) const;
     LexonError buildTree();
     LexonError moveConceptsIntoTree(FolderNode* topNode);
 

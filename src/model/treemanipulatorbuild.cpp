@@ -10,9 +10,11 @@
 #include "model/iframeworkinfo.h"
 #include "model/packagenode.h"
 #include "model/project.h"
+#include "model/translationbuffer.h"
 #include "model/treemanipulator.h"
 #include "properties/gundomacroguard.h"
 
+#include <QDir>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -128,16 +130,40 @@ LexonError TreeManipulator::checkTreeBuildable() const
     return LexonError::noError;
 }
 
-QString TreeManipulator::findIdConflicts(const QList<QStringList>& paths) const
+QString TreeManipulator::findIdConflicts(const QList<QStringList>& paths, const TranslationBuffer* buffer) const
 {
     IdConflictSets sets(m_project);
     if (sets.add(paths))
         return QString();
     const QStringList conflicts = sets.conflicts();
+    // The files that hold each ID, as a text or as a folder of others, in the order read.
+    QHash<QString, QStringList> files;
+    if (buffer) {
+        const QSet<QString> conflicting(conflicts.cbegin(), conflicts.cend());
+        for (const BufferedTranslationUrl* entry : buffer->sortedEntries()) {
+            for (const BufferedTranslation& record : entry->translations) {
+                const QStringList path = idPathSegments(record);
+                for (qsizetype k = 1; k <= path.size(); ++k) {
+                    const QString id = m_project->translationIdForPath(path.mid(0, k), FullId);
+                    if (!conflicting.contains(id))
+                        continue;
+                    const QString file =
+                        QDir::toNativeSeparators(record.file().isEmpty() ? entry->path : record.file());
+                    QStringList& names = files[id];
+                    if (!names.contains(file))
+                        names.append(file);
+                }
+            }
+        }
+    }
     QStringList lines;
     lines.reserve(conflicts.size());
-    for (const QString& id : conflicts)
-        lines.append(QStringLiteral("  - %1 / %2").arg(id, id + QStringLiteral(".*")));
+    for (const QString& id : conflicts) {
+        QString line = QStringLiteral("  - %1 / %2").arg(id, id + QStringLiteral(".*"));
+        if (const QStringList names = files.value(id); !names.isEmpty())
+            line += QStringLiteral(" (in %1)").arg(names.join(QStringLiteral(", ")));
+        lines.append(line);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -194,6 +194,10 @@ private:
         }
         const QStringList bound = dumpTree(project);
         outcome << reporter.errorTexts() << reporter.warningTexts() << bound;
+        // Messages name the files by where the case was copied to, which each call chooses.
+        const QString caseDir = QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath() + u'/');
+        for (QString& line : outcome)
+            line.replace(caseDir, QString());
         if (together) {
             // The binding ends the undo history: an undo leaves the files bound.
             if (project->undoStack()->count() != 0 || !controller.undoStartsAtSetUp())
@@ -1128,32 +1132,42 @@ private slots:
     void bindingManyFilesFindsTheirConflicts_data()
     {
         QTest::addColumn<BoundFiles>("files");
+        QTest::addColumn<QString>("named"); // the conflict found, with the file that holds it
         const QByteArray french =
             "{\n    \"greeting\": \"Bonjour\",\n    \"menu\": {\n        \"open\": \"Ouvrir\"\n    }\n}\n";
         QTest::newRow("with an earlier file of the same binding")
-            << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"}};
+            << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"}}
+            << "main:menu / main:menu.* (in it-IT.json)";
         // The conflict turns the tree into a list: a later file naming the first file's IDs
         // again must find them as they are after that, not as the first file found them.
-        QTest::newRow("then the first file's IDs again") << BoundFiles{
-            {"fr-FR.json", french},
-            {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"},
-            {"es-ES.json", "{\n    \"greeting\": \"Hola\",\n    \"menu\": {\n        \"open\": \"Abrir\"\n    }\n}\n"}};
-        QTest::newRow("with the tree") << BoundFiles{
-            {"fr-FR.json", french},
-            {"es-ES.json",
-             "{\n    \"app\": {\n        \"quit\": {\n            \"now\": \"Ya\"\n        }\n    }\n}\n"}};
-        QTest::newRow("none") << BoundFiles{
-            {"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": {\n        \"close\": \"Chiudi\"\n    }\n}\n"}};
+        QTest::newRow("then the first file's IDs again")
+            << BoundFiles{{"fr-FR.json", french},
+                          {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"},
+                          {"es-ES.json",
+                           "{\n    \"greeting\": \"Hola\",\n    \"menu\": {\n        \"open\": \"Abrir\"\n    }\n}\n"}}
+            << "main:menu / main:menu.* (in it-IT.json)";
+        QTest::newRow("with the tree") << BoundFiles{{"fr-FR.json", french},
+                                                     {"es-ES.json",
+                                                      "{\n    \"app\": {\n        \"quit\": {\n            \"now\": "
+                                                      "\"Ya\"\n        }\n    }\n}\n"}}
+                                       << "main:app.quit / main:app.quit.* (in es-ES.json)";
+        QTest::newRow("none") << BoundFiles{{"fr-FR.json", french},
+                                            {"it-IT.json",
+                                             "{\n    \"menu\": {\n        \"close\": \"Chiudi\"\n    }\n}\n"}}
+                              << QString();
     }
     void bindingManyFilesFindsTheirConflicts()
     {
         // The binding checks each file's IDs against what the files before it added without
         // collecting the tree's IDs again: it must find, report and resolve the same conflicts.
         QFETCH(BoundFiles, files);
+        QFETCH(QString, named);
         const QStringList together = bindFiles(QStringLiteral("json"), files, true);
         QCOMPARE(together, bindFiles(QStringLiteral("json"), files, false));
-        const bool conflicts = QByteArray(QTest::currentDataTag()) != "none";
-        QCOMPARE(together.join(u'\n').contains(QStringLiteral("conflicting translation IDs")), conflicts);
+        const QString told = together.join(u'\n');
+        QCOMPARE(told.contains(QStringLiteral("conflicting translation IDs")), !named.isEmpty());
+        if (!named.isEmpty())
+            QVERIFY2(told.contains(QStringLiteral("  - ") + named + u'\n'), qPrintable(told));
     }
 
     void addingLanguageFilesReportsEachFile()
