@@ -486,12 +486,41 @@ QHash<TreeNode*, QString> TranslationSaveTools::unitsHeldBack(const Plan& plan)
     const IFrameworkInfo* info = m_project->frameworkInfo();
     if (!info || info->fileMode() != FileMode::LanguageDir)
         return held;
+    // A file of a namespace renamed or removed that the save may not touch (a file the program
+    // refused to read, one another program changed) keeps its texts there: the new files of
+    // its package would hold them a second time.
+    const TranslationFileStates& states = m_project->translationFileStates();
+    const QString extension = info->defaultFileExtension();
+    QHash<QString, QString> stuckPackages;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const TranslationPackage* package = packages->at(i);
+        const FolderNode* packageNode = m_project->folderNode()->findChildPackage(package->name());
+        if (!packageNode)
+            continue;
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (const QString& name : package->fileNodeNames()) {
+            if (packageNode->findChildFolder(name) || !FileTools::isPlainFileName(name))
+                continue;
+            for (int j = 0; j < urls->count() && !stuckPackages.contains(package->name()); ++j) {
+                const QString directory = urls->at(j)->path();
+                const QString path = directory + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+                if (!directory.isEmpty() && QFileInfo(path).isFile()
+                    && (!states.writeBlocker(path).isEmpty() || states.changedSinceRead(path)))
+                    stuckPackages.insert(package->name(), path);
+            }
+        }
+    }
     for (TreeNode* unit : plan.units) {
         for (const QString& language : plan.languages) {
             const QString file = m_project->translationFilePath(language, unit);
             const QFileInfo fileInfo(file);
             if (file.isEmpty() || language == plan.readOnlySource || fileInfo.isFile() || isUnreached(file))
                 continue;
+            if (const auto stuck = stuckPackages.constFind(unit->treePath().value(0)); stuck != stuckPackages.cend()) {
+                held.insert(unit, stuck.value());
+                break;
+            }
             // A new file: its language's folder must take it. A folder the save makes takes it.
             const QFileInfo folder(fileInfo.absolutePath());
             if (!fileInfo.exists() && (!folder.exists() || (folder.isDir() && folder.isWritable())))
@@ -541,11 +570,15 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         // A namespace whose file one language's folder cannot take gets its new file in none:
         // in some folders only, the next open would read its IDs twice, or in part.
         if (const auto held = heldBack.constFind(unit); held != heldBack.cend() && !QFileInfo(file).isFile()) {
+            const bool stale = QFileInfo(held.value()).isFile();
             reportNotSaved(file,
                            held.value() == file ? tr("the file cannot be made there")
-                                                : tr("the file of this namespace cannot be made at %1, and it "
-                                                     "is made in no language's folder until it can be in all")
-                                                      .arg(QDir::toNativeSeparators(held.value())));
+                               : stale ? tr("%1, of a namespace renamed or removed, cannot be changed, and the "
+                                            "package's new files would hold its texts a second time")
+                                             .arg(QDir::toNativeSeparators(held.value()))
+                                       : tr("the file of this namespace cannot be made at %1, and it "
+                                            "is made in no language's folder until it can be in all")
+                                             .arg(QDir::toNativeSeparators(held.value())));
             noteUnwritten(file);
             complete = false;
             continue;

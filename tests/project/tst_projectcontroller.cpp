@@ -29,6 +29,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +85,17 @@ struct ChangedFilesQuestion : IChangedFilesQuestion
     QList<QStringList> asked;
     QStringList askedProjectFiles;
 };
+
+/// Every file below the folder, by its path there, with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
 
 ConceptNode* conceptAt(const QSharedPointer<Project>& project, const QStringList& path)
 {
@@ -1687,6 +1699,53 @@ private slots:
         project->undoStack()->undo();
         QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
         QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    // A namespace renamed while one language's file of it is one the program refused to read:
+    // that file keeps its texts, so the save makes the new name's file in no language's folder
+    // and removes the old one in none; it names them and answers false. Undone, a save has
+    // nothing left to do.
+    void renamedNamespaceBesideRefusedFileMakesNoFile()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QByteArray english("{\n  \"hello\": \"Hello\"\n}\n");
+        const QByteArray german("{\n  \"hello\": \"Hallo\"\n}\n");
+        const QByteArray broken("{\n  \"hello\": \n");
+        QStringList paths;
+        for (const auto& [code, bytes] : {std::pair{"en", english}, std::pair{"de", german}, std::pair{"fr", broken}}) {
+            paths.append(folder.filePath(QStringLiteral("locales/") + QLatin1String(code)));
+            QVERIFY(QDir().mkpath(paths.last()));
+            writeAll(paths.last() + QStringLiteral("/translation.json"), bytes);
+        }
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("i18next")).project;
+        QVERIFY(project);
+        QVERIFY(controller.addPackage(QStringLiteral("main")));
+        QVERIFY(!controller.addLanguageFiles(
+            QStringLiteral("main"), {QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
+            paths));
+        const QString projectFile = folder.filePath(QStringLiteral("project.lexon"));
+        controller.saveProject(projectFile);
+        const QMap<QString, QByteArray> before = filesBelow(folder.filePath(QStringLiteral("locales")));
+
+        TreeNode* file = project->findNode({QStringLiteral("main"), QStringLiteral("translation")});
+        QVERIFY(file);
+        QVERIFY(!controller.renameNode(file, QStringLiteral("common")).isSet());
+        reporter.clear();
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(filesBelow(folder.filePath(QStringLiteral("locales"))), before);
+        const QString told = reporter.warningTexts().join(u'\n');
+        // The languages whose texts the project holds: French has none for it to write.
+        for (const QString& path : paths.mid(0, 2))
+            QVERIFY2(told.contains(QDir::toNativeSeparators(path + QStringLiteral("/common.json"))), qPrintable(told));
+
+        project->undoStack()->undo();
+        reporter.clear();
+        controller.saveProject(projectFile);
+        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+        QCOMPARE(filesBelow(folder.filePath(QStringLiteral("locales"))), before);
     }
 
     void firstSaveWhoseProjectFileWouldNotOpenWritesNothing()
