@@ -155,35 +155,95 @@ export function serializeYaml(doc) {
 
 // The rest of the key line of a mapping read on one line (see flowMapping in yaml-scan.mjs):
 // the line as it was where its entries are, else the line with each entry still as read
-// copied and the others written in the line's spacing; null where an entry is a mapping or
-// has comments, which one line cannot hold.
+// copied and the others written in the line's spacing, a mapping among them as a flow mapping
+// too; null where an entry has comments, or a value one line cannot hold.
 function flowLine(v, style) {
     const f = v.flow;
+    const gap = f.entries.length > 0 ? f.entries[0].gap : ' ';
+    const separator = f.separator === null ? ', ' : f.separator;
     let same = v.entries.length === v.flowCount;
     const parts = [];
     for (let k = 0; k < v.entries.length; ++k) {
         const e = v.entries[k];
         const node = e.value;
-        if ((e.lead && e.lead.length > 0) || (e.trail && e.trail.length > 0))
+        if ((e.lead && e.lead.length > 0) || (e.trail && e.trail.length > 0) || (e.heading && e.heading.length > 0))
             return null;
-        let value;
-        if (node === e.flowNode)
-            value = node.tail.slice(1);
-        else if (node.type === 'string')
-            value = formatFlowText(node.value, style);
-        else if (node.type === 'other' && typeof node.tail === 'string' && (node.more || []).length === 0 &&
-                 node.value !== null && typeof node.value !== 'object' && node.tail.indexOf('#') < 0)
-            value = node.tail.trim();
-        else
+        const value = node === e.flowNode ? node.tail.slice(1) : flowValue(node, style, gap, separator);
+        if (value === null)
             return null;
         const kept = e.flowHead !== undefined && e.key === e.flowKey;
         same = same && kept && node === e.flowNode && e.flowIndex === k;
-        parts.push(kept ? e.flowHead + e.flowGap + value
-                        : formatFlowKey(e.key) + ':' + (f.entries.length > 0 ? f.entries[0].gap : ' ') + value);
+        parts.push(kept ? e.flowHead + e.flowGap + value : flowKeyOf(e) + ':' + gap + value);
     }
     if (same)
         return v.tail;
-    return f.before + '{' + f.open + parts.join(f.separator === null ? ', ' : f.separator) + f.close + '}' + f.after;
+    return f.before + '{' + f.open + parts.join(separator) + f.close + '}' + f.after;
+}
+
+// A value inside a flow mapping, spelt as its block line spelt it where a flow holds that
+// spelling (a moved entry keeps its quotes); null where one line cannot hold it.
+function flowValue(node, style, gap, separator) {
+    if (node.type === 'object') {
+        // An anchor, tag or comment on a block mapping's key line stays with a block.
+        if (node.aliasOf !== undefined || (node.top && node.top.length > 0) ||
+            (node.flow === undefined && typeof node.tail === 'string' && node.tail.trim() !== ''))
+            return null;
+        if (node.flow !== undefined) {
+            // Its line without what follows the closing brace (a comment).
+            const line = flowLine(node, style);
+            return line !== null && /\}$/.test(line.trim()) ? line.trim() : null;
+        }
+        const parts = [];
+        for (let k = 0; k < node.entries.length; ++k) {
+            const e = node.entries[k];
+            if ((e.lead && e.lead.length > 0) || (e.trail && e.trail.length > 0) || (e.heading && e.heading.length > 0))
+                return null;
+            const value = flowValue(e.value, style, gap, separator);
+            if (value === null)
+                return null;
+            parts.push(flowKeyOf(e) + ':' + gap + value);
+        }
+        return '{' + parts.join(separator) + '}';
+    }
+    if (typeof node.tail === 'string') {
+        if ((node.more || []).length > 0)
+            return null;
+        const spelt = flowScalar(node.tail.trim());
+        if (spelt !== null)
+            return spelt;
+        if (/^\[[^#]*\]$/.test(node.tail.trim()))
+            return node.tail.trim();
+        if (node.type !== 'string' || trailingComment(node) !== '' || node.tag !== undefined || node.anchor !== undefined || node.alias !== undefined)
+            return null;
+        return formatFlowText(node.value, style);
+    }
+    if (node.type === 'string')
+        return (node.anchor !== undefined ? '&' + node.anchor + ' ' : '') + (node.tag !== undefined ? node.tag + ' ' : '') +
+            formatFlowText(node.value, style);
+    return null;
+}
+
+// A scalar's spelling from a block line that means the same inside a flow mapping: quoted,
+// or plain without the characters that end a flow entry, after its anchor or tag; else null.
+function flowScalar(text) {
+    const m = /^((?:[!&][^\s,\[\]{}]*\s+)*)(.*)$/.exec(text);
+    const body = m[2];
+    if (/^"(?:[^"\\]|\\.)*"$/.test(body) || /^'(?:[^']|'')*'$/.test(body))
+        return text;
+    if (body === '' || /[,\[\]{}#"']/.test(body) || /^[*|>@`%]|^[?:-](\s|$)/.test(body))
+        return null;
+    return text;
+}
+
+// The key of an entry inside a flow mapping: as its key line spells it where a flow holds
+// that spelling.
+function flowKeyOf(e) {
+    if (typeof e.head === 'string') {
+        const spelt = e.head.trim().replace(/:$/, '');
+        if (spelt !== '' && flowScalar(spelt) === spelt && !/^[!&]/.test(spelt))
+            return spelt;
+    }
+    return formatFlowKey(e.key);
 }
 
 function formatFlowKey(key) {

@@ -136,13 +136,12 @@ private slots:
             QTest::newRow("flow mapping: an added text")
                 << file << "+buttons/next"
                 << "Weiter" << QString(file).replace("'Zurück'}", "'Zurück', next: Weiter}");
-            QTest::newRow("flow mapping: an added mapping, which a line cannot hold")
+            QTest::newRow("flow mapping: an added mapping, in flow style too")
                 << file << "+buttons/more/help"
-                << "Hilfe"
-                << QString(file).replace(
-                       "buttons: {save: Speichern, cancel: \"Abbrechen\", back: 'Zurück'}  # unten\n",
-                       "buttons:  # unten\n  save: Speichern\n  cancel: \"Abbrechen\"\n  back: 'Zurück'\n"
-                       "  more:\n    help: Hilfe\n");
+                << "Hilfe, bitte" << QString(file).replace("'Zurück'}", "'Zurück', more: {help: \"Hilfe, bitte\"}}");
+            QTest::newRow("flow mapping: an added mapping in a nested one")
+                << file << "+inbox/more/help"
+                << "Hilfe" << QString(file).replace("Nachrichten\" }", "Nachrichten\", more: {help: Hilfe} }");
         }
         {
             const QString file = QStringLiteral("# Tags, wie Rails sie schreibt\n"
