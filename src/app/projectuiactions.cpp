@@ -63,9 +63,13 @@ QSharedPointer<Project> ProjectUiActions::project() const
 
 void ProjectUiActions::renameItem(TreeNode* node, const QString& newName)
 {
-    if (!NotesLeftBehindQuestion::accept(m_controller->notesLeftBehindByRename(node, newName)))
-        return;
-    const LexonError error = m_controller->renameNode(node, newName);
+    // A name the rename refuses asks nothing first: the user would accept a loss for nothing.
+    LexonError error = m_controller->checkRename(node, newName);
+    if (!error.isSet()) {
+        if (!NotesLeftBehindQuestion::accept(m_controller->notesLeftBehindByRename(node, newName)))
+            return;
+        error = m_controller->renameNode(node, newName);
+    }
     if (error.isSet())
         GMessageBox::critical(tr("Failed to rename item"), error.text());
 }

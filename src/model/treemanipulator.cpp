@@ -462,14 +462,14 @@ void TreeManipulator::removeNodeAtPath(const QStringList& path, bool removeEmpty
         removeNode(node, removeEmptyFolders);
 }
 
-LexonError TreeManipulator::rename(const QStringList& path, const QString& newName)
+LexonError TreeManipulator::checkRename(const QStringList& path, const QString& newName) const
 {
     const QList<TreeNode*> nodes = path.isEmpty() ? QList<TreeNode*>() : m_project->nodesAlongPath(path);
     if (nodes.size() < 2)
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"),
                           {path.join(QLatin1Char('/'))});
-    TreeNode* node = nodes.last();
-    auto* parent = dynamic_cast<FolderNode*>(nodes.at(nodes.size() - 2));
+    const TreeNode* node = nodes.last();
+    const auto* parent = dynamic_cast<const FolderNode*>(nodes.at(nodes.size() - 2));
     if (!parent)
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"),
                           {path.join(QLatin1Char('/'))});
@@ -505,7 +505,16 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
     // The ID's own message may stay (a new plural); another ID's may not: a save would leave one out.
     if (const ConceptNode* holder = node->isConcept() ? conceptWithMessageOf(parent, newName, node) : nullptr)
         return messageTakenError(holder, newPath, LexonErrorCode::NameTaken);
+    return LexonError::noError;
+}
 
+LexonError TreeManipulator::rename(const QStringList& path, const QString& newName)
+{
+    if (LexonError refusal = checkRename(path, newName); refusal.isSet())
+        return refusal;
+    const QList<TreeNode*> nodes = m_project->nodesAlongPath(path);
+    TreeNode* node = nodes.last();
+    auto* parent = static_cast<FolderNode*>(nodes.at(nodes.size() - 2));
     GUndoMacroGuard guard(m_project->undoStack(), tr("rename id"), true);
     node->setName(newName, tr("rename id"));
     parent->children()->sort();

@@ -73,6 +73,8 @@ public:
     /// each folder's children (a large folder's list is not copied once per node removed).
     void removeNodes(const QList<TreeNode*>& nodes, bool removeEmptyFolders);
     void removeNodeAtPath(const QStringList& path, bool removeEmptyFolders);
+    /// Why rename would refuse the name for the node at the path (no error where it takes it).
+    LexonError checkRename(const QStringList& path, const QString& newName) const;
     LexonError rename(const QStringList& path, const QString& newName);
     /// A copy of the node and everything below it, under a free name in the node's folder:
     /// one undo step "duplicate". Null, with nothing changed, when the copy cannot be made.

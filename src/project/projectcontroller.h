@@ -136,6 +136,10 @@ public:
     /// package operations do; the failure of a folder or ID rename is answered, for the
     /// window to show under its own title.
     [[nodiscard]] LexonError renameNode(TreeNode* node, const QString& newName);
+    /// The refusal renameNode would answer for a folder or ID, found before anything is asked
+    /// or changed; no error where it would rename (and for a package, whose rename reports
+    /// its own failure).
+    LexonError checkRename(TreeNode* node, const QString& newName) const;
     /// Asked by addDroppedLanguageFiles to map the files found to a package and languages,
     /// proposing the given package.
     using LanguageFileMappingQuestion =

@@ -77,6 +77,15 @@ QStringList ProjectController::defaultTreePath(TreeNode* node) const
     return path;
 }
 
+LexonError ProjectController::checkRename(TreeNode* node, const QString& newName) const
+{
+    if (!node || !m_project || dynamic_cast<PackageNode*>(node))
+        return LexonError::noError;
+    if (!projectAllowsIdEditing(m_project.data()))
+        return LexonError(LexonErrorCode::Other, idEditingRefusal(m_project.data()), QStringList());
+    return TreeManipulator(m_project).checkRename(node->treePath(), newName);
+}
+
 LexonError ProjectController::renameNode(TreeNode* node, const QString& newName)
 {
     if (!node || !requireProject())

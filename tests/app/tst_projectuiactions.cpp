@@ -220,6 +220,27 @@ class tst_ProjectUiActions : public QObject
     QSharedPointer<Project> project() const { return m_window->currentProject(); }
     qsizetype idCount() const { return collectConceptNodes(project()->folderNode()).size(); }
 
+    /// A new Laravel project in the folder: the files shop.php (a comment above its English
+    /// 'title') and other.php in lang/en and lang/de, bound as en-US and de-DE.
+    void makeLaravelShop(const QDir& dir)
+    {
+        QVERIFY(dir.mkpath(QStringLiteral("lang/en")) && dir.mkpath(QStringLiteral("lang/de")));
+        for (const auto& [file, bytes] :
+             {std::pair{"lang/en/shop.php",
+                        "<?php\n\nreturn [\n    // Shown in the browser tab\n    'title' => 'Orders',\n];\n"},
+              std::pair{"lang/de/shop.php", "<?php\n\nreturn [\n    'title' => 'Bestellungen',\n];\n"},
+              std::pair{"lang/en/other.php", "<?php\n\nreturn [\n    'bye' => 'Bye',\n];\n"},
+              std::pair{"lang/de/other.php", "<?php\n\nreturn [\n    'bye' => 'Tschüss',\n];\n"}}) {
+            QFile out(dir.filePath(QLatin1String(file)));
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == qint64(qstrlen(bytes)));
+        }
+        m_window->setNewProject(controller()->newProject(QStringLiteral("laravel")).project);
+        QVERIFY(controller()->addPackage(QStringLiteral("main")));
+        QVERIFY(controller()->addLanguageFiles(
+            QStringLiteral("main"), {"en-US", "de-DE"},
+            {dir.filePath(QStringLiteral("lang/en")), dir.filePath(QStringLiteral("lang/de"))}));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -395,19 +416,12 @@ private slots:
     {
         QFETCH(bool, goOn);
         const QDir dir(folder());
-        QVERIFY(dir.mkpath(QStringLiteral("lang/en")) && dir.mkpath(QStringLiteral("lang/de")));
-        const QByteArray english = "<?php\n\nreturn [\n    // Shown in the browser tab\n    'title' => 'Orders',\n];\n";
-        const QByteArray german = "<?php\n\nreturn [\n    'title' => 'Bestellungen',\n];\n";
-        for (const auto& [file, bytes] :
-             {std::pair{"lang/en/shop.php", english}, std::pair{"lang/de/shop.php", german}}) {
-            QFile out(dir.filePath(QLatin1String(file)));
-            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
-        }
-        m_window->setNewProject(controller()->newProject(QStringLiteral("laravel")).project);
-        QVERIFY(controller()->addPackage(QStringLiteral("main")));
-        QVERIFY(controller()->addLanguageFiles(
-            QStringLiteral("main"), {"en-US", "de-DE"},
-            {dir.filePath(QStringLiteral("lang/en")), dir.filePath(QStringLiteral("lang/de"))}));
+        makeLaravelShop(dir);
+        if (QTest::currentTestFailed())
+            return;
+        // Saved once, and opened again as the user opens it.
+        QVERIFY(controller()->saveProject(dir.filePath(QStringLiteral("project.lexon"))));
+        QVERIFY(m_window->loadDocument(dir.filePath(QStringLiteral("project.lexon"))));
         TreeNode* shop = project()->findNode({"main", "shop"});
         QVERIFY(shop);
         const int steps = project()->undoStack()->count();
@@ -427,6 +441,25 @@ private slots:
         if (!goOn)
             QCOMPARE(project()->undoStack()->count(), steps);
 
+        // Yes was the user's consent: the save writes the file under its new name, its comment
+        // left behind as the question said, and asks nothing more.
+        if (goOn) {
+            Answers saving;
+            m_window->save();
+            QCOMPARE(saving.messages(), QStringList());
+            QVERIFY(!controller()->hasUnsavedChanges());
+            for (const char* language : {"en", "de"}) {
+                const QString renamed = dir.filePath(QStringLiteral("lang/%1/store.php").arg(QLatin1String(language)));
+                QFile in(renamed);
+                QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(renamed));
+                const QByteArray bytes = in.readAll();
+                QVERIFY2(bytes.contains(language == QByteArrayView("en") ? "'title' => 'Orders'"
+                                                                         : "'title' => 'Bestellungen'"),
+                         bytes.constData());
+                QVERIFY2(!bytes.contains("// Shown"), bytes.constData());
+            }
+        }
+
         // A rename within the file asks nothing.
         Answers quiet;
         TreeNode* title = project()->findNode({"main", goOn ? "store" : "shop", "title"});
@@ -434,6 +467,36 @@ private slots:
         actions()->renameItem(title, QStringLiteral("heading"));
         QCOMPARE(quiet.messages(), QStringList());
         QVERIFY(project()->findNode({"main", goOn ? "store" : "shop", "heading"}));
+    }
+
+    // A file rename the rename refuses asks nothing about comments first: the refusal alone.
+    void refusedRenameAsksNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the name of another file") << "other"
+                                                  << "A folder with this name already exists!";
+        QTest::newRow("blank") << " "
+                               << "Name must not be empty!";
+    }
+    void refusedRenameAsksNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        makeLaravelShop(QDir(folder()));
+        if (QTest::currentTestFailed())
+            return;
+        TreeNode* shop = project()->findNode({"main", "shop"});
+        QVERIFY(shop);
+        QVERIFY(!controller()->notesLeftBehindByRename(shop, QStringLiteral("store")).isEmpty());
+        const int steps = project()->undoStack()->count();
+
+        Answers answers;
+        actions()->renameItem(shop, name);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().first(), QStringLiteral("Failed to rename item\n") + refusal + u'\n');
+        QVERIFY(project()->findNode({"main", "shop", "title"}));
+        QCOMPARE(project()->undoStack()->count(), steps);
     }
 
     void moveSelectedConcepts()
