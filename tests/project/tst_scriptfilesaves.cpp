@@ -7,6 +7,7 @@
 
 #include "core/clipboard.h"
 #include "core/datadirectory.h"
+#include "exchange/importercsv.h"
 #include "loaders/scripts/fileloader.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
@@ -285,6 +286,40 @@ Operation editing(const QString& path, const QString& language, const QString& t
             return false;
         translation->setText(text, QStringLiteral("edit"));
         return true;
+    };
+}
+
+/// The text of the ID at the path in the language, as Import reads it from a CSV table
+/// (written as the export writes one) and applies it.
+Operation importing(const QString& table, const QString& path, const QString& language, const QString& text)
+{
+    return [=](ProjectController&, const QSharedPointer<Project>& project) {
+        const TreeNode* id = nodeAt(project, path);
+        if (!id)
+            return false;
+        const QString full = id->translationId(FullId);
+        const qsizetype colon = full.indexOf(u':');
+        QByteArray bytes("\xEF\xBB\xBF");
+        for (const QStringList& row :
+             {QStringList{QStringLiteral("Package"), QStringLiteral("Translation ID"), language},
+              QStringList{full.left(colon), full.mid(colon + 1), text}}) {
+            QStringList cells;
+            for (QString cell : row)
+                cells << u'"' + cell.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            bytes += cells.join(u';').toUtf8() + '\n';
+        }
+        if (!writeAll(table, bytes))
+            return false;
+        ImporterCSV importer;
+        const LexonError read = importer.read(project, table);
+        if (read.isSet()) {
+            qWarning("%s", qPrintable(read.text()));
+            return false;
+        }
+        const ImportResult result = importer.importFile({language}, false, false, Importer::KeepApproved);
+        if (result.error.isSet())
+            qWarning("%s", qPrintable(result.error.text()));
+        return !result.error.isSet() && result.nodes.size() == 1;
     };
 }
 
@@ -643,6 +678,19 @@ void addMoveRows()
                                  << moving(QStringLiteral("main/support/array/words_connector"),
                                            QStringLiteral("main/moved"))
                                  << "en:\n" + yamlMoved;
+
+    // A folder moved into a mapping the file writes on one line joins that line, as written.
+    const QByteArray flow = "buttons: {save: Save, cancel: \"Cancel\"}  # bottom\n"
+                            "confirm:\n"
+                            "  \"yes\": \"Yes\"\n"
+                            "  'no': No\n"
+                            "status: Ready\n";
+    QTest::newRow("yaml: a folder moved into a flow mapping")
+        << "generic-yaml"
+        << Files{{"en.yaml", "en-US", flow}, {"de.yaml", "de-DE", QByteArray(flow).replace("Ready", "Bereit")}}
+        << moving(QStringLiteral("main/confirm"), QStringLiteral("main/buttons"))
+        << QByteArray("buttons: {save: Save, cancel: \"Cancel\", confirm: {\"yes\": \"Yes\", 'no': No}}  # bottom\n"
+                      "status: Ready\n");
 }
 
 } // namespace
@@ -1289,36 +1337,57 @@ private slots:
         QTest::addColumn<Files>("files");
         QTest::addColumn<QString>("path"); // of the ID whose German text is typed
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("imported"); // the text arrives by a CSV import, not typed
 
-        QTest::newRow("php, a carriage return") << "laravel" << php() << "main/messages/greeting"
-                                                << "Zeile\reins";
-        QTest::newRow("php, CR LF and a quote") << "laravel" << php() << "main/messages/greeting"
-                                                << "Zeile\r\nzwei 'und' \"$drei\" \\";
-        QTest::newRow("php, in a file of CR LF lines")
-            << "laravel"
-            << Files{{"lang/en-US/messages.php", "en-US", "<?php\r\nreturn [\r\n    'a' => 'A',\r\n];\r\n"},
-                     {"lang/de-DE/messages.php", "de-DE", "<?php\r\nreturn [\r\n    'a' => 'Ah',\r\n];\r\n"}}
-            << "main/messages/a"
-            << "eins\rzwei";
-        QTest::newRow("properties, ':' after a blank separator")
-            << "prop-files"
-            << Files{{"messages_en.properties", "en-US", "title Overview\n"},
-                     {"messages_de.properties", "de-DE", "title \\u00DCbersicht\n"}}
-            << "main/title"
-            << ": \u00DCbersicht";
+        const Files crlfPhp{{"lang/en-US/messages.php", "en-US", "<?php\r\nreturn [\r\n    'a' => 'A',\r\n];\r\n"},
+                            {"lang/de-DE/messages.php", "de-DE", "<?php\r\nreturn [\r\n    'a' => 'Ah',\r\n];\r\n"}};
+        const Files props{{"messages_en.properties", "en-US", "title Overview\n"},
+                          {"messages_de.properties", "de-DE", "title \\u00DCbersicht\n"}};
+        const Files rails{{"config/locales/en.yml", "en-US", "en:\n  greeting: Hello\n"},
+                          {"config/locales/de.yml", "de-DE", "de:\n  greeting: 'Hallo'\n"}};
+        const struct
+        {
+            const char* name;
+            QString framework;
+            Files files;
+            QString path;
+            QString text;
+        } rows[] = {
+            {"php, a carriage return", "laravel", php(), "main/messages/greeting", "Zeile\reins"},
+            {"php, CR LF and a quote", "laravel", php(), "main/messages/greeting", "Zeile\r\nzwei 'und' \"$drei\" \\"},
+            {"php, in a file of CR LF lines", "laravel", crlfPhp, "main/messages/a", "eins\rzwei"},
+            {"properties, ':' after a blank separator", "prop-files", props, "main/title", ": \u00DCbersicht"},
+            {"properties, '=' after a blank separator", "prop-files", props, "main/title", "= \u00DCbersicht"},
+            // U+0092 is the apostrophe of a Windows text read as Latin-1.
+            {"yaml, a C1 control and DEL", "generic-yaml", yaml(), "main/menu/open", "It\u0092s \u007Fopen"},
+            {"yaml, the noncharacters U+FFFE and U+FFFF", "generic-yaml", yaml(), "main/greeting", "a\uFFFEb\uFFFF"},
+            {"rails, a C1 control", "rails-yaml", rails, "main/greeting", "Don\u0092t"},
+        };
+        for (const auto& row : rows) {
+            for (const bool imported : {false, true}) {
+                QTest::addRow("%s, %s", row.name, imported ? "imported" : "typed")
+                    << row.framework << row.files << row.path << row.text << imported;
+            }
+        }
     }
-    /// A text typed into a file comes back from it as it was typed, at the next open, and the
-    /// file the save wrote can be saved again.
+    /// A text typed into a file, or imported from a CSV table, comes back from it as it was
+    /// typed, at the next open, and the file the save wrote can be saved again.
     void typedTextComesBack()
     {
         QFETCH(QString, framework);
         QFETCH(Files, files);
         QFETCH(QString, path);
         QFETCH(QString, text);
+        QFETCH(bool, imported);
 
         Opened opened;
         QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
-        QVERIFY(editing(path, QStringLiteral("de-DE"), text)(opened.controller, opened.project));
+        const QString language = QStringLiteral("de-DE");
+        if (imported)
+            QVERIFY(importing(opened.dir.filePath(QStringLiteral("table.csv")), path, language, text)(opened.controller,
+                                                                                                      opened.project));
+        else
+            QVERIFY(editing(path, language, text)(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
         QVERIFY(opened.runtimesReadFiles());
         {
@@ -1328,11 +1397,11 @@ private slots:
             QVERIFY2(again && reporter.errorTexts().isEmpty(), qPrintable(reporter.describe()));
             auto* id = dynamic_cast<ConceptNode*>(nodeAt(again, path));
             QVERIFY(id);
-            const Translation* translation = id->findTranslation(QStringLiteral("de-DE"), QString());
+            const Translation* translation = id->findTranslation(language, QString());
             QVERIFY(translation);
             QCOMPARE(translation->text(), text);
         }
-        QVERIFY(editing(path, QStringLiteral("de-DE"), text + QStringLiteral("!"))(opened.controller, opened.project));
+        QVERIFY(editing(path, language, text + QStringLiteral("!"))(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
     }
 
