@@ -863,6 +863,49 @@ private slots:
         QCOMPARE(announced.size(), 2);
     }
 
+    // A language added with a new XLIFF file holds the source language's texts in its units'
+    // sources. Made the source language, it shows none of them as its own texts: the file keeps
+    // its bytes, and a text typed there goes into a target beside the unit's source, also once
+    // the project is opened again with that language as its source.
+    void newLanguageFileMadeTheSourceKeepsItsSources()
+    {
+        const QString projectFile = copyCase(QStringLiteral("xliff"));
+        const QString spanish = fileInCase(QStringLiteral("messages.es.xlf"));
+        const QString es = QStringLiteral("es-ES");
+        QByteArray made;
+        {
+            RecordingReporter reporter;
+            ProjectController controller(&reporter);
+            const QSharedPointer<Project> project = controller.loadProject(projectFile);
+            QVERIFY(project);
+            QVERIFY(controller.addLanguage(es));
+            QVERIFY(controller.setNewFile(QStringLiteral("main"), es, spanish));
+            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+            made = readAll(spanish);
+            QVERIFY2(made.contains("<source>Quit</source>") && !made.contains("<target"), made.constData());
+
+            controller.changeSourceLanguage(es, false);
+            QCOMPARE(project->primaryLanguageProperty()->value(), es);
+            QCOMPARE(textOf(project, {"main", "app", "quit"}, es), QString());
+            QCOMPARE(textOf(project, {"main", "app", "title"}, es), QString());
+            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+            LX_COMPARE_TEXT(readAll(spanish), made);
+        }
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project && reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+        QCOMPARE(project->primaryLanguageProperty()->value(), es);
+        QCOMPARE(textOf(project, {"main", "app", "quit"}, es), QString());
+        conceptAt(project, {"main", "app", "quit"})
+            ->findTranslation(es, QString())
+            ->setText(QStringLiteral("Salir"), {});
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QByteArray expected = made;
+        expected.replace("<source>Quit</source>", "<source>Quit</source>\n        <target>Salir</target>");
+        LX_COMPARE_TEXT(readAll(spanish), expected);
+    }
+
     void ptfSaveKeepsXmlBackup()
     {
         const QString projectFile = copyCase(QStringLiteral("po"));

@@ -30,7 +30,8 @@
 // made may stay, with the bytes a save gave it before the text, but holds nothing the tree no
 // longer shows. Where a step ends the undo history (a set-up step), the undo goes back to it,
 // and the files are judged against what a save gave them then. The source language is switched
-// back with files made meanwhile, or made the language of a new file; the embedded source
+// back with files made meanwhile, or made the language of a new file (which gives it no texts
+// its file did not hold as its own, and takes a text typed in it); the embedded source
 // language removed and set again before an ID is added and undone.
 //
 // The fixtures are the folders below tests/data/saveproperty that hold a project file, and the
@@ -1300,16 +1301,35 @@ StepResult switchingSourceBackOrRefused(Session& s)
     return {};
 }
 
-/// The language the last addingLanguage added made the source language (not embedded).
+/// Every ID's texts in one language, by tree path and plural form.
+QStringList textsIn(const Project* project, const QString& language)
+{
+    QStringList lines;
+    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+        for (const Translation* t : id->translationsForLanguage(language))
+            lines << QStringLiteral("%1[%2] %3").arg(id->treePath().join(u'/'), t->pluralForm(), t->text());
+    }
+    return lines;
+}
+
+/// The language the last addingLanguage added made the source language (not embedded). Its
+/// texts are what its file holds as its translations: the switch gives it none it did not have
+/// (the source texts of the other files are no texts of its own).
 StepResult switchingSourceToAdded(Session& s)
 {
     if (s.addedLanguage.isEmpty())
         return notApplicable(QStringLiteral("no language added"));
     s.switchedFrom = s.project->primaryLanguageProperty()->value();
     s.switchedFromEmbedded = s.project->hasEmbeddedSourceTexts();
+    const QStringList before = textsIn(s.project.data(), s.addedLanguage);
     s.controller->changeSourceLanguage(s.addedLanguage, false);
     if (s.project->primaryLanguageProperty()->value() != s.addedLanguage)
         return {StepResult::Failed, QStringLiteral("the source language did not change: ") + s.reporter.describe()};
+    const QStringList after = textsIn(s.project.data(), s.addedLanguage);
+    if (after != before)
+        return {StepResult::Failed,
+                QStringLiteral("the switch changed the texts of %1:\n%2")
+                    .arg(s.addedLanguage, dumpDifference(before, after))};
     return {};
 }
 
@@ -1633,6 +1653,8 @@ QList<Operation> compoundOperations()
         {QStringLiteral("language-add+save+source-to-new"), {addingLanguage, savingMadeFiles, switchingSourceToAdded}},
         {QStringLiteral("language-add+save+source-to-new+edit"),
          {addingLanguage, savingMadeFiles, switchingSourceToAdded, editing}},
+        {QStringLiteral("language-add+save+source-to-new+text"),
+         {addingLanguage, savingMadeFiles, switchingSourceToAdded, typingInNewLanguage}},
         {QStringLiteral("source-switch+move-within+edit"),
          {switchingSource, movingOrCopying(false, MoveTarget::SameUnit), editing}},
         {QStringLiteral("source-switch+move-across+edit"),

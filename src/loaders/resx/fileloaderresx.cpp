@@ -334,6 +334,7 @@ PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPoin
             "  <resheader name=\"version\">\n    <value>2.0</value>\n  </resheader>\n</root>\n";
         const std::shared_ptr<ResxEntryTable> frame = ResxEntryTable::fromBytes(newFile, path);
         frame->madeNew = true;
+        frame->madeWithComments = project->isPrimaryLanguage(language);
         // The headers are what the file's load would have read: every later save of the session
         // writes the file from them, as from any load (what a load read there before is gone),
         // so that an undo gives their bytes back and no entry a save added stays behind emptied.
@@ -467,8 +468,12 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
                 + writer.rewritten(*from, *base, name, valueChanged ? &text : nullptr,
                                    commentChanged ? &comment : nullptr);
         } else {
+            // The source language's file holds the comments; one this session made as another
+            // language's gets only those given since, and no empty ones its entries lacked.
             const QString comment = idNode->comment();
-            created[idNode] = writer.lead() + writer.created(name, text, isSourceFile ? &comment : nullptr);
+            const bool withComment =
+                table->madeNew ? table->madeWithComments || (isSourceFile && !comment.isEmpty()) : isSourceFile;
+            created[idNode] = writer.lead() + writer.created(name, text, withComment ? &comment : nullptr);
         }
     }
     QList<const ConceptNode*> treeOrder(ids.cbegin(), ids.cend());

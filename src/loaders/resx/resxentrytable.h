@@ -85,6 +85,10 @@ struct ResxEntryTable
     Layout layout;
     /// The headers a file this session made starts from: every ID is new to it.
     bool madeNew = false;
+    /// Such a file was made as the source language's: every entry it was made with has a
+    /// comment, an empty one where the ID has none. Its entries are made again the same way
+    /// at every save, whichever language is the source by then.
+    bool madeWithComments = false;
     QByteArray lineEnd() const { return encoding.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"); }
 
     QByteArrayView slice(qsizetype from, qsizetype to) const { return QByteArrayView(bytes).sliced(from, to - from); }

@@ -100,12 +100,12 @@ bool sameUnits(const SpanTable& table, const StreamedFile& streamed)
 }
 
 /// Reports the units of a file read without a document. fromSource: the texts are the
-/// sources; textsInTargets: the targets, or the source of a unit without target;
+/// sources; targetlessInSources: a unit without target has its text in its source;
 /// sourceTexts: the sources are reported as the project's source texts besides.
 /// table: where given, its units are the streamed ones (see sameUnits); each is given what the
 /// load reported of its id. Returns the number of IDs reported.
 qsizetype reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
-                              bool textsInTargets, bool sourceTexts, bool split, const QString& delimiter,
+                              bool targetlessInSources, bool sourceTexts, bool split, const QString& delimiter,
                               SpanTable* table)
 {
     // The unit read of each ID is the last one, reported where the first one stands: the first
@@ -142,7 +142,7 @@ qsizetype reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject*
         if (last < 0)
             continue;
         StreamedUnit& unit = streamed.units[last];
-        const QString& raw = fromSource || (textsInTargets && unit.target.isNull()) ? unit.source : unit.target;
+        const QString& raw = fromSource || (targetlessInSources && unit.target.isNull()) ? unit.source : unit.target;
         const QString text = raw.isNull() ? QString(QLatin1String(""))
                                           : xmltext::shownTextOfCharacters(raw, xmltext::Markup::XliffInline);
         const QStringList idPath = importer->addTranslationOfId(unit.id, split, delimiter, text);
@@ -248,6 +248,10 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     const bool carriageReturns = data.contains('\r');
     if (carriageReturns)
         data.removeIf([](char c) { return c == '\r'; });
+    // The languages the first file element names: those of its units' sources and targets.
+    QString fileSource;
+    QString fileTarget;
+    firstFileLanguages(raw, &fileSource, &fileTarget);
     // The table, where it knows every unit the load reported (ids of them).
     auto table = std::make_shared<SpanTable>();
     const auto keepTable = [&](qsizetype ids, bool sourceLanguage, bool textsInTargets, bool textsInSources,
@@ -263,8 +267,9 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         table->textsInTargets = textsInTargets;
         table->textsInSources = textsInSources;
         table->reportsSources = reportsSources;
-        QString fileTarget;
-        firstFileLanguages(raw, &table->fileSourceLanguage, &fileTarget);
+        table->fileSourceLanguage = fileSource;
+        table->targetlessInSources =
+            textsInTargets && keepsSourcesInOwnLanguage(fileSource, fileTarget, importer->language());
         return std::move(table);
     };
     StreamedFile streamed;
@@ -273,13 +278,8 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     // A translation's file written in its own language holds its texts in its sources, where
     // the project takes no source texts from them: the source language's own file, once the
     // source is switched to another language, still shows its texts.
-    bool ownSources = false;
-    if (!importer->isSourceLanguage() && !importer->takesSourceTexts()) {
-        QString fileSource;
-        QString fileTarget;
-        firstFileLanguages(data, &fileSource, &fileTarget);
-        ownSources = keepsTextsInSources(fileSource, fileTarget, importer->language());
-    }
+    const bool ownSources = !importer->isSourceLanguage() && !importer->takesSourceTexts()
+        && keepsTextsInSources(fileSource, fileTarget, importer->language());
     // Otherwise only the file of the source language takes its texts from the sources.
     const bool keepSources = importer->isSourceLanguage() || sourceTexts || ownSources;
     // A file as saves write it is read once, for the load and for the table alike; the scanner
@@ -315,8 +315,10 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = (importer->isSourceLanguage() && !textsInTargets) || ownSources;
-        const qsizetype ids = reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split,
-                                                  delimiter, table.get());
+        const bool targetlessInSources = textsInTargets
+            && keepsSourcesInOwnLanguage(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
+        const qsizetype ids = reportStreamedUnits(streamed, importer, fromSource, targetlessInSources, sourceTexts,
+                                                  split, delimiter, table.get());
         return keepTable(ids, importer->isSourceLanguage(), textsInTargets, fromSource, sourceTexts);
     }
 
@@ -324,6 +326,8 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     const std::unique_ptr<Document> document = parse(path, data);
     const bool textsInTargets = importer->isSourceLanguage() && document->holdsTextsInTargets(importer->language());
     const bool fromSource = (importer->isSourceLanguage() && !textsInTargets) || ownSources;
+    const bool targetlessInSources =
+        textsInTargets && keepsSourcesInOwnLanguage(fileSource, fileTarget, importer->language());
     const QString& textTag = fromSource ? sourceTag : targetTag;
 
     for (const Document::Duplicate& duplicate : std::as_const(document->duplicates))
@@ -334,8 +338,8 @@ std::shared_ptr<SpanTable> FileLoaderXLIFF::readFile(const QString& path, const 
     for (const QString& id : std::as_const(document->ids)) {
         const QDomElement unit = document->units.value(id);
         QDomElement textElement = document->child(unit, textTag);
-        // A unit without a target keeps its text in the source.
-        if (textsInTargets && textElement.isNull())
+        // A unit without a target keeps its text in the source, where that is in its language.
+        if (targetlessInSources && textElement.isNull())
             textElement = document->child(unit, sourceTag);
         const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
         const QStringList idPath = importer->addTranslationOfId(id, split, delimiter, text);

@@ -134,6 +134,12 @@ bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLan
         && (sameLanguage(targetLanguage, sourceLanguage) || namesLanguage(targetLanguage, language));
 }
 
+bool keepsSourcesInOwnLanguage(const QString& sourceLanguage, const QString& targetLanguage, const QString& language)
+{
+    return sourceLanguage.isEmpty() || sameLanguage(targetLanguage, sourceLanguage)
+        || namesLanguage(sourceLanguage, language);
+}
+
 bool keepsTextsInSources(const QString& sourceLanguage, const QString& targetLanguage, const QString& language)
 {
     return targetLanguage.isEmpty() && namesLanguage(sourceLanguage, language);

@@ -131,6 +131,12 @@ QList<int> unitLines(const QByteArray& data);
 /// language is its source language (or names the given language, see namesLanguage). There a
 /// unit's source may hold something else, such as a key.
 bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language);
+/// Whether such a file's sources are texts of the given language, so that a unit without a
+/// target keeps its text in its source: the file names no other language for them (its source
+/// language names the given one, or is its target language, or is not named). A file written
+/// as another language's translation (a new language's file before that language became the
+/// source) holds that other language's texts there, which are no texts of its own.
+bool keepsSourcesInOwnLanguage(const QString& sourceLanguage, const QString& targetLanguage, const QString& language);
 /// Whether a file read as a translation keeps that language's texts in its sources: it names
 /// the language as the one it was written in, and no language it is translated to (the file
 /// of a former source language, once the source is switched to another).

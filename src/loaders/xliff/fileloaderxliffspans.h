@@ -111,6 +111,9 @@ struct SpanTable
     QString language;
     bool sourceLanguage = false;
     bool textsInTargets = false;
+    /// With textsInTargets: a unit without a target has its text in its source (the file's
+    /// sources are in its own language, see keepsSourcesInOwnLanguage).
+    bool targetlessInSources = false;
     bool textsInSources = false;
     bool reportsSources = false;
     /// The source language the first file element names ("" for none): the language of the

@@ -363,14 +363,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
     const bool textsInSources = sourceFile || table.textsInSources;
     const auto putText = [&](UnitEdit& edit, const QString& text, QByteArrayView unit) {
         QByteArrayView old = childContent(unit, textsInSources && !table.textsInTargets ? "source" : "target");
-        if (old.isNull() && textsInSources && table.textsInTargets)
+        if (old.isNull() && textsInSources && table.targetlessInSources)
             old = childContent(unit, "source");
         const QByteArray content = contentBytes(text, old, table.prefix);
         if (!textsInSources) {
             edit.target = content;
         } else if (table.textsInTargets) {
             edit.target = content;
-            edit.textToTargetOrSource = true;
+            edit.textToTargetOrSource = table.targetlessInSources;
         } else {
             edit.source = content;
         }
@@ -585,8 +585,10 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                 }
                 source = contentBytes(sourceTextOfId, {}, table.prefix);
                 // An empty target would tell programs that read targets that the text is empty;
-                // a file that keeps its own language's texts in targets has one in every unit.
-                hasTarget = textsInSources || !text.isEmpty();
+                // a file that keeps its own language's texts in targets has one in every unit,
+                // but one written as another language's translation has its targets where
+                // there are texts, as before that language became the source.
+                hasTarget = (textsInSources && table.targetlessInSources) || !text.isEmpty();
                 if (hasTarget)
                     target = contentBytes(text, {}, table.prefix);
             }
