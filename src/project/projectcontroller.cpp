@@ -314,9 +314,11 @@ bool ProjectController::saveProject(const QString& fileName)
         bool complete = false;
         {
             QList<ReplacedFile> replaced;
+            bool setAside = false;
             // Also when the save throws: what it did not write comes back.
-            const auto finish = qScopeGuard([&] { finishReplacedFiles(replaced, complete); });
+            const auto finish = qScopeGuard([&] { finishReplacedFiles(replaced, complete, setAside); });
             replaced = setAsideFilesToReplace();
+            setAside = true;
             replacedAny = !replaced.isEmpty();
             complete = m_saveTools->saveTranslationFiles();
             // A file written in the place of one set aside is the user's file still.

@@ -312,7 +312,9 @@ private:
     /// save writes them afresh instead of merging into them.
     QList<ReplacedFile> setAsideFilesToReplace();
     /// After a save: drops the set-aside files, or puts back those the save did not write.
-    void finishReplacedFiles(const QList<ReplacedFile>& files, bool saved);
+    /// written: the save wrote translation files (it got past setting the files aside), so
+    /// that a binding whose files it wrote in full is settled even where it failed elsewhere.
+    void finishReplacedFiles(const QList<ReplacedFile>& files, bool saved, bool written = false);
 
     struct NewFileBinding
     {

@@ -40,6 +40,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
+
 ConceptNode* ProjectController::addTranslationId(const QStringList& path)
 {
     if (!requireProject())
@@ -396,17 +398,36 @@ QList<ProjectController::ReplacedFile> ProjectController::setAsideFilesToReplace
     return result;
 }
 
-void ProjectController::finishReplacedFiles(const QList<ReplacedFile>& files, bool saved)
+void ProjectController::finishReplacedFiles(const QList<ReplacedFile>& files, bool saved, bool written)
 {
+    QSet<QString> restored;
     for (const ReplacedFile& file : files) {
         // A file the failed save did not write comes back as it was.
-        if (!saved && !QFileInfo::exists(file.path))
+        if (!saved && !QFileInfo::exists(file.path)) {
             QFile::rename(file.asideName, file.path);
-        else
+            restored.insert(TranslationFileStates::key(file.path));
+        } else {
             QFile::remove(file.asideName);
+        }
     }
-    if (saved)
+    if (saved) {
         m_filesToReplace.clear();
+        return;
+    }
+    if (!written || !m_project)
+        return;
+    // A binding whose files a failed save wrote (in the place of those set aside, or where
+    // none stood) has replaced them: those files are the project's now. Set aside again by the
+    // next save, which finds nothing to change in them, they would be lost.
+    m_filesToReplace.removeIf([&](const NewFileBinding& binding) {
+        const TranslationUrl* url = m_project->findTranslationUrl(binding.packageName, binding.languageCode);
+        if (!url || url->path() != binding.path)
+            return false;
+        const QStringList now = url->files();
+        return !now.isEmpty() && std::none_of(now.begin(), now.end(), [&](const QString& file) {
+            return restored.contains(TranslationFileStates::key(file));
+        });
+    });
 }
 
 void ProjectController::proposeSourceRootDir()

@@ -323,6 +323,28 @@ private slots:
         LX_COMPARE_TEXT(opened.bytes(QStringLiteral("messages.fr.xlf")), written);
     }
 
+    /// A file bound with "Set new file..." that a save wrote stays when that save failed over
+    /// another file: the next save, which finds nothing to change in it, keeps its bytes.
+    void newFileOfFailedSaveStays()
+    {
+        Opened opened;
+        QVERIFY2(opened.open(), qPrintable(opened.errors()));
+        const QString french = opened.dir.filePath(QStringLiteral("messages.fr.xlf"));
+        QVERIFY(opened.controller.addLanguage(QStringLiteral("fr-FR")));
+        QVERIFY(opened.controller.setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"), french));
+        opened.setText(QStringLiteral("main/app/ip"), QStringLiteral("fr-FR"), QStringLiteral("Adresse IP invalide."));
+        opened.setText(QStringLiteral("main/app/fixed"), QStringLiteral("de-DE"), QStringLiteral("Geändert"));
+        QVERIFY(!opened.save());
+        const QByteArray written = opened.bytes(QStringLiteral("messages.fr.xlf"));
+        QVERIFY2(written.contains("<target>Adresse IP invalide.</target>"), written.constData());
+
+        opened.project->undoStack()->undo();
+        opened.reporter.errors.clear();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(opened.bytes(QStringLiteral("messages.fr.xlf")), written);
+        QVERIFY(!QFileInfo::exists(french + QStringLiteral(".replaced")));
+    }
+
     /// A delete that leaves a group without units takes the group with it (its note too): the
     /// schema has no empty groups.
     void deleteTakesEmptiedGroup()
