@@ -10,7 +10,9 @@
 #include "model/editorconfiguration.h"
 #include "model/project.h"
 #include "model/translation.h"
+#include "model/treemanipulator.h"
 #include "project/itemselectionmodel.h"
+#include "project/nodetextcodec.h"
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
 #include "properties/propertybool.h"
@@ -321,6 +323,91 @@ private slots:
         QVERIFY2(opened.errors().contains(QLatin1String("translate=\"no\"")), qPrintable(opened.errors()));
         QVERIFY(opened.reporter.errors.first().fileName().endsWith(QLatin1String("messages.fr.xlf")));
         LX_COMPARE_TEXT(opened.bytes(QStringLiteral("messages.fr.xlf")), written);
+    }
+
+    void unitGainedLaterTakesTheMark_data()
+    {
+        QTest::addColumn<bool>("germanLacksUnit");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("unit");
+
+        const QString fixed = QStringLiteral("main/app/fixed");
+        const Operation none = [](Opened&) { return true; };
+        const Operation duplicating = [](Opened& opened) {
+            NodeTextCodec codec;
+            return TreeManipulator(opened.project).duplicate(opened.id(QStringLiteral("main/app/fixed")), codec)
+                != nullptr;
+        };
+        const Operation intoAnotherPackage = [](Opened& opened) {
+            opened.names << QStringLiteral("extra.de.xlf") << QStringLiteral("extra.en.xlf");
+            return opened.controller.addPackage(QStringLiteral("extra"))
+                && opened.controller.setNewFile(QStringLiteral("extra"), QStringLiteral("de-DE"),
+                                                opened.dir.filePath(QStringLiteral("extra.de.xlf")))
+                && opened.controller.setNewFile(QStringLiteral("extra"), QStringLiteral("en-US"),
+                                                opened.dir.filePath(QStringLiteral("extra.en.xlf")))
+                && moving({QStringLiteral("main/app/fixed")}, {QStringLiteral("extra")}, true)(opened);
+        };
+        const QByteArray copyTag = R"(<trans-unit id="box.fixed" translate="no">)";
+        QTest::newRow("copy") << false << moving({fixed}, {"main", "box"}, true) << "main/box/fixed"
+                              << "messages.de.xlf" << copyTag;
+        QTest::newRow("copy, the German file without the unit")
+            << true << moving({fixed}, {"main", "box"}, true) << "main/box/fixed"
+            << "messages.de.xlf" << copyTag;
+        // Moved without a text, the ID gets no unit in a file that had none.
+        QTest::newRow("move, the German file without the unit")
+            << true << moving({fixed}, {"main", "box"}, false) << "main/box/fixed"
+            << "messages.de.xlf" << QByteArray();
+        QTest::newRow("duplicate, the German file without the unit")
+            << true << duplicating << "main/app/fixed (2)"
+            << "messages.de.xlf" << QByteArray(R"u(<trans-unit id="app.fixed (2)" translate="no">)u");
+        QTest::newRow("copy into another package's files")
+            << false << intoAnotherPackage << "extra/fixed"
+            << "extra.de.xlf" << QByteArray(R"(<trans-unit id="fixed" translate="no">)");
+        // A text typed for an ID the German file has no unit of yet.
+        QTest::newRow("the German file without the unit") << true << none << fixed << "messages.de.xlf" << QByteArray();
+    }
+    /// A file that gains a unit later (a copy, a move, an ID it had none of) marks it as the
+    /// other files mark the unit it comes from, and refuses a text there as they do, naming
+    /// the file; without the text, the save writes the unit with its mark.
+    void unitGainedLaterTakesTheMark()
+    {
+        QFETCH(bool, germanLacksUnit);
+        QFETCH(Operation, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, unit);
+
+        Opened opened;
+        QVERIFY2(opened.open([&](const QString& folder) {
+            if (!germanLacksUnit)
+                return;
+            QFile german(folder + QStringLiteral("/messages.de.xlf"));
+            QVERIFY(german.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            german.write(replaced(QStringLiteral("messages.de.xlf"),
+                                  "\n      <trans-unit id=\"app.fixed\" translate=\"no\">\n        "
+                                  "<source>LexonEdit</source>\n        <target>LexonEdit</target>\n      "
+                                  "</trans-unit>",
+                                  QByteArray()));
+        }),
+                 qPrintable(opened.errors()));
+        PropertyBool* saveEmpty = opened.project->editorConfiguration()->saveEmptyTranslationsProperty();
+        saveEmpty->setValue(true, QStringLiteral("change save empty translations"));
+        QVERIFY(operation(opened));
+        opened.setText(path, QStringLiteral("de-DE"), QStringLiteral("Fixe"));
+        const QByteArray before = opened.bytes(file);
+        QVERIFY(!opened.save());
+        QVERIFY2(opened.errors().contains(QLatin1String("translate=\"no\"")), qPrintable(opened.errors()));
+        QVERIFY(opened.reporter.errors.first().fileName().endsWith(file));
+        LX_COMPARE_TEXT(opened.bytes(file), before);
+
+        opened.reporter.errors.clear();
+        opened.project->undoStack()->undo();
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        if (!unit.isEmpty())
+            QVERIFY2(opened.bytes(file).contains(unit), opened.bytes(file).constData());
+        QVERIFY2(opened.complaints().isEmpty(), qPrintable(opened.complaints()));
     }
 
     /// A file bound with "Set new file..." that a save wrote stays when that save failed over

@@ -168,9 +168,25 @@ private:
     {
         QHash<QString, QString> sources;
         QSet<QString> untranslatable;
+        /// The texts of those marked units in files of the language the save writes (those of
+        /// another package).
+        QHash<QString, QString> keptTexts;
     };
     const Elsewhere& elsewhere();
     std::optional<Elsewhere> m_elsewhere;
+    /// The same for the files of every language of another save unit (an ID pasted or moved in
+    /// from there), by the unit's serial.
+    const Elsewhere& elsewhereIn(const TreeNode* unit);
+    QHash<quint64, Elsewhere> m_elsewhereIn;
+    Elsewhere readElsewhere(const TreeNode* unit) const;
+    /// Whether the ID's unit is marked translate="no" in the other files that hold it, where
+    /// this file gets a new unit for it: the unit of the ID in the other languages' files, of
+    /// its old ID (previousId) after a rename or move, of its original (copiedFrom) for a copy,
+    /// and in the files of the package it came from for one pasted or moved in from another.
+    /// An ID the user added has none of its own. Where it is marked, the text such a unit holds
+    /// in the file's language (the only one a new unit may take; empty where none does).
+    std::optional<QString> markedElsewhere(const ConceptNode* conceptNode, const QString& id, const QString& previousId,
+                                           const QString& copiedFrom, bool addedAreNew);
     /// The IDs whose units the save added with an empty source (see noteEmptySources).
     QStringList m_emptySourceIds;
     /// The IDs whose units the save added with an empty source since the project has no texts

@@ -16,10 +16,12 @@
 #include "model/frameworkfileformat.h"
 #include "model/frameworkinfo.h"
 #include "model/editorconfiguration.h"
+#include "model/foldernode.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/itranslationsconsumer.h"
 #include "model/translationimporterobject.h"
 #include "model/lexonerror.h"
+#include "model/packagenode.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationorigin.h"
@@ -142,6 +144,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_fileLanguage = language;
     m_saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
     m_elsewhere.reset();
+    m_elsewhereIn.clear();
     m_emptySourceIds.clear();
     m_foreignSourceIds.clear();
     m_foreignSourceLanguage.clear();
@@ -377,6 +380,15 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
         edit.targetEmptied = text.isEmpty();
     };
 
+    const auto refuseUntranslatable = [&](const QString& id, int line = -1) {
+        refuse(QCoreApplication::translate("FileLoaderXLIFF",
+                                           "The translation of '%1' was not written: its unit is marked "
+                                           "translate=\"no\", a text not to be translated. Remove that mark in "
+                                           "the file to translate it.")
+                   .arg(id),
+               line);
+    };
+
     // Ids on several units: which of them the project showed, the file does not say. They
     // stay as they are, and an edit of them is refused.
     QSet<QString> repeated;
@@ -452,12 +464,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             continue;
         }
         if (textChanged && !textsInSources && unit.untranslatable) {
-            refuse(QCoreApplication::translate("FileLoaderXLIFF",
-                                               "The translation of '%1' was not written: its unit is marked "
-                                               "translate=\"no\", a text not to be translated. Remove that mark in "
-                                               "the file to translate it.")
-                       .arg(id),
-                   table.lineAt(unit.start));
+            refuseUntranslatable(id, table.lineAt(unit.start));
             continue;
         }
         UnitEdit edit;
@@ -531,6 +538,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
             edit.id = id;
             edit.copy = true;
             const QByteArray unitBytes = spanBytes(table, unit.start, unit.end());
+            // A copy of a unit kept from translation is kept as its original is: the copy
+            // takes the original's mark, and a text of its own is refused.
+            if (unit.untranslatable && !textsInSources && unit.text != textDigest(text)) {
+                refuseUntranslatable(id);
+                continue;
+            }
             // A copy without a translation here takes no empty target where its original has
             // no text either.
             if (!text.isEmpty() || textsInSources || unit.text != textDigest(text))
@@ -541,16 +554,13 @@ PreparedTranslationFile FileLoaderXLIFF::prepareSpliced(const SpanTable& table, 
                 edit.source = contentBytes(textOf(sourceOf(i)), childContent(unitBytes, "source"), table.prefix);
             bytes = editUnit(unitBytes, edit);
         } else {
-            // A file this session made takes the mark of a unit the other files keep from
-            // translation, and refuses a text there as they do.
-            const bool untranslatable = table.madeNew && elsewhere().untranslatable.contains(id);
-            if (untranslatable && !textsInSources && !text.isEmpty()) {
-                refuse(QCoreApplication::translate("FileLoaderXLIFF",
-                                                   "The translation of '%1' was not written: its unit is marked "
-                                                   "translate=\"no\", a text not to be translated. Remove that mark in "
-                                                   "the file to translate it.")
-                           .arg(id),
-                       -1);
+            // A unit the other files keep from translation is marked here too, and a text
+            // refused as they refuse it.
+            const std::optional<QString> kept =
+                markedElsewhere(conceptNode, id, moved ? origins.previousId(conceptNode) : id, copiedFrom, addedAreNew);
+            const bool untranslatable = kept.has_value();
+            if (untranslatable && !textsInSources && !text.isEmpty() && text != *kept) {
+                refuseUntranslatable(id);
                 continue;
             }
             QByteArray source;
@@ -721,11 +731,24 @@ QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
 
 const FileLoaderXLIFF::Elsewhere& FileLoaderXLIFF::elsewhere()
 {
-    if (m_elsewhere)
-        return *m_elsewhere;
+    if (!m_elsewhere)
+        m_elsewhere = readElsewhere(m_node);
+    return *m_elsewhere;
+}
+
+const FileLoaderXLIFF::Elsewhere& FileLoaderXLIFF::elsewhereIn(const TreeNode* unit)
+{
+    const auto found = m_elsewhereIn.constFind(unit->serial());
+    if (found != m_elsewhereIn.constEnd())
+        return *found;
+    return *m_elsewhereIn.insert(unit->serial(), readElsewhere(unit));
+}
+
+FileLoaderXLIFF::Elsewhere FileLoaderXLIFF::readElsewhere(const TreeNode* unit) const
+{
     Elsewhere found;
     for (const QString& language : m_project->languageCodes(LanguageSet::All)) {
-        const QString path = m_project->translationFilePath(language, m_node);
+        const QString path = m_project->translationFilePath(language, unit);
         if (path.isEmpty() || QFileInfo(path) == QFileInfo(m_targetPath) || !QFileInfo(path).isFile())
             continue;
         StreamedFile file;
@@ -736,10 +759,14 @@ const FileLoaderXLIFF::Elsewhere& FileLoaderXLIFF::elsewhere()
                 // gives its sources as its load reads them.
                 const std::unique_ptr<Document> document = parse(path, data);
                 for (const QString& unitId : std::as_const(document->ids)) {
-                    const QDomElement unit = document->units.value(unitId);
-                    if (unit.attribute(QStringLiteral("translate")) == u"no")
+                    const QDomElement unitElement = document->units.value(unitId);
+                    if (unitElement.attribute(QStringLiteral("translate")) == u"no") {
                         found.untranslatable.insert(unitId);
-                    const QDomElement source = document->child(unit, sourceTag);
+                        const QDomElement target = document->child(unitElement, targetTag);
+                        if (language == m_fileLanguage && !target.isNull())
+                            found.keptTexts.insert(unitId, document->innerMarkup(target));
+                    }
+                    const QDomElement source = document->child(unitElement, sourceTag);
                     if (!source.isNull() && !found.sources.contains(unitId))
                         found.sources.insert(unitId, document->innerMarkup(source));
                 }
@@ -750,16 +777,47 @@ const FileLoaderXLIFF::Elsewhere& FileLoaderXLIFF::elsewhere()
             GLogStream("xliffSave", WARN) << "sources not taken from" << path << error.text();
             continue;
         }
-        for (const StreamedUnit& unit : std::as_const(file.units)) {
-            if (unit.untranslatable)
-                found.untranslatable.insert(unit.id);
-            if (unit.source.isNull() || found.sources.contains(unit.id))
+        for (const StreamedUnit& streamed : std::as_const(file.units)) {
+            if (streamed.untranslatable) {
+                found.untranslatable.insert(streamed.id);
+                if (language == m_fileLanguage && !streamed.target.isNull())
+                    found.keptTexts.insert(
+                        streamed.id, xmltext::shownTextOfCharacters(streamed.target, xmltext::Markup::XliffInline));
+            }
+            if (streamed.source.isNull() || found.sources.contains(streamed.id))
                 continue;
-            found.sources.insert(unit.id, xmltext::shownTextOfCharacters(unit.source, xmltext::Markup::XliffInline));
+            found.sources.insert(streamed.id,
+                                 xmltext::shownTextOfCharacters(streamed.source, xmltext::Markup::XliffInline));
         }
     }
-    m_elsewhere = std::move(found);
-    return *m_elsewhere;
+    return found;
+}
+
+std::optional<QString> FileLoaderXLIFF::markedElsewhere(const ConceptNode* conceptNode, const QString& id,
+                                                        const QString& previousId, const QString& copiedFrom,
+                                                        bool addedAreNew)
+{
+    const TranslationOrigin& origin = conceptNode->origin();
+    if (!origin.isSet() && addedAreNew)
+        return std::nullopt;
+    // Pasted or moved in from another package: its unit in that package's files, which hold
+    // its text in this language too.
+    if (origin.isSet() && origin.unit != m_node->serial() && !origin.treePath.isEmpty()) {
+        const PackageNode* package = m_project->folderNode()->findChildPackage(origin.treePath.first());
+        if (package && package->serial() == origin.unit) {
+            const Elsewhere& there = elsewhereIn(package);
+            const QString key = m_project->translationIdForPath(origin.treePath, WithoutPackageAndFile);
+            if (there.untranslatable.contains(key))
+                return there.keptTexts.value(key);
+        }
+    }
+    // The other languages' files hold the unit under its old ID, or under the new one where
+    // this save wrote them already.
+    const QSet<QString>& marked = elsewhere().untranslatable;
+    if (marked.contains(id) || (!copiedFrom.isEmpty() && marked.contains(copiedFrom))
+        || (!previousId.isEmpty() && marked.contains(previousId)))
+        return QString();
+    return std::nullopt;
 }
 
 void FileLoaderXLIFF::noteEmptySources(PreparedTranslationFile& prepared)
