@@ -34,7 +34,8 @@ QList<QAction*> TextEditTools::trimActions() const
 void TextEditTools::setTextEdit(QTextEdit* edit)
 {
     m_edit = edit;
-    const bool enabled = edit != nullptr;
+    // A read-only field (a source text the files keep) is not the tools' to rewrite.
+    const bool enabled = edit != nullptr && !edit->isReadOnly();
     for (QAction* action : caseActions() + trimActions())
         action->setEnabled(enabled);
 }
@@ -60,7 +61,7 @@ QString TextEditTools::currentText() const
 
 void TextEditTools::replaceText(const QString& text)
 {
-    if (!m_edit)
+    if (!m_edit || m_edit->isReadOnly())
         return;
     QTextCursor cursor = m_edit->textCursor();
     const int start = cursor.hasSelection() ? cursor.selectionStart() : cursor.position();

@@ -22,7 +22,7 @@ public:
     QList<QAction*> trimActions() const;
 
     /// The text field the actions work on (null allowed); the actions are enabled exactly
-    /// while there is one.
+    /// while there is one that is not read-only.
     void setTextEdit(QTextEdit* edit);
     QTextEdit* textEdit() const { return m_edit; }
 

@@ -1,12 +1,16 @@
 #include "model/frameworkabilities.h"
 
 #include "core/error.h"
-#include "model/frameworkfileformat.h"
+#include "model/compositename.h"
 #include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
 #include "model/iframeworkinfo.h"
+#include "model/packagenode.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "properties/propertystring.h"
+#include "properties/propertystringlist.h"
 
 #include <QCoreApplication>
 
@@ -85,6 +89,45 @@ bool sourceTextsAreMessages(const Project* project)
     const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
     return info && info->filesCarrySourceTexts() && !info->writesEmbeddedSourceTexts()
         && project->hasEmbeddedSourceTexts();
+}
+
+QString messageSourceText(const Project* project, const QStringList& treePath, const QString& pluralForm)
+{
+    if (!sourceTextsAreMessages(project) || treePath.size() < 2)
+        return QString();
+    // A package with a file of the source language holds its source texts there.
+    const QString source = project->primaryLanguageProperty()->value();
+    const PackageNode* package = project->folderNode()->findChildPackage(treePath.first());
+    if (!package || !project->translationFilePath(source, package).isEmpty())
+        return QString();
+    const CompositeNameParts message = messageOfPath(treePath, project->frameworkInfo()->delimiter());
+    return pluralForm.isEmpty() ? message.id : message.pluralId;
+}
+
+QString sourceTextChangeRefusal(const Project* project, const QStringList& treePath, const QString& pluralForm,
+                                const QString& text)
+{
+    const QString held = messageSourceText(project, treePath, pluralForm);
+    if (held.isNull() || text == held)
+        return QString();
+    return QCoreApplication::translate("FrameworkAbilities",
+                                       "The source text of \"%1\" cannot be changed: the translation files hold the "
+                                       "ID's message as its source text and no text of their own, so the change "
+                                       "would not be saved, and the next open would read the message again.")
+        .arg(project->translationIdForPath(treePath, PackageWhenSeveral));
+}
+
+QString textChangeRefusal(const Project* project, const Translation* translation, const QString& text)
+{
+    if (!translation || !project || !project->isPrimaryLanguage(translation->language()))
+        return QString();
+    // The translation's ID: the translations list's owner.
+    const ConceptNode* node = nullptr;
+    for (const Property* at = translation->parent(); at && !node; at = at->parent())
+        node = dynamic_cast<const ConceptNode*>(at);
+    if (!node)
+        return QString();
+    return sourceTextChangeRefusal(project, node->treePathProperty()->valueRef(), translation->pluralFormRef(), text);
 }
 
 FrameworkAbilities FrameworkAbilities::of(const Project* project)

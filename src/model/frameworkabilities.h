@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ConceptNode;
 class Project;
+class Translation;
 
 // What a project's framework and file format let the user do, asked by the window and the
 // views instead of the framework's name. A project whose configuration lacks a usable
@@ -34,6 +36,19 @@ bool sourceTextIsReadOnly(const Project* project, const ConceptNode* node);
 /// hold no source text of their own, so an edit of one is not saved, and the next open reads
 /// the message again.
 bool sourceTextsAreMessages(const Project* project);
+/// The source text the files hold for the ID at the tree path where they hold it as the ID's
+/// message (sourceTextsAreMessages, and the ID's package has no file of the source language):
+/// its msgid, or its msgid_plural for a plural form. Null where the source text is the user's.
+QString messageSourceText(const Project* project, const QStringList& treePath, const QString& pluralForm);
+/// Why the source text of the ID at the tree path (of the plural form) may not become `text`:
+/// the files hold its message there (messageSourceText), so the change would not be saved and
+/// the next open would undo it. Empty where it may.
+QString sourceTextChangeRefusal(const Project* project, const QStringList& treePath, const QString& pluralForm,
+                                const QString& text);
+/// The same for a translation of an ID: empty for a text of any other language. The window's
+/// roads that change a text (a field of the editor, a text tool, a suggestion or phrase taken)
+/// ask it before they change one; the save names what got past them.
+QString textChangeRefusal(const Project* project, const Translation* translation, const QString& text);
 
 /// The abilities the window's commands follow. A project without a framework description
 /// (no loader, or one that names no framework) allows none of them.

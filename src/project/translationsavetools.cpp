@@ -290,25 +290,16 @@ void TranslationSaveTools::dropEarly()
 
 bool TranslationSaveTools::reportSourceEditsNotSaved() const
 {
+    // The edit should have been refused where it was made; this is the last guard.
     if (!sourceTextsAreMessages(m_project.data()))
         return false;
     const QString source = m_project->primaryLanguageProperty()->value();
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    static const QString plural = QStringLiteral("plural");
     QStringList edited;
-    QList<ConceptNode*> ids;
-    const TreeNodeList* packages = m_project->folderNode()->children();
-    for (int i = 0; i < packages->count(); ++i) {
-        // A package with a file of the source language holds its source texts there.
-        TreeNode* package = packages->at(i);
-        if (m_project->translationFilePath(source, package).isEmpty())
-            ids.append(collectConceptNodes(package));
-    }
-    for (const ConceptNode* node : std::as_const(ids)) {
-        const CompositeNameParts message = messageOfPath(node->treePathProperty()->valueRef(), info->delimiter());
-        const Translation* singular = node->findTranslation(source, QString());
-        const Translation* pluralText = message.pluralId.isEmpty() ? nullptr : node->findTranslation(source, plural);
-        if ((singular && singular->text() != message.id) || (pluralText && pluralText->text() != message.pluralId))
+    for (const ConceptNode* node : collectConceptNodes(m_project->folderNode())) {
+        const QList<Translation*> texts = node->translationsForLanguage(source);
+        if (std::any_of(texts.begin(), texts.end(), [&](const Translation* text) {
+                return !textChangeRefusal(m_project.data(), text, text->text()).isEmpty();
+            }))
             edited.append(node->translationId(PackageWhenSeveral));
     }
     if (edited.isEmpty())

@@ -10,6 +10,7 @@
 #include "spellcheck/spellcheckdecorator.h"
 #include "views/highlighter.h"
 #include "views/resizingtextedit.h"
+#include "views/textchange.h"
 #include "views/translationflagswidget.h"
 
 #include <QGridLayout>
@@ -133,8 +134,11 @@ void EditSingleTranslationWidget::textChanged()
     if (!m_translation)
         return;
     const QString text = rawTextOf(m_textEdit);
-    if (text != m_translation->text())
-        m_translation->setText(text, QString());
+    if (text == m_translation->text())
+        return;
+    // A change the next open would undo is refused here, and the field shows the text again.
+    if (!changeTranslationText(m_project.data(), m_translation, text))
+        m_textEdit->setPlainText(m_translation->text());
 }
 
 void EditSingleTranslationWidget::observableChanged(Observable* observable)

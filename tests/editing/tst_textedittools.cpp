@@ -167,6 +167,23 @@ private slots:
         action(tools, "Lowercase")->trigger(); // nothing to work on: nothing happens
     }
 
+    // A read-only field (a source text the files keep) is not the tools' to rewrite: a cursor
+    // writes into it even so, and the field's owner would take the change.
+    void readOnlyFieldStaysAsItIs()
+    {
+        QTextEdit edit;
+        edit.setPlainText("abc");
+        edit.setReadOnly(true);
+        TextEditTools tools;
+        tools.setTextEdit(&edit);
+        for (QAction* a : tools.caseActions() + tools.trimActions()) {
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+            a->setEnabled(true);
+            a->trigger();
+        }
+        QCOMPARE(edit.toPlainText(), QString("abc"));
+    }
+
     void icuExpression_data()
     {
         QTest::addColumn<QString>("text");

@@ -7,6 +7,7 @@
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/projectcontroller.h"
@@ -37,6 +38,15 @@ Files replacedIn(const QString& fixture, const QString& name, const QByteArray& 
     QByteArray bytes = readAll(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/%1/%2").arg(fixture, name));
     bytes.replace(before, after);
     return {{name, bytes}};
+}
+
+/// The controller fixture copied into the folder and opened: the project file's path, empty
+/// where the open failed.
+QString openCopy(const QString& fixture, const QTemporaryDir& dir, ProjectController& controller)
+{
+    copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture, dir.path());
+    const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+    return controller.loadProject(projectFile) ? projectFile : QString();
 }
 
 /// What a row does after the open, before the saves.
@@ -187,11 +197,10 @@ private slots:
     void answerTrueOnceEverythingIsWritten()
     {
         QTemporaryDir dir;
-        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"), dir.path());
-        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
-        QVERIFY2(controller.loadProject(projectFile), qPrintable(reporter.describe()));
+        const QString projectFile = openCopy(QStringLiteral("po"), dir, controller);
+        QVERIFY2(!projectFile.isEmpty(), qPrintable(reporter.describe()));
         QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
         QVERIFY(!controller.saveProject(projectFile));
         QVERIFY(controller.isModified());
@@ -200,6 +209,38 @@ private slots:
         QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
         QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.describe()));
         QVERIFY(!controller.isModified());
+    }
+
+    // The source texts of the PO fixture are its msgids: which source text may stand is the
+    // engine's one decision, asked by the window's roads before they change a text.
+    void sourceTextOfAMessageIsRefused()
+    {
+        QTemporaryDir dir;
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QString projectFile = openCopy(QStringLiteral("po"), dir, controller);
+        QVERIFY2(!projectFile.isEmpty(), qPrintable(reporter.describe()));
+        Project* project = controller.project().data();
+        const QString english = QStringLiteral("en-US");
+        Translation* world = translationWithText(controller.project(), english, QStringLiteral("World"));
+        QVERIFY(world);
+        const QString refusal = textChangeRefusal(project, world, QStringLiteral("Earth"));
+        QVERIFY2(refusal.contains(QStringLiteral("The source text of \"World\" cannot be changed")),
+                 qPrintable(refusal));
+        QCOMPARE(textChangeRefusal(project, world, QStringLiteral("World")), QString());
+        Translation* german =
+            translationWithText(controller.project(), QStringLiteral("de-DE"), QStringLiteral("Welt"));
+        QVERIFY(german);
+        QCOMPARE(textChangeRefusal(project, german, QStringLiteral("Erde")), QString());
+
+        // An ID added has its message as its source text from the start, and keeps it.
+        ConceptNode* zebra = controller.addTranslationId({QStringLiteral("main"), QStringLiteral("Zebra")});
+        QVERIFY(zebra);
+        Translation* zebraSource = zebra->findTranslation(english, QString());
+        QVERIFY(zebraSource);
+        QCOMPARE(zebraSource->text(), QStringLiteral("Zebra"));
+        QVERIFY(!textChangeRefusal(project, zebraSource, QStringLiteral("Zebras")).isEmpty());
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "translation/ui/suggestionbutton.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/glinkdispatcher.h"
+#include "views/textchange.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -282,7 +283,7 @@ void MachineTranslationWidget::onTranslationAvailable(const TranslationResult& r
 void MachineTranslationWidget::applySuggestion(const QString& text, Translation* translation)
 {
     if (focusedTranslation && focusedTranslation == translation)
-        translation->setText(text, QString());
+        changeTranslationText(project.data(), translation, text);
 }
 
 QString MachineTranslationWidget::machineTranslationCode(const QString& languageCode) const

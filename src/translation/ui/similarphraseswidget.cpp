@@ -8,6 +8,7 @@
 #include "shell/themecolors.h"
 #include "translation/ui/suggestionbutton.h"
 #include "widgets/theme.h"
+#include "views/textchange.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -158,5 +159,5 @@ void SimilarPhrasesWidget::applyPhrase(const QString& text, Translation* transla
     // The phrase was found for this translation; after the focus moved on it could be an
     // ID's text in another language.
     if (focusedTranslation && focusedTranslation == translation)
-        translation->setText(text, QString());
+        changeTranslationText(project.data(), translation, text);
 }

@@ -393,6 +393,40 @@ private slots:
         QCOMPARE(target->text(), QString());
     }
 
+    // Where the source texts are the IDs' messages (gettext's msgids), a phrase taken for a
+    // source text would be saved nowhere and undone by the next open: it is refused, saying so.
+    void similarPhraseRefusedForAMessageSourceText()
+    {
+        project =
+            ProjectBuilder(QStringLiteral("gettext")).languages({source, QStringLiteral("de")}).package("app").build();
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        selection->setProject(project.data());
+        ConceptNode* focused = addId(project, QStringLiteral("Open the file"),
+                                     {{source, QStringLiteral("Open the file")}, {QStringLiteral("de"), QString()}});
+        for (int i = 1; i <= 3; ++i) {
+            const QString message = QStringLiteral("Open the file %1").arg(i);
+            addId(project, message, {{source, message}, {QStringLiteral("de"), QStringLiteral("Datei %1").arg(i)}});
+        }
+        SimilarPhrasesWidget panel(nullptr, selection);
+        panel.setProject(project);
+        panel.show();
+        QSignalSpy results(&panel, &SimilarPhrasesWidget::newResultAvailable);
+        focus(focused, source);
+        QVERIFY(results.wait());
+        const QList<SuggestionButton*> buttons = buttonsOf(panel.shownWidgets());
+        QVERIFY(!buttons.isEmpty());
+
+        ScriptedDialogAnswerer answers;
+        answers.queueButton(QMessageBox::Ok);
+        buttons.first()->click();
+        QCOMPARE(focused->findTranslation(source, QString())->text(), QStringLiteral("Open the file"));
+        QCOMPARE(project->undoStack()->count(), 0);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().contains(QStringLiteral("The source text of \"Open the file\" cannot be "
+                                                                    "changed")),
+                 qPrintable(answers.messages().first()));
+    }
+
     void similarPhrasesNoneFound()
     {
         SimilarPhrasesWidget panel(nullptr, selection);
