@@ -425,7 +425,7 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
                     || (m_packageColumn >= 0 && keepsAltered(i, m_packageColumn)))
                     continue;
                 const QStringList path = manipulator.treePathFromId(id, false);
-                const PathCheck code = m_project->validatePath(path);
+                const PathCheck code = checkNamedPath(m_project.data(), path, false);
                 if (code != PathCheck::Ok) {
                     result.error = LexonError(
                         kImporterError, QStringLiteral("'%1': %2").arg(id, isValidPathMessage(m_project.data(), code)),

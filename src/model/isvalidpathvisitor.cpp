@@ -148,6 +148,20 @@ PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bo
     return PathCheck::Ok;
 }
 
+PathCheck checkNamedPath(const Project* project, const QStringList& path, bool folder)
+{
+    if (!project)
+        return PathCheck::Ok;
+    const PathCheck tree = project->validatePath(path);
+    // The package, or a namespace, takes IDs without being one.
+    const bool packageOrNamespace = folder && (tree == PathCheck::EmptyId || tree == PathCheck::NamespaceRequired);
+    if (!packageOrNamespace && !IsValidPathVisitor::isAcceptableResult(tree))
+        return tree;
+    if (const PathCheck names = checkNamesForFiles(project, path, folder); names != PathCheck::Ok)
+        return names;
+    return packageOrNamespace ? PathCheck::Ok : tree;
+}
+
 PathCheck checkNodeNamesForFiles(const Project* project, const QStringList& folderPath, const TreeNode* node)
 {
     if (!node)

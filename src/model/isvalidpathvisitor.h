@@ -44,6 +44,12 @@ PathCheck checkNames(const Project* project, const QStringList& path);
 /// operation that names a place in the tree (add, rename, move, copy, paste) asks this before
 /// it changes anything.
 PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bool folder);
+/// The one check of a path the user names for an ID (folder: a folder that takes IDs), asked
+/// by every road that names one (add, rename, move, copy, paste, import, extraction): the
+/// tree's rules (Project::validatePath), then what the files cannot hold (checkNamesForFiles),
+/// each reason once; where the names hold, how the path meets the tree (Ok, ExistingId,
+/// ExistingFolder, BelowExistingId). A folder may be the package or a namespace itself.
+PathCheck checkNamedPath(const Project* project, const QStringList& path, bool folder);
 /// checkNamesForFiles for the node and everything below it, placed into the folder at folderPath.
 PathCheck checkNodeNamesForFiles(const Project* project, const QStringList& folderPath, const TreeNode* node);
 

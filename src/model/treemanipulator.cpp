@@ -149,9 +149,7 @@ LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath
 
 TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& path)
 {
-    PathCheck code = m_project->validatePath(path);
-    if (IsValidPathVisitor::isAcceptableResult(code))
-        code = checkNamesForFiles(m_project, path, false);
+    const PathCheck code = checkNamedPath(m_project, path, false);
     if (!IsValidPathVisitor::isAcceptableResult(code)) {
         return {nullptr, invalidTranslationIdError(m_project, path, code)};
     }
@@ -477,9 +475,13 @@ LexonError TreeManipulator::checkRename(const QStringList& path, const QString& 
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name must not be empty!"), {newName});
     QStringList newPath = path;
     newPath.last() = newName;
-    const PathCheck code = checkNamesForFiles(m_project, newPath, node->isFolder());
+    const PathCheck code = checkNamedPath(m_project, newPath, node->isFolder());
     switch (code) {
     case PathCheck::Ok:
+    // Where the new name meets the tree, the checks below say what stands there.
+    case PathCheck::ExistingId:
+    case PathCheck::ExistingFolder:
+    case PathCheck::BelowExistingId:
         break;
     case PathCheck::DelimiterInName:
         return LexonError(LexonErrorCode::InvalidName,

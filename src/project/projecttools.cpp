@@ -134,7 +134,8 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
         }
     }
 
-    if (const PathCheck code = checkNamesForFiles(m_project.data(), targetPath, true); code != PathCheck::Ok) {
+    if (const PathCheck code = checkNamedPath(m_project.data(), targetPath, true);
+        !IsValidPathVisitor::isAcceptableResult(code)) {
         m_errorReporter->reportError(invalidTranslationIdError(m_project.data(), targetPath, code));
         return nullptr;
     }

@@ -36,9 +36,7 @@ AddConceptDialog::~AddConceptDialog() = default;
 void AddConceptDialog::validateInput()
 {
     const QStringList path = treePath();
-    PathCheck code = m_project->validatePath(path);
-    if (code == PathCheck::Ok)
-        code = checkNamesForFiles(m_project, path, false);
+    const PathCheck code = checkNamedPath(m_project, path, false);
     // A new ID whose message another ID has (gettext) would be left out by the save.
     const LexonError taken =
         code == PathCheck::Ok ? TreeManipulator(m_project).messageTakenError(path) : LexonError::noError;

@@ -26,15 +26,9 @@ MoveConceptsDialog::~MoveConceptsDialog() = default;
 void MoveConceptsDialog::validateInput()
 {
     const QStringList path = treePath();
-    PathCheck code = m_project->validatePath(path);
+    const PathCheck code = checkNamedPath(m_project, path, true);
     // The package itself, a new folder, a file's folder or an existing folder can take IDs.
-    bool accepted = code == PathCheck::Ok || code == PathCheck::EmptyId || code == PathCheck::NamespaceRequired
-        || code == PathCheck::ExistingFolder;
-    if (accepted) {
-        const PathCheck names = checkNamesForFiles(m_project, path, true);
-        accepted = names == PathCheck::Ok;
-        code = accepted ? code : names;
-    }
+    const bool accepted = code == PathCheck::Ok || code == PathCheck::ExistingFolder;
     setMessage(accepted ? isValidPathMessage(m_project, PathCheck::Ok) : isValidPathMessage(m_project, code));
     m_okButton->setEnabled(accepted);
 }

@@ -13,6 +13,7 @@
 #include "exchangefixture.h"
 #include "workbookfixture.h"
 #include "model/defaultprototypes.h"
+#include "project/arbupgrade.h"
 #include "project/projectcontroller.h"
 #include "project/projectfixture.h"
 #include "properties/gundostack.h"
@@ -849,6 +850,37 @@ private slots:
         QVERIFY(!project->findNode({"app", "fine"}));
         QVERIFY(!project->undoStack()->canUndo());
         QVERIFY(!project->undoStack()->canRedo());
+    }
+
+    // A new ID is named by the same check as one the user adds: where the files cannot hold
+    // its name (ARB keeps its own data under "@" keys), the import is refused with the reason,
+    // and nothing of it stays.
+    void newIdTheFilesCannotHoldIsRefused()
+    {
+        QTemporaryDir dir;
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/arb"), dir.path());
+        // The fixture is of an older version: its upgrade is accepted.
+        struct : IArbUpgradeQuestion
+        {
+            bool acceptArbUpgrade(const QString&) override { return true; }
+        } upgrade;
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter, &upgrade);
+        const QSharedPointer<Project> project = controller.loadProject(dir.filePath(QStringLiteral("project.lexon")));
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        const QStringList before = contents(project.data());
+        ImporterCSV importer;
+        QVERIFY(
+            !readBytes(
+                 importer, project,
+                 csv({{"Package", "Translation ID", "de-DE"}, {"main", "hello", "Servus"}, {"main", "@note", "Notiz"}}))
+                 .isSet());
+        const ImportResult result = importer.importFile({"de-DE"}, true, false, Importer::KeepApproved);
+        QVERIFY(result.error.isSet());
+        QVERIFY2(result.error.text().contains(QStringLiteral("'main:@note': A name must not start with '@'")),
+                 qPrintable(result.error.text()));
+        QCOMPARE(contents(project.data()), before);
+        QVERIFY(!project->undoStack()->canUndo());
     }
 
     void nothingToImport()

@@ -256,7 +256,7 @@ void ExtractIDsFromSourceDialog::revalidate()
     const TreeManipulator manipulator(m_project);
     for (QListWidgetItem* item : allItems()) {
         const QStringList path = treePathForItem(item);
-        const PathCheck code = m_project->validatePath(path);
+        const PathCheck code = checkNamedPath(m_project.data(), path, false);
         if (code != PathCheck::Ok) {
             setItemMessage(item, isValidPathMessage(m_project.data(), code));
             continue;
@@ -355,7 +355,7 @@ void ExtractIDsFromSourceDialog::addItems(const QList<QListWidgetItem*>& items)
     TreeManipulator manipulator(m_project);
     for (QListWidgetItem* item : items) {
         const QStringList path = treePathForItem(item);
-        const PathCheck code = m_project->validatePath(path);
+        const PathCheck code = checkNamedPath(m_project.data(), path, false);
         if (code != PathCheck::Ok) {
             errors.addError(LexonError(LexonErrorCode::InvalidName,
                                        QStringLiteral("%1: ") + isValidPathMessage(m_project.data(), code),
