@@ -147,6 +147,39 @@ private slots:
         QCOMPARE(stack->count(), afterTyping);
     }
 
+    // Where the source texts are the IDs' messages (msgids), what is typed into a source row is
+    // refused with a message, even in a row bound editable: the next open would read the
+    // message again.
+    void typedMessageSourceTextIsRefused()
+    {
+        project = makeProjectWith({"en", "de"}, "gettext");
+        project->primaryLanguageProperty()->setValueWithoutUndo("en");
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        ConceptNode* open = addConceptIn(addPackage(project.data(), "main"), "Open");
+        Translation* source = addTranslation(open, "en", "Open");
+        addTranslation(open, "de", "");
+        EditConceptTranslationsWidget block(nullptr, project, &tools);
+        block.setConcept(open, "en", false, {});
+        EditSingleTranslationWidget* en = rowFor(block, "en");
+        QVERIFY(en && !en->textEdit()->isReadOnly());
+
+        ScriptedDialogAnswerer answers;
+        answers.queueButton(QMessageBox::Ok);
+        en->textEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(en->textEdit(), "s");
+        QCOMPARE(source->text(), QString("Open"));
+        QCOMPARE(rawTextOf(en->textEdit()), QString("Open"));
+        QCOMPARE(undoStackOf(project)->count(), 0);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().contains("The source text of \"Open\" cannot be changed"),
+                 qPrintable(answers.messages().first()));
+
+        // The German row takes what is typed.
+        QTest::keyClicks(rowFor(block, "de")->textEdit(), "Offen");
+        QCOMPARE(open->findTranslation("de", QString())->text(), QString("Offen"));
+        QCOMPARE(answers.messages().size(), 1);
+    }
+
     void noBreakSpaceSurvivesEditAndClipboard()
     {
         EditConceptTranslationsWidget block(nullptr, project, &tools);
