@@ -127,8 +127,6 @@ ProjectController::SetUpStep::~SetUpStep()
     const int index = stack->index();
     if (stack->isInMacro() || (index == m_index && (index == 0 || stack->command(index - 1) == m_top)))
         return;
-    if (m_controller.m_saveTools)
-        m_controller.m_saveTools->settleMadeForClearedHistory();
     stack->clear();
     stack->resetClean();
     m_controller.setUndoStartsAtSetUp(true);

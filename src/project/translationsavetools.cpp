@@ -798,39 +798,14 @@ bool TranslationSaveTools::leaveWithoutTexts(const QString& language, const QStr
 
 void TranslationSaveTools::noteMade(const QString& file, const QString& language, bool inFolderThere)
 {
-    const GUndoStack* stack = m_project->undoStack();
-    const int index = stack->index();
     m_made.insert(TranslationFileStates::key(file),
-                  {file, language, index > 0 ? stack->command(index - 1) : nullptr, inFolderThere});
+                  {file, language, m_project->undoStack()->currentPoint(), inFolderThere});
 }
 
 void TranslationSaveTools::forgetMade(const QStringList& files)
 {
     for (const QString& file : files)
         m_made.remove(TranslationFileStates::key(file));
-}
-
-void TranslationSaveTools::settleMadeForClearedHistory()
-{
-    for (MadeFile& made : m_made) {
-        made.undone = made.undone || isUndonePast(made.step);
-        made.step = nullptr;
-    }
-}
-
-bool TranslationSaveTools::isUndonePast(const QUndoCommand* step) const
-{
-    if (!step)
-        return false;
-    const GUndoStack* stack = m_project->undoStack();
-    for (int i = 0; i < stack->count(); ++i) {
-        if (stack->command(i) == step)
-            return stack->index() <= i;
-    }
-    // Gone from the history: an undo before it and a new step replaced it. A history cleared
-    // since, or one that dropped its oldest steps at its limit, cannot go back before it.
-    const int limit = stack->undoLimit();
-    return stack->count() > 0 && (limit == 0 || stack->count() < limit);
 }
 
 bool TranslationSaveTools::removeMadeFile(const QString& file)
@@ -883,7 +858,7 @@ bool TranslationSaveTools::removeMadeFilesUndone(const Plan& plan)
         }
         // A file the project's later steps left behind (a namespace removed, a language
         // removed) stays, as any file the user's work left does.
-        if (!made.undone && !isUndonePast(made.step))
+        if (!made.point || !made.point->isLeft())
             continue;
         if (!removeMadeFile(made.path))
             complete = false;

@@ -2,6 +2,7 @@
 
 #include "model/translationfiles.h"
 #include "project/workahead.h"
+#include "properties/gundostack.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -20,7 +21,6 @@
 class IErrorReporter;
 struct PreparedTranslationFile;
 class Project;
-class QUndoCommand;
 class TreeNode;
 
 /// Writes every translation file of a project back from its ID tree through the project's
@@ -69,9 +69,6 @@ public:
     /// The files are the user's, whatever a save wrote into them (files a new binding
     /// replaced): no undo removes them as files a save made.
     void forgetMade(const QStringList& files);
-    /// Before the undo history is cleared: a made file whose step is undone already stays one
-    /// to remove, the others can no longer be undone past.
-    void settleMadeForClearedHistory();
     /// Starts working out the files that saveTranslationFiles will write, on worker threads
     /// where the loader can, while the caller goes on (writing the project file). Until
     /// saveTranslationFiles or dropEarly, the tree must not change, nor the files the
@@ -159,10 +156,6 @@ private:
     /// Notes a file a save made where there was none: it belongs to the state of the project
     /// it was written for, and goes again when an undo leaves that state behind.
     void noteMade(const QString& file, const QString& language, bool inFolderThere);
-    /// Whether the step a made file was written after is undone: the undo index is at or
-    /// before it, or another history replaced it. False for a file made before any step, or
-    /// when the history was cleared since.
-    bool isUndonePast(const QUndoCommand* step) const;
     /// Removes a file a save of this session made, which the project's state no longer has;
     /// false (reported) where it stays, because another program changed it or it cannot go.
     bool removeMadeFile(const QString& file);
@@ -181,18 +174,15 @@ private:
     QStringList m_unwritten;
     bool m_failedWithoutFile = false;
     /// The files the saves of this session made where there was none, by
-    /// TranslationFileStates::key: the path, and the last step of the state it was written for
-    /// (null before any step).
+    /// TranslationFileStates::key: the path, and the state of the history it was written for.
     struct MadeFile
     {
         QString path;
         QString language;
-        const QUndoCommand* step = nullptr;
+        std::shared_ptr<const GUndoStack::Point> point;
         /// Made in a language's folder that was there before (not one the save made for a
         /// language new to the project).
         bool inFolderThere = false;
-        /// The undo went back before its step when the history was cleared.
-        bool undone = false;
     };
     QHash<QString, MadeFile> m_made;
 };

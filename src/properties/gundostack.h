@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QUndoStack>
+
+#include <memory>
 
 /// The project's undo stack. Adds a cleanness test that ignores commands which do
 /// not modify the document (selection changes), undo-and-forget, and a log dump.
@@ -26,4 +29,41 @@ public:
     void dump() const;
 
     void pushCommand(QUndoCommand* command) { push(command); }
+
+private:
+    class PointMark;
+
+public:
+    /// A state of the history, as the stack stands when it is taken (currentPoint): what the
+    /// document was after the steps done then. It tells for as long as it is kept whether an
+    /// undo has left that state: the stack stands before it, or its last step was undone and
+    /// others took its place. Steps dropped at the undo limit, a history cleared while the stack
+    /// stood at or after the point, leave it reached for good (no undo goes before it any more);
+    /// a history cleared while the stack stood before it leaves it left for good.
+    class Point
+    {
+    public:
+        bool isLeft() const;
+
+    private:
+        friend class GUndoStack;
+        friend class GUndoStack::PointMark;
+        const GUndoStack* m_stack = nullptr;
+        /// The last step done at the point, while it lives; null at the start of the history,
+        /// and once the step is gone.
+        const QUndoCommand* m_step = nullptr;
+        /// Whether the stack stood before the step when it was last looked at, or when it went.
+        bool m_left = false;
+    };
+    /// The state the stack stands at now (outside an open macro: the steps done so far). Points
+    /// taken at one state are one.
+    std::shared_ptr<const Point> currentPoint();
+
+private:
+    /// Where the step stands among the commands; -1 where it is none of them.
+    int positionOf(const QUndoCommand* step) const;
+    void notePointsLeft();
+
+    /// The marks of the live steps that points were taken at.
+    QHash<const QUndoCommand*, PointMark*> m_marks;
 };

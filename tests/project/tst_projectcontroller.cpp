@@ -1791,6 +1791,80 @@ private slots:
         QCOMPARE(filesBelow(folder.filePath(QStringLiteral("locales"))), before);
     }
 
+    // A namespace renamed as the last of as many steps as the undo keeps, saved beside a file
+    // of another namespace the program refused to read (the save leaves it and names it, and
+    // makes the new name's files in the other languages), undone and replaced by an edit: the stack is as
+    // full as before, and the renamed step is gone from it. The next save takes the made files
+    // away all the same, and the open reads every ID once.
+    void filesMadeGoAfterUndoAtTheStepLimit()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QStringList paths;
+        for (const char* code : {"en", "de", "fr"}) {
+            paths.append(folder.filePath(QStringLiteral("locales/") + QLatin1String(code)));
+            QVERIFY(QDir().mkpath(paths.last()));
+            const bool french = paths.size() == 3;
+            writeAll(paths.last() + QStringLiteral("/other.json"),
+                     french ? QByteArray("{\n  \"x\": \n") : QByteArray("{\n  \"x\": \"X\"\n}\n"));
+            if (!french)
+                writeAll(paths.last() + QStringLiteral("/translation.json"),
+                         QByteArray("{\n  \"hello\": \"Hello\",\n  \"bye\": \"Bye\"\n}\n"));
+        }
+        const QString refused = paths.last() + QStringLiteral("/other.json");
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        QSharedPointer<Project> project = controller.newProject(QStringLiteral("i18next")).project;
+        QVERIFY(project);
+        QVERIFY(controller.addPackage(QStringLiteral("main")));
+        QVERIFY(!controller.addLanguageFiles(
+            QStringLiteral("main"), {QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
+            paths));
+        const QString projectFile = folder.filePath(QStringLiteral("project.lexon"));
+        controller.saveProject(projectFile);
+        project = controller.loadProject(projectFile);
+        QVERIFY(project);
+
+        GUndoStack* stack = project->undoStack();
+        QVERIFY(stack->undoLimit() > 0);
+        // Two IDs in turn, so that no edit merges into the one before.
+        Translation* texts[] = {
+            conceptAt(project, {"main", "translation", "hello"})->findTranslation(QStringLiteral("de-DE"), QString()),
+            conceptAt(project, {"main", "translation", "bye"})->findTranslation(QStringLiteral("de-DE"), QString())};
+        for (int i = 0; stack->count() < stack->undoLimit() - 1; ++i)
+            texts[i % 2]->setText(QStringLiteral("Text %1").arg(i), QStringLiteral("edit"));
+        QVERIFY(!controller
+                     .renameNode(project->findNode({QStringLiteral("main"), QStringLiteral("translation")}),
+                                 QStringLiteral("common"))
+                     .isSet());
+        QCOMPARE(stack->count(), stack->undoLimit());
+        reporter.clear();
+        controller.saveProject(projectFile);
+        QVERIFY2(reporter.errors.isEmpty() && reporter.describe().contains(QDir::toNativeSeparators(refused)),
+                 qPrintable(reporter.describe()));
+        QVERIFY(QFileInfo::exists(paths.first() + QStringLiteral("/common.json")));
+
+        stack->undo();
+        // Of another text than the steps before: it merges into none of them.
+        conceptAt(project, {"main", "translation", "hello"})
+            ->findTranslation(QStringLiteral("en-US"), QString())
+            ->setText(QStringLiteral("Hi"), QStringLiteral("edit"));
+        QCOMPARE(stack->count(), stack->undoLimit());
+        reporter.clear();
+        controller.saveProject(projectFile);
+        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+        for (const QString& path : paths.mid(0, 2)) {
+            QVERIFY2(!QFileInfo::exists(path + QStringLiteral("/common.json")), qPrintable(path));
+            QVERIFY(readAll(path + QStringLiteral("/translation.json")).contains("\"bye\""));
+        }
+        reporter.clear();
+        ProjectController other(&reporter);
+        const QSharedPointer<Project> reopened = other.loadProject(projectFile);
+        QVERIFY(reopened);
+        QCOMPARE(reporter.errors.size(), 1);
+        QCOMPARE(CollectNodesVisitor(reopened->folderNode()).conceptNodes().size(), 3);
+    }
+
     void firstSaveWhoseProjectFileWouldNotOpenWritesNothing()
     {
         // The first save after a binding rewrites every bound file; the translation files are

@@ -322,6 +322,95 @@ private slots:
         QCOMPARE(m_a->value(), 1);
     }
 
+    // A point taken after some steps, then the stack worked on: the steps as letters, e an edit
+    // (of another property than the one before, so that none merges), p the point taken, u an
+    // undo, r a redo, c the history cleared, d the last step undone and discarded, m a macro.
+    void pointLeft_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("taken") << 0 << "eep" << false;
+        QTest::newRow("more steps after it") << 0 << "epee" << false;
+        QTest::newRow("undone") << 0 << "eepu" << true;
+        QTest::newRow("undone and redone") << 0 << "eepur" << false;
+        QTest::newRow("undone before it, then redone past it") << 0 << "epeuurr" << false;
+        QTest::newRow("replaced by another step") << 0 << "eepue" << true;
+        QTest::newRow("replaced, then a step undone") << 0 << "eepueeu" << true;
+        QTest::newRow("replaced by a macro") << 0 << "eepum" << true;
+        QTest::newRow("a step after it replaced") << 0 << "epeue" << false;
+        QTest::newRow("undone and discarded") << 0 << "eepd" << true;
+        QTest::newRow("at the start") << 0 << "pe" << false;
+        QTest::newRow("at the start, all undone and replaced") << 0 << "eeuupe" << false;
+        QTest::newRow("cleared after it") << 0 << "eepec" << false;
+        QTest::newRow("cleared after it, then steps undone") << 0 << "eepceeuu" << false;
+        QTest::newRow("cleared before it") << 0 << "eepuc" << true;
+        QTest::newRow("cleared before it, then new steps") << 0 << "eepucee" << true;
+        QTest::newRow("dropped at the limit") << 3 << "epeeee" << false;
+        QTest::newRow("dropped at the limit, then undone to the floor") << 3 << "epeeeeuuu" << false;
+        QTest::newRow("dropped at the limit, then undone and replaced") << 3 << "epeeeeuue" << false;
+        QTest::newRow("undone, replaced, then dropped at the limit") << 3 << "eepueeee" << true;
+        QTest::newRow("undone, replaced at the limit") << 3 << "eeepue" << true;
+    }
+    void pointLeft()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, steps);
+        QFETCH(bool, left);
+        stack()->setUndoLimit(limit);
+        std::shared_ptr<const GUndoStack::Point> point;
+        int value = 0;
+        for (const QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 'e':
+                ++value;
+                (value % 2 ? m_a : m_b)->setValue(value, QStringLiteral("edit"));
+                break;
+            case 'm': {
+                GUndoMacroGuard guard(stack(), QStringLiteral("macro"), true);
+                ++value;
+                m_a->setValue(value, QStringLiteral("edit"));
+                break;
+            }
+            case 'p':
+                point = stack()->currentPoint();
+                break;
+            case 'u':
+                stack()->undo();
+                break;
+            case 'r':
+                stack()->redo();
+                break;
+            case 'c':
+                stack()->clear();
+                break;
+            case 'd':
+                stack()->undoAndDiscard();
+                break;
+            default:
+                QFAIL("unknown step");
+            }
+        }
+        QVERIFY(point);
+        QCOMPARE(point->isLeft(), left);
+        // Taken again at one state, it is the same point.
+        const std::shared_ptr<const GUndoStack::Point> again = stack()->currentPoint();
+        QVERIFY(stack()->currentPoint() == again);
+        QVERIFY(!again->isLeft());
+    }
+
+    // A point outlives its stack: it tells what it knew when the stack went.
+    void pointOutlivesItsStack()
+    {
+        m_a->setValue(1, QStringLiteral("a"));
+        m_b->setValue(1, QStringLiteral("b"));
+        const std::shared_ptr<const GUndoStack::Point> point = stack()->currentPoint();
+        stack()->undo();
+        m_counter.reset();
+        m_project.reset();
+        QVERIFY(point->isLeft());
+    }
+
     void dump()
     {
         m_a->setValue(1, QStringLiteral("first"));
