@@ -482,6 +482,26 @@ QHash<TreeNode*, QString> TranslationSaveTools::unitsHeldBack(const Plan& plan)
     // its package would hold them a second time.
     const TranslationFileStates& states = m_project->translationFileStates();
     const QString extension = info->defaultFileExtension();
+    const auto untouchable = [&](const QString& path) {
+        return !states.writeBlocker(path).isEmpty() || states.changedSinceRead(path);
+    };
+    // A language's folder that holds a file the save may not write is not saved completely, and
+    // keeps the files of namespaces renamed or removed: their package's new files would hold
+    // their texts a second time there. (The read-only source's folders are never cleaned up.)
+    QSet<QString> keepingOldFiles;
+    for (const QString& language : plan.languages) {
+        for (TreeNode* unit : plan.units) {
+            if (language == plan.readOnlySource)
+                break;
+            const QString file = m_project->translationFilePath(language, unit);
+            if (!file.isEmpty() && QFileInfo(file).isFile()
+                && (!states.writeBlocker(file).isEmpty()
+                    || (states.changedSinceRead(file) && !selection().overwriteChanged && !isUnreached(file)))) {
+                keepingOldFiles.insert(language);
+                break;
+            }
+        }
+    }
     QHash<QString, QString> stuckPackages;
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
@@ -497,7 +517,7 @@ QHash<TreeNode*, QString> TranslationSaveTools::unitsHeldBack(const Plan& plan)
                 const QString directory = urls->at(j)->path();
                 const QString path = directory + QLatin1Char('/') + name + QLatin1Char('.') + extension;
                 if (!directory.isEmpty() && QFileInfo(path).isFile()
-                    && (!states.writeBlocker(path).isEmpty() || states.changedSinceRead(path)))
+                    && (untouchable(path) || keepingOldFiles.contains(urls->at(j)->language())))
                     stuckPackages.insert(package->name(), path);
             }
         }
@@ -562,8 +582,15 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         // in some folders only, the next open would read its IDs twice, or in part.
         if (const auto held = heldBack.constFind(unit); held != heldBack.cend() && !QFileInfo(file).isFile()) {
             const bool stale = QFileInfo(held.value()).isFile();
+            const bool staleWritable =
+                stale && states.writeBlocker(held.value()).isEmpty() && !states.changedSinceRead(held.value());
             reportNotSaved(file,
                            held.value() == file ? tr("the file cannot be made there")
+                               : staleWritable
+                               ? tr("%1, of a namespace renamed or removed, stays while its folder holds a file "
+                                    "that cannot be written, and the package's new files would hold its texts a "
+                                    "second time")
+                                     .arg(QDir::toNativeSeparators(held.value()))
                                : stale ? tr("%1, of a namespace renamed or removed, cannot be changed, and the "
                                             "package's new files would hold its texts a second time")
                                              .arg(QDir::toNativeSeparators(held.value()))

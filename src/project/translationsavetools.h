@@ -123,8 +123,9 @@ private:
                    const QHash<TreeNode*, QString>& heldBack);
     /// In "language-dir" frameworks, the units with a new file that one language's folder
     /// cannot take (a folder in the file's place, a folder that cannot be written), or whose
-    /// package keeps the file of a namespace renamed or removed that the save may not touch,
-    /// each with the first such file: the save makes their new files in no language.
+    /// package keeps the file of a namespace renamed or removed that the save may not touch, or
+    /// that stays because its folder holds a file the save may not write, each with the first
+    /// such file: the save makes their new files in no language.
     QHash<TreeNode*, QString> unitsHeldBack(const Plan& plan);
     /// When the loader prepares files on worker threads, starts preparing the files of
     /// the languages and units in the order saveUnits writes them; the writes stay on

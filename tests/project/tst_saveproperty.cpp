@@ -265,6 +265,8 @@ struct Session
     /// An operation copied, added or deleted IDs: an entry gone and one new beside it are not
     /// one entry under a new key.
     bool entriesMadeOrTaken = false;
+    /// Files the open refused to read (refusingOneFile): every save leaves them as they are.
+    QStringList refusedFiles;
 
     /// What the open gave (loadedTree) and every file after each save, named, for the
     /// comparison of the roads.
@@ -342,6 +344,9 @@ struct Operation
     bool saveEmptyFlipped = false;
     /// With languageLeftOut: the binding is one of the steps undone, not the row's start.
     bool bindUndone = false;
+    /// The row runs with one file of a language the program refused to read at the open
+    /// (refusingOneFile): the saves fail for it in the middle, and write the others.
+    bool refusedFile = false;
 };
 
 /// The suffix of the name of an operation run with "save empty translations" flipped.
@@ -351,6 +356,16 @@ Operation withSaveEmptyFlipped(Operation op)
 {
     op.name += flippedSuffix;
     op.saveEmptyFlipped = true;
+    return op;
+}
+
+/// The prefix of the name of an operation run beside a file the program refused to read.
+const QString refusedPrefix = QStringLiteral("refused-file+");
+
+Operation withRefusedFile(Operation op)
+{
+    op.name.prepend(refusedPrefix);
+    op.refusedFile = true;
     return op;
 }
 
@@ -1497,6 +1512,126 @@ StepResult blockingNewFiles(Session& s)
     return {};
 }
 
+/// The last file of the last language with files other than the source and the edited one (or,
+/// where there is none, of the source language) holds what no reader of the format takes, and
+/// the project is opened again: the open names the file and goes on with the others, as it
+/// does with a file another program broke. The saves then fail for that file in the middle of
+/// writing the others, and must leave it as it is.
+StepResult refusingOneFile(Session& s)
+{
+    const QString edited = editLanguage(s.project.data());
+    const QStringList codes = s.project->languageCodes(LanguageSet::WithFiles);
+    QString language;
+    for (const QString& code : codes) {
+        if (!s.project->isPrimaryLanguage(code) && code != edited)
+            language = code;
+    }
+    for (const QString& code : codes) {
+        if (language.isEmpty() && s.project->isPrimaryLanguage(code) && code != edited)
+            language = code;
+    }
+    if (language.isEmpty())
+        return notApplicable(QStringLiteral("no language besides the edited one"));
+    QString path;
+    for (TreeNode* unit : CollectNodesVisitor(s.project->folderNode()).nodes()) {
+        const QString file =
+            unitOf(s.project.data(), unit) == unit ? s.project->translationFilePath(language, unit) : QString();
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            path = file;
+    }
+    if (path.isEmpty())
+        return notApplicable(QStringLiteral("no file of ") + language);
+    s.project.reset();
+    s.controller.reset();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("{\"broken\": [<\n\"\n") < 0)
+        return {StepResult::Failed, QStringLiteral("cannot write ") + path};
+    file.close();
+    setOldTimes(s.dir->path());
+    s.reporter.clear();
+    s.controller = std::make_unique<ProjectController>(&s.reporter);
+    s.project = s.controller->loadProject(s.projectFile);
+    if (!s.project)
+        return {StepResult::Failed,
+                QStringLiteral("the project does not open beside a broken file: ") + s.reporter.describe()};
+    if (s.reporter.errors.isEmpty())
+        return notApplicable(QStringLiteral("the broken file is read all the same"));
+    s.loadedTree = loadedTree(s.project.data());
+    s.refusedFiles.append(path);
+    s.reporter.clear();
+    return {};
+}
+
+/// What is wrong with a save's answer and reports, or empty. Beside a file the program refused
+/// to read, the file stays as it is: a save that answers false names what it left (the refused
+/// file, where the work reached it, or the files that would hold its texts a second time), and
+/// nothing else goes wrong.
+QString saveAnswerProblem(const Session& s, bool saved)
+{
+    if (!s.refusedFiles.isEmpty()) {
+        const bool named = std::any_of(s.reporter.warnings.cbegin(), s.reporter.warnings.cend(),
+                                       [](const LexonError& warning) { return !warning.fileName().isEmpty(); });
+        if ((!saved && !named) || !s.reporter.errors.isEmpty())
+            return QStringLiteral("the save answered %1 beside the refused %2\n%3")
+                .arg(saved)
+                .arg(s.refusedFiles.join(QStringLiteral(", ")), s.reporter.describe());
+        return QString();
+    }
+    if (!saved || !s.reporter.errors.isEmpty())
+        return QStringLiteral("the save answered %1\n%2").arg(saved).arg(s.reporter.describe());
+    return QString();
+}
+
+/// Whether the report is about a file the open refused to read.
+bool namesRefusedFile(const Session& s, const LexonError& report)
+{
+    return std::any_of(s.refusedFiles.cbegin(), s.refusedFiles.cend(), [&](const QString& path) {
+        return report.text().contains(QDir::toNativeSeparators(path)) || report.text().contains(path)
+            || QFileInfo(report.fileName()) == QFileInfo(path);
+    });
+}
+
+/// The units (their tree paths, joined) of which the last save named a file of some language as
+/// one it left: beside a file the program refused to read, what their files hold is the state
+/// the save could not reach, judged by the undo after it.
+QSet<QString> unitsLeftBySave(const Session& s, const Project* project)
+{
+    QStringList named;
+    for (const LexonError& report : s.reporter.reports)
+        named << report.text() << report.fileName();
+    const auto isNamed = [&](const QString& file) {
+        return std::any_of(named.cbegin(), named.cend(), [&](const QString& text) {
+            return text.contains(QDir::toNativeSeparators(file)) || text.contains(file);
+        });
+    };
+    QSet<QString> units;
+    for (TreeNode* node : CollectNodesVisitor(project->folderNode()).nodes()) {
+        if (unitOf(project, node) != node)
+            continue;
+        for (const QString& code : project->languageCodes(LanguageSet::WithFiles)) {
+            const QString file = project->translationFilePath(code, node);
+            if (!file.isEmpty() && isNamed(file))
+                units.insert(node->treePath().join(u'/'));
+        }
+    }
+    return units;
+}
+
+/// The dump of readBackTree without the IDs of the units given.
+QStringList withoutUnits(const QStringList& tree, const QSet<QString>& units)
+{
+    QStringList kept;
+    bool skipping = false;
+    for (const QString& line : tree) {
+        if (!line.startsWith(u' '))
+            skipping = std::any_of(units.cbegin(), units.cend(),
+                                   [&](const QString& unit) { return line.startsWith(unit + u'/'); });
+        if (!skipping)
+            kept.append(line);
+    }
+    return kept;
+}
+
 /// A save that must fail, for the files blockingNewFiles blocked; its errors are expected.
 StepResult savingThatFails(Session& s)
 {
@@ -1691,6 +1826,11 @@ QList<Operation> operations(bool longMode)
     for (const Operation& op : singles)
         list += withSaveEmptyFlipped(op);
     list += compoundOperations();
+    // Beside a file the program refused to read, a save fails in the middle; undone and saved,
+    // every other file has its bytes again.
+    for (const char* name : {"edit", "move-across", "file-rename", "delete-file-texts"})
+        list += withRefusedFile(named(name));
+    list += withRefusedFile({QStringLiteral("move-to-new-file"), {movingOrCopying(false, MoveTarget::NewFile)}});
     list += typingOperations();
     if (!longMode) {
         list += pair(named("rename"), named("edit"));
@@ -1776,9 +1916,7 @@ private:
         s.saves.append(
             {QStringLiteral("save %1 (at undo index %2)").arg(s.saves.size() + 1).arg(s.project->undoStack()->index()),
              readFiles(s.dir->path())});
-        if (!saved || !s.reporter.errors.isEmpty())
-            return QStringLiteral("the save answered %1\n%2").arg(saved).arg(s.reporter.describe());
-        return QString();
+        return saveAnswerProblem(s, saved);
     }
 
     /// After an undo and a save: every file has the bytes it had at the point undone to. A file
@@ -1807,10 +1945,18 @@ private:
         const QSharedPointer<Project> again = other.loadProject(s.projectFile);
         if (!again)
             return QStringLiteral("the saved project does not open: ") + reporter.describe();
+        // A file refused at the open is refused again.
+        reporter.errors.removeIf([&](const LexonError& error) { return namesRefusedFile(s, error); });
         if (!reporter.errors.isEmpty())
             return QStringLiteral("the saved files give errors: ") + reporter.describe();
-        const QStringList saved = testsupport::readBackTree(s.project.data());
-        const QStringList read = testsupport::readBackTree(again.data());
+        QStringList saved = testsupport::readBackTree(s.project.data());
+        QStringList read = testsupport::readBackTree(again.data());
+        if (!s.refusedFiles.isEmpty()) {
+            // What a refused file holds, and what the save left beside it, is not read back.
+            const QSet<QString> left = unitsLeftBySave(s, s.project.data()) + unitsLeftBySave(s, again.data());
+            saved = withoutUnits(saved, left);
+            read = withoutUnits(read, left);
+        }
         return saved == read ? QString() : QStringLiteral("read back:\n") + dumpDifference(saved, read);
     }
 
@@ -2188,6 +2334,15 @@ private:
         const bool noAction = steps.isEmpty();
         if (!open(s, folder, operation.languageLeftOut))
             return;
+        if (operation.refusedFile) {
+            const StepResult refused = runStep(s, refusingOneFile);
+            if (refused.kind == StepResult::NotApplicable) {
+                qInfo("not applicable to this fixture: %s", qPrintable(refused.why));
+                return;
+            }
+            if (!check("load", refused.why, __FILE__, __LINE__))
+                return;
+        }
         const QMap<QString, QByteArray> original = readFiles(s.dir->path());
         if (operation.saveEmptyFlipped) {
             // As the project's settings dialog sets it; the undo back to the start keeps it.
