@@ -594,6 +594,10 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
     GUndoStack* stack = m_project->undoStack();
     const int before = stack->index();
     bool refused = false;
+    // What the project knew of its files before: a refused switch leaves them as they were,
+    // each holding what the project holds again, whatever the refused load made of them.
+    const TranslationFileStates statesBefore = m_project->translationFileStates();
+    const QStringList unwrittenBefore = m_unwrittenFiles;
     {
         GUndoMacroGuard guard(stack, tr("change source language"), true);
         SourceLanguageTools tools(m_project);
@@ -609,8 +613,12 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
     }
     // Files that cannot give the texts of the new source language (they name one ID with
     // two source texts) refuse it, as the load said: the project stays as it was.
-    if (refused && stack->index() > before && !stack->isInMacro())
+    if (refused && stack->index() > before && !stack->isInMacro()) {
         stack->undoAndDiscard();
+        m_project->translationFileStates() = statesBefore;
+        m_unwrittenFiles = unwrittenBefore;
+        updateModified();
+    }
 }
 
 void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,

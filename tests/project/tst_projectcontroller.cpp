@@ -20,6 +20,7 @@
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "support/filecompare.h"
+#include "support/foldercopy.h"
 #include "properties/gfilename.h"
 #include "properties/gundostack.h"
 #include "properties/propertybool.h"
@@ -904,6 +905,69 @@ private slots:
         QByteArray expected = made;
         expected.replace("<source>Quit</source>", "<source>Quit</source>\n        <target>Salir</target>");
         LX_COMPARE_TEXT(readAll(spanish), expected);
+    }
+
+    // Switched back to embedded source texts that the files give twice over for one ID (a new
+    // language's file made meanwhile holds the other source language's texts), the switch is
+    // refused and rolled back: the files are the project's to write as before, and the saves
+    // after it say so, an edit made before the switch and one after it written as any.
+    void refusedSourceSwitchLeavesFilesWritable_data()
+    {
+        QTest::addColumn<bool>("editFirst");
+        QTest::newRow("nothing unsaved") << false;
+        QTest::newRow("an edit unsaved") << true;
+    }
+    void refusedSourceSwitchLeavesFilesWritable()
+    {
+        QFETCH(bool, editFirst);
+        m_dir = std::make_unique<QTemporaryDir>();
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/saveproperty/xliff-embedded"), m_dir->path());
+        const QString projectFile = fileInCase(QStringLiteral("project.lexon"));
+        const QString germanFile = QStringLiteral("messages.de.xlf");
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        const QString de = QStringLiteral("de-DE");
+        controller.changeSourceLanguage(de, false);
+        QCOMPARE(project->primaryLanguageProperty()->value(), de);
+        QVERIFY(controller.addLanguage(QStringLiteral("es-ES")));
+        QVERIFY(controller.setNewFile(QStringLiteral("main"), QStringLiteral("es-ES"),
+                                      fileInCase(QStringLiteral("messages.es.xlf"))));
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QMap<QString, QByteArray> expected = filesBelow(m_dir->path());
+        const auto setGerman = [&](const QStringList& path, const QString& text) {
+            conceptAt(project, path)->findTranslation(de, QString())->setText(text, QString());
+        };
+        if (editFirst) {
+            setGerman({"main", "status"}, QStringLiteral("Fertig"));
+            expected[germanFile].replace("<target>Bereit</target>", "<target>Fertig</target>");
+        }
+
+        reporter.clear();
+        controller.changeSourceLanguage(QStringLiteral("en-US"), true);
+        QCOMPARE(project->primaryLanguageProperty()->value(), de);
+        QVERIFY2(reporter.errorTexts().join(u'\n').contains(QStringLiteral("already exists with different source")),
+                 qPrintable(reporter.describe()));
+        QCOMPARE(controller.isModified(), editFirst);
+
+        reporter.clear();
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errors.isEmpty() && reporter.warnings.isEmpty(), qPrintable(reporter.describe()));
+        LX_COMPARE_TEXT(readAll(fileInCase(germanFile)), expected.value(germanFile));
+        QCOMPARE(filesBelow(m_dir->path()), expected);
+
+        setGerman({"main", "dialog", "title"}, QStringLiteral("Hallo"));
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errors.isEmpty() && reporter.warnings.isEmpty(), qPrintable(reporter.describe()));
+        QVERIFY(!controller.isModified());
+        RecordingReporter second;
+        ProjectController reopened(&second);
+        const QSharedPointer<Project> again = reopened.loadProject(projectFile);
+        QVERIFY2(again && second.errors.isEmpty(), qPrintable(second.describe()));
+        QCOMPARE(textOf(again, {"main", "dialog", "title"}, de), QStringLiteral("Hallo"));
+        QCOMPARE(textOf(again, {"main", "status"}, de),
+                 editFirst ? QStringLiteral("Fertig") : QStringLiteral("Bereit"));
     }
 
     void ptfSaveKeepsXmlBackup()

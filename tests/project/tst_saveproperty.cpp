@@ -9,7 +9,8 @@
 // operation's bytes again); the files read back give the tree that was saved; each written
 // file is accepted by its format's own tool. Entries are found through their nodes' origins
 // alone (TranslationIdOrigins::setPathLookup(false)): an undo that brought an ID back without
-// its origin would show, not be hidden by a lookup of the ID's tree path.
+// its origin would show, not be hidden by a lookup of the ID's tree path. Where the open read
+// every file, a save that answers true names no file as not saved.
 //
 // The operations include the conditions a save rule meets: the source language switched to a
 // translated language (and back, or with an edit, rename or delete while switched, saved and
@@ -26,11 +27,12 @@
 // the fixture has it (the suffix /save-empty-flipped). A save after no action makes no file either.
 // The undo goes as far as the stack goes: across a bind of a language left out at the open and
 // a text typed in it, across a language added with a new file, saved, and a text typed there,
-// across a move or copy with an edit after a switch of the source language; a file such a step
+// across a move, copy or paste with an edit after a switch of the source language; a file such a step
 // made may stay, with the bytes a save gave it before the text, but holds nothing the tree no
 // longer shows. Where a step ends the undo history (a set-up step), the undo goes back to it,
 // and the files are judged against what a save gave them then. The source language is switched
-// back with files made meanwhile, or made the language of a new file (which gives it no texts
+// back with files made meanwhile (refused where they give an ID two source texts, with an edit
+// before or after), or made the language of a new file (which gives it no texts
 // its file did not hold as its own, and takes a text typed in it); the embedded source
 // language removed and set again before an ID is added and undone.
 //
@@ -72,6 +74,7 @@
 #include "properties/propertybool.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
+#include "project/treenodeclipboard.h"
 #include "properties/gundostack.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
@@ -927,6 +930,31 @@ Step movingOrCopying(bool copy, MoveTarget where)
     };
 }
 
+/// The chosen ID copied to the clipboard and pasted into another folder of its unit, as the
+/// tree's Copy and Paste do.
+StepResult pasting(Session& s)
+{
+    // The tree offers no paste where the files give the IDs.
+    if (!projectAllowsIdEditing(s.project.data()))
+        return notApplicable(QStringLiteral("the project's files give its IDs"));
+    ConceptNode* id = chosenId(s.project.data());
+    if (!id)
+        return notApplicable(QStringLiteral("no ID"));
+    TreeNode* target = s.project->findNode(targetInSameUnit(s.project.data(), id, true));
+    if (!target)
+        return notApplicable(QStringLiteral("no folder to paste into"));
+    touch(s, id);
+    s.entriesMadeOrTaken = true;
+    TreeNodeClipboard clipboard;
+    clipboard.setProject(s.project);
+    clipboard.copyNodesWithIds({id});
+    const TreeNodeClipboard::PasteResult pasted = clipboard.paste(target);
+    if (!pasted.folder || pasted.error.isSet())
+        return refusedOrFailed(s, QStringLiteral("paste (%1)").arg(pasted.error.text()));
+    touch(s, pasted.folder);
+    return {};
+}
+
 /// Deletes the IDs, each file of their units touched.
 StepResult deletingIds(Session& s, const QList<ConceptNode*>& ids)
 {
@@ -1178,6 +1206,7 @@ StepResult typingInLaterLanguage(Session& s)
 }
 
 StepResult savingBetween(Session& s);
+QString saveAnswerProblem(const Session& s, bool saved);
 
 /// A save that keeps the bytes of the files the operations made.
 StepResult savingMadeFiles(Session& s)
@@ -1365,8 +1394,10 @@ StepResult removingEmbeddedSource(Session& s)
 /// A save in the middle of an operation, as the user makes one.
 StepResult savingBetween(Session& s)
 {
-    if (!s.controller->saveProject(s.projectFile))
-        return {StepResult::Failed, QStringLiteral("the save between answered false: ") + s.reporter.describe()};
+    s.reporter.clear();
+    const QString problem = saveAnswerProblem(s, s.controller->saveProject(s.projectFile));
+    if (!problem.isEmpty())
+        return {StepResult::Failed, QStringLiteral("the save between: ") + problem};
     return {};
 }
 
@@ -1579,6 +1610,10 @@ QString saveAnswerProblem(const Session& s, bool saved)
     }
     if (!saved || !s.reporter.errors.isEmpty())
         return QStringLiteral("the save answered %1\n%2").arg(saved).arg(s.reporter.describe());
+    // Every other fixture file is the project's to write: a save that answers true wrote them
+    // all, and names none it did not.
+    if (s.reporter.describe().contains(QLatin1String("Not saved")))
+        return QStringLiteral("the save answered true, and named files it did not write\n") + s.reporter.describe();
     return QString();
 }
 
@@ -1785,6 +1820,10 @@ QList<Operation> compoundOperations()
          {switchingSource, addingLanguage, savingMadeFiles, typingInNewLanguage}},
         {QStringLiteral("source-switch+language-add+save+switch-back"),
          {switchingSource, addingLanguage, savingMadeFiles, switchingSourceBackOrRefused}},
+        {QStringLiteral("source-switch+language-add+save+switch-back+edit"),
+         {switchingSource, addingLanguage, savingMadeFiles, switchingSourceBackOrRefused, editing}},
+        {QStringLiteral("source-switch+language-add+save+edit+switch-back"),
+         {switchingSource, addingLanguage, savingMadeFiles, editing, switchingSourceBackOrRefused}},
         {QStringLiteral("language-add+save+source-to-new"), {addingLanguage, savingMadeFiles, switchingSourceToAdded}},
         {QStringLiteral("language-add+save+source-to-new+edit"),
          {addingLanguage, savingMadeFiles, switchingSourceToAdded, editing}},
@@ -1796,6 +1835,8 @@ QList<Operation> compoundOperations()
          {switchingSource, movingOrCopying(false, MoveTarget::OtherUnit), editing}},
         {QStringLiteral("source-switch+copy+edit"),
          {switchingSource, movingOrCopying(true, MoveTarget::SameUnit), editing}},
+        {QStringLiteral("paste"), {pasting}},
+        {QStringLiteral("source-switch+paste+edit"), {switchingSource, pasting, editing}},
         {QStringLiteral("source-remove+source-set+add+save+undo"),
          {removingEmbeddedSource, switchingSourceBack, adding, savingBetween, undoingOne}},
         // The language the open left out bound inside the steps undone, and a text typed in it.
