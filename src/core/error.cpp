@@ -1,5 +1,6 @@
 #include "core/error.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -18,12 +19,19 @@ const QString& outOfMemoryText()
 
 Error::Error(const QString& message, const QString& fileName, int lineNumber)
     : m_message(message)
-    , m_fileName(fileName)
+    , m_fileName(shownPath(fileName))
     , m_lineNumber(lineNumber)
 {
 }
 
 Error::~Error() = default;
+
+QString Error::shownPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(path);
+}
 
 const char* Error::what() const noexcept
 {

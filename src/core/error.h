@@ -24,6 +24,10 @@ public:
     /// message or the file name ever becomes rich text.
     virtual QString htmlText() const;
 
+    /// A path as an error names it, the path the user gave without the doubled separators and
+    /// "." steps that joining paths leaves behind; a null or empty path stays as it is.
+    static QString shownPath(const QString& path);
+
     QString message() const { return m_message; }
     QString fileName() const { return m_fileName; }
     int lineNumber() const { return m_lineNumber; }

@@ -74,7 +74,7 @@ namespace FileTools {
 
 QString errorText(const QString& pattern, const QString& path, const QString& reason)
 {
-    return pattern.arg(path, reason);
+    return pattern.arg(Error::shownPath(path), reason);
 }
 
 QByteArray readFile(const QString& path, bool textMode)

@@ -168,7 +168,8 @@ QString commonPath(const QStringList& paths);
 QStringList distinctPathSuffixes(const QStringList& paths);
 /// For each path its file name, or where several paths share it, their distinct suffixes.
 QStringList displayNames(const QStringList& paths);
-/// Fills a translated "%1 ... %2" message with the path and the reason in one substitution.
+/// Fills a translated "%1 ... %2" message with the path (as Error::shownPath gives it) and the
+/// reason in one substitution.
 QString errorText(const QString& pattern, const QString& path, const QString& reason);
 
 /// The backslash escapes of C string literals for the control characters, quote and backslash.

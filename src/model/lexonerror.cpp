@@ -103,3 +103,11 @@ LexonError LexonError::fromError(const Error& error)
         code = LexonErrorCode::AlreadyExists;
     return LexonError(code, error.message(), QStringList(), error.fileName(), error.lineNumber());
 }
+
+LexonError LexonError::fromError(const Error& error, const QString& file)
+{
+    const LexonError copy = fromError(error);
+    if (!copy.fileName().isNull() || file.isEmpty())
+        return copy;
+    return LexonError(copy.code(), copy.message(), copy.details(), file, copy.lineNumber());
+}

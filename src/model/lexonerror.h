@@ -59,6 +59,9 @@ public:
 
     /// Copies a LexonError; any other Error gets a code chosen by its exact class.
     static LexonError fromError(const Error& error);
+    /// As fromError, naming `file` where the error names no file: a failure met while reading
+    /// or writing a file is that file's.
+    static LexonError fromError(const Error& error, const QString& file);
 
     /// Code None: what operations that hand an error back by value return when all went well.
     static const LexonError noError;

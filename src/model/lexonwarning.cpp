@@ -8,7 +8,7 @@ LexonWarning::LexonWarning(const QString& message)
 LexonWarning::LexonWarning(const QString& message, const QString& fileName, int lineNumber)
     : Warning(message)
 {
-    m_fileName = fileName;
+    m_fileName = shownPath(fileName);
     m_lineNumber = lineNumber;
 }
 

@@ -257,7 +257,7 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
                 settings.loader->loadTranslationFile(file, settings.format, &importer, settings.encoding);
             errors = importer.errors();
         } catch (const Error& error) {
-            errors = {LexonError::fromError(error)};
+            errors = {LexonError::fromError(error, file)};
         } catch (...) {
             reading.exception = std::current_exception();
             break;

@@ -1,6 +1,7 @@
 // The whole-tree conversions of TreeManipulator: flattening folders into flat IDs and
 // building folders back from them.
 
+#include "core/error.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/createfolderpathvisitor.h"
@@ -147,8 +148,8 @@ QString TreeManipulator::findIdConflicts(const QList<QStringList>& paths, const 
                     const QString id = m_project->translationIdForPath(path.mid(0, k), FullId);
                     if (!conflicting.contains(id))
                         continue;
-                    const QString file =
-                        QDir::toNativeSeparators(record.file().isEmpty() ? entry->path : record.file());
+                    const QString file = QDir::toNativeSeparators(
+                        Error::shownPath(record.file().isEmpty() ? entry->path : record.file()));
                     QStringList& names = files[id];
                     if (!names.contains(file))
                         names.append(file);

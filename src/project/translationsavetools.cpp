@@ -663,7 +663,7 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
             }
         } catch (const Error& error) {
             if (m_errorReporter)
-                m_errorReporter->reportError(LexonError::fromError(error));
+                m_errorReporter->reportError(LexonError::fromError(error, file));
             if (file.isEmpty())
                 m_failedWithoutFile = true;
             // This file and the language's files after it stay as they are on disk.
@@ -813,7 +813,7 @@ bool TranslationSaveTools::leaveWithoutTexts(const QString& language, const QStr
         states.setChangedBySave(path);
     } catch (const Error& error) {
         if (m_errorReporter)
-            m_errorReporter->reportError(LexonError::fromError(error));
+            m_errorReporter->reportError(LexonError::fromError(error, path));
         noteUnwritten(path);
         return false;
     }

@@ -228,7 +228,9 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("c-de.json"))));
         for (const char* name : {"a-fr.json", "b-fr.json", "c-fr.json"})
             QVERIFY(QFile::exists(m_dir.filePath(QString::fromLatin1(name))));
-        QCOMPARE(reporter.log, QStringList({"error cannot write b"}));
+        // The failure is the file's that was being written: it names it.
+        QCOMPARE(reporter.log,
+                 QStringList({"error " + m_dir.filePath(QStringLiteral("b-de.json")) + ": cannot write b"}));
         QCOMPARE(reporter.errorCodes(), QList<LexonErrorCode>({LexonErrorCode::UnreadableFile}));
         QCOMPARE(reporter.batches, 1);
         QCOMPARE(reporter.depth, 0);

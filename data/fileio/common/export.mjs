@@ -2,7 +2,7 @@
 // texts of an export, reading the file on disk that the export updates, and turning
 // a syntax error (a FileSyntaxError from the parser) into an import error.
 
-import { FileSyntaxError, exportArguments } from './util.mjs';
+import { FileFault, FileSyntaxError, exportArguments } from './util.mjs';
 
 export function toStringArray(list) {
     const out = [];
@@ -120,7 +120,7 @@ export function parseExisting(existing, parse, problem) {
         return parseGuarded(existing, parse);
     } catch (e) {
         if (e instanceof FileSyntaxError)
-            throw new Error('The file on disk ' + problem + ' (line ' + e.line + ': ' + e.message + '); it was not overwritten');
+            throw new FileFault('The file on disk ' + problem + ' (' + e.message + '); it was not overwritten', e.line);
         throw e;
     }
 }

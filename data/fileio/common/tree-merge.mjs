@@ -10,7 +10,7 @@
 // are no translations (numbers, lists, metadata) stay after the entry they
 // followed, or after the entry they belong to.
 
-import { splitAll, stableSortBy } from './util.mjs';
+import { FileFault, entryLine, splitAll, stableSortBy } from './util.mjs';
 import { field } from './tree-field.mjs';
 import { handOnTrail, leaving } from './tree-lead.mjs';
 import { spelledTwice } from './tree-repeats.mjs';
@@ -172,7 +172,7 @@ export class TreeMerger {
                 return entry;
             // Nor is a text a reason to overwrite it: the user never saw it.
             if (!this.o.isText(old))
-                throw new Error(notShownText(segments, this.o.delimiter, segments, old));
+                throw new FileFault(notShownText(segments, this.o.delimiter, segments, old), entryLine(this.o, entry));
             if (!(this.o.isText(old) && heldText(this.o.textOf(old), text) && !(meta && meta.changed)))
                 entry.value = this.o.makeText(text, old, meta);
         } else {
@@ -185,8 +185,8 @@ export class TreeMerger {
                 entry = group[group.length - 1];
                 if (text === '')
                     return entry;
-                throw new Error('Cannot write the text of "' + segments.join(this.o.delimiter || '.') +
-                                '": the file holds a group of texts under that key');
+                throw new FileFault('Cannot write the text of "' + segments.join(this.o.delimiter || '.') +
+                                    '": the file holds a group of texts under that key', entryLine(this.o, entry));
             }
             entry = this.create(segments, text, meta);
         }
@@ -238,7 +238,7 @@ export class TreeMerger {
         }
         const taken = this.findEntry(parent, key);
         if (taken && taken !== old)
-            throw new Error(notShownText(segments, o.delimiter, [key], taken.value));
+            throw new FileFault(notShownText(segments, o.delimiter, [key], taken.value), entryLine(o, taken));
         const oldKey = old.key;
         const moved = parent !== oldParent;
         if (moved) {
@@ -336,7 +336,7 @@ export class TreeMerger {
             key = end === from ? atoms[from] : key + d + atoms[end];
             const e = this.findEntry(obj, key);
             if (e)
-                throw new Error(notShownText(segments, d, atoms.slice(0, end + 1), e.value));
+                throw new FileFault(notShownText(segments, d, atoms.slice(0, end + 1), e.value), entryLine(this.o, e));
         }
     }
 

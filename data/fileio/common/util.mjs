@@ -6,15 +6,27 @@
 // order is kept in arrays; lookups by key go through prototype-less objects, since the
 // engine searches Map and Set linearly.
 
-/// A file that does not parse, with the 1-based line of the fault: the loaders report it
-/// as the file's error (or refuse to overwrite the file) instead of failing.
-export class FileSyntaxError {
+/// A fault of the file a script reads or writes, not of the script: the program reports it
+/// with the file's name and, where line is a 1-based line of the file, that line (-1: none
+/// known), never with the place in the script that found it.
+export class FileFault {
     constructor(message, line) {
         this.message = message;
         this.line = line;
         this.name = this.constructor.name;
     }
     toString() { return this.message; }
+}
+
+/// A file that does not parse, with the 1-based line of the fault: the loaders report it
+/// as the file's error (or refuse to overwrite the file) instead of failing.
+export class FileSyntaxError extends FileFault {}
+
+/// The line of an entry of a file for a FileFault: the options' lineOf(entry) where there is
+/// one, else -1.
+export function entryLine(options, entry) {
+    const line = options && options.lineOf && entry ? options.lineOf(entry) : -1;
+    return typeof line === 'number' && line > 0 ? line : -1;
 }
 
 /// The program calls prepareExport(path, configuration, language); accept the

@@ -124,6 +124,7 @@ void LoaderScript::scriptImportData(const QString& path, const QString& content,
 
 void LoaderScript::scriptPrepareExport(const QJSValue& configuration, const QString& path, const QString& language)
 {
+    m_exportPath = path;
     call(m_prepareExport, {QJSValue(path), configuration, QJSValue(language)},
          QStringLiteral("Failed to prepare saving file"), path);
 }
@@ -132,7 +133,7 @@ void LoaderScript::scriptSaveTranslation(const QStringList& segments, const QStr
                                          const QString& context)
 {
     call(m_saveTranslation, {segmentsToScript(segments), QJSValue(text), QJSValue(pluralId), QJSValue(context)},
-         QStringLiteral("Failed to save translation"), QString(), &segments);
+         QStringLiteral("Failed to save translation"), m_exportPath, &segments);
 }
 
 void LoaderScript::scriptSetMetadata(const QStringList& segments, const QString& key, const QJSValue& value)
@@ -140,7 +141,7 @@ void LoaderScript::scriptSetMetadata(const QStringList& segments, const QString&
     if (!m_setMetadata.isCallable())
         return;
     call(m_setMetadata, {segmentsToScript(segments), QJSValue(key), value},
-         QStringLiteral("Failed to save metadata for"), QString(), &segments);
+         QStringLiteral("Failed to save metadata for"), m_exportPath, &segments);
 }
 
 QList<qsizetype> LoaderScript::scriptNotedKeys(const QString& path, const QString& content,
@@ -241,12 +242,13 @@ void LoaderScript::throwFailure(const QJSValue& failure, const QString& context,
     const Error error = m_engine->checkError(failure).value_or(Error(failure.toString()));
     QString message = error.message();
     // The place a failure names is the file the script read, and its line where the fault is
-    // one of that file's (js-yaml's mark, the script's FileSyntaxError); a failure elsewhere
-    // names the place in the program's own script, which is logged, not shown.
+    // one of that file's (js-yaml's mark, the script's FileFault); a failure elsewhere names
+    // the place in the program's own script, which is logged, not shown.
     int line = -1;
     if (failure.property(QStringLiteral("name")).toString() == QLatin1String("YAMLException")) {
         message = failure.property(QStringLiteral("reason")).toString();
-        line = failure.property(QStringLiteral("mark")).property(QStringLiteral("line")).toInt() + 1;
+        const QJSValue mark = failure.property(QStringLiteral("mark")).property(QStringLiteral("line"));
+        line = mark.isNumber() ? mark.toInt() + 1 : -1;
     } else if (!failure.isError() && failure.property(QStringLiteral("line")).isNumber()) {
         line = failure.property(QStringLiteral("line")).toInt();
     } else if (!error.fileName().isEmpty()) {
@@ -254,7 +256,7 @@ void LoaderScript::throwFailure(const QJSValue& failure, const QString& context,
                                     << "for" << file << ":" << message;
     }
     throw LexonError(kLoaderUnusable, context + QStringLiteral(": ") + message, file.isEmpty() ? QString() : file,
-                     line);
+                     line < 1 ? -1 : line);
 }
 
 QJSValue LoaderScript::call(const QJSValue& function, const QJSValueList& arguments, const QString& context,

@@ -58,7 +58,8 @@ public:
     void scriptImportData(const QString& path, const QString& content, const QString& format);
 
     /// The calls of saving one file, in this order: prepare, then save (and metadata) per
-    /// translation, then getSaveFile. Each throws LexonError 10.
+    /// translation, then getSaveFile. Each throws LexonError 10, which names the file the
+    /// export prepared.
     void scriptPrepareExport(const QJSValue& configuration, const QString& path, const QString& language);
     void scriptSaveTranslation(const QStringList& segments, const QString& text, const QString& pluralId,
                                const QString& context);
@@ -104,8 +105,8 @@ public:
                            const QString& existingContent, const QStringList* folders = nullptr);
 
     /// Throws LexonError 10 when `value` (or the engine's pending exception) is a failure:
-    /// "<context>: <failure>", in `file`, or in "<file> / <failure's file>" when the failure
-    /// names another file.
+    /// "<context>: <failure>", in `file` (the data file, never the script), at the file's line
+    /// where the failure names one of it (a YAML parser's mark, the script's FileFault).
     void scriptErrorToLexonError(const QJSValue& value, const QString& context, const QString& file);
 
     /// One property per member, in order; values that are not strings or booleans are left out.
@@ -139,4 +140,6 @@ private:
     QJSValue m_saveWarnings;
     // Builds the items of saveFile from flat lists and calls it.
     QJSValue m_saveFileFromLists;
+    // The file of the export prepared last: saveTranslation and setMetadata are told none.
+    QString m_exportPath;
 };

@@ -24,6 +24,15 @@ function run(self, name, args) {
             e.mark = { line: 4 };
             throw e;
         }
+        if (how === 'yaml without mark') {
+            const e = new Error('unused');
+            e.name = 'YAMLException';
+            e.reason = 'unexpected end of the stream';
+            throw e;
+        }
+        // A fault of the file the script reads, at a line of it.
+        if (typeof how === 'string' && how.indexOf('fault at ') === 0)
+            throw { message: 'no texts here', line: Number(how.slice(9)), toString() { return this.message; } };
         throw how;
     }
     if (name === 'inspectFile' && typeof lexonedit !== 'undefined')

@@ -214,10 +214,9 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("line");
         const QString path = QStringLiteral("/tmp/de.yml");
-        QTest::newRow("error in saveTranslation")
-            << "saveTranslation"
-            << "error"
-            << "Failed to save translation app.title: Error: boom" << QString() << -1;
+        QTest::newRow("error in saveTranslation") << "saveTranslation"
+                                                  << "error"
+                                                  << "Failed to save translation app.title: Error: boom" << path << -1;
         QTest::newRow("string thrown in importData") << "importData"
                                                      << "plain words"
                                                      << "Failed to import translation file: plain words" << path << -1;
@@ -229,13 +228,23 @@ private slots:
             << "importData"
             << "yaml"
             << "Failed to import translation file: bad indentation of a mapping entry" << path << 5;
+        QTest::newRow("YAML exception without a mark")
+            << "importData"
+            << "yaml without mark"
+            << "Failed to import translation file: unexpected end of the stream" << path << -1;
+        QTest::newRow("fault of the file at a line") << "getSaveFile"
+                                                     << "fault at 7"
+                                                     << "Failed to save translation file: no texts here" << path << 7;
+        QTest::newRow("fault of the file at line 0") << "getSaveFile"
+                                                     << "fault at 0"
+                                                     << "Failed to save translation file: no texts here" << path << -1;
         QTest::newRow("failure in an imported module")
             << "prepareExport"
             << "elsewhere"
             << "Failed to prepare saving file: Error: failed in a helper module" << path << -1;
         QTest::newRow("metadata") << "setMetadata"
                                   << "error"
-                                  << "Failed to save metadata for app.title: Error: boom" << QString() << -1;
+                                  << "Failed to save metadata for app.title: Error: boom" << path << -1;
         QTest::newRow("inspection") << "inspectFile"
                                     << "no"
                                     << "Failed to inspect translation file: no" << path << -1;
@@ -252,6 +261,9 @@ private slots:
         r.failIn(function, QJSValue(how));
         const QString path = QStringLiteral("/tmp/de.yml");
         const QStringList segments = {QStringLiteral("app"), QStringLiteral("title")};
+        // The translations and metadata of a file come after the export of that file began.
+        if (function == QLatin1String("saveTranslation") || function == QLatin1String("setMetadata"))
+            r.script.scriptPrepareExport(r.script.configurationToScript({}), path, QStringLiteral("de"));
         try {
             if (function == QLatin1String("saveTranslation"))
                 r.script.scriptSaveTranslation(segments, QStringLiteral("x"), QString(), QString());
