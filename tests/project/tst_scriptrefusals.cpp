@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,11 +220,40 @@ private slots:
         const LexonError& error = naming.first();
         QVERIFY2(error.lineNumber() == line, qPrintable(QString::number(error.lineNumber()) + u' ' + error.text()));
         QVERIFY2(error.text().contains(words), qPrintable(error.text()));
-        for (const LexonError& report : std::as_const(reporter.reports)) {
+        placesAsTheUserKnowsThem(reporter);
+    }
+
+    // A YAML file the line scanner cannot follow (a mapping on two lines) is read without the
+    // lines of its keys: the warning of an ID spelled twice tells no line it does not know.
+    void noticeTellsNoLineItDoesNotKnow()
+    {
+        QTemporaryDir dir;
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY(controller.newProject(QStringLiteral("generic-yaml")).project);
+        QVERIFY(controller.addPackage(QStringLiteral("main")));
+        const QString file = dir.filePath(QStringLiteral("en.yaml"));
+        testsupport::writeAll(file, "menu.open: Auf\nmenu: {open: Offen,\n  close: Zu}\n");
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}));
+        QCOMPARE(reporter.warnings.size(), 1);
+        const LexonError& warning = reporter.warnings.first();
+        QCOMPARE(warning.fileName(), file);
+        QVERIFY2(warning.text().contains(QStringLiteral("spelled by more than one key")), qPrintable(warning.text()));
+        placesAsTheUserKnowsThem(reporter);
+    }
+
+private:
+    /// Every report names no place in the program's scripts, no path with a doubled separator
+    /// and no line that is none.
+    static void placesAsTheUserKnowsThem(const RecordingErrorReporter& reporter)
+    {
+        for (const LexonError& report : reporter.reports) {
             const QString text = report.text();
             QVERIFY2(!text.contains(QStringLiteral(".mjs")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("//")), qPrintable(text));
             QVERIFY2(report.lineNumber() == -1 || report.lineNumber() >= 1, qPrintable(text));
+            static const QRegularExpression noLine(QStringLiteral("\\blines? [-0-9, ]*(?<![0-9])(-1|0)(?![0-9])"));
+            QVERIFY2(!text.contains(noLine), qPrintable(text));
         }
     }
 };

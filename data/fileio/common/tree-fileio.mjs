@@ -4,7 +4,7 @@
 
 import { walkTexts, idPath, hasNesting, repeatedKeys, repeatedKeyWarning } from './tree-merge.mjs';
 import { parseOrNull } from './export.mjs';
-import { classifyIds, guessLanguage, importer, lineCounter } from './util.mjs';
+import { classifyIds, firstOnLine, guessLanguage, importer, lineCounter } from './util.mjs';
 
 /// How a file of nested objects and dotted keys relates to a framework's tree format and
 /// its flat format. o: delimiter, nestedFormat, flatFormat (either may be null when the
@@ -97,8 +97,8 @@ export function spellingWarnings(imp, walk, delimiter, ignoreKey) {
             first[id] = line === undefined ? -1 : line;
             return;
         }
-        imp.addWarning('The ID \'' + id + '\' is spelled by more than one key of the file (first on line ' + known +
-                       '); only the last of these entries is read.', line === undefined ? -1 : line);
+        imp.addWarning('The ID \'' + id + '\' is spelled by more than one key of the file' + firstOnLine(known) +
+                       '; only the last of these entries is read.', line === undefined ? -1 : line);
     });
 }
 

@@ -1,6 +1,7 @@
 // Keys a tree holds more than once, and IDs that two of its keys spell: what the import warns
 // of, and the texts that a save keeps as they are, with its warning when one was edited.
 
+import { firstOnLine } from './util.mjs';
 import { walkTexts } from './tree-walk.mjs';
 
 /// What a tree whose objects hold a key more than once says about it. groups lists, for each
@@ -94,13 +95,14 @@ export function spelledTwice(root, isText, ignoreKey, delimiter, lineOf) {
 
 /// The warning of the import for each of repeatedKeys' warnings.
 export function repeatedKeyWarning(repeat) {
-    return 'The key \'' + repeat.key + '\' is in the file more than once (first on line ' + repeat.firstLine +
-        '); only the last of these entries is read.';
+    return 'The key \'' + repeat.key + '\' is in the file more than once' + firstOnLine(repeat.firstLine) +
+        '; only the last of these entries is read.';
 }
 
 /// The warning of a save that left the text of an ID below a repeated key, or of an ID that two
 /// keys spell, as it was.
 export function repeatedKeyNotWritten(segments, lines, delimiter) {
-    return 'The text of \'' + segments.join(delimiter) + '\' was not written: the file holds it more than once ' +
-        '(lines ' + lines.join(', ') + '). Keep one of these entries to edit it.';
+    const known = lines.filter(line => typeof line === 'number' && line > 0);
+    return 'The text of \'' + segments.join(delimiter) + '\' was not written: the file holds it more than once' +
+        (known.length > 0 ? ' (lines ' + known.join(', ') + ')' : '') + '. Keep one of these entries to edit it.';
 }

@@ -22,6 +22,12 @@ export class FileFault {
 /// as the file's error (or refuse to overwrite the file) instead of failing.
 export class FileSyntaxError extends FileFault {}
 
+/// " (first on line N)" for a message of a key held again, or nothing where the line of the
+/// first is not known.
+export function firstOnLine(line) {
+    return typeof line === 'number' && line > 0 ? ' (first on line ' + line + ')' : '';
+}
+
 /// The line of an entry of a file for a FileFault: the options' lineOf(entry) where there is
 /// one, else -1.
 export function entryLine(options, entry) {
