@@ -6,8 +6,9 @@
 // assembly elements (by name) as the bytes the file holds; the script formats (JSON, ARB,
 // YAML, properties, Laravel PHP) at each path their own parser reads (python3's json and yaml,
 // php), every value beside the texts included, as the file spells them (the keys above, then
-// the entry's line from its key to the end of its value), with the value read there, and their
-// comments by the key they stand above. Paths of segments are joined with entrySeparator.
+// the entry's line from its key to the end of its value), with the value read there, the value's
+// own spelling, the comment lines right above the entry and the comment on its last line, and
+// their comments by the key they stand above. Paths of segments are joined with entrySeparator.
 //
 //   const testsupport::SplitFiles split = testsupport::splitEntries({{"de.json", bytes}, ...});
 
@@ -48,6 +49,12 @@ struct SplitFile
     QHash<QString, QStringList> members;
     /// A comment's entry: the key of the line right below it, which it belongs to.
     QHash<QString, QString> anchors;
+    /// The script formats: each entry's value as the file spells it (its tag, anchor and
+    /// quotes included), the comment lines right above the entry's line, and the comment after
+    /// its value on the line it ends.
+    QMap<QString, QByteArray> spellings;
+    QMap<QString, QByteArray> leads;
+    QMap<QString, QByteArray> trails;
     /// Why the file could not be cut; empty when it was.
     QString problem;
     /// The program the machine lacks to read the file (php, python3 or its yaml module); the
@@ -313,18 +320,22 @@ inline SplitFiles splitByScript(const QMap<QString, QByteArray>& files)
             split.problem = one.value(QLatin1String("error")).toString();
             continue;
         }
-        const QJsonObject entries = one.value(QLatin1String("entries")).toObject();
-        for (auto e = entries.constBegin(); e != entries.constEnd(); ++e)
-            split.entries.insert(e.key(), e.value().toString().toUtf8());
-        const QJsonObject values = one.value(QLatin1String("values")).toObject();
-        for (auto v = values.constBegin(); v != values.constEnd(); ++v)
-            split.values.insert(v.key(), v.value().toString().toUtf8());
+        const auto bytesByKey = [&](const char* name, QMap<QString, QByteArray>& into) {
+            const QJsonObject object = one.value(QLatin1String(name)).toObject();
+            for (auto v = object.constBegin(); v != object.constEnd(); ++v)
+                into.insert(v.key(), v.value().toString().toUtf8());
+        };
+        bytesByKey("entries", split.entries);
+        bytesByKey("values", split.values);
         const QJsonObject via = one.value(QLatin1String("via")).toObject();
         for (auto v = via.constBegin(); v != via.constEnd(); ++v)
             split.via.insert(v.key(), v.value().toString());
         const QJsonObject anchors = one.value(QLatin1String("anchors")).toObject();
         for (auto a = anchors.constBegin(); a != anchors.constEnd(); ++a)
             split.anchors.insert(a.key(), a.value().toString());
+        bytesByKey("spellings", split.spellings);
+        bytesByKey("leads", split.leads);
+        bytesByKey("trails", split.trails);
     }
     return result;
 }

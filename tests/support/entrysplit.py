@@ -15,6 +15,10 @@ Comments are entries of their own, "comment:<key>:<text>" with the number of tim
 holds them: <key> is the key of the line right below, or empty where a blank line or the file's
 end follows; "anchors" names that key, for the test to know which entry the comment belongs to.
 A properties file's entries are each key's logical line with the comment lines right above it.
+For the other formats, "spellings" gives each entry's value as the file spells it (from its tag or
+quote to its end), "leads" the comment lines right above an entry's line and "trails" the comment
+after its value on the line it ends: what an entry holds beside its key, for the test to see
+whether one written under another key kept it.
 """
 
 import json
@@ -43,19 +47,49 @@ def flatten(value, path, out):
 class Spelt:
     """The entries of one file as it spells them, with the values its parser reads."""
 
-    def __init__(self, text):
+    def __init__(self, text, is_comment=None):
         self.text = text
         self.entries = {}
         self.values = {}
         # The path of the anchored node an alias's or merge's entry stands for.
         self.via = {}
+        # Each entry's value as spelt, the comment lines right above its line and the comment
+        # after it on its last line.
+        self.spellings = {}
+        self.leads = {}
+        self.trails = {}
+        self.is_comment = is_comment
 
     def line_start(self, start):
         """Where the entry's bytes start: its line's indentation where nothing else stands before it."""
         begin = self.text.rfind("\n", 0, start) + 1
         return begin if not self.text[begin:start].strip() else start
 
-    def add(self, path, above, start, end, value):
+    def lead(self, start):
+        """The comment lines right above the line the entry starts, where it starts one."""
+        begin = self.text.rfind("\n", 0, start) + 1
+        if self.is_comment is None or self.text[begin:start].strip():
+            return ""
+        lines = []
+        while begin > 0:
+            above = self.text.rfind("\n", 0, begin - 1) + 1
+            line = self.text[above:begin - 1].strip()
+            if not line or not self.is_comment(line):
+                break
+            lines.insert(0, line)
+            begin = above
+        return "\n".join(lines)
+
+    def trail(self, end):
+        """The comment on the line the entry ends, after its value (and a comma that ends it)."""
+        if self.is_comment is None or end == 0 or self.text[end - 1] == "\n":
+            return ""
+        stop = self.text.find("\n", end)
+        rest = self.text[end:len(self.text) if stop < 0 else stop].strip()
+        rest = rest[1:].strip() if rest.startswith(",") else rest
+        return rest if rest and self.is_comment(rest) else ""
+
+    def add(self, path, above, start, end, value, value_start=None):
         name = SEP.join(path)
         unique = name
         n = 2
@@ -64,6 +98,9 @@ class Spelt:
             n += 1
         self.entries[unique] = SEP.join(above + [self.text[self.line_start(start):end]])
         self.values[unique] = value
+        self.spellings[unique] = self.text[start if value_start is None else value_start:end]
+        self.leads[unique] = self.lead(start)
+        self.trails[unique] = self.trail(end)
         return unique
 
 
@@ -88,7 +125,7 @@ def json_spelt(text):
             close = "}" if c == "{" else "]"
             j = space(i + 1)
             if text[j] == close:
-                spelt.add(path, above, start, j + 1, "{}" if c == "{" else "[]")
+                spelt.add(path, above, start, j + 1, "{}" if c == "{" else "[]", i)
                 return j + 1
             n = 0
             while True:
@@ -104,7 +141,7 @@ def json_spelt(text):
                     return j + 1
                 j = space(j + 1)
         m = JSON_STRING.match(text, i) or JSON_SCALAR.match(text, i)
-        spelt.add(path, above, start, m.end(), json.dumps(json.loads(m.group()), ensure_ascii=False))
+        spelt.add(path, above, start, m.end(), json.dumps(json.loads(m.group()), ensure_ascii=False), i)
         return m.end()
 
     start = space(0)
@@ -116,7 +153,7 @@ def yaml_spelt(text, yaml):
     """YAML, each value's bytes from its key, anchor and tag included, through the parser's events.
     An alias and a merge key (<<) give the entries of what they stand for below their own path,
     as the parser reads them, each spelt as the alias or merge and then as the anchor's entry."""
-    spelt = Spelt(text)
+    spelt = Spelt(text, lambda line: line.startswith("#"))
     events = iter(list(yaml.parse(text, Loader=yaml.SafeLoader)))
     # Each anchor's path and entries: (the path below the anchored node, bytes, value).
     anchored = {}
@@ -146,8 +183,8 @@ def yaml_spelt(text, yaml):
                 depth -= 1
         return e.end_mark.index
 
-    def add(path, above, start, end, value, made):
-        name = spelt.add(path, above, start, end, value)
+    def add(path, above, start, end, value, made, value_start=None):
+        name = spelt.add(path, above, start, end, value, value_start)
         made.append((path, spelt.entries[name], value))
 
     def alias(path, above, spelling, anchor, made, taken=()):
@@ -159,6 +196,7 @@ def yaml_spelt(text, yaml):
                 continue
             name = spelt.add(path + below, above, 0, 0, value)
             spelt.entries[name] = SEP.join(above + [spelling, spelt_there])
+            spelt.spellings[name] = SEP.join([spelling, spelt_there])
             spelt.via[name] = SEP.join(origin)
             made.append((path + below, spelt.entries[name], value))
 
@@ -214,10 +252,11 @@ def yaml_spelt(text, yaml):
                     keys.update(below[len(path)] for below, _, _ in merged if len(below) > len(path))
                     own += merged
             if n == 0:
-                add(path, above, start, e.end_mark.index, "{}" if mapping else "[]", own)
+                add(path, above, start, e.end_mark.index, "{}" if mapping else "[]", own, event.start_mark.index)
         else:
             read = plain(event) if event.style is None and event.tag is None else event.value
-            add(path, above, start, event.end_mark.index, json.dumps(read, ensure_ascii=False, default=str), own)
+            add(path, above, start, event.end_mark.index, json.dumps(read, ensure_ascii=False, default=str), own,
+                event.start_mark.index)
         if getattr(event, "anchor", None) and not isinstance(event, yaml.AliasEvent):
             anchored[event.anchor] = (path, [(p[len(path):], b.split(SEP, len(above))[-1], v) for p, b, v in own])
         made += own
@@ -258,7 +297,7 @@ def php_string(token):
 def php_spelt(text, values):
     """Laravel PHP: the array the file returns, each value's bytes from its key; the values are
     what php itself read (values: path -> JSON)."""
-    spelt = Spelt(text)
+    spelt = Spelt(text, lambda line: line.startswith(("//", "#", "/*", "*")))
     tokens = []
     i = 0
     while i < len(text):
@@ -315,7 +354,8 @@ def php_spelt(text, values):
         if close is None:
             end = top_level(n)
             name = SEP.join(path)
-            spelt.add(path, above, start, tokens[end - 1][3], values.get(name, text[tokens[n][2]:tokens[end - 1][3]]))
+            spelt.add(path, above, start, tokens[end - 1][3], values.get(name, text[tokens[n][2]:tokens[end - 1][3]]),
+                      tokens[n][2])
             return end
         # The key with the array's opening, [ or array(.
         own = SEP.join(([key] if key else []) + [text[tokens[n][2]:tokens[inner - 1][3]]])
@@ -340,7 +380,7 @@ def php_spelt(text, values):
                 n += 1
         listed = [k for k, _, _ in items] == list(range(len(items)))
         if not items:
-            spelt.add(path, above, start, tokens[n][3], "[]")
+            spelt.add(path, above, start, tokens[n][3], "[]", tokens[inner - 1][2])
         for key, first, at_value in items:
             segment = "[%d]" % key if listed else str(key)
             spelling = text[tokens[first][2]:tokens[at_value - 1][3]] if at_value > first else ""
@@ -465,6 +505,7 @@ def main():
                 text = f.read()
             values = {}
             via = {}
+            spelt = None
             if path.endswith(".json") or path.endswith(".arb"):
                 spelt = json_spelt(text)
                 out, values = spelt.entries, spelt.values
@@ -489,7 +530,9 @@ def main():
                 comments(text, php_comments(), key_token(PHP_KEY), out, anchors)
             elif path.endswith(".properties"):
                 properties(text, out)
-            result[path] = {"entries": out, "values": values, "via": via, "anchors": anchors}
+            result[path] = {"entries": out, "values": values, "via": via, "anchors": anchors,
+                            "spellings": spelt.spellings if spelt else {}, "leads": spelt.leads if spelt else {},
+                            "trails": spelt.trails if spelt else {}}
         except Exception as e:  # noqa: BLE001 - every fault of a file is reported as its own
             result[path] = {"error": "%s: %s" % (type(e).__name__, e)}
     json.dump(result, sys.stdout)

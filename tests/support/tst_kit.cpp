@@ -197,6 +197,57 @@ private slots:
         QCOMPARE(old.values.value(key), now.values.value(key));
         QVERIFY2(old.entries.value(key) != now.entries.value(key), old.entries.value(key).constData());
     }
+
+    /// What a script entry holds beside its key: its value as spelt (tag, quotes, escapes), the
+    /// comment lines right above its own line, none from above a blank line or the key of the
+    /// map that holds it, and the comment after its value on its last line.
+    void entriesBesideTheirKey_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("spelling");
+        QTest::addColumn<QByteArray>("lead");
+        QTest::addColumn<QByteArray>("trail");
+        const QString ab = QStringLiteral("a") + testsupport::entrySeparator + u'b';
+        QTest::newRow("yaml tag, comments") << "de.yml" << QByteArray("a:\n  # one\n  #two\n  b: ! 'x'\n") << ab
+                                            << QByteArray("! 'x'") << QByteArray("# one\n#two") << QByteArray();
+        QTest::newRow("yaml comment above the map") << "de.yml" << QByteArray("# map\na:\n  b: !!str 1\n") << ab
+                                                    << QByteArray("!!str 1") << QByteArray() << QByteArray();
+        QTest::newRow("yaml blank line") << "de.yml" << QByteArray("# far\n\na: x\n") << "a" << QByteArray("x")
+                                         << QByteArray() << QByteArray();
+        QTest::newRow("yaml block") << "de.yml" << QByteArray("a: |\n  x\n  y\n# next\nb: z\n") << "a"
+                                    << QByteArray("|\n  x\n  y\n") << QByteArray() << QByteArray();
+        QTest::newRow("yaml line comment") << "de.yml" << QByteArray("a:\n  b: x # on its line\n") << ab
+                                           << QByteArray("x") << QByteArray() << QByteArray("# on its line");
+        QTest::newRow("yaml flow map") << "de.yml" << QByteArray("a: {b: x, c: y} # the map's\n") << ab
+                                       << QByteArray("x") << QByteArray() << QByteArray();
+        QTest::newRow("php comments")
+            << "app.php"
+            << QByteArray("<?php return [\n    /*\n     * x\n     */\n    'a' => \"x\", // on its line\n];\n") << "a"
+            << QByteArray("\"x\"") << QByteArray("/*\n* x\n*/") << QByteArray("// on its line");
+        QTest::newRow("json escape") << "de.arb" << QByteArray("{\n  \"a\": \"\\u00dcber\"\n}") << "a"
+                                     << QByteArray("\"\\u00dcber\"") << QByteArray() << QByteArray();
+    }
+    void entriesBesideTheirKey()
+    {
+        if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
+            QSKIP("the cut's own python3 is not installed");
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, spelling);
+        QFETCH(QByteArray, lead);
+        QFETCH(QByteArray, trail);
+        const testsupport::SplitFile split = testsupport::splitEntries({{name, bytes}}).value(name);
+        if (!split.missing.isEmpty())
+            QSKIP(qPrintable(split.missing + QStringLiteral(" is not installed")));
+        QVERIFY2(split.problem.isEmpty(), qPrintable(split.problem));
+        QVERIFY2(split.spellings.contains(key), qPrintable(split.entries.keys().join(u' ')));
+        QCOMPARE(split.spellings.value(key), spelling);
+        QCOMPARE(split.leads.value(key), lead);
+        QCOMPARE(split.trails.value(key), trail);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Kit)
