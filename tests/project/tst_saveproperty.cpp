@@ -3,9 +3,14 @@
 // after every operation, pair and random sequence, each entry no operation touched keeps its
 // bytes in every file, the files the operations reached included ("entries": the files cut into
 // entries by ID with support/entrysplit.h, the values the tree does not show beside the texts,
-// notes and comments with them), an entry a rename or move wrote under its new key keeps all
-// it holds beside its key (its notes, comments and metadata), and an edit changes only the
-// lines of its entry; an operation, save, undo and save gives every file its bytes again (and redo, save the
+// notes and comments with them), an ID an operation renamed, moved, copied or edited keeps in
+// the file it went to, in every format and across files too, all it held beside what the
+// operation changed (its key or place, its text): its notes, comments and metadata (an ARB
+// "@key" block, the comment lines above a YAML or PHP key and the comment on its line), its
+// value's tag, and the value itself where no edit changed it; but what the window named as
+// staying behind in a file the ID left (NoteLeftBehind), and the comments of a script file's
+// copied entry, which its original keeps. An edit changes only the lines of its entry; an
+// operation, save, undo and save gives every file its bytes again (and redo, save the
 // operation's bytes again); the files read back give the tree that was saved; each written
 // file is accepted by its format's own tool. Entries are found through their nodes' origins
 // alone (TranslationIdOrigins::setPathLookup(false)): an undo that brought an ID back without
@@ -227,6 +232,25 @@ void setOldTimes(const QString& folder)
     }
 }
 
+/// An ID an operation renamed, moved or copied (written under another path), or edited (under
+/// its own): its path before and after, the names the files may give each (the segments below
+/// the unit joined as nested keys, with dots, and as the framework joins an ID), and the file
+/// that held it and the one that holds it in each language with files.
+struct Carried
+{
+    QStringList from;
+    QStringList to;
+    QStringList fromNames;
+    QStringList toNames;
+    QMap<QString, QString> filesBefore; // by language, below the folder
+    QMap<QString, QString> filesAfter;
+    /// The files the ID left whose notes beside it the window named as staying there
+    /// (NoteLeftBehind), as the user accepted them.
+    QSet<QString> leftBehind;
+    /// A copy: a new entry beside the one it was made from.
+    bool copy = false;
+};
+
 /// An open fixture: the controller as the window holds it, over a copy of the fixture's folder.
 struct Session
 {
@@ -265,11 +289,14 @@ struct Session
     /// Folders standing where a save would create a file of one language (blockingNewFiles),
     /// so that the save fails for that language as it would in a folder made read-only.
     QStringList blockedPaths;
-    /// An operation copied, added or deleted IDs: an entry gone and one new beside it are not
-    /// one entry under a new key.
-    bool entriesMadeOrTaken = false;
     /// Files the open refused to read (refusingOneFile): every save leaves them as they are.
     QStringList refusedFiles;
+    /// The IDs the operations wrote under another path or edited, from the start of the row.
+    QList<Carried> carried;
+    /// The tree paths of the IDs whose texts an operation changed, and those texts (before and
+    /// after).
+    QSet<QStringList> editedPaths;
+    QStringList editedTexts;
 
     /// What the open gave (loadedTree) and every file after each save, named, for the
     /// comparison of the roads.
@@ -422,10 +449,143 @@ QSet<QStringList> idPaths(const Project* project)
     return paths;
 }
 
+/// The names the files may give the node at the path: the segments below the unit joined as
+/// nested keys, with dots, and as the framework joins an ID; none for a unit or above.
+QStringList namesInFiles(const Session& s, const QStringList& path)
+{
+    const int depth = isLanguageDir(s.project.data()) ? 2 : 1;
+    if (path.size() <= depth)
+        return {};
+    const QStringList rest = path.mid(depth);
+    return {rest.join(testsupport::entrySeparator), rest.join(u'.'),
+            s.project->translationIdForPath(path, WithoutPackageAndFile)};
+}
+
+/// The file of the unit of the node at the path in each language with files, below the folder
+/// (where the save writes it, for a unit no file holds yet).
+QMap<QString, QString> filesHolding(const Session& s, const QStringList& path)
+{
+    QMap<QString, QString> files;
+    TreeNode* node = s.project->findNode(path);
+    TreeNode* unit = node ? unitOf(s.project.data(), node) : nullptr;
+    if (!unit)
+        return files;
+    for (const QString& code : s.project->languageCodes(LanguageSet::WithFiles)) {
+        const QString file = s.project->translationFilePath(code, unit);
+        if (!file.isEmpty())
+            files.insert(code, s.relative(file));
+    }
+    return files;
+}
+
+/// An ID at the path as it stands before an operation takes it elsewhere: its names and files.
+Carried leaving(const Session& s, const QStringList& path)
+{
+    Carried c;
+    c.from = path;
+    c.fromNames = namesInFiles(s, path);
+    c.filesBefore = filesHolding(s, path);
+    return c;
+}
+
+/// The files in which the window said the notes beside the ID stay when it goes.
+void noteLeftBehind(const Session& s, Carried& c, const QList<NoteLeftBehind>& notes)
+{
+    for (const NoteLeftBehind& note : notes) {
+        if (note.id == c.fromNames.value(2))
+            c.leftBehind.insert(s.relative(note.file));
+    }
+}
+
+/// Notes that the ID that stood where `before` says stands at `to` now (moved, renamed, or a
+/// copy of it), judged against what the files held at the start of the row: an ID an earlier
+/// operation wrote at `before.from` is followed back to where it stood then.
+void carry(Session& s, Carried before, const QStringList& to, bool copy)
+{
+    if (to.isEmpty() || !s.project->findNode(to) || !s.project->findNode(to)->isConcept())
+        return;
+    before.to = to;
+    before.copy = copy;
+    before.toNames = namesInFiles(s, to);
+    before.filesAfter = filesHolding(s, to);
+    for (qsizetype i = 0; i < s.carried.size(); ++i) {
+        Carried& earlier = s.carried[i];
+        if (earlier.to != before.from)
+            continue;
+        Carried chained = earlier;
+        chained.to = before.to;
+        chained.toNames = before.toNames;
+        chained.filesAfter = before.filesAfter;
+        chained.leftBehind += before.leftBehind;
+        chained.copy = earlier.copy || copy;
+        if (copy)
+            s.carried.append(chained);
+        else
+            earlier = chained;
+        return;
+    }
+    s.carried.append(before);
+}
+
+/// Notes an edit of the ID's text (from old to new) that keeps the ID where it is.
+void noteEdited(Session& s, const QStringList& path, const QString& oldText, const QString& newText)
+{
+    s.editedPaths.insert(path);
+    s.editedTexts << oldText << newText;
+    carry(s, leaving(s, path), path, false);
+}
+
+/// The paths of every ID of the tree.
+QSet<QStringList> conceptPaths(const Project* project)
+{
+    QSet<QStringList> paths;
+    for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes())
+        paths.insert(id->treePath());
+    return paths;
+}
+
+/// The path of the ID a move or copy of the one named `name` made: the only ID path new since
+/// `before`, or the only new one of that name; empty where there is none such.
+QStringList newIdPath(const Project* project, const QSet<QStringList>& before, const QString& name)
+{
+    QList<QStringList> made;
+    for (const QStringList& path : conceptPaths(project)) {
+        if (!before.contains(path))
+            made.append(path);
+    }
+    if (made.size() == 1)
+        return made.first();
+    QList<QStringList> named;
+    for (const QStringList& path : std::as_const(made)) {
+        if (path.last() == name)
+            named.append(path);
+    }
+    return named.size() == 1 ? named.first() : QStringList();
+}
+
+/// Every ID below the folder as it stands before an operation takes the folder elsewhere.
+QList<Carried> leavingBelow(const Session& s, TreeNode* folder)
+{
+    QList<Carried> going;
+    for (const ConceptNode* id : CollectNodesVisitor(folder).conceptNodes())
+        going.append(leaving(s, id->treePath()));
+    return going;
+}
+
+/// Notes that the IDs that stood below the folder at `from` stand below `to` now, the notes
+/// the window named as staying behind noted with them.
+void carryBelow(Session& s, QList<Carried> going, const QList<NoteLeftBehind>& notes, const QStringList& from,
+                const QStringList& to)
+{
+    for (Carried& c : going) {
+        noteLeftBehind(s, c, notes);
+        carry(s, c, to + c.from.mid(from.size()), false);
+    }
+}
+
 /// Notes the entries an operation touched: the IDs it added, removed, renamed or moved (their
 /// paths before and after) and the paths it touched beyond those, by the names the files may
-/// give them (the segments below the unit, joined as nested keys, with dots, or as the
-/// framework joins an ID).
+/// give them (namesInFiles).
 void noteTouched(Session& s, const QSet<QStringList>& before)
 {
     const QSet<QStringList> after = idPaths(s.project.data());
@@ -442,11 +602,10 @@ void noteTouched(Session& s, const QSet<QStringList>& before)
     for (const QStringList& path : std::as_const(paths)) {
         if (path.size() <= depth)
             continue;
-        const QStringList rest = path.mid(depth);
-        s.touchedNames << rest.join(testsupport::entrySeparator) << rest.join(u'.')
-                       << s.project->translationIdForPath(path, WithoutPackageAndFile);
+        for (const QString& name : namesInFiles(s, path))
+            s.touchedNames << name;
         // A comment above a folder's key goes with the folder's last text.
-        for (const QString& segment : rest)
+        for (const QString& segment : path.mid(depth))
             s.touchedLastSegments << segment;
     }
 }
@@ -525,72 +684,292 @@ bool pathTouched(const Session& s, const QString& path)
 }
 
 /// The lines of an entry that name none of the touched IDs (its key or place) and hold no text
-/// an edit changed: what it holds beside them, its notes, comments and metadata, sorted.
-QList<QByteArray> linesBesideKeys(const Session& s, const QByteArray& value)
+/// an edit changed: what it holds beside them, its notes, comments and metadata, sorted. Where
+/// an edit changed the ID's texts, or the writer wrote them anew (a copy, an entry in another
+/// file: its texts as the tree holds them), the lines of its texts' elements and strings are
+/// left out too (an XML target, source or value, a PO msgstr with its strings), and so is a PO
+/// entry's "fuzzy" flag.
+QList<QByteArray> linesBesideKeys(const Session& s, const QByteArray& value, bool withoutTexts)
 {
+    static const QRegularExpression textOpen(QStringLiteral("^<((?:[\\w.-]+:)?(?:target|source|value))\\b"));
     QList<QByteArray> lines;
+    QString closing;
+    bool poStrings = false;
     for (const QByteArray& raw : value.split('\n')) {
         const QByteArray line = raw.trimmed();
         const QString text = QString::fromUtf8(line);
+        if (withoutTexts) {
+            if (!closing.isEmpty()) {
+                if (text.contains(closing))
+                    closing.clear();
+                continue;
+            }
+            if (poStrings && line.startsWith('"'))
+                continue;
+            poStrings = line.startsWith("msgstr");
+            if (poStrings)
+                continue;
+            const QRegularExpressionMatch open = textOpen.match(text);
+            if (open.hasMatch()) {
+                const QString end = QStringLiteral("</") + open.captured(1);
+                if (!text.contains(end) && !text.endsWith(QLatin1String("/>")))
+                    closing = end;
+                continue;
+            }
+            // A PO entry's "fuzzy" is the state of its texts; its other flags stay.
+            if (line.startsWith("#,")) {
+                QList<QByteArray> flags;
+                for (const QByteArray& flag : line.mid(2).split(',')) {
+                    if (!flag.trimmed().isEmpty() && flag.trimmed() != "fuzzy")
+                        flags.append(flag.trimmed());
+                }
+                if (!flags.isEmpty())
+                    lines.append("#, " + flags.join(", "));
+                continue;
+            }
+        }
         const auto names = [&](const QSet<QString>& set) {
             return std::any_of(set.cbegin(), set.cend(),
                                [&](const QString& n) { return !n.isEmpty() && text.contains(n); });
         };
-        const auto edited = [&](const QString& edit) {
+        const auto editedText = [&](const QString& edit) {
             const QStringList parts = edit.split(u'\n');
             return std::any_of(parts.cbegin(), parts.cend(), [&](const QString& part) {
                 return !part.trimmed().isEmpty() && text.contains(part.trimmed());
             });
         };
-        if (!line.isEmpty() && !names(s.touchedNames) && !names(s.touchedLastSegments) && !edited(s.oldText)
-            && !edited(s.newText))
+        if (!line.isEmpty() && !names(s.touchedNames) && !names(s.touchedLastSegments)
+            && std::none_of(s.editedTexts.cbegin(), s.editedTexts.cend(), editedText))
             lines.append(line);
     }
     std::sort(lines.begin(), lines.end());
     return lines;
 }
 
-/// A touched entry the save took away (gone) and wrote under another key (came), as a rename
-/// or move does, holds all it held beside its key: paired one to one, or by the key's last
-/// name where several went.
-QStringList heldBesideKeyProblems(const Session& s, const QString& file, const testsupport::SplitFile& old,
-                                  const testsupport::SplitFile& now, const QStringList& gone, const QStringList& came)
+/// What an entry of a script format holds beside its key: the comment lines right above it and
+/// the comment on its last line (but where they stay with the entry the ID left: the window
+/// said so, or a copy was made, whose original keeps them), the tag its value starts with, its
+/// anchor where the entry is the one it was (not a copy, nor in another file: a copy's anchor
+/// would name a second node, and an alias in the file the entry left would lose its own), and
+/// the value its parser reads, but where an edit changed the ID's text. The value's quotes and
+/// escapes are the text's own spelling, which a writer may give a text anew.
+QList<QByteArray> heldBesideKey(const testsupport::SplitFile& split, const QString& key, bool edited, bool commentsStay,
+                                bool newEntry)
 {
-    const auto leaf = [](const QString& key) {
-        const qsizetype at = std::max(key.lastIndexOf(testsupport::entrySeparator), key.lastIndexOf(u'.'));
-        return key.mid(at + 1);
+    QList<QByteArray> held;
+    if (!commentsStay) {
+        for (const QByteArray& line : split.leads.value(key).split('\n')) {
+            if (!line.trimmed().isEmpty())
+                held.append("comment " + line.trimmed());
+        }
+        if (!split.trails.value(key).isEmpty())
+            held.append("line comment " + split.trails.value(key));
+    }
+    for (const QByteArray& token : split.spellings.value(key).trimmed().split(' ')) {
+        if (!token.startsWith('!') && !token.startsWith('&'))
+            break;
+        if (token.startsWith('!') || !newEntry)
+            held.append("mark " + token);
+    }
+    if (!edited)
+        held.append("value " + split.values.value(key));
+    return held;
+}
+
+/// The ways a file's key may spell an ID's name (core): with what stands before it (a
+/// language's root key, an ARB "@") and after it (a plural suffix, the keys below it, as an
+/// ARB metadata entry's), for the key itself and its other names (aliases).
+struct KeyForm
+{
+    QString head;
+    QString core;
+    QString tail;
+};
+
+QList<KeyForm> keyForms(const Session& s, const testsupport::SplitFile& split, const QString& key)
+{
+    static const QRegularExpression plural(QStringLiteral("_(zero|one|two|few|many|other|plural|\\d+)$"));
+    const QStringList codes = s.project->languageCodes(LanguageSet::All);
+    // A language's root key names it in full ("de-DE", "de_DE") or by its language alone ("de").
+    const auto isRoot = [&](QString segment) {
+        segment.replace(u'_', u'-');
+        return std::any_of(codes.cbegin(), codes.cend(), [&](const QString& code) {
+            return code.compare(segment, Qt::CaseInsensitive) == 0
+                || code.section(u'-', 0, 0).compare(segment, Qt::CaseInsensitive) == 0;
+        });
     };
-    QList<std::pair<QString, QString>> pairs;
-    // Formats whose entries hold more than their value and key (notes, comments, metadata) in
-    // their own bytes; a JSON or YAML entry's bytes are its value and the keys above it.
-    static const QStringList holding{QStringLiteral("xlf"), QStringLiteral("xliff"), QStringLiteral("resx"),
-                                     QStringLiteral("po"),  QStringLiteral("pot"),   QStringLiteral("properties")};
-    if (s.entriesMadeOrTaken || !holding.contains(QFileInfo(file).suffix()))
-        return {};
-    // A rename keeps the name in front of what it adds.
-    if (gone.size() == 1 && came.size() == 1 && leaf(came.first()).startsWith(leaf(gone.first()))) {
-        pairs.append({gone.first(), came.first()});
-    } else {
-        for (const QString& key : gone) {
-            QStringList same;
-            for (const QString& other : came) {
-                if (leaf(other) == leaf(key))
-                    same.append(other);
+    QList<KeyForm> forms;
+    QStringList spellings{key};
+    spellings += split.aliases.value(key);
+    for (const QString& spelling : std::as_const(spellings)) {
+        QStringList heads{QString()};
+        const qsizetype first = spelling.indexOf(testsupport::entrySeparator);
+        if (first > 0 && isRoot(spelling.left(first)))
+            heads.append(spelling.left(first + 1));
+        for (qsizetype i = 0, n = heads.size(); i < n; ++i) {
+            if (spelling.mid(heads.at(i).size()).startsWith(u'@'))
+                heads.append(heads.at(i) + u'@');
+        }
+        for (const QString& head : std::as_const(heads)) {
+            const QString rest = spelling.mid(head.size());
+            forms.append({head, rest, QString()});
+            const QRegularExpressionMatch m = plural.match(rest);
+            if (m.hasMatch())
+                forms.append({head, rest.left(m.capturedStart()), m.captured()});
+            for (qsizetype i = 1; i < rest.size(); ++i) {
+                if (rest.at(i) == testsupport::entrySeparator || rest.at(i) == u'.')
+                    forms.append({head, rest.left(i), rest.mid(i)});
             }
-            if (same.size() == 1)
-                pairs.append({key, same.first()});
         }
     }
+    return forms;
+}
+
+/// Keys of the file's own (a comment block, an XLIFF file's or group's head, a PO header): no
+/// ID's entry.
+bool ownKey(const QString& key)
+{
+    return key.startsWith(QLatin1String("comment:")) || key.startsWith(QLatin1String("file:"))
+        || key.startsWith(QLatin1String("group:")) || key == QLatin1String("header");
+}
+
+/// The names the files may give the IDs of the tree but the one at the path.
+QSet<QString> otherIdNames(const Session& s, const QStringList& path)
+{
+    QSet<QString> names;
+    for (const ConceptNode* id : CollectNodesVisitor(s.project->folderNode()).conceptNodes()) {
+        if (id->treePath() != path) {
+            for (const QString& name : namesInFiles(s, id->treePath()))
+                names.insert(name);
+        }
+    }
+    return names;
+}
+
+/// The files of each language that the carried ID left and went to (the one file where it
+/// stayed in its unit), where a save wrote either; none the open refused to read, which hold no
+/// entries.
+QList<std::pair<QString, QString>> carriedFiles(const Session& s, const Carried& c,
+                                                const QMap<QString, QByteArray>& before,
+                                                const QMap<QString, QByteArray>& after)
+{
+    const auto refused = [&](const QString& file) {
+        return std::any_of(s.refusedFiles.cbegin(), s.refusedFiles.cend(), [&](const QString& path) {
+            return QFileInfo(path) == QFileInfo(QDir(s.dir->path()).filePath(file));
+        });
+    };
+    QList<std::pair<QString, QString>> files;
+    for (auto file = c.filesBefore.cbegin(); file != c.filesBefore.cend(); ++file) {
+        const QString from = file.value();
+        const QString to = c.filesAfter.value(file.key());
+        if (!to.isEmpty() && before.contains(from) && after.contains(to)
+            && (from != to || before.value(from) != after.value(to)) && !refused(from) && !refused(to))
+            files.append({from, to});
+    }
+    return files;
+}
+
+/// Each ID an operation wrote under another path, or edited, holds in the file it went to all
+/// it held beside what the operation changed (its key or place, its text): every entry of the
+/// ID in the file it came from (its text's, its metadata's) has one under the new names there,
+/// with the same notes, comments and metadata (heldBesideKey for the script formats); what
+/// the window named as staying behind in a file the ID left may be gone. An ID none of whose
+/// entries is in the file now (deleted, or undone) is not judged there.
+QStringList carriedProblems(const Session& s, const QMap<QString, QByteArray>& before,
+                            const QMap<QString, QByteArray>& after, const testsupport::SplitFiles& split)
+{
+    const auto shown = [](QString key) { return key.replace(testsupport::entrySeparator, u'.'); };
+    const auto formKey = [](const QString& head, const QString& core, const QString& tail) -> QString {
+        return head + u'\x1e' + core + u'\x1e' + tail;
+    };
     QStringList problems;
-    for (const auto& [from, to] : std::as_const(pairs)) {
-        const QByteArray before = old.entries.value(from);
-        const QByteArray after = now.entries.value(to);
-        if (linesBesideKeys(s, before) != linesBesideKeys(s, after))
-            problems.append(QStringLiteral("%1: entry %2, written as %3, lost or changed what it holds beside its "
-                                           "key:\n%4")
-                                .arg(file, QString(from).replace(testsupport::entrySeparator, u'.'),
-                                     QString(to).replace(testsupport::entrySeparator, u'.'),
-                                     QString::fromUtf8(testsupport::unifiedDiff(before + '\n', after + '\n'))));
+    for (const Carried& c : s.carried) {
+        if (c.fromNames.isEmpty() || c.toNames.isEmpty())
+            continue;
+        const bool edited = s.editedPaths.contains(c.from) || s.editedPaths.contains(c.to);
+        // A key that spells another ID's name in full is that ID's, not one below this ID's.
+        const QSet<QString> others = otherIdNames(s, c.to);
+        for (const auto& [from, to] : carriedFiles(s, c, before, after)) {
+            const testsupport::SplitFile old = split.value(QStringLiteral("before/") + from);
+            const testsupport::SplitFile now = split.value(QStringLiteral("after/") + to);
+            if (!old.problem.isEmpty() || !now.problem.isEmpty() || !old.missing.isEmpty() || !now.missing.isEmpty())
+                continue;
+            const bool leftBehind = c.leftBehind.contains(from);
+            QHash<QString, QString> index;
+            for (auto e = now.entries.cbegin(); e != now.entries.cend(); ++e) {
+                if (ownKey(e.key()))
+                    continue;
+                for (const KeyForm& f : keyForms(s, now, e.key())) {
+                    if (c.toNames.contains(f.core) && !index.contains(formKey(f.head, f.core, f.tail)))
+                        index.insert(formKey(f.head, f.core, f.tail), e.key());
+                }
+            }
+            QList<std::pair<QString, QString>> pairs;
+            QStringList lost;
+            for (auto e = old.entries.cbegin(); e != old.entries.cend(); ++e) {
+                if (ownKey(e.key()))
+                    continue;
+                bool member = false;
+                QString found;
+                for (const KeyForm& f : keyForms(s, old, e.key())) {
+                    const qsizetype family = f.core.isEmpty() ? -1 : c.fromNames.indexOf(f.core);
+                    if (family < 0 || (!f.tail.isEmpty() && others.contains(f.core + f.tail)))
+                        continue;
+                    member = true;
+                    found = index.value(formKey(f.head, c.toNames.at(family), f.tail));
+                    for (qsizetype i = 0; found.isEmpty() && i < c.toNames.size(); ++i)
+                        found = index.value(formKey(f.head, c.toNames.at(i), f.tail));
+                    if (!found.isEmpty())
+                        break;
+                }
+                if (!member)
+                    continue;
+                if (found.isEmpty())
+                    lost.append(e.key());
+                else
+                    pairs.append({e.key(), found});
+            }
+            if (pairs.isEmpty())
+                continue;
+            const QString what =
+                QStringLiteral("%1 %2, written as %3 in %4").arg(from, c.from.join(u'/'), c.to.join(u'/'), to);
+            if (!leftBehind) {
+                for (const QString& key : std::as_const(lost))
+                    problems.append(QStringLiteral("%1: the ID's entry %2 did not go with it:\n%3")
+                                        .arg(what, shown(key), QString::fromUtf8(old.entries.value(key))));
+            }
+            for (const auto& [was, is] : std::as_const(pairs)) {
+                QList<QByteArray> held;
+                QList<QByteArray> holds;
+                // A copy, or an entry in another file, is a new entry there: its texts are written
+                // as the tree holds them. A new entry of a PO or properties file is written as
+                // such files' new entries are, the comments above its original staying with it; an
+                // XLIFF or RESX copy starts as its original's element.
+                const bool newEntry = c.copy || from != to;
+                const QString suffix = QFileInfo(to).suffix();
+                if (old.spellings.contains(was)) {
+                    held = heldBesideKey(old, was, edited, leftBehind || c.copy, newEntry);
+                    holds = heldBesideKey(now, is, edited, leftBehind || c.copy, newEntry);
+                } else if (!leftBehind
+                           && !(c.copy
+                                && (suffix == QLatin1String("properties") || suffix == QLatin1String("po")
+                                    || suffix == QLatin1String("pot")))) {
+                    held = linesBesideKeys(s, old.entries.value(was), edited || newEntry);
+                    holds = linesBesideKeys(s, now.entries.value(is), edited || newEntry);
+                }
+                if (held == holds)
+                    continue;
+                const auto spelt = [](const testsupport::SplitFile& in, const QString& key) -> QByteArray {
+                    return (in.leads.value(key).isEmpty() ? QByteArray() : in.leads.value(key) + '\n')
+                        + in.entries.value(key)
+                        + (in.trails.value(key).isEmpty() ? QByteArray() : ' ' + in.trails.value(key)) + '\n';
+                };
+                problems.append(QStringLiteral("%1: entry %2, written as %3, lost or changed what it holds beside "
+                                               "its key and text:\n%4")
+                                    .arg(what, shown(was), shown(is),
+                                         QString::fromUtf8(testsupport::unifiedDiff(spelt(old, was), spelt(now, is)))));
+            }
+        }
     }
     return problems;
 }
@@ -612,7 +991,14 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
         if (after.contains(it.key()))
             wanted.insert(QStringLiteral("after/") + it.key(), after.value(it.key()));
     }
-    if (names.isEmpty())
+    // The files the IDs an operation wrote elsewhere came from and went to.
+    for (const Carried& c : s.carried) {
+        for (const auto& [from, to] : carriedFiles(s, c, before, after)) {
+            wanted.insert(QStringLiteral("before/") + from, before.value(from));
+            wanted.insert(QStringLiteral("after/") + to, after.value(to));
+        }
+    }
+    if (wanted.isEmpty())
         return QString();
     const testsupport::SplitFiles split = testsupport::splitEntries(wanted);
     const auto shown = [](QString key) { return key.replace(testsupport::entrySeparator, u'.'); };
@@ -642,9 +1028,6 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
             if (!old.entries.contains(key))
                 keys.append(key);
         }
-        // The touched entries a save took away and wrote anew: a renamed or moved ID's.
-        QStringList gone;
-        QStringList came;
         for (const QString& key : std::as_const(keys)) {
             const bool wasThere = old.entries.contains(key);
             const bool isThere = now.entries.contains(key);
@@ -657,13 +1040,8 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
                 && old.values.value(key) == now.values.value(key))
                 continue;
             const testsupport::SplitFile& side = wasThere ? old : now;
-            if (entryTouched(s, side, key, value)) {
-                if (!isThere)
-                    gone.append(key);
-                else if (!wasThere)
-                    came.append(key);
+            if (entryTouched(s, side, key, value))
                 continue;
-            }
             if (side.members.contains(key)) {
                 // A group goes with its last unit, and comes with new units only.
                 const QStringList members = side.members.value(key);
@@ -687,8 +1065,8 @@ QString entriesProblem(const Session& s, const QMap<QString, QByteArray>& before
                                          QString::fromUtf8(testsupport::unifiedDiff(old.entries.value(key) + '\n',
                                                                                     now.entries.value(key) + '\n'))));
         }
-        problems += heldBesideKeyProblems(s, name, old, now, gone, came);
     }
+    problems += carriedProblems(s, before, after, split);
     if (!problems.isEmpty()) {
         QStringList touched = s.touchedNames.values();
         touched.sort();
@@ -833,6 +1211,7 @@ StepResult editingWith(Session& s, const std::function<QString(const QString&)>&
     if (auto* parent = dynamic_cast<FolderNode*>(node->parentFolder());
         parent && parent->isPluralizationFolderProperty()->value())
         s.touchedPaths.append(parent->treePath());
+    noteEdited(s, node->treePath(), s.oldText, s.newText);
     chosen->setText(s.newText, QStringLiteral("edit translation"));
     return {};
 }
@@ -873,7 +1252,9 @@ StepResult editingSourceOfChosen(Session& s)
         return {StepResult::Failed, QStringLiteral("the ID has no translation in ") + source};
     touch(s, id);
     s.touchedPaths.append(id->treePath());
-    t->setText(QStringLiteral("Neu: ") + t->text().section(u'\n', 0, 0), QStringLiteral("edit translation"));
+    const QString text = QStringLiteral("Neu: ") + t->text().section(u'\n', 0, 0);
+    noteEdited(s, id->treePath(), t->text(), text);
+    t->setText(text, QStringLiteral("edit translation"));
     return {};
 }
 
@@ -883,10 +1264,14 @@ StepResult renamingId(Session& s)
     if (!id)
         return notApplicable(QStringLiteral("no ID"));
     touch(s, id);
-    const LexonError error = s.controller->renameNode(id, id->name() + QStringLiteral("Renamed"));
+    Carried going = leaving(s, id->treePath());
+    const QString name = id->name() + QStringLiteral("Renamed");
+    noteLeftBehind(s, going, s.controller->notesLeftBehindByRename(id, name));
+    const LexonError error = s.controller->renameNode(id, name);
     if (error.isSet())
         return refusedOrFailed(s, QStringLiteral("rename: ") + error.text());
     touch(s, id);
+    carry(s, going, going.from.mid(0, going.from.size() - 1) + QStringList{name}, false);
     return {};
 }
 
@@ -920,12 +1305,16 @@ Step movingOrCopying(bool copy, MoveTarget where)
         if (target.isEmpty())
             return notApplicable(none);
         touch(s, id);
-        s.entriesMadeOrTaken = s.entriesMadeOrTaken || copy;
+        Carried going = leaving(s, id->treePath());
+        const QSet<QStringList> before = conceptPaths(s.project.data());
         s.controller->selectionModel()->setSelection({id});
+        // What the window asks the user to accept before the move.
+        noteLeftBehind(s, going, s.controller->notesLeftBehindByMove(target, copy));
         TreeNode* folder = s.controller->copyOrMoveSelectedIds(target, copy);
         if (!folder)
             return refusedOrFailed(s, copy ? QStringLiteral("copy") : QStringLiteral("move"));
         touch(s, folder);
+        carry(s, going, newIdPath(s.project.data(), before, going.from.last()), copy);
         return {};
     };
 }
@@ -944,7 +1333,8 @@ StepResult pasting(Session& s)
     if (!target)
         return notApplicable(QStringLiteral("no folder to paste into"));
     touch(s, id);
-    s.entriesMadeOrTaken = true;
+    const Carried going = leaving(s, id->treePath());
+    const QSet<QStringList> before = conceptPaths(s.project.data());
     TreeNodeClipboard clipboard;
     clipboard.setProject(s.project);
     clipboard.copyNodesWithIds({id});
@@ -952,6 +1342,7 @@ StepResult pasting(Session& s)
     if (!pasted.folder || pasted.error.isSet())
         return refusedOrFailed(s, QStringLiteral("paste (%1)").arg(pasted.error.text()));
     touch(s, pasted.folder);
+    carry(s, going, newIdPath(s.project.data(), before, going.from.last()), true);
     return {};
 }
 
@@ -965,7 +1356,6 @@ StepResult deletingIds(Session& s, const QList<ConceptNode*>& ids)
         touch(s, id);
         nodes.append(id);
     }
-    s.entriesMadeOrTaken = true;
     const QStringList path = ids.first()->treePath();
     if (qEnvironmentVariableIntValue("LX_SAVE_PROPERTY_VERBOSE") != 0)
         qInfo("deleting %lld IDs, the first %s", static_cast<long long>(ids.size()), qPrintable(path.join(u'/')));
@@ -998,6 +1388,7 @@ StepResult emptyingPluralForm(Session& s)
             continue;
         touch(s, id, language);
         s.touchedPaths.append(id->treePath());
+        noteEdited(s, id->treePath(), forms.last()->text(), QString());
         forms.last()->setText(QString(), QStringLiteral("edit translation"));
         return {};
     }
@@ -1017,7 +1408,6 @@ StepResult addingId(Session& s, const QString& name, const QStringList& language
     if (!projectAllowsIdEditing(s.project.data()) && !sourceTextsAreMessages(s.project.data()))
         return notApplicable(QStringLiteral("the project's files give its IDs"));
     const QStringList path = list.first()->treePath() + QStringList{name};
-    s.entriesMadeOrTaken = true;
     ConceptNode* id = s.controller->addTranslationId(path);
     if (!id)
         return {StepResult::Failed, QStringLiteral("add failed: ") + s.reporter.describe()};
@@ -1201,6 +1591,7 @@ StepResult typingInLaterLanguage(Session& s)
         return {StepResult::Failed, QStringLiteral("the ID has no translation in ") + s.laterLanguage};
     touch(s, id, s.laterLanguage);
     s.touchedPaths.append(id->treePath());
+    noteEdited(s, id->treePath(), t->text(), QStringLiteral("Neu ") + s.laterLanguage);
     t->setText(QStringLiteral("Neu ") + s.laterLanguage, QStringLiteral("edit translation"));
     return {};
 }
@@ -1250,11 +1641,16 @@ StepResult renamingFolderNode(Session& s, FolderNode* folder, const QString& wha
         return notApplicable(QStringLiteral("no ") + what);
     touch(s, folder);
     s.touchedPaths.append(folder->treePath());
-    const LexonError error = s.controller->renameNode(folder, folder->name() + QStringLiteral("Renamed"));
+    const QStringList path = folder->treePath();
+    const QString name = folder->name() + QStringLiteral("Renamed");
+    QList<Carried> going = leavingBelow(s, folder);
+    const QList<NoteLeftBehind> notes = s.controller->notesLeftBehindByRename(folder, name);
+    const LexonError error = s.controller->renameNode(folder, name);
     if (error.isSet())
         return refusedOrFailed(s, what + QStringLiteral(" rename: ") + error.text());
     touch(s, folder);
     s.touchedPaths.append(folder->treePath());
+    carryBelow(s, going, notes, path, path.mid(0, path.size() - 1) + QStringList{name});
     return {};
 }
 
@@ -1274,12 +1670,16 @@ StepResult movingFolder(Session& s)
     touch(s, folder);
     s.touchedPaths.append(folder->treePath());
     const QString name = folder->name();
+    const QStringList path = folder->treePath();
+    QList<Carried> going = leavingBelow(s, folder);
     s.controller->selectionModel()->setSelection({folder});
+    const QList<NoteLeftBehind> notes = s.controller->notesLeftBehindByMove(target, false);
     TreeNode* moved = s.controller->copyOrMoveSelectedIds(target, false);
     if (!moved)
         return refusedOrFailed(s, QStringLiteral("folder move"));
     touch(s, moved);
     s.touchedPaths.append(moved->treePath() + QStringList{name});
+    carryBelow(s, going, notes, path, moved->treePath() + QStringList{name});
     return {};
 }
 

@@ -3,7 +3,8 @@
 // Allgemeine Meldungen
 return [
     'welcome' => 'Willkommen, :name!',
-    'apples' => '{0} Keine Äpfel|{1} Ein Apfel|[2,*] :count Äpfel',
+    // Im Warenkorb
+    'apples' => '{0} Keine Äpfel|{1} Ein Apfel|[2,*] :count Äpfel', # mit Anzahl
     /* Der Kopf der Seite */
     'nested' => [
         'title' => 'Übersicht', // Seitentitel

@@ -3,7 +3,8 @@
 // General messages
 return [
     'welcome' => 'Welcome, :name!',
-    'apples' => '{0} No apples|{1} One apple|[2,*] :count apples',
+    // In the basket
+    'apples' => '{0} No apples|{1} One apple|[2,*] :count apples', # with the count
     /* The page's head */
     'nested' => [
         'title' => 'Overview', // page title
