@@ -402,10 +402,18 @@ void ProjectController::finishReplacedFiles(const QList<ReplacedFile>& files, bo
     for (const ReplacedFile& file : files) {
         // A file the failed save did not write comes back as it was.
         if (!saved && !QFileInfo::exists(file.path)) {
-            QFile::rename(file.asideName, file.path);
-            restored.insert(TranslationFileStates::key(file.path));
-        } else {
-            QFile::remove(file.asideName);
+            if (QFile::rename(file.asideName, file.path))
+                restored.insert(TranslationFileStates::key(file.path));
+            else if (m_errorReporter)
+                m_errorReporter->reportWarning(
+                    LexonWarning(tr("The file could not be put back in its place: it stays as %1.")
+                                     .arg(QDir::toNativeSeparators(file.asideName)),
+                                 QDir::toNativeSeparators(file.path), -1));
+        } else if (!QFile::remove(file.asideName) && QFileInfo::exists(file.asideName) && m_errorReporter) {
+            m_errorReporter->reportWarning(
+                LexonWarning(tr("The file set aside for the new one could not be removed: it stays as %1.")
+                                 .arg(QDir::toNativeSeparators(file.asideName)),
+                             QDir::toNativeSeparators(file.path), -1));
         }
     }
     if (saved) {
