@@ -19,7 +19,9 @@ public:
     bool isEffectivelyClean() const;
 
     /// Whether a macro is open: its commands are pushed into it, and nothing can be undone.
-    bool isInMacro() const { return index() > 0 && !canUndo(); }
+    /// (An open macro's command stands past the index until it ends, and nothing can be redone
+    /// meanwhile; asked of the index alone, a macro opened at its start would not be seen.)
+    bool isInMacro() const { return count() > index() && !canRedo(); }
 
     /// Undoes the current command and removes it, together with the redo history.
     /// Does nothing while a macro is open or when there is nothing to undo.
