@@ -64,6 +64,7 @@ void TranslationFileStates::clear()
     m_fingerprints.clear();
     m_readOrders.clear();
     m_changedBySave.clear();
+    m_owedWrites.clear();
 }
 
 std::optional<int> TranslationFileStates::orderReadUnder(const QString& file) const

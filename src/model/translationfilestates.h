@@ -75,6 +75,17 @@ public:
     /// no longer holds just what its load read, whoever's file it is now.
     void setChangedBySave(const QString& file) { m_changedBySave.insert(key(file)); }
     bool changedBySave(const QString& file) const { return m_changedBySave.contains(key(file)); }
+    /// The session holds work for the file that no save of its own wrote while it could (a
+    /// text of the source language edited while another language was the source, unsaved
+    /// when its language became the source again).
+    void setOwedWrite(const QString& file) { m_owedWrites.insert(key(file)); }
+    /// Whether the session wrote the file, or owes it a write: a read-only source file takes
+    /// that work and nothing else.
+    bool takesSessionWork(const QString& file) const
+    {
+        const QString k = key(file);
+        return m_changedBySave.contains(k) || m_owedWrites.contains(k);
+    }
 
     /// The name files are known by: the canonical path, or the clean absolute path of a
     /// file that does not exist.
@@ -90,4 +101,5 @@ private:
     /// The states of the project each file's bytes stand for, the latest last; a few.
     QHash<QString, QList<QByteArray>> m_fingerprints;
     QSet<QString> m_changedBySave;
+    QSet<QString> m_owedWrites;
 };

@@ -6,6 +6,7 @@
 #include "core/glogstream.h"
 #include "model/editorconfiguration.h"
 #include "model/frameworkabilities.h"
+#include "model/iframeworkinfo.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
@@ -598,6 +599,7 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
     // each holding what the project holds again, whatever the refused load made of them.
     const TranslationFileStates statesBefore = m_project->translationFileStates();
     const QStringList unwrittenBefore = m_unwrittenFiles;
+    const QStringList owed = filesOwedBeforeSource(languageCode);
     {
         GUndoMacroGuard guard(stack, tr("change source language"), true);
         SourceLanguageTools tools(m_project);
@@ -618,7 +620,34 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
         m_project->translationFileStates() = statesBefore;
         m_unwrittenFiles = unwrittenBefore;
         updateModified();
+        return;
     }
+    // A text of the language edited while another was the source and not saved since: the
+    // files read again for the switch hold it no more than before, and the next save writes it.
+    if (m_project->isPrimaryLanguage(languageCode)) {
+        TranslationFileStates& states = m_project->translationFileStates();
+        for (const QString& file : owed) {
+            states.setOwedWrite(file);
+            states.forgetFingerprint(file);
+        }
+    }
+}
+
+QStringList ProjectController::filesOwedBeforeSource(const QString& languageCode) const
+{
+    QStringList files;
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (!info || !info->sourceLanguageIsReadonly() || m_project->isPrimaryLanguage(languageCode))
+        return files;
+    const TranslationFileStates& states = m_project->translationFileStates();
+    const QHash<QString, QByteArray> now =
+        saveFingerprints(*m_project, translationSaveUnits(*m_project), QStringList{languageCode});
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const std::optional<FileContentState> content = states.contentState(it.key());
+        if (content && content->exists && !states.holdsFingerprint(it.key(), it.value()))
+            files.append(it.key());
+    }
+    return files;
 }
 
 void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,

@@ -237,6 +237,11 @@ private:
         const QUndoCommand* m_top;
     };
     void setUndoStartsAtSetUp(bool atSetUp);
+    /// The language's files, read or written this session, that the work since has reached:
+    /// where the source language's files are not the program's to write, nothing else would
+    /// write them once the language is the source. Empty where the language is the source, or
+    /// the framework writes the source language's files.
+    QStringList filesOwedBeforeSource(const QString& languageCode) const;
 
     /// Follows the undo stack of the project now held and announces a change of isModified.
     void watchUndoStack();

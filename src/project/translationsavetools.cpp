@@ -207,8 +207,9 @@ TranslationSaveTools::Selection& TranslationSaveTools::selection()
                 continue;
             const QString key = TranslationFileStates::key(path);
             // A read-only source file is what the sources' extraction wrote; the program's own
-            // saves are all it takes back (made while another language was the source).
-            if (language == plan.readOnlySource && !states.changedBySave(key))
+            // saves are all it takes back (made while another language was the source), and
+            // the work such a save would have written.
+            if (language == plan.readOnlySource && !states.takesSessionWork(key))
                 continue;
             // A file without a recorded fingerprint is one the project has not written or
             // read yet: a new binding or language, a new child of a package.
@@ -565,7 +566,7 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
     for (qsizetype i = 0; i < units.size(); ++i) {
         TreeNode* unit = units.at(i);
         const QString file = m_project->translationFilePath(language, unit);
-        if (readOnlySource && (file.isEmpty() || !states.changedBySave(file)))
+        if (readOnlySource && (file.isEmpty() || !states.takesSessionWork(file)))
             continue;
         if (languageDir && !file.isEmpty() && idsWithoutTexts(m_project.data(), unit, language)) {
             const bool there = QFileInfo::exists(file);

@@ -2224,6 +2224,8 @@ QList<Operation> compoundOperations()
          {switchingSource, addingLanguage, savingMadeFiles, switchingSourceBackOrRefused, editing}},
         {QStringLiteral("source-switch+language-add+save+edit+switch-back"),
          {switchingSource, addingLanguage, savingMadeFiles, editing, switchingSourceBackOrRefused}},
+        // A text edited, not saved, and its language made the source.
+        {QStringLiteral("edit+source-switch"), {editing, switchingSource}},
         {QStringLiteral("language-add+save+source-to-new"), {addingLanguage, savingMadeFiles, switchingSourceToAdded}},
         {QStringLiteral("language-add+save+source-to-new+edit"),
          {addingLanguage, savingMadeFiles, switchingSourceToAdded, editing}},
