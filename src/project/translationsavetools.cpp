@@ -559,7 +559,7 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         for (TreeNode* unit : units) {
             const QString file = m_project->translationFilePath(language, unit);
             const QString folder = QFileInfo(file).absolutePath();
-            if (!file.isEmpty() && !foldersThere.contains(folder) && !QDir(folder).entryList(QDir::Files).isEmpty())
+            if (!file.isEmpty() && !foldersThere.contains(folder) && folderWasThere(folder))
                 foldersThere.insert(folder);
         }
     }
@@ -822,6 +822,15 @@ bool TranslationSaveTools::leaveWithoutTexts(const QString& language, const QStr
     // The files of the language folders are recorded afresh.
     m_written.reset();
     return true;
+}
+
+bool TranslationSaveTools::folderWasThere(const QString& folder) const
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files);
+    return std::any_of(entries.cbegin(), entries.cend(), [this](const QFileInfo& entry) {
+        const auto made = m_made.constFind(TranslationFileStates::key(entry.filePath()));
+        return made == m_made.cend() || made->inFolderThere;
+    });
 }
 
 void TranslationSaveTools::noteMade(const QString& file, const QString& language, bool inFolderThere)

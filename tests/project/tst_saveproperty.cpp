@@ -2207,6 +2207,9 @@ QList<Operation> compoundOperations()
          {addingLanguage, savingMadeFiles, switchingSource, savingMadeFilesAgain, typingInNewLanguage, savingBetween,
           undoingOne, savingMadeFilesAgain}},
         {QStringLiteral("new-file-current+edit"), {settingNewFileToCurrent, editing}},
+        // A new language's folder keeps a file for each namespace, however the saves since
+        // made and removed them.
+        {QStringLiteral("language-add+save+file-rename"), {addingLanguage, savingMadeFiles, renamingFile}},
         {QStringLiteral("file-rename+failed-save+undo"),
          {renamingFile, blockingNewFiles, savingThatFails, unblocking, undoingOne}},
         {QStringLiteral("move-to-new-file+failed-save+undo"),
@@ -2282,6 +2285,7 @@ QList<Operation> operations(bool longMode)
         list += pair(named("delete"), named("add"));
         list += pair(named("language-bind"), named("edit"));
         list += pair(named("language-bind"), named("rename"));
+        list += pair(named("language-add"), named("file-rename"));
         return list;
     }
     for (const Operation& first : singles) {
