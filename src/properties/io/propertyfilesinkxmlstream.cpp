@@ -195,9 +195,19 @@ bool PropertyFileSinkXmlStream::finishStartTag(bool hasContent)
     return hadContent;
 }
 
+void PropertyFileSinkXmlStream::dropPendingSpace()
+{
+    if (m_pendingSpace) {
+        m_pendingSpace.reset();
+        m_spaceDropped = true;
+    }
+}
+
 void PropertyFileSinkXmlStream::beginElement(const QString& name)
 {
     writePendingAttributes();
+    dropPendingSpace();
+    m_spaceDropped = false;
     // What finishStartTag(false) and writeIndent would write, and the tag, in one go.
     const bool closesStartTag = m_inStartTag;
     const bool hadContent = m_wroteContent;
@@ -246,6 +256,7 @@ void PropertyFileSinkXmlStream::setAttribute(const QString& name, float value)
 void PropertyFileSinkXmlStream::addTextElement(const QString& name, const QString& text)
 {
     writePendingAttributes();
+    dropPendingSpace();
     // What the three calls below write, in one go where the name is ASCII, the layout the
     // formatted one and the text empty or plain: an ID's name, description and comment.
     if (m_formatting && isAsciiName(name)) {
@@ -293,9 +304,19 @@ void PropertyFileSinkXmlStream::addTextElement(const QString& name, const QStrin
 void PropertyFileSinkXmlStream::addText(const QString& text)
 {
     writePendingAttributes();
-    // Between formatted elements, white space only is the formatting's, not content.
-    if (m_formatting && isXmlFormattingOnly(text))
+    // Between formatted elements, white space only is the formatting's, not content; as an
+    // element's only content it is a value (a translation of one space), written at the end
+    // of the element where nothing else came, as domToByteArray writes a document.
+    if (m_formatting && isXmlFormattingOnly(text)) {
+        if (text.isEmpty())
+            return;
+        if (m_inStartTag && !m_pendingSpace && !m_spaceDropped)
+            m_pendingSpace = text;
+        else
+            dropPendingSpace();
         return;
+    }
+    dropPendingSpace();
     requireXmlStorable(text);
     if (text.isEmpty())
         return;
@@ -306,6 +327,7 @@ void PropertyFileSinkXmlStream::addText(const QString& text)
 void PropertyFileSinkXmlStream::addComment(const QString& text)
 {
     writePendingAttributes();
+    dropPendingSpace();
     requireXmlStorable(text);
     if (!finishStartTag(false) && m_formatting)
         writeIndent(m_open.size());
@@ -318,6 +340,12 @@ void PropertyFileSinkXmlStream::addComment(const QString& text)
 void PropertyFileSinkXmlStream::endElement()
 {
     writePendingAttributes();
+    m_spaceDropped = false;
+    if (const std::optional<QString> space = std::exchange(m_pendingSpace, std::nullopt)) {
+        requireXmlStorable(*space);
+        finishStartTag(true);
+        writeEscaped(*space, false);
+    }
     const Open open = m_open.back();
     m_open.pop_back();
     if (m_inStartTag) {
@@ -354,6 +382,7 @@ void PropertyFileSinkXmlStream::endElement()
 void PropertyFileSinkXmlStream::addTextElements(const QString& name, std::initializer_list<TextElement> children)
 {
     writePendingAttributes();
+    dropPendingSpace();
     if (!writePlainTextElements(name, children)) {
         PropertyFileSink::addTextElements(name, children);
         return;

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// Writes straight into a byte array the XML that domToByteArray (no recorded attribute
@@ -93,6 +94,7 @@ private:
 
     /// Writes the attributes of the innermost element once something follows them.
     void writePendingAttributes();
+    void dropPendingSpace();
     /// Closes an open start tag. hasContent: a text follows. Answers whether a text was
     /// the last thing written, which decides whether markup starts a new line.
     bool finishStartTag(bool hasContent);
@@ -120,6 +122,10 @@ private:
     bool m_attributesPending = false;
     bool m_inStartTag = false;
     bool m_lastWasStartTag = false;
+    /// White space alone given as the open element's first content: written at its end where
+    /// nothing else came (a value), else dropped as formatting (m_spaceDropped until then).
+    std::optional<QString> m_pendingSpace;
+    bool m_spaceDropped = false;
     bool m_wroteContent = false;
     /// A few, for the forms that alternate (a singular's translations, a plural's).
     std::array<TextElementsLayout, 4> m_layouts;

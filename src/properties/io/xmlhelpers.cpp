@@ -255,9 +255,9 @@ void XmlLayoutWriter::endElement()
         m_writer.setAutoFormatting(wasFormatting);
 }
 
-void XmlLayoutWriter::text(const QString& text)
+void XmlLayoutWriter::text(const QString& text, bool onlyChild)
 {
-    if (m_writer.autoFormatting() && isXmlFormattingOnly(text))
+    if (m_writer.autoFormatting() && (!onlyChild || text.isEmpty()) && isXmlFormattingOnly(text))
         return;
     requireXmlStorable(text);
     // Each carriage return as a reference: a raw one would read back as a line feed (XML
@@ -313,7 +313,7 @@ void XmlLayoutWriter::node(const QDomNode& top)
                 writeAttribute(m_writer, node.toAttr());
                 break;
             case QDomNode::TextNode:
-                text(node.nodeValue());
+                text(node.nodeValue(), node.previousSibling().isNull() && node.nextSibling().isNull());
                 break;
             case QDomNode::CDATASectionNode:
                 cdata(node.nodeValue());

@@ -116,7 +116,9 @@ public:
     void attribute(const QString& name, const QString& value);
     void endElement();
     /// White space alone is left out where the layout is the writer's.
-    void text(const QString& text);
+    /// White space alone is the formatting's while the writer formats, but where it is its
+    /// element's only content (onlyChild): a value of spaces.
+    void text(const QString& text, bool onlyChild = false);
     void cdata(const QString& text);
     void comment(const QString& text);
     void processingInstruction(const QString& target, const QString& data);

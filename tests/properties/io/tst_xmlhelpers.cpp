@@ -186,8 +186,9 @@ void tst_XmlHelpers::unformattedTagsKeepTheirContent()
     const QByteArray written = domToByteArray(document, XmlAttributeOrder(), {"source", "target"}, 2);
     QVERIFY2(written.contains("<source>  </source>"), written.constData());
     QVERIFY2(written.contains("<target> a <g id=\"1\">b</g>\n</target>"), written.constData());
-    // Formatting is back on after the unformatted element: blanks-only content goes.
-    QVERIFY2(written.contains("<note></note>") || written.contains("<note/>"), written.constData());
+    // Formatting is back on after the unformatted element; blanks as an element's only
+    // content are its value, and stay.
+    QVERIFY2(written.contains("\n  <note>  </note>\n"), written.constData());
 }
 
 void tst_XmlHelpers::documentWritesOnlyItsElement()
@@ -380,8 +381,9 @@ void tst_XmlHelpers::preservedSpaceIsWrittenAsRead()
     parseXml(document, "<body>\n  " + unit + "\n  <trans-unit id=\"b\">\n<note>  </note></trans-unit></body>");
     const QByteArray written = domToByteArray(document, {}, {}, 2);
     QVERIFY2(written.contains(unit), written.constData());
-    // Outside the marked unit the writer lays out as before.
-    QVERIFY2(written.contains("<trans-unit id=\"b\">\n    <note/>\n  </trans-unit>"), written.constData());
+    // Outside the marked unit the writer lays out as before (a note of blanks alone is its
+    // value).
+    QVERIFY2(written.contains("<trans-unit id=\"b\">\n    <note>  </note>\n  </trans-unit>"), written.constData());
 }
 
 void tst_XmlHelpers::elementsWrittenApartFitTheirPlaceholders_data()

@@ -218,6 +218,7 @@ private slots:
     void streamSinkWritesWhatTheDocumentWrites();
     void plainSourceReadsWhatTheSinkWrites_data();
     void plainSourceReadsWhatTheSinkWrites();
+    void whiteSpaceValuesReadBack();
     void plainSourceStepsAsideFromOtherXml_data();
     void plainSourceStepsAsideFromOtherXml();
     void childTextsInOnePassAnswerAsChildByChild_data();
@@ -403,8 +404,8 @@ void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites_data()
         ">",      ">"};
     QTest::newRow("carriage returns and line ends")
         << QStringList{"<R", "@k=\r\n", "e:A=a\r\nb", "e:B=\r", "e:C=\r\r", "e:D=x\r", "t:\ry", ">"};
-    QTest::newRow("white space only is formatting")
-        << QStringList{"<R", "e:A= ", "e:B=\n\t", "e:C=\x0b", "t:  ", "e:D= x ", ">"};
+    QTest::newRow("white space: a value alone, formatting between elements")
+        << QStringList{"<R", "e:A= ", "e:B=\n\t", "t:  ", "e:D= x ", "<E", "t: ", "e:F=f", ">", ">"};
     QTest::newRow("preserved space") << QStringList{"<R",
                                                     "<P",
                                                     "@xml:space=preserve",
@@ -703,6 +704,37 @@ void tst_XmlSinkSource::plainSourceReadsWhatTheSinkWrites()
     QCOMPARE(plainSource.finish(), plain);
     if (plain)
         QCOMPARE(walked, expected);
+}
+
+// A text of white space alone, an element's only content, is a value (a translation of one
+// space, moved in the tree through the clipboard's XML): formatted or not, it reads back.
+void tst_XmlSinkSource::whiteSpaceValuesReadBack()
+{
+    for (const int indent : {-1, 1, 4}) {
+        QByteArray bytes;
+        PropertyFileSinkXmlStream sink(&bytes, PropertyFileSinkXmlStream::Document, indent);
+        sink.beginElement("R");
+        sink.addTextElement("tA", " ");
+        sink.beginElement("tB");
+        sink.addText("\n\t ");
+        sink.endElement();
+        sink.beginElement("C");
+        sink.addText("  ");
+        sink.addTextElement("tD", "  ");
+        sink.endElement();
+        sink.endElement();
+        sink.finish();
+        const QString expected = QStringLiteral("R(tA= ;tB=\n\t ;C(tD=  ;))");
+
+        QXmlStreamReader reader(bytes);
+        while (reader.readNext() != QXmlStreamReader::StartElement)
+            QVERIFY(!reader.atEnd());
+        PropertyFileSourceXmlStream streamSource(&reader);
+        QCOMPARE(walk(streamSource), expected);
+        PropertyFileSourceXmlPlain plainSource(bytes);
+        QCOMPARE(walk(plainSource), expected);
+        QVERIFY2(plainSource.finish(), bytes.constData());
+    }
 }
 
 void tst_XmlSinkSource::plainSourceStepsAsideFromOtherXml_data()
