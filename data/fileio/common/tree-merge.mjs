@@ -33,7 +33,8 @@ export function heldText(held, text) {
 }
 
 export class TreeMerger {
-    // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
+    // options: isText(node), textOf(node), makeText(text, oldNode, meta, like): like is
+    // the text a new key was copied from, makeObject(),
     // repeated: the texts of repeatedKeys, onRepeated(segments, lines): a text among them, or
     // one of an ID that two keys of the file spell, was not written, lineOf(entry): the line
     // of an entry of the file, for onRepeated,
@@ -274,7 +275,7 @@ export class TreeMerger {
         let obj = this.root;
         if (!o.nestNew) {
             const key = segments.join(o.delimiter);
-            const entry = o.makeEntry(key, o.makeText(text, null, meta), obj);
+            const entry = o.makeEntry(key, o.makeText(text, null, meta, this.originValue(meta)), obj);
             entry._lxNew = true;
             this.addBesideOrigin(obj, entry, meta);
             return entry;
@@ -295,10 +296,21 @@ export class TreeMerger {
             this.addEntry(obj, group);
             obj = child;
         }
-        const entry = o.makeEntry(atoms[atoms.length - 1], o.makeText(text, null, meta), obj);
+        const entry = o.makeEntry(atoms[atoms.length - 1], o.makeText(text, null, meta, this.originValue(meta)), obj);
         entry._lxNew = true;
         this.addBesideOrigin(obj, entry, meta);
         return entry;
+    }
+
+    /// The text the file holds where the item was copied from (meta.copiedFrom) or stood
+    /// (meta.origin): a new key's text is spelt as that one (a YAML tag); null where the file
+    /// holds none.
+    originValue(meta) {
+        const origin = meta ? meta.copiedFrom || meta.origin || (meta.meta && meta.meta.origin) : null;
+        if (!origin || typeof origin.length !== 'number' || origin.length === 0)
+            return null;
+        const path = this.find(Array.from(origin, String), false);
+        return path && this.o.isText(path[path.length - 1].value) ? path[path.length - 1].value : null;
     }
 
     /// Adds a new entry to obj: where the item's text stood in the same object under another

@@ -248,7 +248,7 @@ export function makeYamlFileio(options) {
         for (let i = 0; i < s.items.length; ++i) {
             const meta = s.items[i].meta || {};
             merger.put(s.items[i].segments, s.items[i].text,
-                       written && written[i] ? { changed: true, origin: meta.origin } : meta);
+                       written && written[i] ? { changed: true, origin: meta.origin, copiedFrom: meta.copiedFrom } : meta);
         }
         merger.finish();
         if (found && found.empty && map.entries.length > 0)

@@ -312,10 +312,12 @@ export function shiftEntry(e, by) {
 }
 
 /// The value node of a saved text that replaces old (null for a new key): written afresh,
-/// with old's trailing comment.
-export function textNode(text, old) {
+/// with old's trailing comment. A new key's text takes the tag of the text it was copied
+/// from (like), as its original spells it.
+export function textNode(text, old, meta, like) {
+    const tagged = old || like;
     return { type: 'string', value: text, tail: null, comment: trailingComment(old),
-             anchor: old ? old.anchor : undefined, tag: old && isTextTag(old.tag) ? old.tag : undefined };
+             anchor: old ? old.anchor : undefined, tag: tagged && isTextTag(tagged.tag) ? tagged.tag : undefined };
 }
 
 // The tags under which any text reads as itself: the non-specific "!" and the string's.

@@ -482,7 +482,9 @@ void FileLoader::addOrigins(const Project& project, const TreeNode* unit, const 
         return;
     // An ARB message's "@key" (its description and placeholders) is what a copy of it in the
     // same file starts from, in every file: the template's is what the app's classes are made of.
-    const bool copiesTakeMetadata = m_frameworkInfo.name() == QLatin1String("arb");
+    // A YAML text's copy is spelt with its original's tag.
+    const QString framework = m_frameworkInfo.name();
+    const bool copiesTakeMetadata = framework == QLatin1String("arb") || framework.endsWith(QLatin1String("-yaml"));
     for (qsizetype i = 0; i < entries.size() && i < items.size(); ++i) {
         const auto* idNode = dynamic_cast<const ConceptNode*>(entries.at(i).node());
         if (!idNode)
