@@ -488,11 +488,18 @@ Carried leaving(const Session& s, const QStringList& path)
     return c;
 }
 
-/// The files in which the window said the notes beside the ID stay when it goes.
+/// The files in which the window said the notes beside the ID stay when it goes. The window
+/// names the ID as the files hold it: where an earlier operation renamed or moved it and no
+/// save came between, by the name it had before.
 void noteLeftBehind(const Session& s, Carried& c, const QList<NoteLeftBehind>& notes)
 {
+    QStringList names{c.fromNames.value(2)};
+    for (const Carried& earlier : s.carried) {
+        if (earlier.to == c.from)
+            names.append(earlier.fromNames.value(2));
+    }
     for (const NoteLeftBehind& note : notes) {
-        if (note.id == c.fromNames.value(2))
+        if (names.contains(note.id))
             c.leftBehind.insert(s.relative(note.file));
     }
 }
@@ -683,13 +690,15 @@ bool pathTouched(const Session& s, const QString& path)
     return false;
 }
 
-/// The lines of an entry that name none of the touched IDs (its key or place) and hold no text
-/// an edit changed: what it holds beside them, its notes, comments and metadata, sorted. Where
+/// The lines of an entry that name none of the touched IDs, nor quote one of the entry's own
+/// names (its key: after two operations, the name a copy was renamed to, say), and hold no
+/// text an edit changed: what it holds beside them, its notes, comments and metadata, sorted. Where
 /// an edit changed the ID's texts, or the writer wrote them anew (a copy, an entry in another
 /// file: its texts as the tree holds them), the lines of its texts' elements and strings are
 /// left out too (an XML target, source or value, a PO msgstr with its strings), and so is a PO
 /// entry's "fuzzy" flag.
-QList<QByteArray> linesBesideKeys(const Session& s, const QByteArray& value, bool withoutTexts)
+QList<QByteArray> linesBesideKeys(const Session& s, const QByteArray& value, bool withoutTexts,
+                                  const QStringList& ownNames)
 {
     static const QRegularExpression textOpen(QStringLiteral("^<((?:[\\w.-]+:)?(?:target|source|value))\\b"));
     QList<QByteArray> lines;
@@ -739,6 +748,8 @@ QList<QByteArray> linesBesideKeys(const Session& s, const QByteArray& value, boo
             });
         };
         if (!line.isEmpty() && !names(s.touchedNames) && !names(s.touchedLastSegments)
+            && std::none_of(ownNames.cbegin(), ownNames.cend(),
+                            [&](const QString& n) { return !n.isEmpty() && text.contains(u'"' + n + u'"'); })
             && std::none_of(s.editedTexts.cbegin(), s.editedTexts.cend(), editedText))
             lines.append(line);
     }
@@ -954,8 +965,8 @@ QStringList carriedProblems(const Session& s, const QMap<QString, QByteArray>& b
                            && !(c.copy
                                 && (suffix == QLatin1String("properties") || suffix == QLatin1String("po")
                                     || suffix == QLatin1String("pot")))) {
-                    held = linesBesideKeys(s, old.entries.value(was), edited || newEntry);
-                    holds = linesBesideKeys(s, now.entries.value(is), edited || newEntry);
+                    held = linesBesideKeys(s, old.entries.value(was), edited || newEntry, c.fromNames);
+                    holds = linesBesideKeys(s, now.entries.value(is), edited || newEntry, c.toNames);
                 }
                 if (held == holds)
                     continue;
@@ -2286,6 +2297,13 @@ QList<Operation> operations(bool longMode)
         list += pair(named("language-bind"), named("edit"));
         list += pair(named("language-bind"), named("rename"));
         list += pair(named("language-add"), named("file-rename"));
+        // A later operation on what an earlier one renamed, copied or moved: the entries judged
+        // through both; after a delete, the ID chosen is another (a text of one space, a tagged
+        // YAML text).
+        list += pair(named("rename"), named("move-across"));
+        list += pair(named("copy"), named("rename"));
+        list += pair(named("delete"), named("move-within"));
+        list += pair(named("delete"), named("copy"));
         return list;
     }
     for (const Operation& first : singles) {
