@@ -2297,6 +2297,7 @@ QList<Operation> operations(bool longMode)
         list += pair(named("language-bind"), named("edit"));
         list += pair(named("language-bind"), named("rename"));
         list += pair(named("language-add"), named("file-rename"));
+        list += pair(named("language-add"), named("delete-file-texts"));
         // A later operation on what an earlier one renamed, copied or moved: the entries judged
         // through both; after a delete, the ID chosen is another (a text of one space, a tagged
         // YAML text).

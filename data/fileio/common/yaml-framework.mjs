@@ -66,6 +66,12 @@ export function makeYamlFileio(options) {
         // stays as it is while none goes into it: the document would keep none of its lines.
         if (parsed && s.items.length === 0 && (found ? found.map : doc.root).entries.length === 0)
             return existing;
+        // A file of an empty mapping alone ("{}", as a save writes a file left without texts)
+        // takes its texts as a new file does.
+        if (parsed && parsed.unsplicable && /^\ufeff?\s*\{\s*\}\s*$/.test(existing)) {
+            const fresh = emptyDocument(o.indent);
+            return merge(fresh, translations(fresh), s, null);
+        }
         if (parsed && parsed.unsplicable)
             return unspliced(s, existing, parsed.unsplicable);
         const text = merge(doc, found, s, null);

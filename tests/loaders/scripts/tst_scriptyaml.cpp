@@ -170,6 +170,9 @@ private slots:
             QTest::newRow("tags: an added text") << file << "+added"
                                                  << "Neu" << file + QStringLiteral("added: Neu\n");
         }
+        // What a save writes for a file left without texts takes texts again.
+        QTest::newRow("an empty mapping: an added text") << QStringLiteral("{}\n") << "+menu/added"
+                                                         << "Neu" << QStringLiteral("menu:\n  added: Neu\n");
     }
 
     void yamlEditsInPlace()
