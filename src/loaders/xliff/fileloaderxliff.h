@@ -11,8 +11,9 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class ConceptNode;
 class KeptConceptIds;
@@ -172,12 +173,11 @@ private:
         /// another package).
         QHash<QString, QString> keptTexts;
     };
-    const Elsewhere& elsewhere();
-    std::optional<Elsewhere> m_elsewhere;
+    const Elsewhere& elsewhere() { return elsewhereIn(m_node); }
     /// The same for the files of every language of another save unit (an ID pasted or moved in
-    /// from there), by the unit's serial.
+    /// from there); read once a save needs it, by the unit's serial (a map: what it gives stays).
     const Elsewhere& elsewhereIn(const TreeNode* unit);
-    QHash<quint64, Elsewhere> m_elsewhereIn;
+    std::map<quint64, Elsewhere> m_elsewhereIn;
     Elsewhere readElsewhere(const TreeNode* unit) const;
     /// Whether the ID's unit is marked translate="no" in the other files that hold it, where
     /// this file gets a new unit for it: the unit of the ID in the other languages' files, of

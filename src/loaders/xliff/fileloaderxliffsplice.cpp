@@ -143,7 +143,6 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_sourceLanguage = project->primaryLanguageProperty()->value();
     m_fileLanguage = language;
     m_saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
-    m_elsewhere.reset();
     m_elsewhereIn.clear();
     m_emptySourceIds.clear();
     m_foreignSourceIds.clear();
@@ -729,19 +728,12 @@ QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
     return elsewhere().sources.value(id, QString(QLatin1String("")));
 }
 
-const FileLoaderXLIFF::Elsewhere& FileLoaderXLIFF::elsewhere()
-{
-    if (!m_elsewhere)
-        m_elsewhere = readElsewhere(m_node);
-    return *m_elsewhere;
-}
-
 const FileLoaderXLIFF::Elsewhere& FileLoaderXLIFF::elsewhereIn(const TreeNode* unit)
 {
-    const auto found = m_elsewhereIn.constFind(unit->serial());
-    if (found != m_elsewhereIn.constEnd())
-        return *found;
-    return *m_elsewhereIn.insert(unit->serial(), readElsewhere(unit));
+    const auto found = m_elsewhereIn.find(unit->serial());
+    if (found != m_elsewhereIn.end())
+        return found->second;
+    return m_elsewhereIn.emplace(unit->serial(), readElsewhere(unit)).first->second;
 }
 
 FileLoaderXLIFF::Elsewhere FileLoaderXLIFF::readElsewhere(const TreeNode* unit) const
