@@ -1,6 +1,7 @@
 #include "model/frameworkabilities.h"
 
 #include "core/error.h"
+#include "model/collectnodesvisitor.h"
 #include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
@@ -13,6 +14,8 @@
 #include "properties/propertystringlist.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,17 +94,50 @@ bool sourceTextsAreMessages(const Project* project)
         && project->hasEmbeddedSourceTexts();
 }
 
+namespace {
+
+/// Whether the package's IDs have their messages as source texts: it has no file of the
+/// source language, which would hold them (sourceTextsAreMessages asked before).
+bool packageHoldsMessages(const Project* project, const PackageNode* package)
+{
+    return package && project->translationFilePath(project->primaryLanguageProperty()->value(), package).isEmpty();
+}
+
+QString messageText(const CompositeNameParts& message, const QString& pluralForm)
+{
+    return pluralForm.isEmpty() ? message.id : message.pluralId;
+}
+
+} // namespace
+
 QString messageSourceText(const Project* project, const QStringList& treePath, const QString& pluralForm)
 {
-    if (!sourceTextsAreMessages(project) || treePath.size() < 2)
+    if (!sourceTextsAreMessages(project) || treePath.size() < 2
+        || !packageHoldsMessages(project, project->folderNode()->findChildPackage(treePath.first())))
         return QString();
-    // A package with a file of the source language holds its source texts there.
+    return messageText(messageOfPath(treePath, project->frameworkInfo()->delimiter()), pluralForm);
+}
+
+QStringList idsWithChangedMessageSources(const Project* project)
+{
+    QStringList ids;
+    if (!sourceTextsAreMessages(project))
+        return ids;
     const QString source = project->primaryLanguageProperty()->value();
-    const PackageNode* package = project->folderNode()->findChildPackage(treePath.first());
-    if (!package || !project->translationFilePath(source, package).isEmpty())
-        return QString();
-    const CompositeNameParts message = messageOfPath(treePath, project->frameworkInfo()->delimiter());
-    return pluralForm.isEmpty() ? message.id : message.pluralId;
+    const QString delimiter = project->frameworkInfo()->delimiter();
+    for (PackageNode* package : project->packageNodes()) {
+        if (!packageHoldsMessages(project, package))
+            continue;
+        for (const ConceptNode* node : collectConceptNodes(package)) {
+            const CompositeNameParts message = messageOfPath(node->treePathProperty()->valueRef(), delimiter);
+            const QList<Translation*> texts = node->translationsForLanguage(source);
+            if (std::any_of(texts.cbegin(), texts.cend(), [&](const Translation* text) {
+                    return text->text() != messageText(message, text->pluralFormRef());
+                }))
+                ids.append(node->translationId(PackageWhenSeveral));
+        }
+    }
+    return ids;
 }
 
 QString sourceTextChangeRefusal(const Project* project, const QStringList& treePath, const QString& pluralForm,

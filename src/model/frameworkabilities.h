@@ -40,6 +40,9 @@ bool sourceTextsAreMessages(const Project* project);
 /// message (sourceTextsAreMessages, and the ID's package has no file of the source language):
 /// its msgid, or its msgid_plural for a plural form. Null where the source text is the user's.
 QString messageSourceText(const Project* project, const QStringList& treePath, const QString& pluralForm);
+/// The IDs (PackageWhenSeveral) whose source text is not the message the files hold for it
+/// (messageSourceText): changes that got past textChangeRefusal, which no save writes.
+QStringList idsWithChangedMessageSources(const Project* project);
 /// Why the source text of the ID at the tree path (of the plural form) may not become `text`:
 /// the files hold its message there (messageSourceText), so the change would not be saved and
 /// the next open would undo it. Empty where it may.

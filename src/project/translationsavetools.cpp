@@ -292,17 +292,7 @@ void TranslationSaveTools::dropEarly()
 bool TranslationSaveTools::reportSourceEditsNotSaved() const
 {
     // The edit should have been refused where it was made; this is the last guard.
-    if (!sourceTextsAreMessages(m_project.data()))
-        return false;
-    const QString source = m_project->primaryLanguageProperty()->value();
-    QStringList edited;
-    for (const ConceptNode* node : collectConceptNodes(m_project->folderNode())) {
-        const QList<Translation*> texts = node->translationsForLanguage(source);
-        if (std::any_of(texts.begin(), texts.end(), [&](const Translation* text) {
-                return !textChangeRefusal(m_project.data(), text, text->text()).isEmpty();
-            }))
-            edited.append(node->translationId(PackageWhenSeveral));
-    }
+    const QStringList edited = idsWithChangedMessageSources(m_project.data());
     if (edited.isEmpty())
         return false;
     m_errorReporter->reportWarning(LexonWarning(
