@@ -154,12 +154,12 @@ private:
     /// Writes the file of a file node the tree holds no more without its texts, or removes it
     /// where it would hold nothing more; false (reported) where it stays as it was.
     bool leaveWithoutTexts(const QString& language, const QString& path);
-    /// Notes a file a save made where there was none: it belongs to the state of the project
-    /// it was written for, and goes again when an undo leaves that state behind.
     /// Whether the language's folder holds a file other than those this session's saves made
     /// in it for a language new to the project: until then it stays that language's new folder,
     /// which gets a file for each namespace, whatever the saves between made or removed.
     bool folderWasThere(const QString& folder) const;
+    /// Notes a file a save made where there was none: it belongs to the state of the project
+    /// it was written for, and goes again when an undo leaves that state behind.
     void noteMade(const QString& file, const QString& language, bool inFolderThere);
     /// Removes a file a save of this session made, which the project's state no longer has;
     /// false (reported) where it stays, because another program changed it or it cannot go.
