@@ -112,6 +112,21 @@ QString textOf(const QSharedPointer<Project>& project, const QStringList& path, 
     return translation ? translation->text() : QStringLiteral("<no translation>");
 }
 
+/// A new i18next project of one package, "main", bound to the en-US, de-DE and fr-FR folders,
+/// a file of which fails to load (the binding answers false), and saved as the project file;
+/// null where a step went otherwise.
+QSharedPointer<Project> boundToLocaleFolders(ProjectController& controller, const QStringList& paths,
+                                             const QString& projectFile)
+{
+    const QSharedPointer<Project> project = controller.newProject(QStringLiteral("i18next")).project;
+    if (!project || !controller.addPackage(QStringLiteral("main"))
+        || controller.addLanguageFiles(
+            QStringLiteral("main"), {QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, paths))
+        return nullptr;
+    controller.saveProject(projectFile);
+    return project;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<bool(ProjectController&)>)
@@ -1827,14 +1842,9 @@ private slots:
         }
         RecordingReporter reporter;
         ProjectController controller(&reporter);
-        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("i18next")).project;
-        QVERIFY(project);
-        QVERIFY(controller.addPackage(QStringLiteral("main")));
-        QVERIFY(!controller.addLanguageFiles(
-            QStringLiteral("main"), {QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
-            paths));
         const QString projectFile = folder.filePath(QStringLiteral("project.lexon"));
-        controller.saveProject(projectFile);
+        const QSharedPointer<Project> project = boundToLocaleFolders(controller, paths, projectFile);
+        QVERIFY(project);
         const QMap<QString, QByteArray> before = filesBelow(folder.filePath(QStringLiteral("locales")));
 
         TreeNode* file = project->findNode({QStringLiteral("main"), QStringLiteral("translation")});
@@ -1878,15 +1888,9 @@ private slots:
         const QString refused = paths.last() + QStringLiteral("/other.json");
         RecordingReporter reporter;
         ProjectController controller(&reporter);
-        QSharedPointer<Project> project = controller.newProject(QStringLiteral("i18next")).project;
-        QVERIFY(project);
-        QVERIFY(controller.addPackage(QStringLiteral("main")));
-        QVERIFY(!controller.addLanguageFiles(
-            QStringLiteral("main"), {QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
-            paths));
         const QString projectFile = folder.filePath(QStringLiteral("project.lexon"));
-        controller.saveProject(projectFile);
-        project = controller.loadProject(projectFile);
+        QVERIFY(boundToLocaleFolders(controller, paths, projectFile));
+        QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY(project);
 
         GUndoStack* stack = project->undoStack();
