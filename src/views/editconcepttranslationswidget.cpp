@@ -248,7 +248,7 @@ void EditCommentWidget::textChanged()
 {
     if (!m_property)
         return;
-    const QString text = rawTextOf(m_edit);
+    const QString text = storedTextOf(m_edit, m_property->value());
     if (text != m_property->value())
         m_property->setValue(text, tr("change comment"));
 }
@@ -257,7 +257,7 @@ void EditCommentWidget::observableChanged(Observable* observable)
 {
     if (!m_property || observable != m_property)
         return;
-    if (rawTextOf(m_edit) == m_property->value())
+    if (storedTextOf(m_edit, m_property->value()) == m_property->value())
         return;
     m_edit->setPlainText(m_property->value());
     if (m_edit->hasFocus())

@@ -133,7 +133,8 @@ void EditSingleTranslationWidget::textChanged()
 {
     if (!m_translation)
         return;
-    const QString text = rawTextOf(m_textEdit);
+    // Showing a text is no edit: the line ends the edit shows as line breaks stay the text's.
+    const QString text = storedTextOf(m_textEdit, m_translation->text());
     if (text == m_translation->text())
         return;
     // A change the next open would undo is refused here, and the field shows the text again.
@@ -145,7 +146,7 @@ void EditSingleTranslationWidget::observableChanged(Observable* observable)
 {
     if (m_translation) {
         if (observable == m_translation->textProperty()) {
-            if (rawTextOf(m_textEdit) != m_translation->text()) {
+            if (storedTextOf(m_textEdit, m_translation->text()) != m_translation->text()) {
                 m_textEdit->setPlainText(m_translation->text());
                 if (m_textEdit->hasFocus())
                     m_textEdit->moveCursor(QTextCursor::End);

@@ -1,5 +1,6 @@
 #include "views/resizingtextedit.h"
 
+#include "model/lineends.h"
 #include "model/translationbuffer.h"
 #include "shell/globalsettings.h"
 #include "shell/settingschanges.h"
@@ -10,9 +11,18 @@
 #include <QMimeData>
 #include <QTextDocumentFragment>
 
+#include <utility>
+
 QString rawTextOf(const QTextEdit* edit)
 {
     return normalizeLineSeparators(QTextDocumentFragment(edit->document()).toRawText());
+}
+
+QString storedTextOf(QTextEdit* edit, const QString& stored)
+{
+    auto* ours = qobject_cast<ResizingTextEdit*>(edit);
+    QStringList pasted = ours ? ours->takePastedLineEnds() : QStringList();
+    return lineends::withLineEndsOf(rawTextOf(edit), stored, &pasted);
 }
 
 ResizingTextEdit::ResizingTextEdit(QWidget* parent, bool commentKind)
@@ -76,6 +86,20 @@ void ResizingTextEdit::copy()
 void ResizingTextEdit::paste()
 {
     QTextEdit::paste();
+}
+
+QStringList ResizingTextEdit::takePastedLineEnds()
+{
+    return std::exchange(m_pastedLineEnds, QStringList());
+}
+
+void ResizingTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    // The document makes every line end a line break alike; the row asks for the pasted ones
+    // when it stores the text.
+    m_pastedLineEnds = source && source->hasText() ? lineends::lineEndsOf(source->text()) : QStringList();
+    GResizingTextEdit::insertFromMimeData(source);
+    m_pastedLineEnds.clear();
 }
 
 void ResizingTextEdit::mousePressEvent(QMouseEvent* event)

@@ -11,6 +11,10 @@ class QTextEdit;
 /// paragraph and line separators made line feeds. Every comparison with a stored text and
 /// every text stored from an edit uses this form.
 QString rawTextOf(const QTextEdit* edit);
+/// The text to store for what the edit shows of `stored`: `stored` itself where the user
+/// changed nothing, else what the edit holds with the line ends `stored` has where the user
+/// left them (CR LF, CR, separators), and those of a paste where it brought line breaks.
+QString storedTextOf(QTextEdit* edit, const QString& stored);
 
 /// The text edit of the translation editor, in two kinds: a translation text (bordered, in
 /// the editor font) and the ID's comment (borderless, smaller while unfocused). Reports focus
@@ -37,6 +41,9 @@ public:
     void copy() override;
     void paste() override;
 
+    /// The line ends of what the last paste brought, in their order, taken from the edit.
+    QStringList takePastedLineEnds();
+
 signals:
     /// The edit (null when it lost the focus) with its cursor and anchor positions.
     void focusChanged(QWidget* widget, int cursorPosition, int anchorPosition);
@@ -46,6 +53,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void emitFocus();
@@ -54,4 +62,5 @@ private:
     QFont m_initialFont;
     bool m_mouseFocus = false;
     bool m_searchSelection = false;
+    QStringList m_pastedLineEnds;
 };

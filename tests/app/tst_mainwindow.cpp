@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
+#include "properties/gundostack.h"
 #include "properties/propertybool.h"
 #include "services/startupenvironment.h"
 #include "support/foldercopy.h"
@@ -27,6 +28,9 @@
 #include "translation/ui/machinetranslationwidget.h"
 #include "translation/ui/similarphraseswidget.h"
 #include "views/conceptsidebar.h"
+#include "views/editconcepttranslationswidget.h"
+#include "views/editsingletranslationwidget.h"
+#include "views/resizingtextedit.h"
 #include "views/concepttreeview.h"
 #include "views/quickfilterwidget.h"
 #include "views/translationeditor.h"
@@ -38,6 +42,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QFile>
 #include <QGuiApplication>
@@ -147,6 +152,19 @@ QLineEdit* openNameEditor(QAbstractItemView* view)
     if (!editor || !editor->isVisible() || !view->isVisible() || !view->isAncestorOf(editor))
         return nullptr;
     return editor;
+}
+
+/// Every file below the folder by its path relative to it, with its bytes.
+QHash<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QHash<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
+    }
+    return files;
 }
 
 } // namespace
@@ -849,6 +867,115 @@ private slots:
 
     // A save that could not write an edit names the file, writes the rest and opens no Save As;
     // the window stays marked, and closing it asks.
+    void showingEveryIdIsNoEdit_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("germanFile");
+        QTest::newRow("laravel") << "laravel"
+                                 << "lang/de/messages.php";
+        QTest::newRow("json") << "json"
+                              << "de.json";
+        QTest::newRow("rails-yaml") << "rails-yaml"
+                                    << "config/locales/de.yml";
+        QTest::newRow("properties") << "properties"
+                                    << "messages_de.properties";
+        QTest::newRow("arb") << "arb"
+                             << "l10n/app_de.arb";
+        QTest::newRow("xliff") << "xliff"
+                               << "texts.de.xlf";
+        QTest::newRow("resx") << "resx"
+                              << "Resources.de.resx";
+        QTest::newRow("gettext") << "gettext"
+                                 << "de.po";
+    }
+
+    // Texts that hold CR LF, a lone CR or a line separator: clicking every node of the tree and
+    // every row of the editor makes no undo step, and a save after an edit of another text
+    // writes that edit alone.
+    void showingEveryIdIsNoEdit()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, germanFile);
+        const QString folder = copyFolder(QStringLiteral(LX_SOURCE_DIR "/tests/data/app/line-ends/") + fixture,
+                                          m_dir.filePath(QStringLiteral("line-ends-") + fixture));
+        const QString path = QDir(folder).filePath(QStringLiteral("project.lexon"));
+        const QHash<QString, QByteArray> before = filesBelow(folder);
+        MainWindow window;
+        {
+            ScriptedDialogAnswerer answers;
+            QVERIFY(window.loadDocument(path));
+        }
+        window.setDocumentPath(path);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ConceptSidebar* sidebar = window.conceptSidebar();
+        if (sidebar->isListInFront())
+            QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+        ConceptTreeView* view = sidebar->treeView();
+        QVERIFY(view->isVisible());
+        view->expandAll();
+        QList<QModelIndex> indexes;
+        for (QModelIndex index = view->model()->index(0, 0); index.isValid(); index = view->indexBelow(index))
+            indexes << index;
+        QVERIFY(indexes.size() >= 3);
+        QModelIndex plain;
+        for (const QModelIndex& index : indexes) {
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            if (index.data().toString() == u"plain")
+                plain = index;
+            // Into each row's text and out again.
+            for (EditConceptTranslationsWidget* block : window.translationEditor()->blocks()) {
+                for (EditSingleTranslationWidget* row : block->rows()) {
+                    if (!row->textEdit()->isVisible())
+                        continue;
+                    QTest::mouseClick(row->textEdit()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+                    QTest::keyClick(row->textEdit(), Qt::Key_End, Qt::ControlModifier);
+                }
+            }
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        }
+        const auto steps = [&window] {
+            QStringList texts;
+            const GUndoStack* stack = window.currentProject()->undoStack();
+            for (int i = 0; i < stack->count(); ++i) {
+                if (stack->text(i) != u"selection changed")
+                    texts << stack->text(i);
+            }
+            return texts;
+        };
+        QCOMPARE(steps(), QStringList());
+        QVERIFY(!window.isDocumentModified());
+
+        QVERIFY(plain.isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(plain).center());
+        ResizingTextEdit* german = nullptr;
+        for (EditConceptTranslationsWidget* block : window.translationEditor()->blocks()) {
+            for (EditSingleTranslationWidget* row : block->rows()) {
+                if (row->translation() && row->translation()->language() == u"de-DE")
+                    german = row->textEdit();
+            }
+        }
+        QVERIFY(german);
+        QTest::mouseClick(german->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(german, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(german, QStringLiteral("er"));
+        QCOMPARE(steps(), QStringList{QStringLiteral("change translation")});
+        {
+            ScriptedDialogAnswerer answers;
+            window.save();
+        }
+        QVERIFY(!window.isDocumentModified());
+        QHash<QString, QByteArray> expected = before;
+        expected[germanFile].replace("Schlicht", "Schlichter");
+        QHash<QString, QByteArray> after = filesBelow(folder);
+        after.remove(QStringLiteral("project.lexon"));
+        expected.remove(QStringLiteral("project.lexon"));
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(after.value(it.key()), it.value());
+        QCOMPARE(after.size(), expected.size());
+    }
+
     void saveThatCouldNotWriteAnEditKeepsItUnsaved()
     {
         const QString path = demoCopy(QStringLiteral("partial"));

@@ -198,6 +198,38 @@ private slots:
         QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
     }
 
+    // A text's CR LF, lone CR and separators stay through showing it, typing, a typed line
+    // break and a paste; a pasted CR arrives as a CR.
+    void lineEndsSurviveShowingTypingAndPaste()
+    {
+        EditConceptTranslationsWidget block(nullptr, project, &tools);
+        block.setConcept(node, "en", false, {});
+        EditSingleTranslationWidget* de = rowFor(block, "de");
+        Translation* t = de->translation();
+        GUndoStack* stack = undoStackOf(project);
+        const QString separated = QStringLiteral("Eins\r\nZwei\rDrei") + QChar(0x2028) + QStringLiteral("Vier");
+        t->textProperty()->setValueWithoutUndo(separated);
+        QCOMPARE(de->textEdit()->document()->blockCount(), 3);
+        QCOMPARE(rawTextOf(de->textEdit()), QString("Eins\nZwei\nDrei\nVier"));
+        QCOMPARE(stack->count(), 0);
+        QCOMPARE(t->text(), separated);
+
+        de->textEdit()->setFocus();
+        de->textEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(de->textEdit(), "!");
+        QCOMPARE(t->text(), separated + "!");
+        QTest::keyClick(de->textEdit(), Qt::Key_Return);
+        QTest::keyClicks(de->textEdit(), "x");
+        QCOMPARE(t->text(), separated + "!\nx");
+
+        QApplication::clipboard()->setText(QStringLiteral("a\rb\r\nc"));
+        de->textEdit()->paste();
+        QCOMPARE(t->text(), separated + "!\nxa\rb\r\nc");
+        stack->undo();
+        QCOMPARE(t->text(), separated);
+        QCOMPARE(rawTextOf(de->textEdit()), QString("Eins\nZwei\nDrei\nVier"));
+    }
+
     void pluralRowsAndSurplusRows()
     {
         ConceptNode* plural = addConcept(project.data(), "items");

@@ -147,7 +147,7 @@ void ReviewTranslationIssueWidget::resetToOriginal()
 void ReviewTranslationIssueWidget::applyChanges()
 {
     for (int i = 0; i < m_edits.size(); ++i) {
-        const QString text = rawTextOf(m_edits.at(i));
+        const QString text = storedTextOf(m_edits.at(i), m_translations.at(i)->text());
         if (text != m_translations.at(i)->text())
             m_translations.at(i)->setText(text, QString());
     }

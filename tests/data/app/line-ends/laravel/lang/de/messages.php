@@ -1,0 +1,7 @@
+<?php
+
+return [
+    'notice' => "Erste Zeile\r\nZweite Zeile",
+    'lone' => "Eins\rZwei",
+    'plain' => 'Schlicht',
+];

@@ -1,0 +1,7 @@
+<?php
+
+return [
+    'notice' => "First line\r\nSecond line",
+    'lone' => "One\rTwo",
+    'plain' => 'Plain',
+];
