@@ -247,8 +247,6 @@ struct Piece
     /// Where it stands in the shown text, and how long it is there.
     qsizetype shownAt = 0;
     qsizetype shownSize = 0;
-    /// Whether the shown text spells a reference as the file does.
-    bool spelled = false;
 };
 
 /// The end of the markup that starts at content[at] in well-formed content.
@@ -304,7 +302,8 @@ Reading read(QStringView content, QStringView prefix)
     for (qsizetype i = 0; i < size;) {
         const QChar c = content.at(i);
         if (c == u'\r') {
-            // Readers make a line end of CR LF a line feed; a piece keeps the file's bytes.
+            // The loaders read a file without its raw carriage returns (a line end of CR LF is
+            // a line feed); a piece keeps the file's bytes.
             if (pendingFrom < 0)
                 pendingFrom = i;
             ++i;
@@ -344,14 +343,13 @@ Reading read(QStringView content, QStringView prefix)
     if (pendingFrom >= 0 && !pieces.isEmpty())
         pieces.last().to = size;
 
-    // Every reference is shown as its character, but for a carriage return, which an editor
-    // cannot show beside a line end: it stays as spelled. What the user types is text, so a
-    // character shown here reads as itself whatever follows it.
+    // Every reference is shown as its character, a carriage return too (the editor keeps it
+    // beside the line ends it shows). What the user types is text, so a character shown here
+    // reads as itself whatever follows it.
     QString& shown = reading.shown;
     for (Piece& piece : pieces) {
-        piece.spelled = piece.kind == Piece::Reference && piece.character == u"\r";
         piece.shownAt = shown.size();
-        if (piece.kind == Piece::Reference && !piece.spelled)
+        if (piece.kind == Piece::Reference)
             shown += piece.character;
         else if (piece.kind == Piece::Markup && piece.prefixed)
             shown += content.sliced(piece.at, piece.to - piece.at)
@@ -447,10 +445,8 @@ QString shownText(QStringView content, Markup markup, QStringView prefix)
 QString shownTextOfCharacters(const QString& characters, Markup markup)
 {
     Q_UNUSED(markup)
-    // Each character is shown as itself but a carriage return (see read).
-    if (!characters.contains(u'\r'))
-        return characters;
-    return QString(characters).replace(u'\r', QLatin1String("&#13;"));
+    // Each character is shown as itself (see read).
+    return characters;
 }
 
 QString contentOf(const QString& text, QStringView old, Markup markup, QStringView prefix)

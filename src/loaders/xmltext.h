@@ -10,8 +10,9 @@
 ///
 /// A text is shown as the file spells it, with the escapes that XML needs but a reader does
 /// not: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and character references are shown as their
-/// characters, markup (the format's inline elements, comments, CDATA) as the file spells it. A
-/// carriage return stays spelled ("&#13;"), beside the line ends an editor shows. What the user
+/// characters (a carriage return written "&#13;" or "&#xd;" too), markup (the format's inline
+/// elements, comments, CDATA) as the file spells it; the file's own line ends are line feeds.
+/// What the user
 /// types is text: a typed "&amp;" is five characters, written "&amp;amp;", and comes back as
 /// five; only a "<" that opens a well-formed element the format allows there (paired with its
 /// end tag) is markup. Written back, every part of the text the user left keeps the file's

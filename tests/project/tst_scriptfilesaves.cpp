@@ -82,6 +82,10 @@ QByteArray projectFile(const QString& framework, const Files& files, const QStri
         urls += QStringLiteral("<translation_url><path>%1</path><language>%2</language></translation_url>")
                     .arg(path, file.language);
     }
+    // XLIFF files hold the source texts beside their targets.
+    const bool embedded = framework == QLatin1String("xliff");
+    if (embedded && !languages.contains(primary))
+        languages.prepend(primary);
     QString languageElements;
     for (const QString& language : languages)
         languageElements += QStringLiteral("<language><code>%1</code></language>").arg(language);
@@ -91,24 +95,30 @@ QByteArray projectFile(const QString& framework, const Files& files, const QStri
                           "<source_root_dir></source_root_dir>"
                           "<folder_node><name></name><children><package_node><name>main</name><children/>"
                           "</package_node></children></folder_node>"
-                          "<embedded_source_texts>false</embedded_source_texts>"
+                          "<embedded_source_texts>%5</embedded_source_texts>"
                           "<isTemplateProject>false</isTemplateProject>"
                           "<languages>%2</languages>"
                           "<translation_packages><translation_package><name>main</name>"
                           "<translation_urls>%3</translation_urls></translation_package></translation_packages>"
                           "<primary_language>%4</primary_language></lexonedit_project>\n")
-        .arg(framework, languageElements, urls, primary)
+        .arg(framework, languageElements, urls, primary, embedded ? u"true" : u"false")
         .toUtf8();
 }
 
 /// What the file's runtime reads of it ("key=value" lines, sorted), or a null array with the
-/// reason in `problem` where it refuses the file. PHP files are only checked (`php -l`).
+/// reason in `problem` where it refuses the file. PHP, PO and XML files are only checked (`php -l`,
+/// `msgfmt -c`, `xmllint`).
 QByteArray runtimeReading(const QString& path, QString* problem)
 {
     QProcess process;
     const QString suffix = QFileInfo(path).suffix();
     if (suffix == QLatin1String("php"))
         process.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
+    else if (suffix == QLatin1String("po"))
+        process.start(QStringLiteral("msgfmt"),
+                      {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    else if (suffix == QLatin1String("xlf") || suffix == QLatin1String("resx"))
+        process.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
     else if (suffix == QLatin1String("properties"))
         process.start(QStringLiteral("java"), {dataFile("ReadProperties.java"), path});
     else
@@ -117,16 +127,20 @@ QByteArray runtimeReading(const QString& path, QString* problem)
         *problem = QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
         return QByteArray();
     }
-    return process.readAllStandardOutput();
+    // A check that passes may print nothing: an empty reading, not a refusal.
+    const QByteArray reading = process.readAllStandardOutput();
+    return reading.isNull() ? QByteArray("") : reading;
 }
 
 /// Whether the tool that reads such a file is installed here.
 bool runtimeInstalled(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    const char* tool = suffix == QLatin1String("php") ? "php"
-        : suffix == QLatin1String("properties")       ? "java"
-                                                      : "python3";
+    const char* tool = suffix == QLatin1String("php")                       ? "php"
+        : suffix == QLatin1String("properties")                             ? "java"
+        : suffix == QLatin1String("po")                                     ? "msgfmt"
+        : suffix == QLatin1String("xlf") || suffix == QLatin1String("resx") ? "xmllint"
+                                                                            : "python3";
     return !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();
 }
 
@@ -1345,6 +1359,29 @@ private slots:
                           {"messages_de.properties", "de-DE", "title \\u00DCbersicht\n"}};
         const Files rails{{"config/locales/en.yml", "en-US", "en:\n  greeting: Hello\n"},
                           {"config/locales/de.yml", "de-DE", "de:\n  greeting: 'Hallo'\n"}};
+        const auto xliffFile = [](const char* language, const char* target) -> QByteArray {
+            return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                              "  <file original=\"texts\" source-language=\"en-US\" target-language=\"")
+                + language
+                + "\" datatype=\"plaintext\">\n    <body>\n      <trans-unit id=\"greeting\">\n"
+                  "        <source>Hello</source>\n        <target>"
+                + target + "</target>\n      </trans-unit>\n    </body>\n  </file>\n</xliff>\n";
+        };
+        const Files xliff{{"texts.de.xlf", "de-DE", xliffFile("de-DE", "Hallo")},
+                          {"texts.fr.xlf", "fr-FR", xliffFile("fr-FR", "Bonjour")}};
+        const auto resxFile = [](const char* value) -> QByteArray {
+            return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+                              "  <resheader name=\"resmimetype\">\n    <value>text/microsoft-resx</value>\n"
+                              "  </resheader>\n  <data name=\"greeting\" xml:space=\"preserve\">\n    <value>")
+                + value + "</value>\n  </data>\n</root>\n";
+        };
+        const Files resx{{"Strings.resx", "en-US", resxFile("Hello")}, {"Strings.de.resx", "de-DE", resxFile("Hallo")}};
+        const auto poFile = [](const char* language, const char* text) -> QByteArray {
+            return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: ")
+                + language + "\\n\"\n\nmsgid \"greeting\"\nmsgstr \"" + text + "\"\n";
+        };
+        const Files po{{"en.po", "en-US", poFile("en", "Hello")}, {"de.po", "de-DE", poFile("de", "Hallo")}};
         const struct
         {
             const char* name;
@@ -1362,6 +1399,9 @@ private slots:
             {"yaml, a C1 control and DEL", "generic-yaml", yaml(), "main/menu/open", "It\u0092s \u007Fopen"},
             {"yaml, the noncharacters U+FFFE and U+FFFF", "generic-yaml", yaml(), "main/greeting", "a\uFFFEb\uFFFF"},
             {"rails, a C1 control", "rails-yaml", rails, "main/greeting", "Don\u0092t"},
+            {"xliff, CR LF and a lone CR", "xliff", xliff, "main/greeting", "Zeile\r\neins\rzwei"},
+            {"resx, CR LF and a lone CR", "resx", resx, "main/greeting", "Zeile\r\neins\rzwei"},
+            {"po, CR LF and a lone CR", "gettext", po, "main/greeting", "Zeile\r\neins\rzwei"},
         };
         for (const auto& row : rows) {
             for (const bool imported : {false, true}) {
