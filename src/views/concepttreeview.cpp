@@ -469,15 +469,16 @@ void ConceptTreeView::copy()
 {
     if (!m_project || !m_selection)
         return;
-    m_clipboard.copyNodesWithIds(m_selection->selectedNodes());
+    copyToClipboard(m_clipboard, m_selection->selectedNodes());
 }
 
 void ConceptTreeView::cut()
 {
     if (!m_project || !m_selection)
         return;
-    copy();
-    emit removeSelectedConcepts();
+    // A cut whose copy fails deletes nothing.
+    if (copyToClipboard(m_clipboard, m_selection->selectedNodes()))
+        emit removeSelectedConcepts();
 }
 
 void ConceptTreeView::paste()

@@ -39,6 +39,17 @@ FolderNode* pasteFromClipboard(TreeNodeClipboard& clipboard, TreeNode* node)
     return pasted.folder;
 }
 
+bool copyToClipboard(TreeNodeClipboard& clipboard, const QList<TreeNode*>& nodes)
+{
+    try {
+        clipboard.copyNodesWithIds(nodes);
+    } catch (const Error& e) {
+        GMessageBox::warning(TreeNodeContextMenu::tr("Cannot copy to the clipboard"), LexonError::fromError(e).text());
+        return false;
+    }
+    return true;
+}
+
 TreeNodeContextMenu::TreeNodeContextMenu(QSharedPointer<Project> project)
     : m_project(std::move(project))
     , m_editable(projectAllowsIdEditing(m_project.data()))
@@ -110,12 +121,13 @@ void TreeNodeContextMenu::addEditingBlock(TreeNode* node)
                 [this] { emit moveSelectedConcepts(true); });
         m_menu.addSeparator();
     }
+    // A cut whose copy fails deletes nothing.
     connect(addEntry(QStringLiteral("Cut"), QKeySequence::Cut), &QAction::triggered, this, [this] {
-        m_clipboard.copyNodesWithIds(m_selectedNodes);
-        emit removeSelectedConcepts();
+        if (copyToClipboard(m_clipboard, m_selectedNodes))
+            emit removeSelectedConcepts();
     });
     connect(addEntry(QStringLiteral("Copy"), QKeySequence::Copy), &QAction::triggered, this,
-            [this] { m_clipboard.copyNodesWithIds(m_selectedNodes); });
+            [this] { copyToClipboard(m_clipboard, m_selectedNodes); });
     QAction* paste = addEntry(QStringLiteral("Paste"), QKeySequence::Paste);
     paste->setEnabled(m_clipboard.canPaste());
     connect(paste, &QAction::triggered, this, [this, node] { pasteInto(node); });

@@ -63,3 +63,7 @@ private:
 /// Pastes through the clipboard into the node's folder; on failure shows "Cannot paste
 /// clipboard content" with the reason and returns null.
 FolderNode* pasteFromClipboard(TreeNodeClipboard& clipboard, TreeNode* node);
+/// Copies the nodes with their translation IDs to the clipboard; where it cannot (a text
+/// holds a character the clipboard's XML cannot store) shows "Cannot copy to the clipboard"
+/// with the reason and returns false, the clipboard as it was.
+bool copyToClipboard(TreeNodeClipboard& clipboard, const QList<TreeNode*>& nodes);

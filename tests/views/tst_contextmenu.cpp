@@ -10,6 +10,7 @@
 #include "model/translationpackage.h"
 #include "project/itemselectionmodel.h"
 #include "project/treenodeclipboard.h"
+#include "views/concepttreeview.h"
 #include "views/copyconceptidshortcuts.h"
 #include "views/packageselectorwidget.h"
 #include "views/treenodecontextmenu.h"
@@ -39,6 +40,8 @@ private slots:
     void copyEntriesOfShippedFrameworks_data();
     void copyEntriesOfShippedFrameworks();
     void pasteFailureIsReported();
+    void copyFailureIsReported_data();
+    void copyFailureIsReported();
     void copyShortcuts();
     void packageSelector();
 
@@ -323,6 +326,58 @@ void tst_ContextMenu::pasteFailureIsReported()
     QCOMPARE(answerer.messages().size(), 2);
     QVERIFY(answerer.messages().last().startsWith(QStringLiteral("Cannot paste clipboard content")));
     QCOMPARE(treefixture::dump(f.project.data()), before);
+}
+
+void tst_ContextMenu::copyFailureIsReported_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("menu: Copy") << "menu" << false;
+    QTest::newRow("menu: Cut") << "menu" << true;
+    QTest::newRow("tree: Copy") << "tree" << false;
+    QTest::newRow("tree: Cut") << "tree" << true;
+}
+
+// A text the clipboard's XML cannot hold (U+FFFE, which a JSON file can): Copy and Cut end
+// with a message, the clipboard as it was, and a Cut deletes nothing.
+void tst_ContextMenu::copyFailureIsReported()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, cut);
+    Fixture f({});
+    f.used->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(u"a\uFFFEb"_qs);
+    auto before = std::make_unique<QMimeData>();
+    before->setText(QStringLiteral("before"));
+    IClipboard::instance()->setMimeData(std::move(before));
+
+    ScriptedDialogAnswerer answerer;
+    int removes = 0;
+    if (road == u"menu") {
+        TreeNodeContextMenu menu(f.project);
+        connect(&menu, &TreeNodeContextMenu::removeSelectedConcepts, this, [&removes] { ++removes; });
+        menu.addNodeEntries(f.used, {f.used});
+        for (QAction* action : menu.menu()->actions()) {
+            if (action->text() == (cut ? u"Cut" : u"Copy"))
+                action->trigger();
+        }
+    } else {
+        ItemSelectionModel selection;
+        selection.setProject(f.project.data());
+        ConceptTreeView view(nullptr, &selection, nullptr, false);
+        view.projectChanged(f.project);
+        selection.setSelection({f.used});
+        connect(&view, &ConceptTreeView::removeSelectedConcepts, this, [&removes] { ++removes; });
+        if (cut)
+            view.cut();
+        else
+            view.copy();
+    }
+    QCOMPARE(removes, 0);
+    QCOMPARE(answerer.messages().size(), 1);
+    QVERIFY2(answerer.messages().first().startsWith(QStringLiteral("Cannot copy to the clipboard")),
+             qPrintable(answerer.messages().first()));
+    QCOMPARE(clipboardText(), QStringLiteral("before"));
+    QVERIFY(!clipboardHoldsNodes());
 }
 
 void tst_ContextMenu::copyShortcuts()
