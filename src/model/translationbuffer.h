@@ -370,8 +370,7 @@ QStringList flatIdPathSegments(const BufferedTranslation& record, const QString&
 /// Replaces U+2028, U+2029, U+FDD0 and U+FDD1 by a line feed. A text without any comes back
 /// as it is, shared; a null one as an empty one.
 QString normalizeLineSeparators(const QString& text);
-/// CompactText(normalizeLineSeparators(text)), the text looked at for separators only where
-/// it is not kept narrow: the text of a translation record.
+/// The text of a translation record, as the file holds it (a null text empty).
 CompactText compactTranslationText(const QString& text);
 /// True when a has at least as many segments as b and begins with them.
 bool stringListStartsWith(const QStringList& a, const QStringList& b);

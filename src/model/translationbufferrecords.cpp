@@ -112,12 +112,8 @@ CompactText compactTranslationText(const QString& text)
     // A null text comes back empty, as a text that is there.
     if (text.isNull())
         return CompactText(QString(QLatin1String("")));
-    CompactText compact(text);
-    // The separators are above Latin-1: a text kept narrow has none.
-    if (!compact.isWide())
-        return compact;
-    const QString normalized = normalizeLineSeparators(text);
-    return normalized.isSharedWith(text) ? compact : CompactText(normalized);
+    // The text as the file holds it, line and paragraph separators too: the editor keeps them.
+    return CompactText(text);
 }
 
 QString normalizeLineSeparators(const QString& text)

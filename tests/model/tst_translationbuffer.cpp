@@ -119,7 +119,8 @@ private slots:
         QVERIFY(entry);
         QCOMPARE(entry->language, QStringLiteral("en"));
         QCOMPARE(entry->translations.size(), 2);
-        QCOMPARE(entry->translations.at(0).text.toString(), QStringLiteral("line\nbreak"));
+        // A line separator stays the text's, as the file holds it.
+        QCOMPARE(entry->translations.at(0).text.toString(), QStringLiteral("line\u2028break"));
         QVERIFY(entry->translations.at(0).hasComment);
         QCOMPARE(entry->translations.at(0).comment(), QStringLiteral("note"));
         // Only the last record without a plural form can be marked, and only for its own path.
@@ -756,13 +757,13 @@ private slots:
         QCOMPARE(text, before);
         if (expected == text && !text.isNull())
             QCOMPARE(result.constData(), text.constData());
-        // A record's text: the normalized text made compact, whether it was looked at or not.
+        // A record's text: the text as given (a null one empty) made compact, separators and all.
         const CompactText compact = compactTranslationText(text);
-        const CompactText made(result);
+        const CompactText made(text.isNull() ? QString(QLatin1String("")) : text);
         QCOMPARE(compact.isNull(), made.isNull());
         QCOMPARE(compact.isWide(), made.isWide());
         QCOMPARE(compact.keptBytes(), made.keptBytes());
-        QCOMPARE(compact.toString(), expected);
+        QCOMPARE(compact.toString(), text.isNull() ? QString(QLatin1String("")) : text);
     }
 
     void idTextsOfRecordsKept()

@@ -22,14 +22,10 @@ export { hasNesting, idPath, walkTexts } from './tree-walk.mjs';
 export { repeatedKeyNotWritten, repeatedKeyWarning, repeatedKeys } from './tree-repeats.mjs';
 export { followFolders } from './tree-folders.mjs';
 
-/// Whether the text the file holds is the saved one as the program has it. The program loads
-/// each line separator (U+2028, U+2029) and U+FDD0, U+FDD1 as a line feed: a text that holds
-/// one is the same text, and the file keeps its own characters where the text stayed.
+/// Whether the text the file holds is the saved one: the program has each text as the file
+/// holds it, line separators (U+2028, U+2029) too.
 export function heldText(held, text) {
-    if (held === text)
-        return true;
-    return typeof held === 'string' && typeof text === 'string' && held.length === text.length &&
-        /[\u2028\u2029\ufdd0\ufdd1]/.test(held) && held.replace(/[\u2028\u2029\ufdd0\ufdd1]/g, '\n') === text;
+    return held === text;
 }
 
 export class TreeMerger {

@@ -115,9 +115,8 @@ void POEntryTable::Builder::addEntry(const POEntry& entry, int firstLine, int la
     kept.plural = entry.hasPlural() ? stringHash(entry.msgidPlural()) : 0;
     const QStringList& texts = entry.msgstr();
     TextsHash hash(texts.size());
-    // The project holds line separators as line feeds: a text it left alone hashes the same.
     for (const QString& text : texts)
-        hash.add(normalizeLineSeparators(text));
+        hash.add(text);
     const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
     kept.texts = hash.result(fuzzy);
     kept.line = entry.line();

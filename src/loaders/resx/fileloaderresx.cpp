@@ -457,7 +457,7 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         if (!base && text.isEmpty() && !givenComment && ((idNode->origin().isSet() && !table->madeNew) || !saveEmpty))
             continue;
         if (base) {
-            const bool valueChanged = text != normalizeLineSeparators(base->value);
+            const bool valueChanged = text != base->value;
             QString comment;
             const bool commentChanged = commentToWrite(idNode, *base, comment);
             // The comments right above the entry are its own: they come along.
@@ -515,8 +515,7 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         // nobody deleted or changed it, whatever another file's load brought into the tree
         // since. A text the user gave such an ID here is not written over it.
         if (entry.unheld && unheldId(entry.name, splitsNow, delimiter)) {
-            if (holder && !texts.value(holder).isEmpty()
-                && texts.value(holder) != normalizeLineSeparators(entry.value)) {
+            if (holder && !texts.value(holder).isEmpty() && texts.value(holder) != entry.value) {
                 warnings.append(std::make_shared<const LexonError>(
                     LexonErrorCode::Other,
                     QCoreApplication::translate("FileLoaderRESX",
@@ -544,8 +543,7 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
                     // The text read is the last entry's.
                     const ResxEntryTable::Entry& last = table->entries.at(group.last());
                     QString comment;
-                    if (texts.value(holder) != normalizeLineSeparators(last.value)
-                        || commentToWrite(holder, last, comment))
+                    if (texts.value(holder) != last.value || commentToWrite(holder, last, comment))
                         warnings.append(repeatedNameNotWritten(*table, path, group));
                 }
             }
@@ -562,7 +560,7 @@ PreparedTranslationFile FileLoaderRESX::splicedFile(const Project& project, cons
         // An ID whose empty text is not saved keeps its entry, emptied where the user emptied
         // the text: else the text would come back at the next open.
         const QString text = written ? texts.value(holder) : QString();
-        const bool valueChanged = written ? text != normalizeLineSeparators(entry.value) : !entry.value.isEmpty();
+        const bool valueChanged = written ? text != entry.value : !entry.value.isEmpty();
         QString comment;
         const bool commentChanged = commentToWrite(holder, entry, comment);
         QByteArray bytes;

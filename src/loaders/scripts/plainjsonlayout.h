@@ -165,19 +165,11 @@ inline bool holdsLineSeparator(const uchar* p, qsizetype n)
     return false;
 }
 
-// Whether the file's value, which holds a line separator, is the saved text as the program
-// loaded it (each separator a line feed).
-bool sameTextAsLoaded(const SavedText& saved, const QString& value);
-
-// Whether the saved text is the one whose characters are given, or whose value is given: also
-// where the file holds line separators that the program has as line feeds, so that a text
-// that stayed keeps the file's own characters.
+// Whether the saved text is the one whose characters are given, or whose value is given.
 template<typename Unit>
 bool sameText(const SavedText& saved, const Unit* p, qsizetype n)
 {
-    if (saved.compact ? sameCharacters(p, n, *saved.compact) : sameCharacters(p, n, *saved.text))
-        return true;
-    return holdsLineSeparator(p, n) && sameTextAsLoaded(saved, toQString(p, n));
+    return saved.compact ? sameCharacters(p, n, *saved.compact) : sameCharacters(p, n, *saved.text);
 }
 
 inline bool sameText(const SavedText& saved, const QString& value)

@@ -200,11 +200,6 @@ void appendEscape(QString* out, char16_t c)
 
 namespace detail {
 
-bool sameTextAsLoaded(const SavedText& saved, const QString& value)
-{
-    return normalizeLineSeparators(value) == textOf(saved);
-}
-
 // The rewrite and the reorder of bytes known to be well-formed UTF-8.
 RewrittenBytes rewriteValidUtf8(QByteArrayView bytes, const std::vector<SavedText>& saved)
 {

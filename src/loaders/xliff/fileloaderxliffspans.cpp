@@ -157,7 +157,7 @@ QList<qint32> firstUnitsOfIds(const SpanTable& table)
 
 size_t textDigest(const QString& text)
 {
-    return qHash(QStringView(normalizeLineSeparators(text)), size_t(0x6c78786c69666673));
+    return qHash(QStringView(text), size_t(0x6c78786c69666673));
 }
 
 } // namespace xliff

@@ -244,29 +244,29 @@ private slots:
         QCOMPARE(QString::fromUtf8(save.ownBytes().bytes), save.script);
     }
 
-    // The project has a text's line separators as line feeds. Where a moved or copied text
-    // may be one the file holds with them, the merge leaves the file to the script, which
-    // takes the text over as the file holds it.
+    // The project has a text's line separators as the file holds them. Where the file spells
+    // one raw (the writer escapes each), the merge leaves the file to the script, which takes
+    // a moved text over as the file spells it.
     void movedLineSeparatorsAreTheScripts()
     {
         const QString text = QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\u2028y\",\n    \"c\": \"p\\u2029q\"\n  },\n"
                                             "  \"g\": {\n    \"h\": \"v\"\n  }\n}\n");
-        const FolderSave save(text, {"g/h=v", "g/a/b=x\ny", "g/a/c=p\nq"}, {"a", "g/a", "g", "g"});
+        const FolderSave save(text, {"g/h=v", "g/a/b=x\u2028y", "g/a/c=p\u2029q"}, {"a", "g/a", "g", "g"});
         QCOMPARE(save.script,
                  QStringLiteral("{\n  \"g\": {\n    \"h\": \"v\",\n    \"a\": {\n      \"b\": "
                                 "\"x\u2028y\",\n      \"c\": \"p\\u2029q\"\n    }\n  }\n}\n"));
 
         QVERIFY(save.own().isNull());
         QCOMPARE(save.ownBytes().outcome, PlainJson::RewrittenBytes::Outcome::Declined);
-        // The same with the texts as the project keeps them: one byte per character, and in
-        // UTF-16 code units where a text holds a character beyond Latin-1.
+        // The same with the texts as the project keeps them: in UTF-16 code units, as the
+        // separators are beyond Latin-1, with another such character or without.
         for (const QString& beyond : {QString(), QStringLiteral("\u20ac")}) {
             QStringList keptTexts = save.texts;
             for (qsizetype i = 1; i < keptTexts.size(); ++i)
                 keptTexts[i].prepend(beyond);
             const std::vector<CompactText> compact = compactTexts(keptTexts);
             for (qsizetype i = 0; i < keptTexts.size(); ++i)
-                QCOMPARE(compact.at(size_t(i)).isWide(), i > 0 && !beyond.isEmpty());
+                QCOMPARE(compact.at(size_t(i)).isWide(), i > 0);
             const std::vector<PlainJson::SavedText> kept = savedTexts(save.segments, compact);
             QVERIFY(PlainJson::mergeTexts(text, kept, save.placement).isNull());
             QCOMPARE(PlainJson::mergeUtf8Texts(text.toUtf8(), kept, save.placement).outcome,
