@@ -85,34 +85,89 @@ bool hasAnyText(const POEntry& entry)
                        [](const QString& text) { return !text.isEmpty(); });
 }
 
-/// A plural that some of its forms fill and others leave empty is written fuzzy: gettext's
-/// tools refuse the file where the msgid is a format string (an empty form lacks its
-/// directives), and a catalogue would give an empty text for the numbers of an empty form.
-/// Fuzzy, gettext gives the msgids for every number until each form has its text; the texts
-/// stay as the user typed them. Of the forms only the rule's count (forms; -1 for a rule not
-/// known): gettext reads no form beyond them. The warning naming the entry, where it was not
-/// fuzzy; line is the file's line of the entry (-1 for a new one).
-std::shared_ptr<const LexonWarning> markPartlyFilledPlural(POEntry& entry, int forms, const QString& path, int line)
+/// Empty texts added to an entry with a plural up to the forms of the file's plural rule
+/// (forms; -1 for none): gettext's tools refuse an entry with fewer.
+void padPluralForms(POEntry& entry, int forms)
 {
-    if (!entry.hasPlural() || entry.hasFlag(POEntry::fuzzyFlag()))
-        return nullptr;
+    if (!entry.hasPlural() || entry.msgstr().size() >= forms)
+        return;
+    QStringList texts = entry.msgstr();
+    while (texts.size() < forms)
+        texts.append(QString(QLatin1String("")));
+    entry.setMsgstr(texts);
+}
+
+/// How many of a plural's forms have a text, of the rule's count (forms; -1 for a rule not known).
+enum class PluralFill { None, Some, All };
+PluralFill pluralFill(const POEntry& entry, int forms)
+{
     const QStringList& texts = entry.msgstr();
     const auto end = forms > 0 && forms < texts.size() ? texts.cbegin() + forms : texts.cend();
     const auto empty = [](const QString& text) { return text.isEmpty(); };
-    if (std::none_of(texts.cbegin(), end, empty) || std::all_of(texts.cbegin(), end, empty))
+    if (std::all_of(texts.cbegin(), end, empty))
+        return PluralFill::None;
+    return std::none_of(texts.cbegin(), end, empty) ? PluralFill::All : PluralFill::Some;
+}
+
+/// Whether a translated entry's texts begin or end with a line feed where its msgid does not,
+/// or the other way round, which gettext's tools refuse ("'msgid' and 'msgstr' entries do not
+/// both end with '\n'"); an entry without any text is untranslated, and no such case.
+bool lineFeedsDisagree(const POEntry& entry)
+{
+    const QString& msgid = entry.msgid();
+    if (msgid.isEmpty() || !hasAnyText(entry))
+        return false;
+    const bool begins = msgid.startsWith(u'\n');
+    const bool ends = msgid.endsWith(u'\n');
+    return std::any_of(entry.msgstr().cbegin(), entry.msgstr().cend(), [&](const QString& text) {
+        return text.startsWith(u'\n') != begins || text.endsWith(u'\n') != ends;
+    });
+}
+
+/// Why an entry whose texts gettext's tools would refuse, or would read as empty, is written
+/// fuzzy; None where it is written as it is.
+enum class FuzzyReason { None, PartlyFilledPlural, LineFeeds };
+FuzzyReason fuzzyReason(const POEntry& entry, int forms)
+{
+    if (entry.hasPlural() && pluralFill(entry, forms) == PluralFill::Some)
+        return FuzzyReason::PartlyFilledPlural;
+    return lineFeedsDisagree(entry) ? FuzzyReason::LineFeeds : FuzzyReason::None;
+}
+
+/// Makes an entry one gettext's tools take: a plural gets empty texts up to the forms of the
+/// file's plural rule (forms; -1 for none), for they refuse one with fewer. An entry that
+/// would still be refused, or read as empty, is written fuzzy, and gettext gives the msgids for
+/// it until it is complete; the texts stay as the user typed them:
+/// - a plural that some of its forms fill and others leave empty (an empty form lacks the
+///   msgid's directives, and a catalogue would give an empty text for its numbers), of the
+///   forms only the rule's count, as gettext reads no form beyond them;
+/// - texts that begin or end with a line feed where the msgid does not, or the other way round.
+/// The warning naming the entry, where it was not fuzzy; line is the file's line of the entry
+/// (-1 for a new one).
+std::shared_ptr<const LexonWarning> readyForGettext(POEntry& entry, int forms, const QString& path, int line)
+{
+    padPluralForms(entry, forms);
+    if (entry.hasFlag(POEntry::fuzzyFlag()))
+        return nullptr;
+    const FuzzyReason reason = fuzzyReason(entry, forms);
+    if (reason == FuzzyReason::None)
         return nullptr;
     entry.addFlag(POEntry::fuzzyFlag());
-    const QString message = entry.msgctxt().isNull()
-        ? QCoreApplication::translate("FileLoaderPO",
-                                      "The translation of \"%1\" has texts for some of its plural forms only: it "
-                                      "is written marked fuzzy, so that gettext shows the untranslated text for "
-                                      "every number until each form has its text.")
-              .arg(entry.msgid())
-        : QCoreApplication::translate("FileLoaderPO",
-                                      "The translation of \"%1\" with the context \"%2\" has texts for some of "
-                                      "its plural forms only: it is written marked fuzzy, so that gettext shows the "
-                                      "untranslated text for every number until each form has its text.")
+    const QString what = entry.msgctxt().isNull()
+        ? QCoreApplication::translate("FileLoaderPO", "The translation of \"%1\"").arg(entry.msgid())
+        : QCoreApplication::translate("FileLoaderPO", "The translation of \"%1\" with the context \"%2\"")
               .arg(entry.msgid(), entry.msgctxt());
+    const QString message = reason == FuzzyReason::PartlyFilledPlural
+        ? QCoreApplication::translate("FileLoaderPO",
+                                      "%1 has texts for some of its plural forms only: it is written marked fuzzy, "
+                                      "so that gettext shows the untranslated text for every number until each "
+                                      "form has its text.")
+              .arg(what)
+        : QCoreApplication::translate("FileLoaderPO",
+                                      "%1 does not begin and end with a line break where its source text does: it "
+                                      "is written marked fuzzy, so that gettext shows the untranslated text until "
+                                      "both begin and end alike.")
+              .arg(what);
     return std::make_shared<const LexonWarning>(message, path, line);
 }
 
@@ -143,12 +198,6 @@ void takeTexts(POEntry& target, const POEntry& entry, int formsWritten = maxPlur
 {
     QStringList texts = entry.msgstr();
     const QStringList& old = target.msgstr();
-    // A text that stayed keeps the file's line separators, which the project has as line feeds.
-    for (qsizetype i = 0; i < texts.size() && i < old.size(); ++i) {
-        if (texts.at(i) != old.at(i) && texts.at(i).contains(u'\n')
-            && normalizeLineSeparators(old.at(i)) == texts.at(i))
-            texts[i] = old.at(i);
-    }
     while (texts.size() < old.size())
         texts.append(texts.size() >= formsWritten ? old.at(texts.size()) : QString(QLatin1String("")));
     target.setMsgstr(texts);
@@ -156,18 +205,6 @@ void takeTexts(POEntry& target, const POEntry& entry, int formsWritten = maxPlur
         target.addFlag(POEntry::fuzzyFlag());
     else
         target.removeFlag(POEntry::fuzzyFlag());
-}
-
-/// Empty texts added to an entry with a plural up to the forms of the file's plural rule
-/// (forms; -1 for none): gettext's tools refuse an entry with fewer.
-void padPluralForms(POEntry& entry, int forms)
-{
-    if (!entry.hasPlural() || entry.msgstr().size() >= forms)
-        return;
-    QStringList texts = entry.msgstr();
-    while (texts.size() < forms)
-        texts.append(QString(QLatin1String("")));
-    entry.setMsgstr(texts);
 }
 
 /// The warning for the text of a plural form beyond the file's formsWritten that is not
@@ -465,8 +502,7 @@ void FileLoaderPO::writeNewFile(const Project& project, TreeNode* node, const QS
         if (!choice.chosen.at(i))
             continue;
         POEntry entry = built.entries.at(i);
-        padPluralForms(entry, pluralFormsCount(forms));
-        if (auto warning = markPartlyFilledPlural(entry, pluralFormsCount(forms), path, -1))
+        if (auto warning = readyForGettext(entry, pluralFormsCount(forms), path, -1))
             prepared.warningsAfterWrite.append(std::move(warning));
         file.appendEntry(entry);
         plural = plural || (built.entries.at(i).hasPlural() && hasAnyText(built.entries.at(i)));
@@ -623,8 +659,12 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         const POEntry& old = entryAt(position);
         POEntry target = old;
         apply(target);
-        padPluralForms(target, ruleForms);
-        std::shared_ptr<const LexonWarning> partly = markPartlyFilledPlural(target, ruleForms, path, kept.line);
+        // The mark an entry gettext would refuse is written with goes once the user mended it.
+        if (old.hasFlag(POEntry::fuzzyFlag()) && target.hasFlag(POEntry::fuzzyFlag())
+            && fuzzyReason(old, ruleForms) != FuzzyReason::None && fuzzyReason(target, ruleForms) == FuzzyReason::None
+            && (!target.hasPlural() || pluralFill(target, ruleForms) == PluralFill::All))
+            target.removeFlag(POEntry::fuzzyFlag());
+        std::shared_ptr<const LexonWarning> partly = readyForGettext(target, ruleForms, path, kept.line);
         const bool targetFuzzy = target.hasFlag(POEntry::fuzzyFlag());
         if (target.msgstr() == old.msgstr() && targetFuzzy == old.hasFlag(POEntry::fuzzyFlag()))
             return;
@@ -684,8 +724,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
                                                : QHash<MessageKey, qsizetype>::const_iterator();
         if (!obsoleteMessages || obsolete == obsoleteMessages->constEnd()) {
             appended.append({entry, lastKept, -1});
-            padPluralForms(appended.last().entry, ruleForms);
-            if (auto warning = markPartlyFilledPlural(appended.last().entry, ruleForms, path, -1))
+            if (auto warning = readyForGettext(appended.last().entry, ruleForms, path, -1))
                 prepared.warningsAfterWrite.append(std::move(warning));
             pluralWritten = pluralWritten || (entry.hasPlural() && hasAnyText(entry));
             continue;
@@ -695,8 +734,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
         if (!hasAnyText(entry) || message.hasPlural() != entry.hasPlural() || revived.contains(obsolete.value()))
             continue;
         takeTexts(message, entry);
-        padPluralForms(message, ruleForms);
-        if (auto warning = markPartlyFilledPlural(message, ruleForms, path, -1))
+        if (auto warning = readyForGettext(message, ruleForms, path, -1))
             prepared.warningsAfterWrite.append(std::move(warning));
         revived.append(obsolete.value());
         pluralWritten = pluralWritten || (message.hasPlural() && hasAnyText(message));
@@ -735,8 +773,7 @@ void FileLoaderPO::spliceFile(const Project& project, TreeNode* node, const QStr
             if (!kept.hasPlural() || kept.forms >= ruleForms || changed.contains(position))
                 continue;
             POEntry padded = entryAt(position);
-            padPluralForms(padded, ruleForms);
-            if (auto warning = markPartlyFilledPlural(padded, ruleForms, path, kept.line))
+            if (auto warning = readyForGettext(padded, ruleForms, path, kept.line))
                 prepared.warningsAfterWrite.append(std::move(warning));
             changes.append({position, padded.msgstr(), padded.hasFlag(POEntry::fuzzyFlag())});
         }

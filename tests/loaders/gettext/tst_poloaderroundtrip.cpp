@@ -118,13 +118,17 @@ private:
 
         QCOMPARE(package->children()->count(), before.entryCount());
 
-        // Every text edited: only the texts change, in place.
+        // Every text edited: only the texts change, in place. The "!" goes before a text's last
+        // line feed, where gettext's tools ask for one as the msgid has it.
+        const auto edited = [](QString text) {
+            return text.endsWith(u'\n') ? text.insert(text.size() - 1, u'!') : text + u'!';
+        };
         for (int i = 0; i < package->children()->count(); ++i) {
             auto* node = dynamic_cast<ConceptNode*>(package->children()->at(i));
             QVERIFY(node);
             for (int t = 0; t < node->translations()->count(); ++t) {
                 Translation* translation = node->translations()->at(t);
-                translation->textProperty()->setValueWithoutUndo(translation->text() + QStringLiteral("!"));
+                translation->textProperty()->setValueWithoutUndo(edited(translation->text()));
             }
         }
         project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
@@ -135,7 +139,7 @@ private:
             POEntry expected = before.entryAt(i);
             QStringList texts = expected.msgstr();
             for (QString& text : texts)
-                text += u'!';
+                text = edited(text);
             expected.setMsgstr(texts);
             QCOMPARE(poDump(after.entryAt(i)), poDump(expected));
         }

@@ -321,6 +321,98 @@ private slots:
             QVERIFY2(reporter.warningTexts().first().contains(warning), qPrintable(reporter.warningTexts().first()));
         }
     }
+
+    void fuzzyMarkOfPartlyFilledPlural_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("second"); // the text the second form gets
+        QTest::addColumn<QString>("first"); // the text the first form gets
+        QTest::addColumn<bool>("fuzzyAfter");
+        const QByteArray partly = "#, fuzzy\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                  "msgstr[0] \"eine\"\nmsgstr[1] \"\"\n";
+        const QByteArray full = QByteArray(partly).replace("msgstr[1] \"\"", "msgstr[1] \"viele\"");
+        QTest::newRow("every form filled: the mark goes") << partly << "viele"
+                                                          << "eine" << false;
+        QTest::newRow("still a form empty: the mark stays") << partly << ""
+                                                            << "eins" << true;
+        QTest::newRow("a fuzzy plural of full forms edited: the mark stays") << full << "viele"
+                                                                             << "eins" << true;
+    }
+
+    // A save writes a partly filled plural fuzzy until each form has its text: filled after a
+    // reopen, the mark goes with the save that fills it.
+    void fuzzyMarkOfPartlyFilledPlural()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, second);
+        QFETCH(QString, first);
+        QFETCH(bool, fuzzyAfter);
+        const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                  "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n";
+        const QString path =
+            write(QStringLiteral("fuzzy-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'_'), header + before);
+        const QSharedPointer<Project> project = makeGettextProject();
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+        loadIntoProject(project.data(), package, QStringLiteral("de"), path);
+        ConceptNode* files = conceptAt(package, QStringLiteral("%d file | %d files"));
+        files->translations()->at(0)->textProperty()->setValueWithoutUndo(first);
+        files->translations()->at(1)->textProperty()->setValueWithoutUndo(second);
+        RecordingErrorReporter reporter;
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        const QByteArray written = bytesOrMissing(path);
+        QCOMPARE(written.contains("#, fuzzy"), fuzzyAfter);
+        QVERIFY2(written.contains(QByteArray("msgstr[0] \"" + first.toUtf8() + "\"")), written.constData());
+        QCOMPARE(formatToolComplaint(path), QString());
+    }
+
+    void lineFeedsOfTheMsgid_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("fuzzyAfter");
+        QTest::addColumn<bool>("warns");
+        const QByteArray ending = "msgid \"Hello\\n\"\nmsgstr \"\"\n";
+        const QByteArray starting = "msgid \"\\nHello\"\nmsgstr \"\"\n";
+        const QByteArray marked = "#, fuzzy\nmsgid \"Hello\\n\"\nmsgstr \"Hallo\"\n";
+        QTest::newRow("typed without the msgid's last line feed") << ending << "Hallo" << true << true;
+        QTest::newRow("typed with it") << ending << "Hallo\n" << false << false;
+        QTest::newRow("typed without the msgid's first line feed") << starting << "Hallo" << true << true;
+        QTest::newRow("a line feed the msgid has not") << QByteArray("msgid \"Hello\"\nmsgstr \"\"\n") << "Hallo\n"
+                                                       << true << true;
+        QTest::newRow("the mark goes once mended") << marked << "Hallo\n" << false << false;
+        QTest::newRow("the mark stays while not") << marked << "Hallo!" << true << false;
+    }
+
+    // A translation whose line feeds at its ends disagree with the msgid's is written fuzzy, with
+    // a warning naming it: msgfmt -c refuses the whole catalogue otherwise.
+    void lineFeedsOfTheMsgid()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, typed);
+        QFETCH(bool, fuzzyAfter);
+        QFETCH(bool, warns);
+        const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+        const QString path =
+            write(QStringLiteral("ends-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'_'), header + entry);
+        const QSharedPointer<Project> project = makeGettextProject();
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+        loadIntoProject(project.data(), package, QStringLiteral("de"), path);
+        QCOMPARE(package->children()->count(), 1);
+        auto* id = dynamic_cast<ConceptNode*>(package->children()->at(0));
+        QVERIFY(id);
+        id->translations()->at(0)->textProperty()->setValueWithoutUndo(typed);
+        RecordingErrorReporter reporter;
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        const QByteArray written = bytesOrMissing(path);
+        QCOMPARE(written.contains("#, fuzzy"), fuzzyAfter);
+        QVERIFY2(written.contains(QByteArray(QByteArray("msgstr \"") + typed.toUtf8().replace("\n", "\\n") + '"')),
+                 written.constData());
+        QCOMPARE(reporter.warningTexts().size(), warns ? 1 : 0);
+        if (warns)
+            QVERIFY2(reporter.warningTexts().first().contains("does not begin and end with a line break"),
+                     qPrintable(reporter.warningTexts().first()));
+        QCOMPARE(formatToolComplaint(path), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_POSplice)
