@@ -255,8 +255,10 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
         try {
             if (settings.loader)
                 settings.loader->loadTranslationFile(file, settings.format, &importer, settings.encoding);
-            errors = importer.errors();
+            // This file's own: an error of a file before it is that file's.
+            errors = importer.takeErrors();
         } catch (const Error& error) {
+            importer.takeErrors();
             errors = {LexonError::fromError(error, file)};
         } catch (...) {
             reading.exception = std::current_exception();

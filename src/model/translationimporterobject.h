@@ -33,6 +33,8 @@ public:
     void setTakesSourceTexts(bool takes) { m_takesSourceTexts = takes; }
     bool takesSourceTexts() const { return m_takesSourceTexts; }
     QList<LexonError> errors() const { return m_errors; }
+    /// The errors recorded since the last call: those of the file read since.
+    QList<LexonError> takeErrors() { return std::exchange(m_errors, {}); }
     /// The warnings recorded since the last call; they do not make the file fail.
     QList<LexonWarning> takeWarnings() { return std::exchange(m_warnings, {}); }
     /// How many warnings are recorded since the last takeWarnings().
