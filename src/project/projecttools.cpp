@@ -126,10 +126,11 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
                 LexonError(LexonErrorCode::Other, tr("Incompatible languages."), QStringList()));
             return nullptr;
         }
-        // A node the target cannot take would be left out of the paste: moved, it would be lost.
-        if (!copy && clipboard.wouldSkip(node, targetPath.isEmpty(), targetPath.size() == 1)) {
-            m_errorReporter->reportError(
-                LexonError(LexonErrorCode::Other, tr("Select a package or folder as target for paste"), QStringList()));
+        // A node the target cannot take would be left out of the paste: moved, it would be
+        // lost, and a copy would be one in part.
+        if (LexonError refused = clipboard.placementRefused(node, targetPath.isEmpty(), targetPath.size() == 1);
+            refused.isSet()) {
+            m_errorReporter->reportError(refused);
             return nullptr;
         }
     }

@@ -338,12 +338,15 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     if (!anyNode)
         return {};
 
-    // A name the files cannot hold stops the paste before anything changes.
+    // A node the folder cannot take, or a name the files cannot hold, stops the paste before
+    // anything changes: left out, a cut node would be lost.
     const QStringList folderPath = folder->treePath();
     const bool intoRoot = folder == m_project->folderNode();
     for (const QSharedPointer<TreeNode>& node : nodes) {
-        if (!node || fitFor(node.data(), intoRoot, folder->isPackage()) == Fit::Skip)
+        if (!node)
             continue;
+        if (LexonError refused = placementRefused(node.data(), intoRoot, folder->isPackage()); refused.isSet())
+            return {nullptr, refused};
         if (const PathCheck code = checkNodeNamesForFiles(m_project.data(), folderPath, node.data());
             code != PathCheck::Ok)
             return {nullptr,
@@ -485,9 +488,21 @@ TreeNodeClipboard::Fit TreeNodeClipboard::fitFor(const TreeNode* node, bool into
     return node->isFile() ? Fit::Insert : Fit::ToFileNode;
 }
 
-bool TreeNodeClipboard::wouldSkip(const TreeNode* node, bool intoRoot, bool intoPackage) const
+LexonError TreeNodeClipboard::placementRefused(const TreeNode* node, bool intoRoot, bool intoPackage) const
 {
-    return fitFor(node, intoRoot, intoPackage) == Fit::Skip;
+    if (fitFor(node, intoRoot, intoPackage) != Fit::Skip)
+        return LexonError::noError;
+    QString why;
+    if (intoRoot)
+        why = tr("translation IDs and folders go into a package.");
+    else if (intoPackage && node->isConcept())
+        why = tr("a package of this framework holds files (namespaces) only; place translation IDs in a file.");
+    else if (intoPackage)
+        why = tr("a package of this framework holds files, and the files hold no folders.");
+    else
+        why = tr("the files of this framework hold no folders; place the translation IDs themselves.");
+    return LexonError(LexonErrorCode::Other, tr("\"%1\" cannot be placed there: %2").arg(node->name(), why),
+                      QStringList());
 }
 
 QSharedPointer<TreeNode> TreeNodeClipboard::fitNodeToTarget(QSharedPointer<TreeNode> node, FolderNode* folder) const

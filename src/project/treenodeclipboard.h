@@ -69,9 +69,10 @@ public:
     /// Whether every ID at or below the node has translations in exactly the languages of
     /// the project, one per language and plural form, so that it can enter this project's tree.
     bool hasCompatibleLanguages(TreeNode* node) const;
-    /// Whether paste would leave the node out of a folder that is (or will be) a package
-    /// node (intoPackage) or a folder below one (the root receives nothing).
-    bool wouldSkip(const TreeNode* node, bool intoRoot, bool intoPackage) const;
+    /// Why a folder that is (or will be) a package node (intoPackage) or a folder below one
+    /// cannot take the node (the root takes none); no error where it can. Every road that places
+    /// nodes asks it for each, and places none where one cannot go: left out, it would be lost.
+    LexonError placementRefused(const TreeNode* node, bool intoRoot, bool intoPackage) const;
 
 private:
     enum class Fit { Skip, Insert, ToFolderNode, ToFileNode };

@@ -306,7 +306,9 @@ private slots:
         selection->setSelection({node("app/menu")});
         const QStringList before = dump(project.data());
         QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "menu"}, false), nullptr);
-        QCOMPARE(reporter.errorTexts(), QStringList{"Select a package or folder as target for paste"});
+        QCOMPARE(reporter.errorTexts(),
+                 QStringList{"\"menu\" cannot be placed there: the files of this framework hold no folders; place the "
+                             "translation IDs themselves."});
         QCOMPARE(dump(project.data()), before);
     }
 

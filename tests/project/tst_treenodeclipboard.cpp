@@ -382,11 +382,11 @@ private slots:
         QTest::addColumn<bool>("nested");
         QTest::addColumn<QString>("copied");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("result"); // the kind that arrives, or "" when skipped
+        QTest::addColumn<QString>("result"); // the kind that arrives, or "" when refused
         QTest::newRow("flat: id") << 0 << false << "app/f/x"
                                   << "lib"
                                   << "concept_node";
-        QTest::newRow("flat: folder skipped") << 0 << false << "app/f"
+        QTest::newRow("flat: folder refused") << 0 << false << "app/f"
                                               << "lib"
                                               << "";
         QTest::newRow("nested: folder") << 0 << true << "app/f"
@@ -398,7 +398,7 @@ private slots:
         QTest::newRow("dir, nested: file into package") << 1 << true << "app/f"
                                                         << "lib"
                                                         << "file_node";
-        QTest::newRow("dir: id into package skipped") << 1 << true << "app/f/x"
+        QTest::newRow("dir: id into package refused") << 1 << true << "app/f/x"
                                                       << "lib"
                                                       << "";
         QTest::newRow("dir: id into file") << 1 << false << "app/f/x"
@@ -407,7 +407,7 @@ private slots:
         QTest::newRow("dir, flat: file of ids into package") << 1 << false << "app/f"
                                                              << "lib"
                                                              << "file_node";
-        QTest::newRow("dir, flat: file with a folder skipped") << 1 << false << "app/k"
+        QTest::newRow("dir, flat: file with a folder refused") << 1 << false << "app/k"
                                                                << "lib"
                                                                << "";
         QTest::newRow("dir, flat: folder of ids becomes a file") << 1 << false << "app/k/sub"
@@ -435,10 +435,21 @@ private slots:
         addId(project.data(), {"app", "k", "sub", "y"});
         clipboard.setProject(project);
         clipboard.copyNodes({node(copied)}, QString());
+        const int steps = stack()->count();
         const TreeNodeClipboard::PasteResult pasteResult = clipboard.paste(node(target));
+        const QString name = copied.section(QLatin1Char('/'), -1);
+        if (result.isEmpty()) {
+            // Left out, a cut node would be lost: the paste is refused whole, with the reason.
+            QVERIFY(pasteResult.error.isSet());
+            QVERIFY2(pasteResult.error.text().contains(QStringLiteral("cannot be placed there")),
+                     qPrintable(pasteResult.error.text()));
+            QCOMPARE(pasteResult.folder, nullptr);
+            QVERIFY(!static_cast<FolderNode*>(node(target))->findChild(name));
+            QCOMPARE(stack()->count(), steps);
+            return;
+        }
         QVERIFY(!pasteResult.error.isSet());
         QCOMPARE(pasteResult.folder, node(target));
-        const QString name = copied.section(QLatin1Char('/'), -1);
         TreeNode* pasted = static_cast<FolderNode*>(node(target))->findChild(name);
         QCOMPARE(pasted ? pasted->itemTag() : QString(), result);
         if (pasted && pasted->isFolder()) {
