@@ -9,6 +9,8 @@
 #include "model/treenodelist.h"
 #include "properties/io/xmlhelpers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 bool isBlankSegment(QStringView segment)
@@ -130,6 +132,13 @@ PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bo
     const QString reserved = info->reservedKeyPrefix();
     if (!reserved.isEmpty() && firstKey < path.size() && path.at(firstKey).startsWith(reserved))
         return PathCheck::ReservedName;
+    if (info->keysAreIdentifiers()) {
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+        for (qsizetype i = firstKey; i < path.size(); ++i) {
+            if (!identifier.match(path.at(i)).hasMatch())
+                return PathCheck::NotAnIdentifier;
+        }
+    }
     const FrameworkFileFormat* format = project->fileFormat();
     if (!format)
         return PathCheck::Ok;
@@ -218,6 +227,9 @@ QString isValidPathMessage(const Project* project, PathCheck code)
         return QStringLiteral("A name must not start with '%1': the translation files hold their own data "
                               "under such names, and the next open would read no text there")
             .arg(info ? info->reservedKeyPrefix() : QString());
+    case PathCheck::NotAnIdentifier:
+        return QStringLiteral("A name must be an identifier (letters, digits and '_', starting with a letter): "
+                              "the framework's tools make no message of another name");
     }
     return QStringLiteral("Internal error");
 }

@@ -34,4 +34,7 @@ enum class PathCheck : int {
     /// A name below the file starts as the keys the files hold for themselves (ARB's "@key"
     /// metadata): the next open would read no text there.
     ReservedName = 13,
+    /// A name below the file that is no identifier where the framework's keys must be (ARB's
+    /// message names become Dart methods, which flutter gen-l10n makes of no other name).
+    NotAnIdentifier = 14,
 };

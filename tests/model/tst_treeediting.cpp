@@ -109,7 +109,10 @@ private slots:
         QTest::newRow("13") << 13
                             << "A name must not start with '': the translation files hold their own data under such "
                                "names, and the next open would read no text there";
-        QTest::newRow("14") << 14 << "Internal error";
+        QTest::newRow("14") << 14
+                            << "A name must be an identifier (letters, digits and '_', starting with a letter): the "
+                               "framework's tools make no message of another name";
+        QTest::newRow("15") << 15 << "Internal error";
     }
     void validPathMessages()
     {
