@@ -4,6 +4,7 @@
 #include "project/projectcontroller.h"
 
 #include "core/error.h"
+#include "model/iframeworkinfo.h"
 #include "core/metrics.h"
 #include "loaders/frameworkdetector.h"
 #include "model/collectnodesvisitor.h"
@@ -339,6 +340,18 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
     const TranslationUrl* bound = m_project->findTranslationUrl(packageName, languageCode);
     const QString key = TranslationFileStates::key(filePath);
     const TranslationFileStates& states = m_project->translationFileStates();
+    // A file goes where no folder stands: the save would set the user's folder aside for it.
+    // (Where the framework binds a language's folder, that folder is the path.)
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (!(info && info->fileMode() == FileMode::LanguageDir) && QFileInfo(filePath).isDir()) {
+        if (m_errorReporter)
+            m_errorReporter->reportError(
+                LexonError(LexonErrorCode::Other,
+                           tr("'%1' is a folder: a new translation file cannot take its place. Choose a file name.")
+                               .arg(QDir::toNativeSeparators(Error::shownPath(filePath))),
+                           QStringList()));
+        return false;
+    }
     const bool current = (bound && !bound->path().isEmpty() && TranslationFileStates::key(bound->path()) == key)
         || (QFileInfo(filePath).isFile() && states.writeBlocker(filePath).isEmpty() && states.contentState(filePath)
             && !states.changedSinceRead(filePath));

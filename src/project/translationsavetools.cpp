@@ -94,6 +94,13 @@ bool idsWithoutTexts(const Project* project, TreeNode* unit, const QString& lang
     });
 }
 
+/// Whether an ID of the unit has a text in the language: something a file of the unit in that
+/// language would hold.
+bool holdsTextIn(const Project* project, TreeNode* unit, const QString& language)
+{
+    return !idsWithoutTexts(project, unit, language) && !CollectNodesVisitor(unit).conceptNodes().isEmpty();
+}
+
 /// Passes reports on, counting the warnings and errors: each tells of something not written.
 class WarningCounter : public IErrorReporter
 {
@@ -558,6 +565,10 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         const QString file = m_project->translationFilePath(language, unit);
         if (readOnlySource && (file.isEmpty() || !states.takesSessionWork(file)))
             continue;
+        // A language without a file of the unit and without a text in it holds nothing the
+        // save leaves unsaved there (a language just added, its file to come).
+        if (file.isEmpty() && !holdsTextIn(m_project.data(), unit, language))
+            continue;
         if (languageDir && !file.isEmpty() && idsWithoutTexts(m_project.data(), unit, language)) {
             const bool there = QFileInfo::exists(file);
             if (!there && foldersThere.contains(QFileInfo(file).absolutePath()))
@@ -581,13 +592,13 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
                                ? tr("%1, of a namespace renamed or removed, stays while its folder holds a file "
                                     "that cannot be written, and the package's new files would hold its texts a "
                                     "second time")
-                                     .arg(QDir::toNativeSeparators(held.value()))
+                                     .arg(QDir::toNativeSeparators(Error::shownPath(held.value())))
                                : stale ? tr("%1, of a namespace renamed or removed, cannot be changed, and the "
                                             "package's new files would hold its texts a second time")
-                                             .arg(QDir::toNativeSeparators(held.value()))
+                                             .arg(QDir::toNativeSeparators(Error::shownPath(held.value())))
                                        : tr("the file of this namespace cannot be made at %1, and it "
                                             "is made in no language's folder until it can be in all")
-                                             .arg(QDir::toNativeSeparators(held.value())));
+                                             .arg(QDir::toNativeSeparators(Error::shownPath(held.value()))));
             noteUnwritten(file);
             complete = false;
             continue;

@@ -1,5 +1,6 @@
 #include "views/notesleftbehindquestion.h"
 
+#include "core/error.h"
 #include "widgets/gmessagebox.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ bool NotesLeftBehindQuestion::accept(const QList<NoteLeftBehind>& notes)
     constexpr qsizetype shown = 12;
     QStringList lines;
     for (qsizetype i = 0; i < notes.size() && i < shown; ++i)
-        lines.append(tr("%1 in %2").arg(notes.at(i).id, QDir::toNativeSeparators(notes.at(i).file)));
+        lines.append(tr("%1 in %2").arg(notes.at(i).id, QDir::toNativeSeparators(Error::shownPath(notes.at(i).file))));
     if (notes.size() > shown)
         lines.append(tr("and %n more", nullptr, int(notes.size() - shown)));
     const QString text = tr("Leave comments and metadata behind?");

@@ -1067,6 +1067,31 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.replaced*")}), QStringList());
     }
 
+    // "Set new file..." onto a folder is refused: the save would set the user's folder aside.
+    void setNewFileOntoAFolderIsRefused()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
+        QVERIFY(controller.saveProject(projectFile));
+        const QString folder = fileInCase(QStringLiteral("it.json"));
+        QVERIFY(QDir().mkpath(folder));
+        writeAll(QDir(folder).filePath(QStringLiteral("keep.txt")), "mine");
+        reporter.clear();
+        QVERIFY(!controller.setNewFile(QStringLiteral("main"), QStringLiteral("it-IT"), folder));
+        QVERIFY2(reporter.errorTexts().join(u'\n').contains(QStringLiteral("is a folder")),
+                 qPrintable(reporter.describe()));
+        QVERIFY(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("it-IT"))->path() != folder);
+        QVERIFY(!controller.isModified());
+        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.replaced*")}), QStringList());
+    }
+
     // A language bound anew to the file it has keeps that file: an edit is written into it as
     // into any bound file, and what the file holds beside its texts stays.
     void bindingALanguageToItsOwnFileKeepsIt()

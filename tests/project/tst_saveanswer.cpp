@@ -77,8 +77,12 @@ private slots:
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QString>("report");
 
+        // A language added without a file, and a text typed in it.
         const Scenario italian = [](ProjectController& controller) {
             QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
+            Translation* empty = translationWithText(controller.project(), QStringLiteral("it-IT"), QString());
+            QVERIFY(empty);
+            empty->setText(QStringLiteral("Ciao"), QString());
         };
         const QString noFile = QStringLiteral("No translation file is set for language 'it-IT'.");
         QTest::newRow("a language without a file, po") << "po" << Files() << italian << "Hallo" << noFile;
@@ -202,6 +206,8 @@ private slots:
         const QString projectFile = openCopy(QStringLiteral("po"), dir, controller);
         QVERIFY2(!projectFile.isEmpty(), qPrintable(reporter.describe()));
         QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
+        translationWithText(controller.project(), QStringLiteral("it-IT"), QString())
+            ->setText(QStringLiteral("Ciao"), QString());
         QVERIFY(!controller.saveProject(projectFile));
         QVERIFY(controller.isModified());
         controller.removeLanguage(QStringLiteral("it-IT"));
@@ -209,6 +215,37 @@ private slots:
         QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
         QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.describe()));
         QVERIFY(!controller.isModified());
+    }
+
+    void languageWithoutFileOrTextIsNothingUnsaved_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const char* fixture : {"po", "xliff", "resx", "json"})
+            QTest::newRow(fixture) << QString::fromLatin1(fixture);
+    }
+
+    // A language added without a file and without a text in it holds nothing a save leaves
+    // unsaved: the save answers true; once a text is typed there, false, naming the language.
+    void languageWithoutFileOrTextIsNothingUnsaved()
+    {
+        QFETCH(QString, fixture);
+        QTemporaryDir dir;
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QString projectFile = openCopy(fixture, dir, controller);
+        QVERIFY2(!projectFile.isEmpty(), qPrintable(reporter.describe()));
+        QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
+        reporter.clear();
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.describe()));
+        QVERIFY(!controller.isModified());
+        Translation* empty = translationWithText(controller.project(), QStringLiteral("it-IT"), QString());
+        QVERIFY(empty);
+        empty->setText(QStringLiteral("Ciao"), QString());
+        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY2(reporter.errorTexts().join(u'\n').contains(QStringLiteral("language 'it-IT'")),
+                 qPrintable(reporter.describe()));
+        QVERIFY(controller.isModified());
     }
 
     // The source texts of the PO fixture are its msgids: which source text may stand is the
