@@ -370,7 +370,9 @@ function escapeChar(c, style) {
     case ' ': case '=': case ':': case '#': case '!': return '\\' + c;
     }
     const code = c.charCodeAt(0);
-    if (code < 0x20 || code === 0x7f || style.escapeNonAscii || (style.latin1 && code > 0xff))
+    // Controls are escaped in any encoding, C1 ones too (U+0092, a Windows apostrophe read as
+    // Latin-1): raw in a UTF-8 file they read as a file in another encoding.
+    if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || style.escapeNonAscii || (style.latin1 && code > 0xff))
         return hex4(code, style.upperHex);
     return c;
 }

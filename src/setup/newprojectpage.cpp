@@ -1,6 +1,7 @@
 #include "setup/newprojectpage.h"
 
 #include "core/datadirectory.h"
+#include "core/strictutf8.h"
 #include "core/metrics.h"
 #include "loaders/frameworkdetector.h"
 #include "loaders/frameworkregistry.h"
@@ -13,6 +14,9 @@
 #include "widgets/theme.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -24,10 +28,44 @@ namespace {
 
 constexpr int buttonsPerRow = 7;
 
+/// Whether the properties files at or below the paths are all UTF-8 and some hold characters
+/// beyond ASCII: files Java reads as UTF-8 (as it does since Java 9), not as Latin-1.
+bool propertiesInUtf8(const QStringList& paths)
+{
+    bool beyondAscii = false;
+    qsizetype seen = 0;
+    for (const QString& path : paths) {
+        QDirIterator it(path, {QStringLiteral("*.properties")}, QDir::Files, QDirIterator::Subdirectories);
+        QStringList files;
+        if (QFileInfo(path).isFile())
+            files << path;
+        while (it.hasNext() && seen + files.size() < 1000)
+            files << it.next();
+        for (const QString& file : std::as_const(files)) {
+            if (!file.endsWith(QLatin1String(".properties")))
+                continue;
+            ++seen;
+            QFile in(file);
+            // Files of up to 4 MiB are looked at; a larger one says nothing.
+            if (in.size() > 4 * 1024 * 1024 || !in.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = in.readAll();
+            if (firstInvalidUtf8Byte(bytes) >= 0)
+                return false;
+            beyondAscii =
+                beyondAscii || std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+        }
+    }
+    return beyondAscii;
+}
+
 NewProjectPage::Detection detectWithFiles(const QStringList& paths)
 {
     FrameworkDetector detector;
-    const QStringList frameworks = detector.detectFramework(paths);
+    QStringList frameworks = detector.detectFramework(paths);
+    // Where every properties file is UTF-8, the project is made to read them so.
+    if (frameworks == QStringList{QStringLiteral("prop-files")} && propertiesInUtf8(paths))
+        frameworks = {QStringLiteral("prop-files-utf8")};
     return {frameworks, detector.isSettled()};
 }
 
@@ -227,14 +265,7 @@ void NewProjectPage::onFrameworkSelected(const QString& framework)
                                   {QStringLiteral("files"), files}});
         return;
     }
-    QSharedPointer<Project> project;
-    if (framework == QLatin1String("prop-files-utf8")) {
-        project = createProject(QStringLiteral("prop-files"));
-        if (project)
-            project->setFileEncoding(QStringLiteral("UTF-8"));
-    } else {
-        project = createProject(framework);
-    }
+    const QSharedPointer<Project> project = createProject(framework);
     // A project that could not be made leaves the dropped files waiting for another choice.
     if (!project)
         return;

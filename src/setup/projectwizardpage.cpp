@@ -59,8 +59,12 @@ QSharedPointer<Project> ProjectWizardPage::createProject(ProjectController* cont
 {
     if (!controller)
         return {};
-    const NewProjectResult created = controller->newProject(framework);
+    // The start page's UTF-8 variant of the properties framework.
+    const bool utf8Properties = framework == QLatin1String("prop-files-utf8");
+    const NewProjectResult created = controller->newProject(utf8Properties ? QStringLiteral("prop-files") : framework);
     if (!created.project)
         GMessageBox::critical(tr("Failed to create the project!"), created.error.text());
+    else if (utf8Properties)
+        created.project->setFileEncoding(QStringLiteral("UTF-8"));
     return created.project;
 }

@@ -70,7 +70,8 @@ bool languageDir(const QString& framework)
 }
 
 /// A project file binding the files, each to its language (language folders bind the folder).
-QByteArray projectFile(const QString& framework, const Files& files, const QString& primary)
+QByteArray projectFile(const QString& framework, const Files& files, const QString& primary,
+                       const QString& encoding = QString())
 {
     QStringList languages;
     QString urls;
@@ -100,8 +101,11 @@ QByteArray projectFile(const QString& framework, const Files& files, const QStri
                           "<languages>%2</languages>"
                           "<translation_packages><translation_package><name>main</name>"
                           "<translation_urls>%3</translation_urls></translation_package></translation_packages>"
-                          "<primary_language>%4</primary_language></lexonedit_project>\n")
-        .arg(framework, languageElements, urls, primary, embedded ? u"true" : u"false")
+                          "%6<primary_language>%4</primary_language></lexonedit_project>\n")
+        .arg(framework, languageElements, urls, primary, embedded ? u"true" : u"false",
+             encoding.isEmpty()
+                 ? QString()
+                 : QStringLiteral("<configuration><encoding>%1</encoding></configuration>").arg(encoding))
         .toUtf8();
 }
 
@@ -507,6 +511,15 @@ Files i18nextNamespaces()
             {"locales/de-DE/other.json", "de-DE", i18nextOtherDe}};
 }
 
+/// A table row's fixture: its name, framework and files, and an ID of them.
+struct FixtureId
+{
+    const char* name;
+    QString framework;
+    Files files;
+    QString path;
+};
+
 /// A project over copies of the files, loaded through the controller.
 struct Opened
 {
@@ -516,6 +529,9 @@ struct Opened
     QSharedPointer<Project> project;
     Files files;
 
+    /// The project's encoding of its files, where not the framework's default.
+    QString encoding;
+
     bool open(const QString& framework, const Files& bound, const QString& primary = QStringLiteral("en-US"),
               bool keepOriginalOrder = true)
     {
@@ -524,7 +540,7 @@ struct Opened
             if (!writeAll(dir.filePath(file.path), file.bytes))
                 return false;
         }
-        if (!writeAll(projectPath(), projectFile(framework, files, primary)))
+        if (!writeAll(projectPath(), projectFile(framework, files, primary, encoding)))
             return false;
         project = controller.loadProject(projectPath());
         if (!project)
@@ -1403,6 +1419,24 @@ private slots:
             {"resx, CR LF and a lone CR", "resx", resx, "main/greeting", "Zeile\r\neins\rzwei"},
             {"po, CR LF and a lone CR", "gettext", po, "main/greeting", "Zeile\r\neins\rzwei"},
         };
+        // Line and paragraph separators, in every format.
+        const QString separated = QStringLiteral("eins\u2028zwei\u2029drei");
+        const FixtureId separators[] = {
+            {"php", "laravel", php(), "main/messages/greeting"},
+            {"yaml", "generic-yaml", yaml(), "main/greeting"},
+            {"properties", "prop-files", props, "main/title"},
+            {"arb", "arb", arb(), "main/hello"},
+            {"i18next", "i18next", i18next(), "main/common/checkout/title"},
+            {"xliff", "xliff", xliff, "main/greeting"},
+            {"resx", "resx", resx, "main/greeting"},
+            {"po", "gettext", po, "main/greeting"},
+        };
+        for (const auto& row : separators) {
+            for (const bool imported : {false, true}) {
+                QTest::addRow("%s, line separators, %s", row.name, imported ? "imported" : "typed")
+                    << row.framework << row.files << row.path << separated << imported;
+            }
+        }
         for (const auto& row : rows) {
             for (const bool imported : {false, true}) {
                 QTest::addRow("%s, %s", row.name, imported ? "imported" : "typed")
@@ -1443,6 +1477,266 @@ private slots:
         }
         QVERIFY(editing(path, language, text + QStringLiteral("!"))(opened.controller, opened.project));
         QVERIFY2(opened.save(), qPrintable(opened.errors()));
+    }
+
+    void arbNamesAreIdentifiers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a dot") << "app.v2" << false;
+        QTest::newRow("a dash") << "brand-new" << false;
+        QTest::newRow("a blank") << "brand new" << false;
+        QTest::newRow("a digit first") << "2fa" << false;
+        QTest::newRow("an identifier") << "appV2_title" << true;
+    }
+    /// ARB message names become the methods flutter gen-l10n generates: Add ID and rename take
+    /// identifiers only, and refuse another name with the reason.
+    void arbNamesAreIdentifiers()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("arb"), arb()), qPrintable(opened.errors()));
+        const LexonError renamed =
+            opened.controller.checkRename(nodeAt(opened.project, QStringLiteral("main/hello")), name);
+        QCOMPARE(renamed.isSet(), !taken);
+        if (!taken)
+            QVERIFY2(renamed.text().contains(QStringLiteral("must be an identifier")), qPrintable(renamed.text()));
+        QCOMPARE(adding(QStringLiteral("main/") + name, QStringLiteral("en-US"),
+                        QStringLiteral("New"))(opened.controller, opened.project),
+                 taken);
+    }
+
+    void brokenFileAnywhereInTheFolder_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("broken"); // its path
+        QTest::addColumn<QByteArray>("bytes"); // what it holds
+        QTest::addColumn<QString>("edited"); // an ID of an intact file, edited in German
+        QTest::addColumn<QString>("road");
+        const QByteArray conflict = "<?php\n\nreturn [\n<<<<<<< HEAD\n    'a' => 'A',\n=======\n    'a' => 'B',\n"
+                                    ">>>>>>> other\n];\n";
+        const QByteArray trailingComma = "{\n  \"x\": \"X\",\n}\n";
+        for (const char* road : {"open", "bind", "reload"}) {
+            for (const char* name : {"a-first", "n-between", "z-last"}) {
+                QTest::addRow("laravel, %s, %s", name, road)
+                    << "laravel" << phpNamespaces() << QStringLiteral("lang/de-DE/%1.php").arg(QLatin1String(name))
+                    << conflict << "main/messages/greeting" << QString::fromLatin1(road);
+                QTest::addRow("i18next, %s, %s", name, road)
+                    << "i18next" << i18nextNamespaces()
+                    << QStringLiteral("locales/de-DE/%1.json").arg(QLatin1String(name)) << trailingComma
+                    << "main/common/a" << QString::fromLatin1(road);
+            }
+        }
+    }
+    /// A broken file in a language's folder, whatever its name's place among the others: its
+    /// files' texts are shown and saved, and the broken one is named and left alone.
+    void brokenFileAnywhereInTheFolder()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, broken);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, edited);
+        QFETCH(QString, road);
+        Opened opened;
+        const QString language = QStringLiteral("de-DE");
+        Files bound = files;
+        if (road == u"bind")
+            bound.removeIf([&](const FileSpec& file) { return file.language == language; });
+        QVERIFY2(opened.open(framework, bound), qPrintable(opened.errors()));
+        const QString folder = QFileInfo(files.at(1).path).path();
+        for (const FileSpec& file : files) {
+            if (file.language == language)
+                QVERIFY(writeAll(opened.dir.filePath(file.path), file.bytes));
+        }
+        QVERIFY(writeAll(opened.dir.filePath(broken), bytes));
+        opened.files = files;
+        opened.reporter.clear();
+        QSharedPointer<Project> project = opened.project;
+        if (road == u"open") {
+            project = opened.controller.loadProject(opened.projectPath());
+        } else if (road == u"bind") {
+            QVERIFY(opened.controller.addLanguage(language));
+            // The bind names the broken file, and answers that not every file was added.
+            opened.controller.addLanguageFiles(QStringLiteral("main"), {language}, {opened.dir.filePath(folder)});
+        } else {
+            // The reload names the broken file, and answers that not every file was read.
+            opened.controller.reloadTranslationFiles();
+        }
+        QVERIFY(project);
+        opened.project = opened.controller.project();
+        const QString told = opened.reporter.describe();
+        QVERIFY2(told.contains(QFileInfo(broken).fileName()), qPrintable(told));
+        for (const FileSpec& file : files) {
+            if (file.language == language)
+                QVERIFY2(!told.contains(QFileInfo(file.path).fileName()), qPrintable(told));
+        }
+        auto* id = dynamic_cast<ConceptNode*>(nodeAt(opened.project, edited));
+        QVERIFY(id);
+        Translation* german = id->findTranslation(language, QString());
+        QVERIFY(german && german->hasText());
+        QVERIFY(editing(edited, language, german->text() + QStringLiteral("!"))(opened.controller, opened.project));
+        opened.reporter.clear();
+        QVERIFY2(opened.save(), qPrintable(opened.reporter.describe()));
+        QCOMPARE(bytesOrMissing(opened.dir.filePath(broken)), bytes);
+    }
+
+    void placingWhereTheTargetCannotHold_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("road");
+        const FixtureId frameworks[] = {
+            {"i18next", "i18next", i18next(), "main/common/checkout/title"},
+            {"laravel", "laravel", php(), "main/messages/greeting"},
+        };
+        for (const auto& f : frameworks) {
+            for (const char* road : {"paste", "cut and paste", "paste with nothing selected", "move", "copy"})
+                QTest::addRow("%s, %s", f.name, road) << f.framework << f.files << f.path << QString::fromLatin1(road);
+        }
+    }
+    /// An ID placed in a package of language folders, which holds files (namespaces) only: every
+    /// road refuses with the reason, and nothing is left out in silence; undone, every file has
+    /// its bytes.
+    void placingWhereTheTargetCannotHold()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, path);
+        QFETCH(QString, road);
+        Opened opened;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        const QString package = QStringLiteral("main");
+        bool placed = false;
+        QString message;
+        if (road.startsWith(u"paste") || road == u"cut and paste") {
+            TreeNode* node = nodeAt(opened.project, path);
+            QVERIFY(node);
+            MemoryClipboard memory;
+            TreeNodeClipboard clipboard(&memory);
+            clipboard.setProject(opened.project);
+            clipboard.copyNodesWithIds({node});
+            if (road == u"cut and paste") {
+                opened.controller.selectionModel()->setSelection({node});
+                opened.controller.removeSelectedIds();
+            }
+            const TreeNodeClipboard::PasteResult pasted =
+                clipboard.paste(road == u"paste with nothing selected" ? nullptr : nodeAt(opened.project, package));
+            placed = pasted.folder && !pasted.error.isSet();
+            message = pasted.error.text();
+        } else {
+            placed = moving(path, package, road == u"copy")(opened.controller, opened.project);
+            message = opened.errors();
+        }
+        QVERIFY(!placed);
+        QVERIFY2(message.contains(QStringLiteral("cannot be placed there")) && message.contains(QStringLiteral("file")),
+                 qPrintable(message));
+        QVERIFY(nodeAt(opened.project, path) || road == u"cut and paste");
+        opened.undoTo(0);
+        QVERIFY(nodeAt(opened.project, path));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        QVERIFY(opened.filesAsBound(__LINE__));
+    }
+
+    /// A key holding a C1 control (U+0092, a Windows apostrophe read as Latin-1) in a UTF-8
+    /// properties file is written escaped, as values are, and the next open reads both files.
+    void propertiesKeyWithControlComesBack()
+    {
+        Opened opened;
+        opened.encoding = QStringLiteral("UTF-8");
+        QVERIFY2(opened.open(QStringLiteral("prop-files"), properties()), qPrintable(opened.errors()));
+        QCOMPARE(opened.project->encoding(), QStringLiteral("UTF-8"));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QString name = QStringLiteral("it\u0092s");
+        QVERIFY(renaming(QStringLiteral("main/title"), name)(opened.controller, opened.project));
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        for (const FileSpec& file : properties())
+            QVERIFY2(bytesOrMissing(opened.dir.filePath(file.path)).contains("it\\u0092s="),
+                     bytesOrMissing(opened.dir.filePath(file.path)).constData());
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> again = controller.loadProject(opened.projectPath());
+        QVERIFY2(again && reporter.errorTexts().isEmpty() && reporter.warningTexts().isEmpty(),
+                 qPrintable(reporter.describe()));
+        auto* id = dynamic_cast<ConceptNode*>(nodeAt(again, QStringLiteral("main/") + name));
+        QVERIFY(id);
+        QCOMPARE(id->findTranslation(QStringLiteral("en-US"), QString())->text(), QStringLiteral("Overview"));
+    }
+
+    /// A properties file in UTF-8 in a project of the default Latin-1: named at the open with
+    /// what to do, and no save writes it, in Latin-1 beside its UTF-8 nor, after the encoding
+    /// changed, in UTF-8 from the texts as Latin-1 read them.
+    void utf8PropertiesInLatin1Project()
+    {
+        const QByteArray german = "# Deutsch\ntitle=\xc3\x9c"
+                                  "bersicht\nmenu=Men\xc3\xbc\n";
+        const Files files{{"messages_en.properties", "en-US", "title=Overview\nmenu=Menu\n"},
+                          {"messages_de.properties", "de-DE", german}};
+        Opened opened;
+        QVERIFY2(opened.open(QStringLiteral("prop-files"), files), qPrintable(opened.errors()));
+        const QString warnings = opened.reporter.describe();
+        QVERIFY2(warnings.contains(QStringLiteral("'messages_de.properties' is written in UTF-8, but the project's "
+                                                  "encoding is ISO-8859-1"))
+                     && warnings.contains(QStringLiteral("Set the encoding to UTF-8 under Configuration")),
+                 qPrintable(warnings));
+        QCOMPARE(opened.reporter.warnings.size(), 1);
+        QCOMPARE(opened.reporter.warnings.first().lineNumber(), 2);
+        const QString path = opened.dir.filePath(QStringLiteral("messages_de.properties"));
+        QVERIFY(editing(QStringLiteral("main/title"), QStringLiteral("de-DE"),
+                        QStringLiteral("\u00dcbersicht!"))(opened.controller, opened.project));
+        QVERIFY(!opened.save());
+        QVERIFY2(opened.errors().contains(QStringLiteral("is written in UTF-8, but was read as ISO-8859-1")),
+                 qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(path), german);
+        opened.reporter.clear();
+        opened.project->setFileEncoding(QStringLiteral("UTF-8"));
+        QVERIFY(!opened.save());
+        QVERIFY2(opened.errors().contains(QStringLiteral("is written in UTF-8, but was read as ISO-8859-1")),
+                 qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(path), german);
+    }
+
+    void loneSurrogateIsRefused_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("path"); // of the ID whose German text is typed
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("php") << "laravel" << php() << "main/messages/greeting" << QString();
+        QTest::newRow("yaml") << "generic-yaml" << yaml() << "main/greeting" << QString();
+        // Non-ASCII characters raw, as a UTF-8 file holds them (one of escapes gets "\\ud800").
+        const Files utf8{{"messages_en.properties", "en-US", "title=Overview\n"},
+                         {"messages_de.properties", "de-DE",
+                          "title=\xc3\x9c"
+                          "bersicht\n"}};
+        QTest::newRow("properties in UTF-8") << "prop-files" << utf8 << "main/title"
+                                             << "UTF-8";
+    }
+    /// Half of a surrogate pair typed into a format whose writer leaves it raw: the save refuses
+    /// the file naming the ID, and the file keeps its bytes (an encoder would write '?').
+    void loneSurrogateIsRefused()
+    {
+        QFETCH(QString, framework);
+        QFETCH(Files, files);
+        QFETCH(QString, path);
+        QFETCH(QString, encoding);
+        Opened opened;
+        opened.encoding = encoding;
+        QVERIFY2(opened.open(framework, files), qPrintable(opened.errors()));
+        QCOMPARE(opened.project->encoding(), encoding.isEmpty() ? opened.project->encoding() : encoding);
+        QVERIFY2(opened.save(), qPrintable(opened.errors()));
+        const QString german = opened.dir.filePath(files.last().path);
+        const QByteArray before = bytesOrMissing(german);
+        QVERIFY(editing(path, QStringLiteral("de-DE"),
+                        QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))(opened.controller, opened.project));
+        QVERIFY(!opened.save());
+        QVERIFY2(opened.errors().contains(QStringLiteral("half of a surrogate pair (U+D800)"))
+                     && opened.errors().contains(u'\'' + path.section(u'/', 1).replace(u'/', u'.') + u'\''),
+                 qPrintable(opened.errors()));
+        LX_COMPARE_TEXT(bytesOrMissing(german), before);
     }
 
     /// A Rails file that holds its language key alone ("de:", as a new file starts) has no

@@ -598,6 +598,40 @@ private slots:
                                << QStringLiteral("React") << QStringList() << QStringLiteral("FrameworkRefinement");
     }
 
+    void propertiesDropTakesTheirEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("german");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("UTF-8") << QByteArray("title=\xc3\x9c"
+                                             "bersicht\n")
+                               << "UTF-8";
+        QTest::newRow("Latin-1") << QByteArray("title=\xdc"
+                                               "bersicht\n")
+                                 << "ISO-8859-1";
+        QTest::newRow("escapes alone") << QByteArray("title=\\u00DCbersicht\n") << "ISO-8859-1";
+    }
+
+    // Dropped properties files that are all UTF-8, some beyond ASCII, make a project that reads
+    // them as UTF-8; other files one of the default Latin-1.
+    void propertiesDropTakesTheirEncoding()
+    {
+        QFETCH(QByteArray, german);
+        QFETCH(QString, encoding);
+        const QDir folder(m_dir.filePath(QStringLiteral("properties-") + QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(QDir().mkpath(folder.path()));
+        for (const auto& [name, bytes] : {std::pair{"messages.properties", QByteArray("title=Overview\n")},
+                                          std::pair{"messages_de.properties", german}}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QString made;
+        connect(m_wizard.get(), &ProjectWizard::newProject, this,
+                [&made](QSharedPointer<Project> project) { made = project ? project->encoding() : QString(); });
+        startPage()->dropFiles({folder.path()});
+        QCOMPARE(made, encoding);
+    }
+
     void undecidedDropsWaitForTheChoice()
     {
         QFETCH(QStringList, tree);

@@ -69,6 +69,8 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
     const QByteArray bytes = FileTools::readFile(path, false);
     const QString content = textForScript(bytes, encoding, path);
     m_fileEncodings.setRead(path, encoding);
+    if (const int line = utf8LineReadOtherwise(bytes, encoding))
+        importer->addWarning(utf8ReadOtherwise(path, encoding, false), line);
     // A file of a known format that holds nothing unusual is read here as the script reads it.
     if (m_plainJson && !scriptRoadForced && !format.isEmpty() && !content.trimmed().isEmpty()) {
         const auto send = [importer](const PlainJson::ImportBatch& batch) {

@@ -171,6 +171,8 @@ private:
     /// folder the files hold IDs in, its path and the path it went to (folderMoves), each as
     /// segments joined by a NUL character, one after the other.
     static QStringList folderMovesForScript(const QList<FolderMove>& moves);
+    /// Refuses a file text that holds half of a surrogate pair, naming the ID whose text holds one.
+    static void refuseLoneSurrogates(const QString& text, const QList<TranslationToSave>& entries, const QString& path);
 
     /// The text the script's saveFile would give for a file written from flat lists, where
     /// the program can work it out alone (see PlainJson); a null string where the script must.

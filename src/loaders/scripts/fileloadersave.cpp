@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/strictutf8.h"
 #include "loaders/gettext/lineends.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "loaders/scripts/scriptfiletext.h"
@@ -336,8 +337,15 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
                 m_keptFiles.set(path, QByteArray(), false);
             return prepared;
         }
+        refuseLoneSurrogates(text, entries, path);
         bytes = bytesLike(text, shape, encoding, path);
     }
+    // A file in UTF-8 read in another encoding keeps the bytes nobody changed, but what a
+    // save writes would be in that encoding, beside the file's UTF-8; written in the
+    // project's new encoding, every text of it would be (the texts as read in the other).
+    if (modifies && utf8LineReadOtherwise(existingBytes, readEncoding) > 0
+        && (converts ? *bytes != existingBytes : firstInvalidUtf8Byte(*bytes) >= 0))
+        throw Error(utf8ReadOtherwise(path, readEncoding, true), path);
     prepared.path = path;
     prepared.bytes = *bytes;
     prepared.write = true;
@@ -370,6 +378,43 @@ PreparedTranslationFile FileLoader::prepareFile(const QSharedPointer<Project>& p
         m_keptFiles.set(path, inputs, keepInputs);
     }
     return prepared;
+}
+
+namespace {
+
+qsizetype loneSurrogateAt(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void FileLoader::refuseLoneSurrogates(const QString& text, const QList<TranslationToSave>& entries, const QString& path)
+{
+    // An encoder writes '?' for half a surrogate pair: a writer that leaves one raw (YAML,
+    // PHP, properties in UTF-8; JSON escapes it) makes a file that no longer holds the text.
+    const qsizetype at = loneSurrogateAt(text);
+    if (at < 0)
+        return;
+    const QString unit = QStringLiteral("U+%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    for (const TranslationToSave& entry : entries) {
+        if (loneSurrogateAt(entry.translation()->text()) >= 0) {
+            throw Error(tr("The text of '%1' holds half of a surrogate pair (%2), which is no character: the file "
+                           "cannot hold it. Type the character again.")
+                            .arg(entry.node()->translationId(WithoutPackage), unit),
+                        path);
+        }
+    }
+    throw Error(tr("A key or text holds half of a surrogate pair (%1), which is no character: the file cannot hold it.")
+                    .arg(unit),
+                path);
 }
 
 QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,6 +10,8 @@
 #include "core/filetools.h"
 #include "core/gstringconverter.h"
 #include "core/strictutf8.h"
+
+#include <algorithm>
 
 namespace scriptfiletext {
 
@@ -192,6 +195,34 @@ FileShape shapeOf(const QString& path)
 // The bytes of the script's text (lines ended by LF) as a file of that shape holds them: with
 // its line ends, and with its byte-order mark, which the script never saw (and with it its
 // encoding).
+int utf8LineReadOtherwise(const QByteArray& bytes, const QString& encoding)
+{
+    if (isUtf8(encoding) || byteOrderMark(bytes) != ByteOrderMark::None)
+        return 0;
+    const auto beyond = std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+    if (beyond == bytes.cend() || firstInvalidUtf8Byte(bytes) >= 0)
+        return 0;
+    return int(std::count(bytes.cbegin(), beyond, '\n')) + 1;
+}
+
+QString utf8ReadOtherwise(const QString& path, const QString& encoding, bool saving)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (saving)
+        return QCoreApplication::translate("FileLoader",
+                                           "'%1' is written in UTF-8, but was read as %2: the save would write "
+                                           "texts in another character set than the file's, and readers of the "
+                                           "file would take it for neither. Set the encoding to UTF-8 under "
+                                           "Configuration and open the project again to save the file.")
+            .arg(name, encoding);
+    return QCoreApplication::translate("FileLoader",
+                                       "'%1' is written in UTF-8, but the project's encoding is %2: its characters "
+                                       "beyond ASCII show as others (\"\u00c3\u00bc\" for \"\u00fc\"), and no save "
+                                       "writes them into the file. Set the encoding to UTF-8 under Configuration "
+                                       "and open the project again.")
+        .arg(name, encoding);
+}
+
 QByteArray bytesLike(const QString& text, const FileShape& shape, const QString& encoding, const QString& path)
 {
     return encodeLike(withFileLineEnds(text, shape.ends), shape, encoding, path);

@@ -42,4 +42,13 @@ FileShape shapeOfBytes(const QByteArray& bytes);
 FileShape shapeOf(const QString& path);
 QByteArray bytesLike(const QString& text, const FileShape& shape, const QString& encoding, const QString& path);
 
+// The line (from 1) of the first byte beyond ASCII where bytes without a byte-order mark are
+// UTF-8 and hold one, read in another encoding; 0 where they are not so. Such a file reads as
+// other characters ("\u00c3\u00bc" for "\u00fc"), and an edit would be written in the other
+// encoding beside its UTF-8.
+int utf8LineReadOtherwise(const QByteArray& bytes, const QString& encoding);
+// What to tell of such a file: at its load, or at a save that would write it in the other
+// encoding (refused).
+QString utf8ReadOtherwise(const QString& path, const QString& encoding, bool saving);
+
 } // namespace scriptfiletext
