@@ -2183,6 +2183,33 @@ QList<Operation> typingOperations()
     return list;
 }
 
+/// Characters that formats hold in their own ways (escaped, as references, raw), typed after the
+/// first line of the text an edit chooses, in every fixture: they come back as typed ("typed
+/// characters: " and the row's name).
+QList<Operation> characterOperations()
+{
+    const struct
+    {
+        const char* name;
+        QString typed;
+    } rows[] = {
+        {"CR LF", QStringLiteral("eins\r\nzwei")},
+        {"a lone CR", QStringLiteral("eins\rzwei")},
+        {"line and paragraph separators", QStringLiteral("eins\u2028zwei\u2029drei")},
+        {"DEL and a C1 control", QStringLiteral("It\u0092s \u007Fopen")},
+    };
+    QList<Operation> list;
+    for (const auto& row : rows) {
+        const QString typed = row.typed;
+        list.append({QStringLiteral("typed characters: ") + QLatin1String(row.name), {[typed](Session& s) {
+                         return editingWith(s, [&](const QString& old) -> QString {
+                             return old.section(u'\n', 0, 0) + u' ' + typed;
+                         });
+                     }}});
+    }
+    return list;
+}
+
 /// Operations of several steps that only make sense together (the pairs of singles in long mode
 /// do not make them).
 QList<Operation> compoundOperations()
@@ -2289,6 +2316,7 @@ QList<Operation> operations(bool longMode)
         list += withRefusedFile(named(name));
     list += withRefusedFile({QStringLiteral("move-to-new-file"), {movingOrCopying(false, MoveTarget::NewFile)}});
     list += typingOperations();
+    list += characterOperations();
     if (!longMode) {
         list += pair(named("rename"), named("edit"));
         list += pair(named("move-across"), named("edit"));
