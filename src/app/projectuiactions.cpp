@@ -2,6 +2,7 @@
 
 #include "core/dependencyregistry.h"
 #include "core/metrics.h"
+#include "shell/gmainwindow.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/frameworkabilities.h"
@@ -256,6 +257,14 @@ void ProjectUiActions::configureLanguages(bool sourceLanguage)
 {
     {
         ConfigureLanguagesDialog dialog(m_parent, m_controller, sourceLanguage);
+        // Saved as File > Save saves: under the project's path, or one the user chooses.
+        dialog.setSaveFirst([this] {
+            auto* window = qobject_cast<GMainWindow*>(m_parent);
+            if (!window)
+                return false;
+            window->save();
+            return !m_controller->hasTextsFilesDoNotHold();
+        });
         QObject::connect(&dialog, &ConfigureLanguagesDialog::filesDropped, this,
                          [this](const QStringList& paths, const QString& packageName) {
                              addDroppedLanguageFiles(paths, packageName);

@@ -633,6 +633,26 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
     }
 }
 
+bool ProjectController::sourceChangeReadsFiles(const QString& languageCode, bool embeddedSourceTexts) const
+{
+    return m_project && SourceLanguageTools(m_project).wouldReadFilesAgain(languageCode, embeddedSourceTexts);
+}
+
+bool ProjectController::hasTextsFilesDoNotHold() const
+{
+    if (!m_project)
+        return false;
+    // A file that exists and does not hold what a save would write there now.
+    const TranslationFileStates& states = m_project->translationFileStates();
+    const QHash<QString, QByteArray> now = saveFingerprints(*m_project);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const std::optional<FileContentState> content = states.contentState(it.key());
+        if (content && content->exists && !states.holdsFingerprint(it.key(), it.value()))
+            return true;
+    }
+    return false;
+}
+
 QStringList ProjectController::filesOwedBeforeSource(const QString& languageCode) const
 {
     QStringList files;

@@ -202,6 +202,12 @@ public:
 
     /// Whether closing or reloading would lose edits; a reload by itself is none.
     bool hasUnsavedChanges() const;
+    /// Whether changeSourceLanguage would read the translation files again, which drops the
+    /// edits not saved yet: a window asks to save them first.
+    bool sourceChangeReadsFiles(const QString& languageCode, bool embeddedSourceTexts) const;
+    /// Whether a bound file that exists does not hold what a save would write there now: work
+    /// of the session that reading the files again would drop.
+    bool hasTextsFilesDoNotHold() const;
     /// Whether the undo stack is away from its clean state by more than selection changes.
     bool isModified() const;
     /// Whether the undo history begins at a set-up step: a change of the project's languages,

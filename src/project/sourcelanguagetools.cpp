@@ -30,9 +30,31 @@ SourceLanguageTools::SourceLanguageTools(QSharedPointer<Project> project)
 {
 }
 
+bool SourceLanguageTools::wouldReadFilesAgain(const QString& code, bool embedded) const
+{
+    if (embedded && code.isEmpty())
+        return false;
+    if (!embedded && !code.isEmpty() && !m_project->findLanguage(code))
+        return false;
+    const QString oldCode = m_project->primaryLanguageProperty()->value();
+    const bool oldEmbedded = m_project->hasEmbeddedSourceTexts();
+    if (oldCode == code && oldEmbedded == embedded)
+        return false;
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (info && info->requiresReloadOnSourceLanguageChange())
+        return true;
+    // An embedded language's texts come from the source texts of the files: read again where
+    // one becomes embedded, and where the embedded one cannot simply take the new code (it
+    // has an entry of its own).
+    if (!oldEmbedded && embedded)
+        return true;
+    return oldEmbedded && embedded
+        && (oldCode.isEmpty() || !m_project->findLanguage(oldCode) || m_project->findLanguage(code));
+}
+
 void SourceLanguageTools::setSourceLanguage(const QString& code, bool embedded, bool& needsReload)
 {
-    needsReload = false;
+    needsReload = wouldReadFilesAgain(code, embedded);
     if (embedded && code.isEmpty())
         return;
     if (!embedded && !code.isEmpty() && !m_project->findLanguage(code))
@@ -46,8 +68,6 @@ void SourceLanguageTools::setSourceLanguage(const QString& code, bool embedded, 
     m_project->primaryLanguageProperty()->setValue(
         code, code.isEmpty() ? tr("clear source language") : tr("set source language"));
     m_project->setEmbeddedSourceTexts(embedded);
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    needsReload = info && info->requiresReloadOnSourceLanguageChange();
 
     if (oldEmbedded && !embedded) {
         // The embedded language that becomes one with files keeps its entry and texts;
@@ -56,18 +76,15 @@ void SourceLanguageTools::setSourceLanguage(const QString& code, bool embedded, 
             removeLanguageStep(oldCode);
     } else if (!oldEmbedded && embedded) {
         addLanguageStep(code);
-        needsReload = true;
     } else if (oldEmbedded && embedded) {
         if (oldCode.isEmpty()) {
             addLanguageStep(code);
-            needsReload = true;
         } else if (!changeLanguage(oldCode, code)) {
             // The new code has an entry of its own: the old embedded language would stay
             // behind as a language with files but without any, so it goes, and the new
             // one's texts must come from the source texts of the files again.
             removeLanguageStep(oldCode);
             addLanguageStep(code);
-            needsReload = true;
         }
     }
 

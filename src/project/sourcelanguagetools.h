@@ -24,6 +24,9 @@ public:
     /// not embedded) changes nothing. needsReload tells the caller to reload the
     /// translation files.
     void setSourceLanguage(const QString& code, bool embedded, bool& needsReload);
+    /// Whether setSourceLanguage(code, embedded) would have the translation files read again,
+    /// which drops what the session holds and the files do not.
+    bool wouldReadFilesAgain(const QString& code, bool embedded) const;
     /// No source language; an embedded one leaves the language list with its translations.
     void clearSourceLanguage();
     /// A source language and how it lives.

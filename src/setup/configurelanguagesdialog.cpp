@@ -324,7 +324,21 @@ void ConfigureLanguagesDialog::changeSourceLanguageClicked()
     SourceLanguageDialog dialog(this, m_project);
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
         return;
-    m_controller->changeSourceLanguage(dialog.selectedLanguage(), dialog.embeddedSourceTexts());
+    const QString code = dialog.selectedLanguage();
+    const bool embedded = dialog.embeddedSourceTexts();
+    // The switch reads the files again: what only the session holds would go. It is saved
+    // first, or the switch is not made.
+    if (m_controller->sourceChangeReadsFiles(code, embedded) && m_controller->hasTextsFilesDoNotHold()) {
+        if (GMessageBox::question(tr("Save the changes first?"),
+                                  tr("Changing the source language reads the translation files again, and the "
+                                     "changes not saved yet would be lost. Save them, then change the source "
+                                     "language?"))
+            != QMessageBox::Yes)
+            return;
+        if (!m_saveFirst || !m_saveFirst())
+            return;
+    }
+    m_controller->changeSourceLanguage(code, embedded);
 }
 
 void ConfigureLanguagesDialog::setExistingFileClicked(const QString& package, const QString& language)

@@ -4,6 +4,8 @@
 #include "setup/translationfiledialogs.h"
 
 #include <QDialog>
+
+#include <functional>
 #include <QSharedPointer>
 #include <QStringList>
 
@@ -39,6 +41,10 @@ public:
     QPushButton* sourceLanguageButton() const { return m_sourceLanguageButton; }
     QPushButton* closeButton() const { return m_closeButton; }
     TranslationFileDialogs& fileDialogs() { return m_fileDialogs; }
+    /// Saves the project as the window's Save does; true when the files hold every text. Asked
+    /// before a change of the source language that reads the files again; without it, such a
+    /// change with unsaved edits is not made.
+    void setSaveFirst(std::function<bool()> save) { m_saveFirst = std::move(save); }
 
 signals:
     /// Translation files for the opener to map to languages and add; an empty package
@@ -59,6 +65,7 @@ public slots:
     void handleFilesDropped(const QStringList& translationFiles, const QString& package);
 
 private:
+    std::function<bool()> m_saveFirst;
     void setupForm();
     /// Binds each package's file of the just added language where its other files make the
     /// place and name plain (TranslationFileDialogs::pathNamedLikeOthers).

@@ -145,7 +145,7 @@ void SourceLanguageDialog::showFrameworkTexts()
         m_description->setText(tr("For this language LexonEdit will load the <source> elements from file.\n"
                                   "All other languages are loaded from XLIFF's <target> elements."));
         m_warning->setText(tr("Changing the source language will reload all translation files.\n"
-                              "Unsaved changes will be dismissed!"));
+                              "Unsaved changes are saved first."));
     } else {
         m_description->setText(tr("The source texts are used as input for\n"
                                   "machine translation, and to find similar phrases."));

@@ -924,6 +924,10 @@ private slots:
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
             if (index.data().toString() == u"plain")
                 plain = index;
+            if (fixture == u"laravel" && index.data().toString() == u"notice") {
+                QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+                QVERIFY(window.grab().save(QStringLiteral(LX_BINARY_DIR "/screenshots/mainwindow-line-ends.png")));
+            }
             // Into each row's text and out again.
             for (EditConceptTranslationsWidget* block : window.translationEditor()->blocks()) {
                 for (EditSingleTranslationWidget* row : block->rows()) {

@@ -579,6 +579,67 @@ private slots:
         QVERIFY(historyEndsAtSetUp(*p));
     }
 
+    // A change of the source language that reads the files again (XLIFF) with an edit not
+    // saved: the dialog asks to save first; refused, nothing changes, the edit stays; taken,
+    // the save comes first, and the switch keeps the edit.
+    void sourceSwitchThatReadsTheFilesAsksToSaveFirst()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("switch"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString& name :
+             QDir(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/xliff")).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/xliff/") + name,
+                                QDir(folder).filePath(name)));
+        const QString path = QDir(folder).filePath(QStringLiteral("project.lexon"));
+        QVERIFY(m_controller->loadProject(path));
+        const QSharedPointer<Project> p = m_controller->project();
+        Translation* german = nullptr;
+        for (ConceptNode* node : collectConceptNodes(p->folderNode())) {
+            Translation* t = node->findTranslation(QStringLiteral("de-DE"), QString());
+            if (t && t->hasText()) {
+                german = t;
+                break;
+            }
+        }
+        QVERIFY(german);
+        german->setText(QStringLiteral("Bearbeitet"), QString());
+        QVERIFY(m_controller->hasTextsFilesDoNotHold());
+        QVERIFY(m_controller->sourceChangeReadsFiles(QStringLiteral("de-DE"), false));
+
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        int saves = 0;
+        dialog.setSaveFirst([&] {
+            ++saves;
+            return m_controller->saveProject(path) && !m_controller->hasTextsFilesDoNotHold();
+        });
+        const auto chooseGerman = [](QDialog& d) {
+            auto& source = dynamic_cast<SourceLanguageDialog&>(d);
+            source.languagesWidget()->button(QStringLiteral("de-DE"))->click();
+            return source.selectedLanguage() == QStringLiteral("de-DE") ? int(QDialog::Accepted) : -1;
+        };
+        m_answers->queueAct(chooseGerman);
+        m_answers->queueButton(QMessageBox::No);
+        dialog.changeSourceLanguageClicked();
+        QCOMPARE(m_answers->messages().size(), 1);
+        QVERIFY2(m_answers->messages().first().startsWith(QStringLiteral("Save the changes first?")),
+                 qPrintable(m_answers->messages().first()));
+        QCOMPARE(saves, 0);
+        QCOMPARE(p->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+        QCOMPARE(german->text(), QStringLiteral("Bearbeitet"));
+
+        m_answers->queueAct(chooseGerman);
+        m_answers->queueButton(QMessageBox::Yes);
+        dialog.changeSourceLanguageClicked();
+        QCOMPARE(saves, 1);
+        QCOMPARE(m_controller->project()->primaryLanguageProperty()->value(), QStringLiteral("de-DE"));
+        bool kept = false;
+        for (ConceptNode* node : collectConceptNodes(m_controller->project()->folderNode())) {
+            const Translation* t = node->findTranslation(QStringLiteral("de-DE"), QString());
+            kept = kept || (t && t->text() == QStringLiteral("Bearbeitet"));
+        }
+        QVERIFY(kept);
+    }
+
     void xliffPairSetUpSavesOnlyTheEdits()
     {
         // A translator's pair of XLIFF files: English sources beside German and French targets.
