@@ -30,7 +30,10 @@
 #include "model/translationpackage.h"
 #include "model/translationsbylanguage.h"
 #include "model/translationurl.h"
+#include "model/editorconfiguration.h"
 #include "model/translation.h"
+#include "properties/propertybool.h"
+#include "properties/propertylistt.h"
 #include "model/translationfiles.h"
 #include "model/translationfilestates.h"
 #include "model/translationorigin.h"
@@ -311,6 +314,32 @@ bool TranslationSaveTools::reportSourceEditsNotSaved() const
     return true;
 }
 
+bool TranslationSaveTools::reportIdsWithoutTexts() const
+{
+    if (m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value())
+        return false;
+    QStringList unwritten;
+    for (const ConceptNode* id : CollectNodesVisitor(m_project->folderNode()).conceptNodes()) {
+        if (id->origin().isSet())
+            continue;
+        const PropertyListT<Translation>* translations = id->translations();
+        bool text = false;
+        for (int i = 0; i < translations->count() && !text; ++i)
+            text = translations->at(i)->hasText();
+        if (!text)
+            unwritten.append(id->translationId(WithoutPackage));
+    }
+    if (unwritten.isEmpty())
+        return false;
+    m_errorReporter->reportWarning(LexonWarning(
+        tr("%n translation ID(s) without any text, first \"%1\", are written into no file, as empty translations "
+           "are not saved: the next open would not have them. Give them a text, or save empty translations "
+           "(Configuration).",
+           nullptr, int(unwritten.size()))
+            .arg(unwritten.first())));
+    return true;
+}
+
 bool TranslationSaveTools::saveTranslationFiles()
 {
     const Plan plan = savePlan();
@@ -334,7 +363,10 @@ bool TranslationSaveTools::saveTranslationFiles()
     m_written.emplace();
     m_unwritten.clear();
     // A source edit no file holds is saved nowhere: the project stays modified for it.
+    // So is an ID without any text where empty translations are not saved.
     m_failedWithoutFile = reportSourceEditsNotSaved();
+    if (reportIdsWithoutTexts())
+        m_failedWithoutFile = true;
     bool result = !m_failedWithoutFile;
     const QHash<TreeNode*, QString> heldBack = unitsHeldBack(plan);
     for (qsizetype i = 0; i < plan.languages.size(); ++i) {

@@ -144,6 +144,10 @@ private:
     /// Where the source texts are the IDs' messages, names the IDs whose source text differs
     /// from its message (an edit no file holds) in a warning; true when there is one.
     bool reportSourceEditsNotSaved() const;
+    /// With empty translations not saved, an ID this session made that has no text in any
+    /// language is written into no file, and the next open has it no more: named, and the
+    /// save is not complete. True where there is one.
+    bool reportIdsWithoutTexts() const;
     /// Warns that the file was left as it is on disk, and why.
     void reportNotSaved(const QString& file, const QString& reason) const;
     /// Deletes, in the directories of the languages given, the files of package children

@@ -6,6 +6,8 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
+#include "model/editorconfiguration.h"
+#include "properties/propertybool.h"
 #include "model/foldernode.h"
 #include "model/frameworkabilities.h"
 #include "model/project.h"
@@ -246,6 +248,43 @@ private slots:
         QVERIFY2(reporter.errorTexts().join(u'\n').contains(QStringLiteral("language 'it-IT'")),
                  qPrintable(reporter.describe()));
         QVERIFY(controller.isModified());
+    }
+
+    void idWithoutTextsWhereEmptyTextsAreNotSaved_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const char* fixture : {"po-keys", "json", "yaml", "properties"})
+            QTest::newRow(fixture) << QString::fromLatin1(fixture);
+    }
+
+    // With empty translations not saved, an ID added without any text is in no file: the save
+    // names it and answers false; given a text, the save writes it and answers true.
+    void idWithoutTextsWhereEmptyTextsAreNotSaved()
+    {
+        QFETCH(QString, fixture);
+        QTemporaryDir dir;
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QString projectFile = openCopy(fixture, dir, controller);
+        QVERIFY2(!projectFile.isEmpty(), qPrintable(reporter.describe()));
+        controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        const QStringList path = {controller.project()->folderNode()->children()->at(0)->name(),
+                                  QStringLiteral("brandnew")};
+        ConceptNode* added = controller.addTranslationId(path);
+        QVERIFY(added);
+        reporter.clear();
+        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY2(reporter.describe().contains(QStringLiteral("without any text, first \"brandnew\"")),
+                 qPrintable(reporter.describe()));
+        QVERIFY(controller.isModified());
+        added->translations()->at(0)->setText(QStringLiteral("Neu"), QString());
+        reporter.clear();
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        RecordingErrorReporter reopenReporter;
+        ProjectController reopened(&reopenReporter);
+        QVERIFY(reopened.loadProject(projectFile));
+        QVERIFY(
+            translationWithText(reopened.project(), added->translations()->at(0)->language(), QStringLiteral("Neu")));
     }
 
     // The source texts of the PO fixture are its msgids: which source text may stand is the
