@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 /// The deepest folder that holds every path: a dropped folder itself, a dropped file's folder.
@@ -183,7 +185,12 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
             setIdsAsSourceTexts(mapping.embeddedSourceLanguage);
     }
     result.outcome = bound ? DroppedFilesResult::Outcome::Bound : DroppedFilesResult::Outcome::Failed;
-    if (bound && m_droppedFolder.isEmpty())
+    // A file the load refused stays bound beside the others: the drop still made the project's
+    // files, and its folder is the one to propose.
+    const bool anyBound = bound || std::any_of(files.cbegin(), files.cend(), [this](const QString& file) {
+                              return m_project->findTranslationUrlByPath(file) != nullptr;
+                          });
+    if (anyBound && m_droppedFolder.isEmpty())
         m_droppedFolder = commonFolder(paths);
     return result;
 }

@@ -395,18 +395,22 @@ private slots:
     {
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("a folder") << QStringList{"app"} << "app";
-        QTest::newRow("files of one folder") << QStringList{"app/lang/de.json", "app/lang/en.json"} << "app/lang";
-        QTest::newRow("files of two folders") << QStringList{"app/lang/de.json", "app/extra/en.json"} << "app";
+        QTest::addColumn<bool>("refused"); // the German file cannot be read
+        QTest::newRow("a folder") << QStringList{"app"} << "app" << false;
+        QTest::newRow("files of one folder")
+            << QStringList{"app/lang/de.json", "app/lang/en.json"} << "app/lang" << false;
+        QTest::newRow("files of two folders") << QStringList{"app/lang/de.json", "app/extra/en.json"} << "app" << false;
+        QTest::newRow("a folder, a file refused") << QStringList{"app"} << "app" << true;
     }
     void droppedFolderIsProposedForTheProjectFile()
     {
         QFETCH(QStringList, dropped);
         QFETCH(QString, folder);
+        QFETCH(bool, refused);
         QTemporaryDir dir;
         const QString german = dir.filePath(QStringLiteral("app/lang/de.json"));
         const QString english = dir.filePath(dropped.size() == 2 ? dropped.at(1) : QStringLiteral("app/lang/en.json"));
-        writeAll(german, "{\n    \"greeting\": \"Hallo\"\n}\n");
+        writeAll(german, refused ? "{\n    \"greeting\": \"Hallo\",\n}\n" : "{\n    \"greeting\": \"Hallo\"\n}\n");
         writeAll(english, "{\n    \"greeting\": \"Hello\"\n}\n");
         RecordingErrorReporter reporter;
         ProjectController controller(&reporter);
@@ -424,7 +428,8 @@ private slots:
                                            {},
                                            {}};
             });
-        QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
+        // A file the load refused leaves the others bound: the folder is still the one dropped.
+        QCOMPARE(result.outcome, refused ? DroppedFilesResult::Outcome::Failed : DroppedFilesResult::Outcome::Bound);
         QCOMPARE(controller.newProjectFolder(), dir.filePath(folder));
         // A later drop elsewhere does not move it; a new project forgets it.
         const QString other = dir.filePath(QStringLiteral("other/fr.json"));
