@@ -2202,9 +2202,8 @@ QList<Operation> characterOperations()
     for (const auto& row : rows) {
         const QString typed = row.typed;
         list.append({QStringLiteral("typed characters: ") + QLatin1String(row.name), {[typed](Session& s) {
-                         return editingWith(s, [&](const QString& old) -> QString {
-                             return old.section(u'\n', 0, 0) + u' ' + typed;
-                         });
+                         return editingWith(
+                             s, [&](const QString& old) -> QString { return old.section(u'\n', 0, 0) + u' ' + typed; });
                      }}});
     }
     return list;
