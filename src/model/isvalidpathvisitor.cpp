@@ -9,8 +9,6 @@
 #include "model/treenodelist.h"
 #include "properties/io/xmlhelpers.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 bool isBlankSegment(QStringView segment)
@@ -121,6 +119,19 @@ PathCheck checkNames(const Project* project, const QStringList& path)
     return PathCheck::Ok;
 }
 
+namespace {
+
+/// Letters, digits and '_', starting with a letter (ASCII): a name every generated accessor takes.
+bool isIdentifier(const QString& name)
+{
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    return !name.isEmpty() && letter(name.front()) && std::all_of(name.cbegin(), name.cend(), [&](QChar c) {
+        return letter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+}
+
+} // namespace
+
 PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bool folder)
 {
     const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
@@ -133,9 +144,8 @@ PathCheck checkNamesForFiles(const Project* project, const QStringList& path, bo
     if (!reserved.isEmpty() && firstKey < path.size() && path.at(firstKey).startsWith(reserved))
         return PathCheck::ReservedName;
     if (info->keysAreIdentifiers()) {
-        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
         for (qsizetype i = firstKey; i < path.size(); ++i) {
-            if (!identifier.match(path.at(i)).hasMatch())
+            if (!isIdentifier(path.at(i)))
                 return PathCheck::NotAnIdentifier;
         }
     }

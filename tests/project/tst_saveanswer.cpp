@@ -51,6 +51,28 @@ QString openCopy(const QString& fixture, const QTemporaryDir& dir, ProjectContro
     return controller.loadProject(projectFile) ? projectFile : QString();
 }
 
+/// A controller fixture opened from a copy in a folder of its own.
+struct OpenedCopy
+{
+    QTemporaryDir dir;
+    RecordingErrorReporter reporter;
+    ProjectController controller{&reporter};
+    QString projectFile;
+
+    explicit OpenedCopy(const QString& fixture)
+        : projectFile(openCopy(fixture, dir, controller))
+    {
+    }
+};
+
+/// Rows of the controller fixtures named.
+void fixtureRows(std::initializer_list<const char*> fixtures)
+{
+    QTest::addColumn<QString>("fixture");
+    for (const char* fixture : fixtures)
+        QTest::newRow(fixture) << QString::fromLatin1(fixture);
+}
+
 /// What a row does after the open, before the saves.
 using Scenario = std::function<void(ProjectController&)>;
 
@@ -219,22 +241,17 @@ private slots:
         QVERIFY(!controller.isModified());
     }
 
-    void languageWithoutFileOrTextIsNothingUnsaved_data()
-    {
-        QTest::addColumn<QString>("fixture");
-        for (const char* fixture : {"po", "xliff", "resx", "json"})
-            QTest::newRow(fixture) << QString::fromLatin1(fixture);
-    }
+    void languageWithoutFileOrTextIsNothingUnsaved_data() { fixtureRows({"po", "xliff", "resx", "json"}); }
 
     // A language added without a file and without a text in it holds nothing a save leaves
     // unsaved: the save answers true; once a text is typed there, false, naming the language.
     void languageWithoutFileOrTextIsNothingUnsaved()
     {
         QFETCH(QString, fixture);
-        QTemporaryDir dir;
-        RecordingErrorReporter reporter;
-        ProjectController controller(&reporter);
-        const QString projectFile = openCopy(fixture, dir, controller);
+        OpenedCopy opened(fixture);
+        RecordingErrorReporter& reporter = opened.reporter;
+        ProjectController& controller = opened.controller;
+        const QString& projectFile = opened.projectFile;
         QVERIFY2(!projectFile.isEmpty(), qPrintable(reporter.describe()));
         QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
         reporter.clear();
@@ -250,22 +267,17 @@ private slots:
         QVERIFY(controller.isModified());
     }
 
-    void idWithoutTextsWhereEmptyTextsAreNotSaved_data()
-    {
-        QTest::addColumn<QString>("fixture");
-        for (const char* fixture : {"po-keys", "json", "yaml", "properties"})
-            QTest::newRow(fixture) << QString::fromLatin1(fixture);
-    }
+    void idWithoutTextsWhereEmptyTextsAreNotSaved_data() { fixtureRows({"po-keys", "json", "yaml", "properties"}); }
 
     // With empty translations not saved, an ID added without any text is in no file: the save
     // names it and answers false; given a text, the save writes it and answers true.
     void idWithoutTextsWhereEmptyTextsAreNotSaved()
     {
         QFETCH(QString, fixture);
-        QTemporaryDir dir;
-        RecordingErrorReporter reporter;
-        ProjectController controller(&reporter);
-        const QString projectFile = openCopy(fixture, dir, controller);
+        OpenedCopy opened(fixture);
+        RecordingErrorReporter& reporter = opened.reporter;
+        ProjectController& controller = opened.controller;
+        const QString& projectFile = opened.projectFile;
         QVERIFY2(!projectFile.isEmpty(), qPrintable(reporter.describe()));
         controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
         const QStringList path = {controller.project()->folderNode()->children()->at(0)->name(),
